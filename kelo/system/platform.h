@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the base library needs of the operating system, behind plain functions.
+// Implemented per platform under kelo/system/<platform>/.
+namespace kelo::platform {
+
+struct local_time {
+    std::uint16_t year = 1;
+    std::uint16_t month = 1;
+    std::uint16_t day = 1;
+    std::uint16_t day_of_week = 0;  // 0 Sunday
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t millisecond = 0;
+};
+
+// The wall clock in the local time zone.
+local_time get_local_time();
+
+// The host name without its domain; empty when the system cannot tell.
+std::string get_host_name();
+
+}  // namespace kelo::platform

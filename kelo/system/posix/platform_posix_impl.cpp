@@ -1,0 +1,44 @@
+#include "kelo/system/platform.h"
+
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace kelo::platform {
+
+local_time get_local_time()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm fields{};
+    localtime_r(&now.tv_sec, &fields);
+
+    local_time t;
+    t.year = static_cast<std::uint16_t>(fields.tm_year + 1900);
+    t.month = static_cast<std::uint16_t>(fields.tm_mon + 1);
+    t.day = static_cast<std::uint16_t>(fields.tm_mday);
+    t.day_of_week = static_cast<std::uint16_t>(fields.tm_wday);
+    t.hour = static_cast<std::uint16_t>(fields.tm_hour);
+    t.minute = static_cast<std::uint16_t>(fields.tm_min);
+    // A leap second shows as 59, as the system time structure would.
+    t.second = static_cast<std::uint16_t>(fields.tm_sec > 59 ? 59 : fields.tm_sec);
+    t.millisecond = static_cast<std::uint16_t>(now.tv_nsec / 1000000);
+    return t;
+}
+
+std::string get_host_name()
+{
+    char buffer[HOST_NAME_MAX + 1] = {};
+    if (gethostname(buffer, sizeof(buffer) - 1) != 0)
+        return std::string();
+    std::string name(buffer);
+    // The DNS host name is the first label only.
+    const auto dot = name.find('.');
+    if (dot != std::string::npos)
+        name.resize(dot);
+    return name;
+}
+
+}  // namespace kelo::platform

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running need, from Debian packages only.
+# Idempotent: asks apt only for what is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  # base library
+  libssl-dev zlib1g-dev libpng-dev nlohmann-json3-dev
+  # rendering and windows
+  libsdl2-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  clang libclang-rt-14-dev
+)
+if [ "${1:-}" = "--run" ]; then
+  # the open-file dialog's chooser
+  packages+=(zenity)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
