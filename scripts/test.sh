@@ -2,6 +2,7 @@
 # Installs what is missing, then builds and runs every test twice: a normal
 # build, and one with AddressSanitizer and UndefinedBehaviorSanitizer.
 # GL and window tests share one virtual X server with Mesa's software renderer.
+# Last, the fuzz targets (clang, libFuzzer) run for a few seconds each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +25,16 @@ run_suite() {
 
 run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZE=ON -DKELO_BUILD_BENCH=OFF
-echo "All tests passed in both builds."
+
+echo "=== fuzz build ==="
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF
+cmake --build build/fuzz -j "$jobs"
+echo "=== fuzz runs ==="
+for target in xml_tag_reader; do
+  # New inputs go to the build folder; the seeds in the source tree are only read.
+  mkdir -p "build/fuzz/corpus/$target"
+  "build/fuzz/fuzz/${target}_fuzz" -max_total_time=5 -timeout=5 -print_final_stats=1 \
+    -dict="fuzz/$target.dict" "build/fuzz/corpus/$target" "fuzz/seeds/$target"
+done
+echo "All tests passed in both builds; the fuzz targets found nothing."
