@@ -1,0 +1,415 @@
+#include "kelo/picture.h"
+#include "kelo/tests/support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <png.h>
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelo::picture_rgb;
+using kelo::picture_rgba;
+using kelo::test::log_capture;
+namespace fs = std::filesystem;
+
+// What a fixture file holds; rows are packed as the PNG format stores them.
+struct png_fixture {
+    png_uint_32 width = 1;
+    png_uint_32 height = 1;
+    int bit_depth = 8;
+    int color_type = PNG_COLOR_TYPE_RGB;
+    std::vector<png_color> palette;
+    std::vector<png_byte> palette_alpha;  // tRNS of a palette image
+    bool has_transparent_color = false;   // tRNS of a grey or RGB image
+    png_color_16 transparent_color{};
+    double gamma = 0.0;  // a gAMA chunk when above 0
+    std::vector<std::vector<png_byte>> rows;
+};
+
+// Holds nothing with a destructor: libpng may longjmp back here.
+bool write_fixture_rows(png_structp png, png_infop info, std::FILE* file, const png_fixture* fixture,
+                        png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, fixture->width, fixture->height, fixture->bit_depth, fixture->color_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!fixture->palette.empty())
+        png_set_PLTE(png, info, fixture->palette.data(), static_cast<int>(fixture->palette.size()));
+    if (!fixture->palette_alpha.empty())
+        png_set_tRNS(png, info, fixture->palette_alpha.data(), static_cast<int>(fixture->palette_alpha.size()),
+                     nullptr);
+    if (fixture->has_transparent_color)
+        png_set_tRNS(png, info, nullptr, 0, &fixture->transparent_color);
+    if (fixture->gamma > 0.0)
+        png_set_gAMA(png, info, fixture->gamma);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+bool write_fixture(const std::string& path, const png_fixture& fixture)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    for (const auto& row : fixture.rows)
+        rows.push_back(const_cast<png_bytep>(row.data()));
+    const bool written = write_fixture_rows(png, info, file, &fixture, rows.data());
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return written;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void put_u32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+void put_chunk(std::string& out, const char* type, const std::string& data)
+{
+    put_u32(out, static_cast<std::uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    put_u32(out, static_cast<std::uint32_t>(
+                     crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+}
+
+// A well-formed header that declares a size and carries no pixels.
+std::string declared_size_png(std::uint32_t width, std::uint32_t height)
+{
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    put_u32(header, width);
+    put_u32(header, height);
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+    put_chunk(out, "IHDR", header);
+    put_chunk(out, "IEND", "");
+    return out;
+}
+
+std::array<int, 4> pixel(const picture_rgba& image, std::uint32_t x, std::uint32_t y)
+{
+    const std::uint8_t* p = image.get_pixels() + (static_cast<std::size_t>(y) * image.get_width() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+class picture_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() /
+                  ("kelo_picture_" + std::to_string(std::random_device{}()) + "_" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+};
+
+TEST_F(picture_test, palette_with_transparency_takes_alpha_from_the_chunk)
+{
+    png_fixture fixture;
+    fixture.width = 3;
+    fixture.color_type = PNG_COLOR_TYPE_PALETTE;
+    fixture.palette = {{255, 0, 0}, {0, 0, 255}, {10, 20, 30}};
+    fixture.palette_alpha = {128, 0};  // the third entry stays opaque
+    fixture.rows = {{0, 1, 2}};
+    ASSERT_TRUE(write_fixture(path("palette.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("palette.png"), image, false));
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{255, 0, 0, 128}));
+    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{0, 0, 0, 0}));  // transparent: colour cleared
+    EXPECT_EQ(pixel(image, 2, 0), (std::array<int, 4>{10, 20, 30, 255}));
+}
+
+TEST_F(picture_test, palette_without_transparency_is_opaque)
+{
+    png_fixture fixture;
+    fixture.width = 2;
+    fixture.height = 2;
+    fixture.color_type = PNG_COLOR_TYPE_PALETTE;
+    fixture.palette = {{1, 2, 3}, {250, 251, 252}};
+    fixture.rows = {{0, 1}, {1, 0}};
+    ASSERT_TRUE(write_fixture(path("palette.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("palette.png"), image, false));
+    ASSERT_EQ(image.get_width(), 2u);
+    ASSERT_EQ(image.get_height(), 2u);
+    EXPECT_EQ(image.get_depth(), 4u);
+    EXPECT_EQ(image.get_row_bytes(), 8u);
+    EXPECT_EQ(image.get_size(), 16u);
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{1, 2, 3, 255}));
+    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{250, 251, 252, 255}));
+    EXPECT_EQ(pixel(image, 0, 1), (std::array<int, 4>{250, 251, 252, 255}));
+    EXPECT_EQ(pixel(image, 1, 1), (std::array<int, 4>{1, 2, 3, 255}));
+}
+
+TEST_F(picture_test, sixteen_bit_samples_keep_their_high_bytes)
+{
+    png_fixture fixture;
+    fixture.bit_depth = 16;
+    fixture.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    fixture.rows = {{0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF, 0x80, 0x01}};
+    ASSERT_TRUE(write_fixture(path("deep.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("deep.png"), image, false));
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{0x12, 0xAB, 0x00, 0x80}));
+}
+
+TEST_F(picture_test, one_bit_grey_becomes_opaque_grey_rgba)
+{
+    png_fixture fixture;
+    fixture.width = 10;
+    fixture.bit_depth = 1;
+    fixture.color_type = PNG_COLOR_TYPE_GRAY;
+    fixture.rows = {{0b10110000, 0b01000000}};  // 1 0 1 1 0 0 0 0 | 0 1
+    ASSERT_TRUE(write_fixture(path("bits.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("bits.png"), image, false));
+    const int expected[] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 1};
+    for (std::uint32_t x = 0; x < 10; ++x) {
+        const int v = expected[x] ? 255 : 0;
+        EXPECT_EQ(pixel(image, x, 0), (std::array<int, 4>{v, v, v, 255})) << x;
+    }
+}
+
+TEST_F(picture_test, grey_with_a_transparent_value_gets_alpha)
+{
+    png_fixture fixture;
+    fixture.width = 2;
+    fixture.color_type = PNG_COLOR_TYPE_GRAY;
+    fixture.has_transparent_color = true;
+    fixture.transparent_color.gray = 7;
+    fixture.rows = {{7, 9}};
+    ASSERT_TRUE(write_fixture(path("grey.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("grey.png"), image, false));
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{9, 9, 9, 255}));
+}
+
+TEST_F(picture_test, fully_transparent_pixels_lose_their_colour)
+{
+    png_fixture fixture;
+    fixture.width = 2;
+    fixture.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    fixture.rows = {{200, 100, 50, 0, 200, 100, 50, 1}};
+    ASSERT_TRUE(write_fixture(path("alpha.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("alpha.png"), image, false));
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{200, 100, 50, 1}));
+}
+
+TEST_F(picture_test, a_gamma_chunk_is_corrected_to_the_screen)
+{
+    png_fixture fixture;
+    fixture.color_type = PNG_COLOR_TYPE_GRAY;
+    fixture.gamma = 1.0;  // linear samples brighten on a 2.2 screen
+    fixture.rows = {{64}};
+    ASSERT_TRUE(write_fixture(path("linear.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("linear.png"), image, false));
+    const auto p = pixel(image, 0, 0);
+    EXPECT_NEAR(p[0], 136, 2);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST_F(picture_test, loading_again_at_the_same_size_reuses_the_pixels)
+{
+    png_fixture fixture;
+    fixture.width = 2;
+    fixture.rows = {{1, 2, 3, 4, 5, 6}};
+    ASSERT_TRUE(write_fixture(path("a.png"), fixture));
+    fixture.rows = {{9, 8, 7, 6, 5, 4}};
+    ASSERT_TRUE(write_fixture(path("b.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("a.png"), image, false));
+    const std::uint8_t* first = image.get_pixels();
+    ASSERT_TRUE(picture_rgba::load_png(path("b.png"), image, false));
+    EXPECT_EQ(image.get_pixels(), first);
+    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{9, 8, 7, 255}));
+}
+
+TEST_F(picture_test, flip_puts_the_top_row_last)
+{
+    png_fixture fixture;
+    fixture.height = 3;
+    fixture.rows = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+    ASSERT_TRUE(write_fixture(path("rows.png"), fixture));
+
+    picture_rgba image;
+    ASSERT_TRUE(picture_rgba::load_png(path("rows.png"), image, true));
+    EXPECT_EQ(pixel(image, 0, 0)[0], 3);
+    EXPECT_EQ(pixel(image, 0, 1)[0], 2);
+    EXPECT_EQ(pixel(image, 0, 2)[0], 1);
+}
+
+TEST_F(picture_test, a_saved_picture_comes_back_upside_down_and_opaque)
+{
+    picture_rgb screen;
+    ASSERT_TRUE(screen.create(2, 2));
+    const std::uint8_t pixels[] = {10, 11, 12, 20, 21, 22,   // row 0: the screen's bottom row
+                                   30, 31, 32, 40, 41, 42};  // row 1
+    std::copy(std::begin(pixels), std::end(pixels), screen.get_pixels());
+    ASSERT_TRUE(picture_rgb::save_png(path("shot.png"), screen));
+
+    picture_rgba back;
+    ASSERT_TRUE(picture_rgba::load_png(path("shot.png"), back, false));
+    EXPECT_EQ(pixel(back, 0, 0), (std::array<int, 4>{30, 31, 32, 255}));
+    EXPECT_EQ(pixel(back, 1, 0), (std::array<int, 4>{40, 41, 42, 255}));
+    EXPECT_EQ(pixel(back, 0, 1), (std::array<int, 4>{10, 11, 12, 255}));
+    EXPECT_EQ(pixel(back, 1, 1), (std::array<int, 4>{20, 21, 22, 255}));
+}
+
+TEST_F(picture_test, files_that_are_not_png_are_refused_with_a_message)
+{
+    log_capture capture;
+    write_bytes(path("short.png"), "\x89PNG");
+    write_bytes(path("text.png"), "this is not a picture at all");
+    for (const char* name : {"short.png", "text.png"}) {
+        picture_rgba image;
+        EXPECT_FALSE(picture_rgba::load_png(path(name), image, false));
+        EXPECT_EQ(image.get_pixels(), nullptr);
+        EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"PNG error: \nnot a valid PNG file : " + path(name)});
+    }
+}
+
+TEST_F(picture_test, missing_files_and_short_paths_fail_quietly)
+{
+    log_capture capture;
+    picture_rgba image;
+    EXPECT_FALSE(picture_rgba::load_png(path("absent.png"), image, false));
+    EXPECT_FALSE(picture_rgba::load_png("ab", image, false));
+    EXPECT_FALSE(picture_rgba::load_png("", image, false));
+    EXPECT_TRUE(capture.take().empty());
+}
+
+TEST_F(picture_test, a_truncated_file_fails_with_the_read_error)
+{
+    png_fixture fixture;
+    fixture.width = 64;
+    fixture.height = 64;
+    fixture.rows.assign(64, std::vector<png_byte>(64 * 3));
+    for (std::size_t y = 0; y < 64; ++y)
+        for (std::size_t i = 0; i < fixture.rows[y].size(); ++i)
+            fixture.rows[y][i] = static_cast<png_byte>(y * 31 + i * 7);
+    ASSERT_TRUE(write_fixture(path("whole.png"), fixture));
+    const std::string whole = read_bytes(path("whole.png"));
+
+    log_capture capture;
+    for (const std::size_t size : {whole.size() / 2, std::size_t{40}, whole.size() - 13}) {
+        write_bytes(path("cut.png"), whole.substr(0, size));
+        picture_rgba image;
+        EXPECT_FALSE(picture_rgba::load_png(path("cut.png"), image, false)) << size;
+        EXPECT_EQ(capture.count_containing("PNG CRC error in file : " + path("cut.png")), 1) << size;
+    }
+}
+
+TEST_F(picture_test, a_huge_declared_size_is_refused_before_any_allocation)
+{
+    log_capture capture;
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
+        {picture_rgba::max_side + 1, 1}, {1, picture_rgba::max_side + 1}, {40000, 30000}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    for (const auto& [width, height] : sizes) {
+        write_bytes(path("huge.png"), declared_size_png(width, height));
+        picture_rgba image;
+        ASSERT_TRUE(image.create(3, 3));
+        EXPECT_FALSE(picture_rgba::load_png(path("huge.png"), image, false)) << width << "x" << height;
+        EXPECT_EQ(image.get_width(), 3u);
+        EXPECT_EQ(capture.count_containing("PNG CRC error in file : "), 1);
+    }
+}
+
+TEST_F(picture_test, create_checks_its_sizes_and_keeps_pixels_of_the_same_size)
+{
+    log_capture capture;
+    picture_rgba image;
+    ASSERT_TRUE(image.create(4, 2));
+    std::uint8_t* pixels = image.get_pixels();
+    pixels[0] = 77;
+
+    EXPECT_FALSE(image.create(-1, 5));
+    EXPECT_EQ(capture.count_containing("Assertion: width >= 0 && height >= 0"), 1);
+    EXPECT_FALSE(image.create(1, picture_rgba::max_side + 1));
+    EXPECT_EQ(image.get_width(), 4u);
+    EXPECT_EQ(image.get_pixels(), pixels);
+
+    EXPECT_TRUE(image.create(4, 2));
+    EXPECT_EQ(image.get_pixels(), pixels);
+    EXPECT_EQ(image.get_pixels()[0], 77);
+
+    EXPECT_TRUE(image.create(0, 0));
+    EXPECT_EQ(image.get_pixels(), nullptr);
+    EXPECT_EQ(image.get_size(), 0u);
+}
+
+TEST_F(picture_test, copies_own_their_pixels_and_moves_empty_the_source)
+{
+    picture_rgba source;
+    ASSERT_TRUE(source.create(2, 1));
+    std::fill_n(source.get_pixels(), 8, std::uint8_t{5});
+
+    picture_rgba copy(source);
+    EXPECT_NE(copy.get_pixels(), source.get_pixels());
+    EXPECT_EQ(copy.get_size(), 8u);
+    EXPECT_EQ(copy.get_pixels()[7], 5);
+
+    const std::uint8_t* buffer = source.get_pixels();
+    picture_rgba moved;
+    moved = std::move(source);
+    EXPECT_EQ(moved.get_pixels(), buffer);
+    EXPECT_EQ(moved.get_width(), 2u);
+    EXPECT_EQ(moved.get_row_bytes(), 8u);
+    EXPECT_EQ(source.get_pixels(), nullptr);
+    EXPECT_EQ(source.get_width(), 0u);
+    EXPECT_EQ(source.get_size(), 0u);
+}
+
+TEST_F(picture_test, saving_fails_for_an_unwritable_path_or_an_empty_picture)
+{
+    picture_rgb image;
+    ASSERT_TRUE(image.create(1, 1));
+    EXPECT_FALSE(picture_rgb::save_png(path("no_such_folder/shot.png"), image));
+    EXPECT_FALSE(picture_rgb::save_png(path("empty.png"), picture_rgb()));
+}
+
+}  // namespace
