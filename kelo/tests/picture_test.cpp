@@ -136,105 +136,87 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(picture_test, palette_with_transparency_takes_alpha_from_the_chunk)
-{
-    png_fixture fixture;
-    fixture.width = 3;
-    fixture.color_type = PNG_COLOR_TYPE_PALETTE;
-    fixture.palette = {{255, 0, 0}, {0, 0, 255}, {10, 20, 30}};
-    fixture.palette_alpha = {128, 0};  // the third entry stays opaque
-    fixture.rows = {{0, 1, 2}};
-    ASSERT_TRUE(write_fixture(path("palette.png"), fixture));
+using rgba = std::array<int, 4>;
 
-    picture_rgba image;
-    ASSERT_TRUE(picture_rgba::load_png(path("palette.png"), image, false));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{255, 0, 0, 128}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{0, 0, 0, 0}));  // transparent: colour cleared
-    EXPECT_EQ(pixel(image, 2, 0), (std::array<int, 4>{10, 20, 30, 255}));
+// A file of each kind and the RGBA pixels it loads as, in memory order.
+struct conversion_case {
+    const char* what;
+    png_fixture fixture;
+    std::vector<rgba> pixels;
+};
+
+std::vector<conversion_case> conversion_cases()
+{
+    std::vector<conversion_case> cases;
+
+    png_fixture palette_alpha;
+    palette_alpha.width = 3;
+    palette_alpha.color_type = PNG_COLOR_TYPE_PALETTE;
+    palette_alpha.palette = {{255, 0, 0}, {0, 0, 255}, {10, 20, 30}};
+    palette_alpha.palette_alpha = {128, 0};  // the third entry stays opaque
+    palette_alpha.rows = {{0, 1, 2}};
+    cases.push_back({"palette with transparency: alpha from the chunk, transparent colour cleared", palette_alpha,
+                     {{255, 0, 0, 128}, {0, 0, 0, 0}, {10, 20, 30, 255}}});
+
+    png_fixture palette;
+    palette.width = 2;
+    palette.height = 2;
+    palette.color_type = PNG_COLOR_TYPE_PALETTE;
+    palette.palette = {{1, 2, 3}, {250, 251, 252}};
+    palette.rows = {{0, 1}, {1, 0}};
+    cases.push_back({"palette without transparency: opaque", palette,
+                     {{1, 2, 3, 255}, {250, 251, 252, 255}, {250, 251, 252, 255}, {1, 2, 3, 255}}});
+
+    png_fixture deep;
+    deep.bit_depth = 16;
+    deep.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    deep.rows = {{0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF, 0x80, 0x01}};
+    cases.push_back({"16-bit RGBA: the high byte of each sample", deep, {{0x12, 0xAB, 0x00, 0x80}}});
+
+    png_fixture bits;
+    bits.width = 10;
+    bits.bit_depth = 1;
+    bits.color_type = PNG_COLOR_TYPE_GRAY;
+    bits.rows = {{0b10110000, 0b01000000}};
+    const rgba white{255, 255, 255, 255};
+    const rgba black{0, 0, 0, 255};
+    cases.push_back({"1-bit grey: opaque grey", bits, {white, black, white, white, black, black, black, black, black, white}});
+
+    png_fixture grey_key;
+    grey_key.width = 2;
+    grey_key.color_type = PNG_COLOR_TYPE_GRAY;
+    grey_key.has_transparent_color = true;
+    grey_key.transparent_color.gray = 7;
+    grey_key.rows = {{7, 9}};
+    cases.push_back({"grey with a transparent value", grey_key, {{0, 0, 0, 0}, {9, 9, 9, 255}}});
+
+    png_fixture alpha;
+    alpha.width = 2;
+    alpha.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
+    alpha.rows = {{200, 100, 50, 0, 200, 100, 50, 1}};
+    cases.push_back({"RGBA: a fully transparent pixel loses its colour", alpha, {{0, 0, 0, 0}, {200, 100, 50, 1}}});
+
+    return cases;
 }
 
-TEST_F(picture_test, palette_without_transparency_is_opaque)
+TEST_F(picture_test, every_kind_of_file_loads_as_8_bit_rgba)
 {
-    png_fixture fixture;
-    fixture.width = 2;
-    fixture.height = 2;
-    fixture.color_type = PNG_COLOR_TYPE_PALETTE;
-    fixture.palette = {{1, 2, 3}, {250, 251, 252}};
-    fixture.rows = {{0, 1}, {1, 0}};
-    ASSERT_TRUE(write_fixture(path("palette.png"), fixture));
-
-    picture_rgba image;
-    ASSERT_TRUE(picture_rgba::load_png(path("palette.png"), image, false));
-    ASSERT_EQ(image.get_width(), 2u);
-    ASSERT_EQ(image.get_height(), 2u);
-    EXPECT_EQ(image.get_depth(), 4u);
-    EXPECT_EQ(image.get_row_bytes(), 8u);
-    EXPECT_EQ(image.get_size(), 16u);
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{1, 2, 3, 255}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{250, 251, 252, 255}));
-    EXPECT_EQ(pixel(image, 0, 1), (std::array<int, 4>{250, 251, 252, 255}));
-    EXPECT_EQ(pixel(image, 1, 1), (std::array<int, 4>{1, 2, 3, 255}));
-}
-
-TEST_F(picture_test, sixteen_bit_samples_keep_their_high_bytes)
-{
-    png_fixture fixture;
-    fixture.bit_depth = 16;
-    fixture.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
-    fixture.rows = {{0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF, 0x80, 0x01}};
-    ASSERT_TRUE(write_fixture(path("deep.png"), fixture));
-
-    picture_rgba image;
-    ASSERT_TRUE(picture_rgba::load_png(path("deep.png"), image, false));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{0x12, 0xAB, 0x00, 0x80}));
-}
-
-TEST_F(picture_test, one_bit_grey_becomes_opaque_grey_rgba)
-{
-    png_fixture fixture;
-    fixture.width = 10;
-    fixture.bit_depth = 1;
-    fixture.color_type = PNG_COLOR_TYPE_GRAY;
-    fixture.rows = {{0b10110000, 0b01000000}};  // 1 0 1 1 0 0 0 0 | 0 1
-    ASSERT_TRUE(write_fixture(path("bits.png"), fixture));
-
-    picture_rgba image;
-    ASSERT_TRUE(picture_rgba::load_png(path("bits.png"), image, false));
-    const int expected[] = {1, 0, 1, 1, 0, 0, 0, 0, 0, 1};
-    for (std::uint32_t x = 0; x < 10; ++x) {
-        const int v = expected[x] ? 255 : 0;
-        EXPECT_EQ(pixel(image, x, 0), (std::array<int, 4>{v, v, v, 255})) << x;
+    for (const auto& c : conversion_cases()) {
+        ASSERT_TRUE(write_fixture(path("case.png"), c.fixture)) << c.what;
+        picture_rgba image;
+        ASSERT_TRUE(picture_rgba::load_png(path("case.png"), image, false)) << c.what;
+        EXPECT_EQ(image.get_width(), c.fixture.width) << c.what;
+        EXPECT_EQ(image.get_height(), c.fixture.height) << c.what;
+        EXPECT_EQ(image.get_depth(), 4u);
+        EXPECT_EQ(image.get_row_bytes(), c.fixture.width * 4);
+        EXPECT_EQ(image.get_size(), std::uint64_t{c.fixture.width} * c.fixture.height * 4);
+        ASSERT_EQ(image.get_size(), c.pixels.size() * 4) << c.what;
+        for (std::size_t i = 0; i < c.pixels.size(); ++i)
+            EXPECT_EQ(pixel(image, static_cast<std::uint32_t>(i % image.get_width()),
+                            static_cast<std::uint32_t>(i / image.get_width())),
+                      c.pixels[i])
+                << c.what << ", pixel " << i;
     }
-}
-
-TEST_F(picture_test, grey_with_a_transparent_value_gets_alpha)
-{
-    png_fixture fixture;
-    fixture.width = 2;
-    fixture.color_type = PNG_COLOR_TYPE_GRAY;
-    fixture.has_transparent_color = true;
-    fixture.transparent_color.gray = 7;
-    fixture.rows = {{7, 9}};
-    ASSERT_TRUE(write_fixture(path("grey.png"), fixture));
-
-    picture_rgba image;
-    ASSERT_TRUE(picture_rgba::load_png(path("grey.png"), image, false));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{9, 9, 9, 255}));
-}
-
-TEST_F(picture_test, fully_transparent_pixels_lose_their_colour)
-{
-    png_fixture fixture;
-    fixture.width = 2;
-    fixture.color_type = PNG_COLOR_TYPE_RGB_ALPHA;
-    fixture.rows = {{200, 100, 50, 0, 200, 100, 50, 1}};
-    ASSERT_TRUE(write_fixture(path("alpha.png"), fixture));
-
-    picture_rgba image;
-    ASSERT_TRUE(picture_rgba::load_png(path("alpha.png"), image, false));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{200, 100, 50, 1}));
 }
 
 TEST_F(picture_test, a_gamma_chunk_is_corrected_to_the_screen)
