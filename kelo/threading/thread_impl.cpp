@@ -46,6 +46,7 @@ void thread::start(void* argument)
         has_thread_ = true;
     } catch (const std::system_error&) {
         has_thread_ = false;
+        running_.store(false, std::memory_order_release);
     }
     KELO_ASSERT(has_thread_ && thread_handle_.joinable());
 }
