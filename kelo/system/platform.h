@@ -20,6 +20,11 @@ struct local_time {
 
 // The wall clock in the local time zone.
 local_time get_local_time();
+// A moment given in nanoseconds since 1970-01-01 UTC, in the local time zone.
+local_time to_local_time(std::int64_t unix_time_ns);
+
+// The system's id of the calling thread.
+std::uint32_t get_thread_id();
 
 // The host name without its domain; empty when the system cannot tell.
 std::string get_host_name();

@@ -8,10 +8,10 @@
 
 namespace kelo::platform {
 
-local_time get_local_time()
+namespace {
+
+local_time from_timespec(const timespec& now)
 {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
     tm fields{};
     localtime_r(&now.tv_sec, &fields);
 
@@ -26,6 +26,35 @@ local_time get_local_time()
     t.second = static_cast<std::uint16_t>(fields.tm_sec > 59 ? 59 : fields.tm_sec);
     t.millisecond = static_cast<std::uint16_t>(now.tv_nsec / 1000000);
     return t;
+}
+
+}  // namespace
+
+local_time get_local_time()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return from_timespec(now);
+}
+
+local_time to_local_time(std::int64_t unix_time_ns)
+{
+    constexpr std::int64_t ns_per_second = 1000000000;
+    std::int64_t seconds = unix_time_ns / ns_per_second;
+    std::int64_t rest = unix_time_ns % ns_per_second;
+    if (rest < 0) {
+        rest += ns_per_second;
+        --seconds;
+    }
+    timespec moment{};
+    moment.tv_sec = static_cast<time_t>(seconds);
+    moment.tv_nsec = static_cast<long>(rest);
+    return from_timespec(moment);
+}
+
+std::uint32_t get_thread_id()
+{
+    return static_cast<std::uint32_t>(gettid());
 }
 
 std::string get_host_name()

@@ -1,0 +1,228 @@
+#include "kelo/system/crash_report.h"
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <string>
+
+// Everything the handler runs is async-signal-safe: no allocation, no stdio,
+// no locks; texts are built in fixed buffers and written with write().
+namespace kelo {
+
+namespace {
+
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+constexpr int backtrace_depth = 64;
+
+std::atomic<bool> handling{false};
+
+const char* signal_name(int signal_number)
+{
+    switch (signal_number) {
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGFPE: return "SIGFPE";
+    case SIGILL: return "SIGILL";
+    case SIGABRT: return "SIGABRT";
+    case SIGSYS: return "SIGSYS";
+    case 0: return "std::terminate";
+    default: return "signal";
+    }
+}
+
+class report_writer {
+public:
+    explicit report_writer(int fd) : fd_(fd) {}
+
+    void text(const char* value) { write_all(value, std::strlen(value)); }
+    void decimal(long long value)
+    {
+        char digits[24];
+        int count = 0;
+        const bool negative = value < 0;
+        unsigned long long rest = negative ? 0ull - static_cast<unsigned long long>(value) : value;
+        do {
+            digits[count++] = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest > 0);
+        if (negative)
+            text("-");
+        char ordered[24];
+        for (int i = 0; i < count; ++i)
+            ordered[i] = digits[count - 1 - i];
+        write_all(ordered, static_cast<std::size_t>(count));
+    }
+    void hexadecimal(std::uintptr_t value)
+    {
+        char digits[2 + 2 * sizeof(value)];
+        digits[0] = '0';
+        digits[1] = 'x';
+        for (std::size_t i = 0; i < 2 * sizeof(value); ++i)
+            digits[2 + i] = "0123456789abcdef"[(value >> (4 * (2 * sizeof(value) - 1 - i))) & 0xF];
+        write_all(digits, sizeof(digits));
+    }
+    void copy_file(const char* path)
+    {
+        const int source = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (source < 0)
+            return;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(source, buffer, sizeof(buffer))) > 0)
+            write_all(buffer, static_cast<std::size_t>(got));
+        ::close(source);
+    }
+    bool failed() const { return failed_; }
+
+private:
+    void write_all(const char* data, std::size_t size)
+    {
+        while (size > 0 && !failed_) {
+            const ssize_t written = ::write(fd_, data, size);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                failed_ = true;
+                return;
+            }
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        }
+    }
+
+    int fd_;
+    bool failed_ = false;
+};
+
+void write_report_to_current_folder(int signal_number, const void* address, const char* note)
+{
+    const int saved_errno = errno;
+    char name[64];
+    detail::format_crash_report_file_name(static_cast<std::int64_t>(::time(nullptr)), name, sizeof(name));
+    write_crash_report(name, signal_number, address, note);
+    errno = saved_errno;
+}
+
+void on_fatal_signal(int signal_number, siginfo_t* info, void*)
+{
+    // One report per process: a second crashing thread waits for the end.
+    if (handling.exchange(true)) {
+        for (;;)
+            ::pause();
+    }
+    write_report_to_current_folder(signal_number, info ? info->si_addr : nullptr, nullptr);
+    // The handler was reset when it was entered: the signal now ends the
+    // process its default way (a fault re-raises when the instruction runs again).
+    ::raise(signal_number);
+}
+
+[[noreturn]] void on_terminate()
+{
+    if (!handling.exchange(true)) {
+        // Not in a signal handler: the exception's text can be read.
+        const char* what = "no exception";
+        std::string text;
+        if (std::exception_ptr current = std::current_exception()) {
+            what = "an exception of unknown type";
+            try {
+                std::rethrow_exception(current);
+            } catch (const std::exception& e) {
+                text = e.what();
+                what = text.c_str();
+            } catch (...) {
+            }
+        }
+        write_report_to_current_folder(0, nullptr, what);
+    }
+    // abort() must not write a second report.
+    ::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+bool install_alternate_stack()
+{
+    // Room for the handler even when the crash is a stack overflow.
+    const long minimum = ::sysconf(_SC_SIGSTKSZ);
+    const std::size_t size = static_cast<std::size_t>(minimum > 65536 ? minimum : 65536);
+    // Kept for the life of the process.
+    void* memory = std::malloc(size);
+    if (!memory)
+        return false;
+    stack_t stack{};
+    stack.ss_sp = memory;
+    stack.ss_size = size;
+    stack.ss_flags = 0;
+    return ::sigaltstack(&stack, nullptr) == 0;
+}
+
+}  // namespace
+
+int write_crash_report(const char* file_name, int signal_number, const void* address, const char* note)
+{
+    const int fd = ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    report_writer out(fd);
+    out.text("Crash report\nsignal: ");
+    out.decimal(signal_number);
+    out.text(" (");
+    out.text(signal_name(signal_number));
+    out.text(")\n");
+    if (note) {
+        out.text("exception: ");
+        out.text(note);
+        out.text("\n");
+    }
+    out.text("address: ");
+    out.hexadecimal(reinterpret_cast<std::uintptr_t>(address));
+    out.text("\nprocess: ");
+    out.decimal(::getpid());
+    out.text("\nthread: ");
+    out.decimal(static_cast<long long>(::syscall(SYS_gettid)));
+    out.text("\ntime: ");
+    out.decimal(static_cast<long long>(::time(nullptr)));
+    out.text(" (seconds since 1970-01-01 UTC)\n\nbacktrace:\n");
+    void* frames[backtrace_depth];
+    const int depth = ::backtrace(frames, backtrace_depth);
+    ::backtrace_symbols_fd(frames, depth, fd);
+    out.text("\nmemory map:\n");
+    out.copy_file("/proc/self/maps");
+    const int status = out.failed() ? (errno != 0 ? errno : EIO) : 0;
+    ::close(fd);
+    return status;
+}
+
+bool install_unhandled_exception_filter()
+{
+    static std::once_flag once;
+    static bool installed = false;
+    std::call_once(once, [] {
+        // backtrace() loads its unwinder on first use, which is not safe in a
+        // handler: do it now.
+        void* frames[1];
+        ::backtrace(frames, 1);
+
+        install_alternate_stack();
+        struct sigaction action {};
+        action.sa_sigaction = &on_fatal_signal;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        installed = true;
+        for (int signal_number : fatal_signals)
+            installed = ::sigaction(signal_number, &action, nullptr) == 0 && installed;
+        std::set_terminate(&on_terminate);
+    });
+    return installed;
+}
+
+}  // namespace kelo

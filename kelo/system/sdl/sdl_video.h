@@ -1,0 +1,30 @@
+#pragma once
+
+namespace kelo::sdl {
+
+// SDL's video subsystem, shared by everything in the process that needs it
+// (cursors, clipboard, windows). Thread-safe; every acquire that returned
+// true is paired with one release, and the subsystem stops with the last.
+// False when no display can be used.
+bool acquire_video();
+void release_video();
+
+// One reference held for the life of the object.
+class video_reference {
+public:
+    video_reference() : acquired_(acquire_video()) {}
+    ~video_reference()
+    {
+        if (acquired_)
+            release_video();
+    }
+    video_reference(const video_reference&) = delete;
+    video_reference& operator=(const video_reference&) = delete;
+
+    bool is_usable() const { return acquired_; }
+
+private:
+    bool acquired_ = false;
+};
+
+}  // namespace kelo::sdl

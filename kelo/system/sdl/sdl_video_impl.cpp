@@ -1,0 +1,40 @@
+#include "kelo/system/sdl/sdl_video.h"
+
+#include "kelo/log_stream.h"
+#include "kelo/rate_limiter.h"
+
+#include <SDL.h>
+
+#include <mutex>
+
+namespace kelo::sdl {
+
+namespace {
+
+std::mutex video_mutex;
+int video_references = 0;
+
+}  // namespace
+
+bool acquire_video()
+{
+    std::lock_guard<std::mutex> lock(video_mutex);
+    if (video_references == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        static rate_limiter limiter(10000);
+        log_rate_limited(limiter, log_level::warning, std::string("SDL video unavailable: ") + SDL_GetError());
+        return false;
+    }
+    ++video_references;
+    return true;
+}
+
+void release_video()
+{
+    std::lock_guard<std::mutex> lock(video_mutex);
+    if (video_references == 0)
+        return;
+    if (--video_references == 0)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace kelo::sdl

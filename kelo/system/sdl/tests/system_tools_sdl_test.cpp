@@ -1,0 +1,82 @@
+#include "kelo/system/cursor_ids.h"
+#include "kelo/system/sdl/sdl_video.h"
+#include "kelo/system/system_tools.h"
+#include "kelo/tests/support/log_capture.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kelo::system_tools;
+
+TEST(system_tools_sdl, modifier_keys_follow_the_keyboard_state)
+{
+    struct case_ {
+        int held;
+        bool ctrl;
+        bool alt;
+        bool shift;
+    };
+    const case_ cases[] = {
+        {KMOD_NONE, false, false, false},
+        {KMOD_LCTRL, true, false, false},
+        {KMOD_RCTRL | KMOD_LSHIFT, true, false, true},
+        {KMOD_RALT, false, true, false},
+        {KMOD_LCTRL | KMOD_LALT | KMOD_RSHIFT | KMOD_CAPS, true, true, true},
+        {KMOD_CAPS | KMOD_NUM, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SDL_SetModState(static_cast<SDL_Keymod>(c.held));
+        const kelo::key_modifiers_state state = system_tools::get_modifier_keys();
+        EXPECT_EQ(state.ctrl, c.ctrl) << c.held;
+        EXPECT_EQ(state.alt, c.alt) << c.held;
+        EXPECT_EQ(state.shift, c.shift) << c.held;
+    }
+    SDL_SetModState(KMOD_NONE);
+}
+
+TEST(system_tools_sdl, system_cursor_ids_are_the_windows_ones)
+{
+    using namespace kelo::cursor_id;
+    for (int id : {32512, 32513, 32514, 32515, 32516, 32642, 32643, 32644, 32645, 32646, 32648, 32649, 32650, 32651})
+        EXPECT_TRUE(is_system_cursor(id)) << id;
+    for (int id : {32647, 32511, 32517, 32641, 32652, 100})
+        EXPECT_FALSE(is_system_cursor(id)) << id;
+}
+
+TEST(system_tools_sdl, cursor_shapes_are_set_on_the_display)
+{
+    kelo::sdl::video_reference video;
+    if (!video.is_usable())
+        GTEST_SKIP() << "no display";
+    SDL_Window* window = SDL_CreateWindow("cursor", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr);
+
+    kelo::test::log_capture capture;
+    system_tools* tools = system_tools::instance();
+    tools->set_cursor_shape(kelo::cursor_id::text_beam);
+    SDL_Cursor* beam = SDL_GetCursor();
+    tools->set_cursor_shape(kelo::cursor_id::size_w_e);
+    EXPECT_NE(SDL_GetCursor(), beam);
+    tools->set_cursor_shape(kelo::cursor_id::text_beam);
+    EXPECT_EQ(SDL_GetCursor(), beam) << "each shape is made once";
+    EXPECT_EQ(capture.take().size(), 0u);
+
+    // A cursor of the program's own: none ships, the arrow stands in, said once.
+    tools->set_cursor_shape(32647);
+    SDL_Cursor* stand_in = SDL_GetCursor();
+    tools->set_cursor_shape(kelo::cursor_id::arrow);
+    EXPECT_EQ(SDL_GetCursor(), stand_in);
+    tools->set_cursor_shape(32647);
+    EXPECT_EQ(capture.count_containing("no cursor 32647"), 1);
+
+    tools->hide_cursor();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    tools->show_cursor();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    tools->set_cursor_position(10, 20, SDL_GetWindowID(window));
+    SDL_DestroyWindow(window);
+}
+
+}  // namespace
