@@ -29,8 +29,9 @@ public:
 
     // The window list, in creation order.
     void add_window(gl_window* window);
-    // Removes the first entry with that handle.
-    void remove_window(window_handle handle);
+    // Takes the window off the list; by identity, so that a window sharing
+    // another's handle can never remove the other.
+    void remove_window(const gl_window* window);
     const std::vector<gl_window*>& get_windows() const { return windows_; }
 
     // Where input goes; null drops it. The UI toolkit registers itself.

@@ -45,10 +45,9 @@ void gl_window_manager::add_window(gl_window* window)
     windows_.push_back(window);
 }
 
-void gl_window_manager::remove_window(window_handle handle)
+void gl_window_manager::remove_window(const gl_window* window)
 {
-    auto found = std::find_if(windows_.begin(), windows_.end(),
-                              [handle](const gl_window* window) { return window->get_handle() == handle; });
+    auto found = std::find(windows_.begin(), windows_.end(), window);
     if (found != windows_.end())
         windows_.erase(found);
 }

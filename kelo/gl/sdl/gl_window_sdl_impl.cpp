@@ -61,7 +61,7 @@ void gl_window_sdl::destroy()
     if (window_ == nullptr)
         return;
     if (gl_window_manager* manager = gl_window_manager::instance())
-        manager->remove_window(handle_);
+        manager->remove_window(this);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     handle_ = 0;

@@ -16,10 +16,11 @@ gl_hooks& hooks()
     return *gl_hooks::instance();
 }
 
-// Every test starts from a new registry.
+// Every test has a registry of its own: hooks capture the test's locals.
 class gl_hooks_test : public testing::Test {
 protected:
     void SetUp() override { gl_hooks::destroy_instance(); }
+    void TearDown() override { gl_hooks::destroy_instance(); }
 };
 
 TEST_F(gl_hooks_test, ids_start_at_one_and_count_up_whatever_the_event)

@@ -20,7 +20,7 @@ void fake_window::destroy()
     if (handle_ == 0)
         return;
     if (gl::gl_window_manager* manager = gl::gl_window_manager::instance())
-        manager->remove_window(handle_);
+        manager->remove_window(this);
     handle_ = 0;
 }
 
