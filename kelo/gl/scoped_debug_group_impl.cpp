@@ -1,19 +1,9 @@
 #include "kelo/gl/scoped_debug_group.h"
 
-#include "kelo/config_singleton.h"
 #include "kelo/gl/gl.h"
+#include "kelo/gl/gl_settings.h"
 
 namespace kelo::gl {
-
-namespace {
-
-bool debug_groups_on()
-{
-    config_singleton* config = config_singleton::instance();
-    return config != nullptr && config->gl_settings().debug_groups;
-}
-
-}  // namespace
 
 scoped_debug_group::scoped_debug_group(const std::string& message, std::uint32_t id)
     : scoped_debug_group(message.c_str(), id)
@@ -22,7 +12,7 @@ scoped_debug_group::scoped_debug_group(const std::string& message, std::uint32_t
 
 scoped_debug_group::scoped_debug_group(const char* message, std::uint32_t id)
 {
-    if (!debug_groups_on() || glPushDebugGroup == nullptr || message == nullptr)
+    if (!current_gl_settings().debug_groups || glPushDebugGroup == nullptr || message == nullptr)
         return;
     glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, id, -1, message);
     pushed_ = true;

@@ -1,10 +1,10 @@
 #include "kelo/gl/sdl/gl_context_sdl.h"
 
-#include "kelo/config_singleton.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_assert.h"
 #include "kelo/gl/gl_debug_output.h"
 #include "kelo/gl/gl_hooks.h"
+#include "kelo/gl/gl_settings.h"
 #include "kelo/gl/gl_startup.h"
 #include "kelo/gl/sdl/sdl_video.h"
 #include "kelo/kelo_assert.h"
@@ -17,12 +17,6 @@
 namespace kelo::gl {
 
 namespace {
-
-gl_settings_block current_settings()
-{
-    config_singleton* config = config_singleton::instance();
-    return config != nullptr ? config->gl_settings() : gl_settings_block{};
-}
 
 void trigger_hook(std::uint32_t event)
 {
@@ -101,7 +95,7 @@ int gl_context_sdl::check_format(window_handle window, int context_type)
         return -1;
     }
     SDL_DestroyWindow(probe);
-    if (current_settings().verbose)
+    if (current_gl_settings().verbose)
         INFO << "OPENGL Found pixel_format: " << context_type << " for context_type: " << context_type;
     return context_type;
 }
@@ -113,7 +107,7 @@ bool gl_context_sdl::share_lists(gl_context*)
 
 void* gl_context_sdl::create_full_context(SDL_Window* window)
 {
-    const gl_settings_block settings = current_settings();
+    const gl_settings_block settings = current_gl_settings();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, settings.major_version);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, settings.minor_version);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -180,7 +174,7 @@ void gl_context_sdl::log_format() const
         WARNING << "init() - limited alpha support. Only " << alpha_bits
                 << " bits of alpha are available for the selected context.";
 
-    if (!current_settings().verbose)
+    if (!current_gl_settings().verbose)
         return;
     const int red = gl_attribute(SDL_GL_RED_SIZE);
     const int green = gl_attribute(SDL_GL_GREEN_SIZE);
@@ -203,7 +197,7 @@ void gl_context_sdl::log_format() const
 
 bool gl_context_sdl::init(window_handle window, bool vsync, int pixel_format, bool make_current_now)
 {
-    const gl_settings_block settings = current_settings();
+    const gl_settings_block settings = current_gl_settings();
     if (window != 0) {
         SDL_Window* sdl_window = sdl::init_video() ? SDL_GetWindowFromID(window) : nullptr;
         if (sdl_window == nullptr) {

@@ -12,28 +12,21 @@ namespace kelo::gl::platform {
 
 namespace {
 
-bool window_position(std::uint32_t window_id, int& x, int& y)
+template <void (*get)(SDL_Window*, int*, int*)>
+bool window_geometry(std::uint32_t window_id, int& first, int& second)
 {
     SDL_Window* window = SDL_GetWindowFromID(window_id);
     if (window == nullptr)
         return false;
-    SDL_GetWindowPosition(window, &x, &y);
-    return true;
-}
-
-bool window_size(std::uint32_t window_id, int& width, int& height)
-{
-    SDL_Window* window = SDL_GetWindowFromID(window_id);
-    if (window == nullptr)
-        return false;
-    SDL_GetWindowSize(window, &width, &height);
+    get(window, &first, &second);
     return true;
 }
 
 // Main thread only, like the events it reads.
 sdl::sdl_event_translator& translator()
 {
-    static sdl::sdl_event_translator instance(window_position, window_size);
+    static sdl::sdl_event_translator instance(window_geometry<SDL_GetWindowPosition>,
+                                              window_geometry<SDL_GetWindowSize>);
     return instance;
 }
 

@@ -1,8 +1,8 @@
 #include "kelo/gl/sdl/gl_window_sdl.h"
 
-#include "kelo/config_singleton.h"
 #include "kelo/gl/display_manager.h"
 #include "kelo/gl/gl.h"
+#include "kelo/gl/gl_settings.h"
 #include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/sdl/sdl_video.h"
 #include "kelo/log_stream.h"
@@ -11,16 +11,6 @@
 #include <SDL.h>
 
 namespace kelo::gl {
-
-namespace {
-
-bool verbose()
-{
-    config_singleton* config = config_singleton::instance();
-    return config != nullptr && config->gl_settings().verbose;
-}
-
-}  // namespace
 
 gl_window_sdl::gl_window_sdl(std::string title, int x, int y, int width, int height, std::uint32_t style, bool show)
     : title_(std::move(title)), x_(x), y_(y), width_(width), height_(height)
@@ -46,7 +36,7 @@ gl_window_sdl::gl_window_sdl(std::string title, int x, int y, int width, int hei
     handle_ = SDL_GetWindowID(window_);
     if (manager != nullptr)
         manager->add_window(this);
-    if (verbose())
+    if (current_gl_settings().verbose)
         INFO << "successfully created gl_window";
 }
 
@@ -79,13 +69,13 @@ window_handle gl_window_sdl::get_handle() const
 
 int gl_window_sdl::choose_pixel_format(int context_type)
 {
-    if (verbose())
+    if (current_gl_settings().verbose)
         INFO << "OpenGL initializing GL Window type : " << context_type;
     if (context_type == 0)
         return -1;
     gl_window_sdl dummy("dummy window", 0, 0, 256, 256, ws_popup, false);
     const int format = dummy.context_.check_format(dummy.get_handle(), context_type);
-    if (verbose())
+    if (current_gl_settings().verbose)
         INFO << "GL pix format: " << format;
     dummy.destroy();
     return format;
