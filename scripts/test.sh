@@ -29,9 +29,10 @@ run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZE=ON -DKELO_BUILD_BENC
 echo "=== fuzz build ==="
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF
-cmake --build build/fuzz -j "$jobs"
+fuzz_targets=(xml_tag_reader)
+cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"
 echo "=== fuzz runs ==="
-for target in xml_tag_reader; do
+for target in "${fuzz_targets[@]}"; do
   # New inputs go to the build folder; the seeds in the source tree are only read.
   mkdir -p "build/fuzz/corpus/$target"
   "build/fuzz/fuzz/${target}_fuzz" -max_total_time=5 -timeout=5 -print_final_stats=1 \

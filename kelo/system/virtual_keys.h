@@ -54,6 +54,14 @@ inline constexpr int apps = 0x5D;
 inline constexpr int sleep = 0x5F;
 
 inline constexpr int numpad_0 = 0x60;
+inline constexpr int numpad_1 = 0x61;
+inline constexpr int numpad_2 = 0x62;
+inline constexpr int numpad_3 = 0x63;
+inline constexpr int numpad_4 = 0x64;
+inline constexpr int numpad_5 = 0x65;
+inline constexpr int numpad_6 = 0x66;
+inline constexpr int numpad_7 = 0x67;
+inline constexpr int numpad_8 = 0x68;
 inline constexpr int numpad_9 = 0x69;
 constexpr int numpad(int n) { return numpad_0 + n; }
 inline constexpr int multiply = 0x6A;
@@ -65,6 +73,18 @@ inline constexpr int divide = 0x6F;
 
 // F1 to F24.
 inline constexpr int f1 = 0x70;
+inline constexpr int f2 = 0x71;
+inline constexpr int f3 = 0x72;
+inline constexpr int f4 = 0x73;
+inline constexpr int f5 = 0x74;
+inline constexpr int f6 = 0x75;
+inline constexpr int f7 = 0x76;
+inline constexpr int f8 = 0x77;
+inline constexpr int f9 = 0x78;
+inline constexpr int f10 = 0x79;
+inline constexpr int f11 = 0x7A;
+inline constexpr int f12 = 0x7B;
+inline constexpr int f13 = 0x7C;
 inline constexpr int f24 = 0x87;
 constexpr int function_key(int n) { return f1 + (n - 1); }
 

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "kelo/gl/window_message.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kelo::gl {
+
+// A GL matrix mode and its saved matrices.
+struct matrix_stack {
+    std::uint32_t mode = 0;
+    std::vector<std::array<float, 16>> matrices;
+};
+
+// An OpenGL rendering context drawing into one window. Every GL call runs on
+// the thread the context is current on; other threads reach it only through
+// post_command. A process-wide map tells which context is current on which
+// thread, and the context that last swapped its buffers is the main one.
+class gl_context {
+public:
+    using command = std::function<void()>;
+
+    gl_context() = default;
+    virtual ~gl_context();
+
+    gl_context(const gl_context&) = delete;
+    gl_context& operator=(const gl_context&) = delete;
+
+    // Creates the context for the window. True when a context exists
+    // afterwards; a missing swap control is only logged.
+    virtual bool init(window_handle window, bool vsync, int pixel_format, bool make_current_now) = 0;
+    // Notes the window and returns a pixel format for the context type
+    // (0 RGBA8, 1 RGBA8 with 4 samples, 2 RGBA16F, 3 RGB10 A2), or -1.
+    virtual int check_format(window_handle window, int context_type) = 0;
+    virtual bool share_lists(gl_context* other) = 0;
+    // Triggers the destroy hooks with the context current, then deletes it.
+    virtual void destroy() = 0;
+    // Makes the context current on the calling thread and runs queued commands.
+    virtual bool make_current() = 0;
+    // Runs queued commands, then leaves no context current on the thread.
+    virtual bool release_current() = 0;
+    // Runs queued commands, then swaps with the hook events around the swap.
+    virtual bool swap_buffers() = 0;
+    virtual bool vsync() = 0;
+    virtual bool set_vsync(bool on) = 0;
+    // The drawable and the platform's context handle; null when absent.
+    virtual void* get_device_context() const = 0;
+    virtual void* get_render_context() const = 0;
+
+    // Any thread: queues work that runs on this context's thread at its next
+    // make_current, release_current or swap_buffers. Dropped with an ERROR
+    // when the context does not exist.
+    void post_command(command work);
+
+    // The context recorded as current on the calling thread, or null.
+    static gl_context* get_current_context();
+    // True when a context is current on the calling thread and it is the one
+    // that swapped last.
+    static bool is_current_context_main();
+
+protected:
+    // Runs what was queued, in posting order, outside the queue's lock:
+    // commands posted meanwhile wait for the next run.
+    void run_commands();
+
+    // Held around every platform make-current and context deletion.
+    static std::recursive_mutex& platform_lock();
+
+    // The current-context map for the calling thread.
+    void record_current();
+    static void forget_current();
+    // Removes every map entry naming this context and the main mark of its
+    // platform context, so a new context at the same address is never
+    // mistaken for it.
+    void forget_thread_entries();
+    void forget_everywhere(void* render_context);
+
+    static void set_main_context(void* render_context);
+
+    matrix_stack projection_stack_{0x1701, {}};  // GL_PROJECTION
+    matrix_stack modelview_stack_{0x1700, {}};   // GL_MODELVIEW
+
+private:
+    std::recursive_mutex command_mutex_;
+    std::vector<command> commands_;
+};
+
+// Calls attempt up to ten times in a row until it succeeds, logging each
+// failure with error_text() and a late success; logs the final failure.
+bool make_current_with_retries(const std::function<bool()>& attempt, const std::function<std::string()>& error_text);
+
+}  // namespace kelo::gl

@@ -1,0 +1,140 @@
+#include "kelo/gl/gl_context.h"
+
+#include "kelo/gl/gl_platform.h"
+#include "kelo/kelo_assert.h"
+#include "kelo/log_stream.h"
+
+#include <atomic>
+#include <map>
+#include <thread>
+
+namespace kelo::gl {
+
+namespace {
+
+constexpr int make_current_tries = 10;
+
+struct current_context_map {
+    std::recursive_mutex mutex;
+    std::map<std::thread::id, gl_context*> contexts;
+};
+
+current_context_map& current_contexts()
+{
+    static current_context_map map;
+    return map;
+}
+
+std::atomic<void*> main_context{nullptr};
+
+}  // namespace
+
+gl_context::~gl_context()
+{
+    forget_thread_entries();
+}
+
+void gl_context::post_command(command work)
+{
+    if (!kelo_assert(get_render_context() != nullptr, "render_context_", KELO_DETAIL_STR(__FILE__), __LINE__,
+                     nullptr)) {
+        ERROR << "Command sent to an invalid gl_context.";
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> lock(command_mutex_);
+    commands_.push_back(std::move(work));
+}
+
+void gl_context::run_commands()
+{
+    std::vector<command> work;
+    {
+        std::lock_guard<std::recursive_mutex> lock(command_mutex_);
+        work.swap(commands_);
+    }
+    for (auto& item : work)
+        if (item)
+            item();
+}
+
+gl_context* gl_context::get_current_context()
+{
+    auto& map = current_contexts();
+    std::lock_guard<std::recursive_mutex> lock(map.mutex);
+    auto found = map.contexts.find(std::this_thread::get_id());
+    return found == map.contexts.end() ? nullptr : found->second;
+}
+
+bool gl_context::is_current_context_main()
+{
+    void* current = platform::get_current_render_context();
+    return current != nullptr && current == main_context.load();
+}
+
+std::recursive_mutex& gl_context::platform_lock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void gl_context::record_current()
+{
+    auto& map = current_contexts();
+    std::lock_guard<std::recursive_mutex> lock(map.mutex);
+    map.contexts[std::this_thread::get_id()] = this;
+}
+
+void gl_context::forget_current()
+{
+    auto& map = current_contexts();
+    std::lock_guard<std::recursive_mutex> lock(map.mutex);
+    map.contexts.erase(std::this_thread::get_id());
+}
+
+void gl_context::forget_thread_entries()
+{
+    auto& map = current_contexts();
+    std::lock_guard<std::recursive_mutex> lock(map.mutex);
+    for (auto entry = map.contexts.begin(); entry != map.contexts.end();) {
+        if (entry->second == this)
+            entry = map.contexts.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+void gl_context::forget_everywhere(void* render_context)
+{
+    forget_thread_entries();
+    if (render_context != nullptr) {
+        void* expected = render_context;
+        main_context.compare_exchange_strong(expected, nullptr);
+    }
+}
+
+void gl_context::set_main_context(void* render_context)
+{
+    main_context.store(render_context);
+}
+
+bool make_current_with_retries(const std::function<bool()>& attempt, const std::function<std::string()>& error_text)
+{
+    int tries = 0;
+    bool ok = false;
+    while (!ok && tries < make_current_tries) {
+        ++tries;
+        ok = attempt();
+        if (!ok)
+            WARNING.module("gl.context") << "make_current : wglMakeCurrent() failed (attempt " << tries << "/"
+                                         << make_current_tries << ") : " << error_text();
+    }
+    if (ok && tries > 1)
+        WARNING.module("gl.context") << "make_current : wglMakeCurrent() succeeded (attempt " << tries << "/"
+                                     << make_current_tries << ")";
+    KELO_ASSERT(ok);
+    if (!ok)
+        ERROR.module("gl.context") << "make_current : wglMakeCurrent() failed.";
+    return ok;
+}
+
+}  // namespace kelo::gl

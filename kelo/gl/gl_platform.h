@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+// What the rendering layer needs of the windowing platform beyond windows and
+// contexts, behind plain functions. Implemented under kelo/gl/<platform>/.
+namespace kelo::gl::platform {
+
+// One display attached to the desktop.
+struct display_info {
+    int x = 0;  // position on the desktop
+    int y = 0;
+    int width = 0;  // current mode
+    int height = 0;
+    int monitor_left = 0;  // the monitor's rectangle on the desktop
+    int monitor_top = 0;
+    int monitor_width = 0;
+    int monitor_height = 0;
+};
+
+// The displays in the platform's order; empty when there is none or no
+// display server can be reached.
+std::vector<display_info> get_displays();
+
+// Sets the double-click time for this process only.
+void set_double_click_time(int milliseconds);
+
+// Keeps mouse events coming to the window under a press while the pointer
+// leaves it, until released.
+void capture_mouse(bool capture);
+
+// Translates pending platform events into the message queue, waiting up to
+// wait_ms for a first one. False when no platform event source runs.
+bool pump_events(int wait_ms);
+
+// The GL context current on the calling thread, or null.
+void* get_current_render_context();
+
+}  // namespace kelo::gl::platform

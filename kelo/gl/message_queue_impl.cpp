@@ -1,0 +1,96 @@
+#include "kelo/gl/message_queue.h"
+
+#include "kelo/gl/gl_platform.h"
+#include "kelo/gl/gl_window_manager.h"
+#include "kelo/system/win32_messages.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace kelo::gl {
+
+namespace {
+
+// How long one wait for platform events lasts before posts from other
+// threads are looked at again.
+constexpr int wait_slice_ms = 10;
+
+}  // namespace
+
+void message_queue::post(const window_message& message)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        messages_.push_back(message);
+    }
+    posted_.notify_all();
+}
+
+void message_queue::post_quit(int exit_code)
+{
+    window_message quit;
+    quit.message = wm_quit;
+    quit.wparam = static_cast<std::uint64_t>(static_cast<std::int64_t>(exit_code));
+    post(quit);
+}
+
+bool message_queue::peek()
+{
+    platform::pump_events(0);
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !messages_.empty();
+}
+
+bool message_queue::take(window_message& message)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (messages_.empty())
+        return false;
+    message = messages_.front();
+    messages_.pop_front();
+    return true;
+}
+
+bool message_queue::get(window_message& message)
+{
+    for (;;) {
+        if (take(message))
+            return message.message != wm_quit;
+        if (!platform::pump_events(wait_slice_ms)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            posted_.wait_for(lock, std::chrono::milliseconds(wait_slice_ms), [this] { return !messages_.empty(); });
+        }
+    }
+}
+
+bool message_queue::get(window_message& message, int timeout_ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        if (take(message))
+            return message.message != wm_quit;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        const int slice = static_cast<int>(std::min<std::int64_t>(left.count(), wait_slice_ms));
+        if (!platform::pump_events(slice)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            posted_.wait_for(lock, std::chrono::milliseconds(slice), [this] { return !messages_.empty(); });
+        }
+    }
+}
+
+void message_queue::dispatch(const window_message& message)
+{
+    if (gl_window_manager* manager = gl_window_manager::instance())
+        manager->dispatch(message);
+}
+
+std::size_t message_queue::size() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return messages_.size();
+}
+
+}  // namespace kelo::gl

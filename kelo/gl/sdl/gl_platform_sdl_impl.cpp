@@ -1,0 +1,100 @@
+#include "kelo/gl/gl_platform.h"
+
+#include "kelo/gl/message_queue.h"
+#include "kelo/gl/sdl/sdl_event_translator.h"
+#include "kelo/gl/sdl/sdl_video.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace kelo::gl::platform {
+
+namespace {
+
+template <void (*get)(SDL_Window*, int*, int*)>
+bool window_geometry(std::uint32_t window_id, int& first, int& second)
+{
+    SDL_Window* window = SDL_GetWindowFromID(window_id);
+    if (window == nullptr)
+        return false;
+    get(window, &first, &second);
+    return true;
+}
+
+// Main thread only, like the events it reads.
+sdl::sdl_event_translator& translator()
+{
+    static sdl::sdl_event_translator instance(window_geometry<SDL_GetWindowPosition>,
+                                              window_geometry<SDL_GetWindowSize>);
+    return instance;
+}
+
+void post_translated(const SDL_Event& event)
+{
+    std::vector<window_message> messages;
+    translator().translate(event, messages);
+    message_queue* queue = message_queue::instance();
+    if (queue == nullptr)
+        return;
+    for (const auto& message : messages)
+        queue->post(message);
+}
+
+}  // namespace
+
+std::vector<display_info> get_displays()
+{
+    std::vector<display_info> displays;
+    if (!sdl::init_video())
+        return displays;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int index = 0; index < count; ++index) {
+        SDL_DisplayMode mode;
+        SDL_Rect bounds;
+        if (SDL_GetCurrentDisplayMode(index, &mode) != 0 || SDL_GetDisplayBounds(index, &bounds) != 0)
+            continue;
+        display_info display;
+        display.x = bounds.x;
+        display.y = bounds.y;
+        display.width = mode.w;
+        display.height = mode.h;
+        display.monitor_left = bounds.x;
+        display.monitor_top = bounds.y;
+        display.monitor_width = bounds.w;
+        display.monitor_height = bounds.h;
+        displays.push_back(display);
+    }
+    return displays;
+}
+
+void set_double_click_time(int milliseconds)
+{
+    // A hint is this process's own setting; the desktop's stays untouched.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(milliseconds).c_str());
+}
+
+void capture_mouse(bool capture)
+{
+    if (sdl::is_video_running())
+        SDL_CaptureMouse(capture ? SDL_TRUE : SDL_FALSE);
+}
+
+bool pump_events(int wait_ms)
+{
+    if (!sdl::is_video_running())
+        return false;
+    SDL_Event event;
+    if (wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) == 1)
+        post_translated(event);
+    while (SDL_PollEvent(&event) == 1)
+        post_translated(event);
+    return true;
+}
+
+void* get_current_render_context()
+{
+    return SDL_GL_GetCurrentContext();
+}
+
+}  // namespace kelo::gl::platform

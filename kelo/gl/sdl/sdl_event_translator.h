@@ -1,0 +1,51 @@
+#pragma once
+
+#include "kelo/gl/window_message.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace kelo::gl::sdl {
+
+// Turns SDL events into the Win32-numbered messages the window procedure
+// reads: keys into key-down and key-up messages with virtual-key codes
+// (a held key repeats its key-down with the previous-state bit), control keys
+// also into their characters, text input into Windows-1252 characters,
+// every second press in a row into a double click, the wheel into a wheel
+// message at desktop coordinates, and window events into focus, size, move,
+// close and quit messages. It keeps the modifier and button state the events
+// carry, so every message knows the keyboard as it was.
+class sdl_event_translator {
+public:
+    // Fills in a window's desktop position or client size; false when unknown.
+    using geometry_lookup = std::function<bool(std::uint32_t window_id, int& first, int& second)>;
+
+    sdl_event_translator(geometry_lookup position, geometry_lookup size);
+
+    // Appends what the event becomes: nothing, one or several messages.
+    void translate(const SDL_Event& event, std::vector<window_message>& out);
+
+    message_modifiers get_modifiers() const;
+
+private:
+    void translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out);
+    void translate_text(const SDL_TextInputEvent& text, std::vector<window_message>& out);
+    void translate_button(const SDL_MouseButtonEvent& button, std::vector<window_message>& out);
+    void translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out);
+    void translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out);
+
+    window_message make(std::uint32_t window_id, std::uint32_t message, std::uint64_t wparam,
+                        std::uint64_t lparam) const;
+    // The mouse-key flags of wparam: held buttons, Shift and Ctrl.
+    std::uint64_t mouse_key_flags() const;
+
+    geometry_lookup position_;
+    geometry_lookup size_;
+    std::uint16_t key_modifiers_ = 0;  // SDL's modifier bits as of the last key event
+    std::uint32_t buttons_ = 0;        // mk_* flags of the held buttons
+};
+
+}  // namespace kelo::gl::sdl

@@ -1,0 +1,299 @@
+#include "kelo/gl/sdl/sdl_event_translator.h"
+
+#include "kelo/gl/sdl/sdl_key_map.h"
+#include "kelo/system/virtual_keys.h"
+#include "kelo/system/win32_messages.h"
+#include "kelo/text_encoding.h"
+
+#include <algorithm>
+
+namespace kelo::gl::sdl {
+
+namespace {
+
+std::uint32_t button_flag(std::uint8_t button)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return mk_lbutton;
+    case SDL_BUTTON_MIDDLE:
+        return mk_mbutton;
+    case SDL_BUTTON_RIGHT:
+        return mk_rbutton;
+    case SDL_BUTTON_X1:
+        return mk_xbutton1;
+    case SDL_BUTTON_X2:
+        return mk_xbutton2;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t button_flags_of_state(std::uint32_t state)
+{
+    std::uint32_t flags = 0;
+    if (state & SDL_BUTTON_LMASK)
+        flags |= mk_lbutton;
+    if (state & SDL_BUTTON_MMASK)
+        flags |= mk_mbutton;
+    if (state & SDL_BUTTON_RMASK)
+        flags |= mk_rbutton;
+    if (state & SDL_BUTTON_X1MASK)
+        flags |= mk_xbutton1;
+    if (state & SDL_BUTTON_X2MASK)
+        flags |= mk_xbutton2;
+    return flags;
+}
+
+// The character a key-down types on its own, as Win32 gives it: the editing
+// keys and Ctrl with a letter type control characters; 0 for none.
+int control_character(int virtual_key, bool ctrl)
+{
+    switch (virtual_key) {
+    case vk::back:
+        return ctrl ? 0x7F : 0x08;
+    case vk::tab:
+        return ctrl ? 0 : 0x09;
+    case vk::enter:
+        return ctrl ? 0x0A : 0x0D;
+    case vk::escape:
+        return 0x1B;
+    default:
+        break;
+    }
+    if (ctrl && virtual_key >= vk::key_a && virtual_key <= vk::key_z)
+        return virtual_key - vk::key_a + 1;
+    return 0;
+}
+
+int clamp_wheel_delta(int steps)
+{
+    return std::clamp(steps * wheel_delta, -32768, 32767);
+}
+
+}  // namespace
+
+sdl_event_translator::sdl_event_translator(geometry_lookup position, geometry_lookup size)
+    : position_(std::move(position)), size_(std::move(size))
+{
+}
+
+message_modifiers sdl_event_translator::get_modifiers() const
+{
+    message_modifiers held;
+    held.ctrl = (key_modifiers_ & KMOD_CTRL) != 0;
+    held.alt = (key_modifiers_ & KMOD_ALT) != 0;
+    held.shift = (key_modifiers_ & KMOD_SHIFT) != 0;
+    return held;
+}
+
+window_message sdl_event_translator::make(std::uint32_t window_id, std::uint32_t message, std::uint64_t wparam,
+                                          std::uint64_t lparam) const
+{
+    window_message result;
+    result.window = window_id;
+    result.message = message;
+    result.wparam = wparam;
+    result.lparam = lparam;
+    result.modifiers = get_modifiers();
+    return result;
+}
+
+std::uint64_t sdl_event_translator::mouse_key_flags() const
+{
+    std::uint64_t flags = buttons_;
+    if (key_modifiers_ & KMOD_SHIFT)
+        flags |= mk_shift;
+    if (key_modifiers_ & KMOD_CTRL)
+        flags |= mk_control;
+    return flags;
+}
+
+void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_message>& out)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        translate_key(event.key, out);
+        break;
+    case SDL_TEXTINPUT:
+        translate_text(event.text, out);
+        break;
+    case SDL_MOUSEMOTION:
+        buttons_ = button_flags_of_state(event.motion.state);
+        out.push_back(make(event.motion.windowID, wm_mousemove, mouse_key_flags(),
+                           make_lparam(event.motion.x, event.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        translate_button(event.button, out);
+        break;
+    case SDL_MOUSEWHEEL:
+        translate_wheel(event.wheel, out);
+        break;
+    case SDL_WINDOWEVENT:
+        translate_window(event.window, out);
+        break;
+    case SDL_QUIT:
+        out.push_back(make(0, wm_quit, 0, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+void sdl_event_translator::translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out)
+{
+    key_modifiers_ = key.keysym.mod;
+    const int virtual_key = virtual_key_of(key.keysym);
+    if (virtual_key == 0)
+        return;
+
+    const bool down = key.type == SDL_KEYDOWN;
+    const bool alt = (key_modifiers_ & KMOD_ALT) != 0;
+    const bool ctrl = (key_modifiers_ & KMOD_CTRL) != 0;
+    // Win32 sends the "system" kinds for Alt combinations and F10.
+    const bool system = (alt && !ctrl) || virtual_key == vk::f10;
+
+    std::uint64_t lparam = 1u | (static_cast<std::uint64_t>(key.keysym.scancode & 0xFF) << 16);
+    if (is_extended_key(key.keysym.scancode))
+        lparam |= kf_extended;
+    if (alt)
+        lparam |= kf_altdown;
+    if (!down || key.repeat != 0)
+        lparam |= kf_repeat;  // the key was down before this message
+    if (!down)
+        lparam |= kf_up;
+
+    const std::uint32_t message =
+        down ? (system ? wm_syskeydown : wm_keydown) : (system ? wm_syskeyup : wm_keyup);
+    out.push_back(make(key.windowID, message, static_cast<std::uint64_t>(virtual_key), lparam));
+
+    if (down && !alt) {
+        // SDL gives no text for these; Win32 types them as characters.
+        if (const int character = control_character(virtual_key, ctrl))
+            out.push_back(make(key.windowID, wm_char, static_cast<std::uint64_t>(character), lparam));
+    }
+}
+
+void sdl_event_translator::translate_text(const SDL_TextInputEvent& text, std::vector<window_message>& out)
+{
+    // Left Alt alone makes "system" characters; Right Alt may be AltGr, which types.
+    const bool system =
+        (key_modifiers_ & KMOD_LALT) != 0 && (key_modifiers_ & (KMOD_CTRL | KMOD_RALT)) == 0;
+    for (const char byte : text_encoding::utf8_to_windows_1252(text.text))
+        out.push_back(make(text.windowID, system ? wm_syschar : wm_char,
+                           static_cast<std::uint64_t>(static_cast<unsigned char>(byte)), 1));
+}
+
+void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, std::vector<window_message>& out)
+{
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    const std::uint32_t flag = button_flag(button.button);
+    if (down)
+        buttons_ |= flag;
+    else
+        buttons_ &= ~flag;
+    // Win32 makes every second press in a row a double click.
+    const bool double_click = down && button.clicks >= 2 && button.clicks % 2 == 0;
+
+    std::uint32_t message = 0;
+    std::uint64_t wparam = mouse_key_flags();
+    switch (button.button) {
+    case SDL_BUTTON_LEFT:
+        message = down ? (double_click ? wm_lbuttondblclk : wm_lbuttondown) : wm_lbuttonup;
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? (double_click ? wm_rbuttondblclk : wm_rbuttondown) : wm_rbuttonup;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? (double_click ? wm_mbuttondblclk : wm_mbuttondown) : wm_mbuttonup;
+        break;
+    case SDL_BUTTON_X1:
+    case SDL_BUTTON_X2:
+        message = down ? (double_click ? wm_xbuttondblclk : wm_xbuttondown) : wm_xbuttonup;
+        wparam = make_wparam(static_cast<std::uint32_t>(wparam), button.button == SDL_BUTTON_X1 ? 1u : 2u);
+        break;
+    default:
+        return;
+    }
+    out.push_back(make(button.windowID, message, wparam, make_lparam(button.x, button.y)));
+}
+
+void sdl_event_translator::translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out)
+{
+    const int flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    const int vertical = wheel.y * flip;
+    const int horizontal = wheel.x * flip;
+    if (vertical == 0 && horizontal == 0)
+        return;
+
+    // Wheel messages carry desktop coordinates.
+    int x = wheel.mouseX;
+    int y = wheel.mouseY;
+    int window_x = 0;
+    int window_y = 0;
+    if (position_ && position_(wheel.windowID, window_x, window_y)) {
+        x += window_x;
+        y += window_y;
+    }
+    const auto flags = static_cast<std::uint32_t>(mouse_key_flags());
+    if (vertical != 0)
+        out.push_back(make(wheel.windowID, wm_mousewheel,
+                           make_wparam(flags, static_cast<std::uint16_t>(clamp_wheel_delta(vertical))),
+                           make_lparam(x, y)));
+    else
+        out.push_back(make(wheel.windowID, wm_mousehwheel,
+                           make_wparam(flags, static_cast<std::uint16_t>(clamp_wheel_delta(horizontal))),
+                           make_lparam(x, y)));
+}
+
+void sdl_event_translator::translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out)
+{
+    const std::uint32_t id = window.windowID;
+    int width = 0;
+    int height = 0;
+    switch (window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+        out.push_back(make(id, wm_showwindow, 1, 0));
+        break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        out.push_back(make(id, wm_showwindow, 0, 0));
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        out.push_back(make(id, wm_paint, 0, 0));
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        out.push_back(make(id, wm_move, 0, make_lparam(window.data1, window.data2)));
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        out.push_back(make(id, wm_size, size_restored, make_lparam(window.data1, window.data2)));
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        out.push_back(make(id, wm_size, size_minimized, 0));
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        if (size_)
+            size_(id, width, height);
+        out.push_back(make(id, wm_size, window.event == SDL_WINDOWEVENT_MAXIMIZED ? size_maximized : size_restored,
+                           make_lparam(width, height)));
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        out.push_back(make(id, wm_mouseleave, 0, 0));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        out.push_back(make(id, wm_setfocus, 0, 0));
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        out.push_back(make(id, wm_killfocus, 0, 0));
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        out.push_back(make(id, wm_close, 0, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace kelo::gl::sdl

@@ -1,0 +1,44 @@
+#include "kelo/gl/sdl/sdl_video.h"
+
+#include "kelo/log_stream.h"
+#include "kelo/system/sdl/sdl_video.h"
+
+#include <SDL.h>
+
+#include <mutex>
+
+namespace kelo::gl::sdl {
+
+namespace {
+
+std::mutex video_mutex;
+bool video_running = false;
+
+}  // namespace
+
+bool init_video()
+{
+    std::lock_guard<std::mutex> lock(video_mutex);
+    if (video_running)
+        return true;
+
+    // The window procedure decides when the program ends, as a close message
+    // does; SDL must not turn the last window's close into a quit of its own.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A click that activates a window is also a click in it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The window layer's reference is held for the life of the process:
+    // shutting SDL video down under live windows and contexts is never safe.
+    if (!kelo::sdl::acquire_video())
+        return false;
+    video_running = true;
+    return true;
+}
+
+bool is_video_running()
+{
+    std::lock_guard<std::mutex> lock(video_mutex);
+    return video_running;
+}
+
+}  // namespace kelo::gl::sdl

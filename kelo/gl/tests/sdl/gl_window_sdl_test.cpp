@@ -1,0 +1,165 @@
+#include "kelo/gl/display_manager.h"
+#include "kelo/gl/gl_window_manager.h"
+#include "kelo/gl/message_queue.h"
+#include "kelo/gl/sdl/gl_window_sdl.h"
+#include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/tests/support/input_recorder.h"
+#include "kelo/system/win32_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kelo;
+using kelo::gl::gl_window_manager;
+using kelo::gl::gl_window_sdl;
+
+SDL_Window* sdl_window(const gl_window_sdl& window)
+{
+    return SDL_GetWindowFromID(window.get_handle());
+}
+
+class gl_window_sdl_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string reason;
+        if (!test::display_available(&reason))
+            GTEST_SKIP() << reason;
+    }
+};
+
+TEST_F(gl_window_sdl_test, a_popup_style_window_is_borderless_listed_and_hidden_until_shown)
+{
+    gl_window_sdl window("popup", 10, 20, 320, 200, ws_popup | ws_clipsiblings | ws_clipchildren, false);
+    ASSERT_TRUE(window.is_valid());
+    EXPECT_NE(window.get_handle(), 0u);
+    const Uint32 flags = SDL_GetWindowFlags(sdl_window(window));
+    EXPECT_NE(flags & SDL_WINDOW_BORDERLESS, 0u);
+    EXPECT_NE(flags & SDL_WINDOW_OPENGL, 0u);
+    EXPECT_FALSE(window.is_visible());
+    const auto& windows = gl_window_manager::instance()->get_windows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], &window);
+
+    window.show(true);
+    EXPECT_TRUE(window.is_visible());
+    window.show(sw_hide);
+    EXPECT_FALSE(window.is_visible());
+
+    window.destroy();
+    EXPECT_FALSE(window.is_valid());
+    EXPECT_EQ(window.get_handle(), 0u);
+    EXPECT_TRUE(windows.empty());
+}
+
+TEST_F(gl_window_sdl_test, a_captioned_style_keeps_its_border)
+{
+    gl_window_sdl window("framed", 0, 0, 100, 100, ws_overlappedwindow, false);
+    ASSERT_TRUE(window.is_valid());
+    EXPECT_EQ(SDL_GetWindowFlags(sdl_window(window)) & SDL_WINDOW_BORDERLESS, 0u);
+}
+
+TEST_F(gl_window_sdl_test, set_window_rect_stores_the_geometry_and_moves_as_the_flags_allow)
+{
+    gl_window_sdl window("rect", 10, 20, 320, 200, ws_popup, false);
+    ASSERT_TRUE(window.is_valid());
+    int x = 0, y = 0, width = 0, height = 0;
+    window.get_window_rect(x, y, width, height);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{10, 20, 320, 200}));
+
+    window.set_window_rect(30, 40, 400, 300, 0);
+    window.get_window_rect(x, y, width, height);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{30, 40, 400, 300}));
+    int actual_width = 0;
+    int actual_height = 0;
+    SDL_GetWindowSize(sdl_window(window), &actual_width, &actual_height);
+    EXPECT_EQ(actual_width, 400);
+    EXPECT_EQ(actual_height, 300);
+
+    window.set_window_rect(0, 0, 50, 60, swp_nosize | swp_nomove);
+    SDL_GetWindowSize(sdl_window(window), &actual_width, &actual_height);
+    EXPECT_EQ(actual_width, 400);  // the flags kept the window as it was
+    window.get_window_rect(x, y, width, height);
+    EXPECT_EQ(width, 50);  // the stored geometry follows the call
+}
+
+TEST_F(gl_window_sdl_test, fullscreen_covers_the_first_part_of_the_first_screen)
+{
+    gl_window_sdl window("full", 10, 20, 320, 200, ws_popup, false);
+    ASSERT_TRUE(window.is_valid());
+    gl::display_modes modes;
+    gl::display_manager::instance()->fill(modes);
+    ASSERT_FALSE(modes.screens.empty());
+    const auto& part = modes.screens[0].parts[0];
+
+    window.set_window_fullscreen();
+    int x = 0, y = 0, width = 0, height = 0;
+    window.get_window_rect(x, y, width, height);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}),
+              (std::vector<int>{0, 0, static_cast<int>(part.width), static_cast<int>(part.height)}));
+}
+
+TEST_F(gl_window_sdl_test, raising_answers_whether_there_is_a_window)
+{
+    gl_window_sdl window("front", 0, 0, 64, 64, ws_popup, true);
+    ASSERT_TRUE(window.is_valid());
+    EXPECT_TRUE(window.set_foreground());
+    window.destroy();
+    EXPECT_FALSE(window.set_foreground());
+}
+
+TEST_F(gl_window_sdl_test, title_and_icon_reach_the_window)
+{
+    gl_window_sdl window("first", 0, 0, 64, 64, ws_popup, false);
+    ASSERT_TRUE(window.is_valid());
+    window.set_title("zandor_monitoring");
+    EXPECT_STREQ(SDL_GetWindowTitle(sdl_window(window)), "zandor_monitoring");
+    const std::vector<std::uint8_t> pixels(32 * 32 * 4, 0x80);
+    EXPECT_TRUE(window.set_icon(pixels.data(), 32, 32));
+    EXPECT_FALSE(window.set_icon(nullptr, 32, 32));
+}
+
+TEST_F(gl_window_sdl_test, the_double_click_time_is_set_for_this_process)
+{
+    ASSERT_NE(gl_window_manager::instance(), nullptr);
+    const char* hint = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_STREQ(hint, "200");
+}
+
+TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_loop)
+{
+    gl_window_sdl window("close", 0, 0, 64, 64, ws_popup, false);
+    ASSERT_TRUE(window.is_valid());
+    test::input_recorder input;
+
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = window.get_handle();
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&close), 1);
+
+    auto* queue = gl::message_queue::instance();
+    gl::window_message message;
+    bool closed = false;
+    // Other window events may come first; a close must come within the deadline.
+    for (int i = 0; i < 100 && !closed; ++i) {
+        if (!queue->get(message, 5000))
+            break;
+        queue->dispatch(message);
+        closed = message.message == wm_close;
+    }
+    ASSERT_TRUE(closed);
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit; ++i)
+        quit = !queue->get(message, 5000) && message.message == wm_quit;
+    EXPECT_TRUE(quit);
+}
+
+}  // namespace

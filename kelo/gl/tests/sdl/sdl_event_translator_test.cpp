@@ -1,0 +1,457 @@
+#include "kelo/gl/gl_window_manager.h"
+#include "kelo/gl/message_queue.h"
+#include "kelo/gl/sdl/sdl_event_translator.h"
+#include "kelo/gl/tests/support/fake_window.h"
+#include "kelo/gl/tests/support/input_recorder.h"
+#include "kelo/system/virtual_keys.h"
+#include "kelo/system/win32_messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kelo;
+using kelo::gl::window_message;
+using kelo::gl::sdl::sdl_event_translator;
+using strings = std::vector<std::string>;
+
+constexpr Uint32 window_id = 7;
+constexpr int window_x = 100;
+constexpr int window_y = 50;
+
+sdl_event_translator make_translator()
+{
+    return sdl_event_translator(
+        [](std::uint32_t id, int& x, int& y) {
+            if (id != window_id)
+                return false;
+            x = window_x;
+            y = window_y;
+            return true;
+        },
+        [](std::uint32_t id, int& width, int& height) {
+            if (id != window_id)
+                return false;
+            width = 640;
+            height = 480;
+            return true;
+        });
+}
+
+SDL_Event key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
+{
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.windowID = window_id;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = sym;
+    event.key.keysym.mod = mod;
+    return event;
+}
+
+SDL_Event text(const char* utf8)
+{
+    SDL_Event event{};
+    event.text.type = SDL_TEXTINPUT;
+    event.text.windowID = window_id;
+    std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+    return event;
+}
+
+SDL_Event button(Uint32 type, Uint8 which, Uint8 clicks, int x, int y)
+{
+    SDL_Event event{};
+    event.button.type = type;
+    event.button.windowID = window_id;
+    event.button.button = which;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = clicks;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event motion(int x, int y, Uint32 state)
+{
+    SDL_Event event{};
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.windowID = window_id;
+    event.motion.state = state;
+    event.motion.x = x;
+    event.motion.y = y;
+    return event;
+}
+
+SDL_Event wheel(int x_steps, int y_steps, int mouse_x, int mouse_y, Uint32 direction = SDL_MOUSEWHEEL_NORMAL)
+{
+    SDL_Event event{};
+    event.wheel.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = window_id;
+    event.wheel.x = x_steps;
+    event.wheel.y = y_steps;
+    event.wheel.direction = direction;
+    event.wheel.mouseX = mouse_x;
+    event.wheel.mouseY = mouse_y;
+    return event;
+}
+
+SDL_Event window_event(Uint8 kind, int data1 = 0, int data2 = 0)
+{
+    SDL_Event event{};
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.windowID = window_id;
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+std::string name_of(std::uint32_t message)
+{
+    switch (message) {
+    case wm_keydown: return "keydown";
+    case wm_keyup: return "keyup";
+    case wm_syskeydown: return "syskeydown";
+    case wm_syskeyup: return "syskeyup";
+    case wm_char: return "char";
+    case wm_syschar: return "syschar";
+    case wm_mousemove: return "mousemove";
+    case wm_lbuttondown: return "lbuttondown";
+    case wm_lbuttonup: return "lbuttonup";
+    case wm_lbuttondblclk: return "lbuttondblclk";
+    case wm_rbuttondown: return "rbuttondown";
+    case wm_rbuttonup: return "rbuttonup";
+    case wm_rbuttondblclk: return "rbuttondblclk";
+    case wm_mbuttondown: return "mbuttondown";
+    case wm_mbuttondblclk: return "mbuttondblclk";
+    case wm_mousewheel: return "mousewheel";
+    case wm_mousehwheel: return "mousehwheel";
+    case wm_setfocus: return "setfocus";
+    case wm_killfocus: return "killfocus";
+    case wm_close: return "close";
+    case wm_quit: return "quit";
+    case wm_size: return "size";
+    case wm_move: return "move";
+    default: return std::to_string(message);
+    }
+}
+
+// "keydown 65", "char 233", "mousewheel 120 110,70": the kind, the key,
+// character or wheel delta, and for mouse messages the position.
+std::string describe(const window_message& m)
+{
+    std::string out = name_of(m.message);
+    switch (m.message) {
+    case wm_keydown:
+    case wm_keyup:
+    case wm_syskeydown:
+    case wm_syskeyup:
+    case wm_char:
+    case wm_syschar:
+        return out + " " + std::to_string(m.wparam);
+    case wm_mousewheel:
+    case wm_mousehwheel:
+        return out + " " + std::to_string(signed_high_word(m.wparam)) + " " +
+               std::to_string(signed_low_word(m.lparam)) + "," + std::to_string(signed_high_word(m.lparam));
+    case wm_mousemove:
+    case wm_lbuttondown:
+    case wm_lbuttonup:
+    case wm_lbuttondblclk:
+    case wm_rbuttondown:
+    case wm_rbuttonup:
+    case wm_rbuttondblclk:
+    case wm_mbuttondown:
+    case wm_mbuttondblclk:
+        return out + " " + std::to_string(signed_low_word(m.lparam)) + "," +
+               std::to_string(signed_high_word(m.lparam)) + " mk=" + std::to_string(m.wparam);
+    case wm_size:
+    case wm_move:
+        return out + " " + std::to_string(m.wparam) + " " + std::to_string(signed_low_word(m.lparam)) + "," +
+               std::to_string(signed_high_word(m.lparam));
+    default:
+        return out;
+    }
+}
+
+strings translate(sdl_event_translator& translator, std::initializer_list<SDL_Event> events)
+{
+    std::vector<window_message> messages;
+    for (const auto& event : events)
+        translator.translate(event, messages);
+    strings described;
+    for (const auto& m : messages)
+        described.push_back(describe(m));
+    return described;
+}
+
+TEST(sdl_event_translator, keys_become_virtual_key_messages_with_and_without_modifiers)
+{
+    struct case_ {
+        const char* what;
+        SDL_Event event;
+        strings expected;
+    };
+    const case_ cases[] = {
+        {"a", key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), {"keydown 65"}},
+        {"shift a", key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), {"keydown 65"}},
+        {"ctrl a types ^A", key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL), {"keydown 65", "char 1"}},
+        {"ctrl z types ^Z", key(SDL_KEYDOWN, SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL), {"keydown 90", "char 26"}},
+        {"alt a", key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LALT), {"syskeydown 65"}},
+        {"ctrl alt a", key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL | KMOD_LALT), {"keydown 65"}},
+        {"ctrl shift alt f11", key(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT),
+         {"keydown 122"}},
+        {"f10", key(SDL_KEYDOWN, SDL_SCANCODE_F10, SDLK_F10), {"syskeydown 121"}},
+        {"f4", key(SDL_KEYDOWN, SDL_SCANCODE_F4, SDLK_F4), {"keydown 115"}},
+        {"return", key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN), {"keydown 13", "char 13"}},
+        {"keypad enter", key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER), {"keydown 13", "char 13"}},
+        {"backspace", key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), {"keydown 8", "char 8"}},
+        {"tab", key(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB), {"keydown 9", "char 9"}},
+        {"escape", key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), {"keydown 27", "char 27"}},
+        {"delete", key(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE), {"keydown 46"}},
+        {"left", key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT), {"keydown 37"}},
+        {"left ctrl", key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL), {"keydown 17"}},
+        {"right shift", key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, KMOD_RSHIFT), {"keydown 16"}},
+        {"left alt", key(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT), {"syskeydown 18"}},
+        {"keypad 1, num lock", key(SDL_KEYDOWN, SDL_SCANCODE_KP_1, SDLK_KP_1, KMOD_NUM), {"keydown 97"}},
+        {"keypad 1 is End", key(SDL_KEYDOWN, SDL_SCANCODE_KP_1, SDLK_KP_1), {"keydown 35"}},
+        {"layout letter (AZERTY A)", key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_a), {"keydown 65"}},
+        {"digit row (AZERTY 1)", key(SDL_KEYDOWN, SDL_SCANCODE_1, '&'), {"keydown 49"}},
+        {"minus", key(SDL_KEYDOWN, SDL_SCANCODE_MINUS, SDLK_MINUS), {"keydown 189"}},
+        {"a key without a code", key(SDL_KEYDOWN, SDL_SCANCODE_MUTE, SDLK_MUTE), {}},
+        {"a up", key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a), {"keyup 65"}},
+        {"alt a up", key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LALT), {"syskeyup 65"}},
+        {"return up types nothing", key(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN), {"keyup 13"}},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        EXPECT_EQ(translate(translator, {c.event}), c.expected) << c.what;
+    }
+}
+
+TEST(sdl_event_translator, messages_carry_the_modifiers_of_their_key_event)
+{
+    auto translator = make_translator();
+    std::vector<window_message> messages;
+    translator.translate(key(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, KMOD_RCTRL | KMOD_LSHIFT | KMOD_RALT), messages);
+    translator.translate(motion(1, 1, 0), messages);  // later events keep the state
+    ASSERT_EQ(messages.size(), 2u);
+    for (const auto& m : messages) {
+        EXPECT_TRUE(m.modifiers.ctrl);
+        EXPECT_TRUE(m.modifiers.shift);
+        EXPECT_TRUE(m.modifiers.alt);
+    }
+    EXPECT_EQ(messages[1].wparam, mk_shift | mk_control);
+    messages.clear();
+    translator.translate(key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE), messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].modifiers.shift);
+}
+
+TEST(sdl_event_translator, a_held_key_repeats_its_key_down_with_the_previous_state_bit_and_releases_once)
+{
+    auto translator = make_translator();
+    std::vector<window_message> messages;
+    translator.translate(key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), messages);
+    translator.translate(key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, 1), messages);
+    translator.translate(key(SDL_KEYUP, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE), messages);
+    strings described;
+    for (const auto& m : messages)
+        described.push_back(describe(m));
+    EXPECT_EQ(described, (strings{"keydown 8", "char 8", "keydown 8", "char 8", "keyup 8"}));
+
+    const std::uint64_t first = messages[0].lparam;
+    const std::uint64_t repeat = messages[2].lparam;
+    const std::uint64_t release = messages[4].lparam;
+    EXPECT_EQ(first & 0xFFFF, 1u);  // repeat count
+    EXPECT_EQ(first & (kf_repeat | kf_up), 0u);
+    EXPECT_EQ(repeat & (kf_repeat | kf_up), kf_repeat);
+    EXPECT_EQ(release & (kf_repeat | kf_up), kf_repeat | kf_up);
+}
+
+TEST(sdl_event_translator, text_input_becomes_windows_1252_characters)
+{
+    struct case_ {
+        const char* utf8;
+        Uint16 held;
+        strings expected;
+    };
+    const case_ cases[] = {
+        {"a", KMOD_NONE, {"char 97"}},
+        {"\xC3\xA9", KMOD_NONE, {"char 233"}},                      // e acute
+        {"\xE2\x82\xAC", KMOD_NONE, {"char 128"}},                  // euro sign
+        {"\xC3\xBF", KMOD_LSHIFT, {"char 255"}},                    // y diaeresis
+        {"a\xC3\xA9\xE4\xB8\xAD", KMOD_NONE, {"char 97", "char 233", "char 63"}},  // CJK has no byte: "?"
+        {"a", KMOD_LALT, {"syschar 97"}},                           // Alt with a letter is a menu key
+        {"@", KMOD_RALT, {"char 64"}},                              // AltGr types
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        // The modifier state comes from the key events before the text.
+        std::vector<window_message> ignored;
+        translator.translate(key(SDL_KEYUP, SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, c.held), ignored);
+        EXPECT_EQ(translate(translator, {text(c.utf8)}), c.expected) << c.utf8;
+    }
+}
+
+TEST(sdl_event_translator, every_second_press_in_a_row_is_a_double_click_for_each_button)
+{
+    auto translator = make_translator();
+    EXPECT_EQ(translate(translator,
+                        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 5, 6),
+                         button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 5, 6),
+                         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 5, 6),
+                         button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2, 5, 6),
+                         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 5, 6),
+                         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 7, 8),
+                         button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 7, 8),
+                         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 2, 7, 8),
+                         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 2, 9, 9)}),
+              (strings{"lbuttondown 5,6 mk=1", "lbuttonup 5,6 mk=0", "lbuttondblclk 5,6 mk=1", "lbuttonup 5,6 mk=0",
+                       "lbuttondown 5,6 mk=1", "rbuttondown 7,8 mk=3", "rbuttonup 7,8 mk=1",
+                       "rbuttondblclk 7,8 mk=3", "mbuttondblclk 9,9 mk=19"}));
+}
+
+TEST(sdl_event_translator, moves_carry_the_held_buttons)
+{
+    auto translator = make_translator();
+    EXPECT_EQ(translate(translator, {motion(10, 20, 0), motion(11, 21, SDL_BUTTON_LMASK),
+                                     motion(-3, 4, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)}),
+              (strings{"mousemove 10,20 mk=0", "mousemove 11,21 mk=1", "mousemove -3,4 mk=18"}));
+}
+
+TEST(sdl_event_translator, the_wheel_turns_in_steps_of_120_at_desktop_coordinates)
+{
+    struct case_ {
+        SDL_Event event;
+        strings expected;
+    };
+    const case_ cases[] = {
+        {wheel(0, 1, 10, 20), {"mousewheel 120 110,70"}},
+        {wheel(0, -2, 0, 0), {"mousewheel -240 100,50"}},
+        {wheel(0, 1, 10, 20, SDL_MOUSEWHEEL_FLIPPED), {"mousewheel -120 110,70"}},
+        {wheel(1, 0, 10, 20), {"mousehwheel 120 110,70"}},
+        {wheel(0, 0, 10, 20), {}},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        EXPECT_EQ(translate(translator, {c.event}), c.expected);
+    }
+}
+
+TEST(sdl_event_translator, window_events_become_focus_size_move_close_and_quit)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    auto translator = make_translator();
+    EXPECT_EQ(translate(translator, {window_event(SDL_WINDOWEVENT_FOCUS_GAINED),
+                                     window_event(SDL_WINDOWEVENT_FOCUS_LOST),
+                                     window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600),
+                                     window_event(SDL_WINDOWEVENT_MINIMIZED),
+                                     window_event(SDL_WINDOWEVENT_RESTORED),
+                                     window_event(SDL_WINDOWEVENT_MOVED, -10, 20),
+                                     window_event(SDL_WINDOWEVENT_CLOSE), quit}),
+              (strings{"setfocus", "killfocus", "size 0 800,600", "size 1 0,0", "size 0 640,480", "move 0 -10,20",
+                       "close", "quit"}));
+}
+
+// From SDL events through the window procedure to the toolkit.
+class sdl_input_path : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gl::gl_window_manager::destroy_instance();
+        gl::message_queue::destroy_instance();
+        window_ = std::make_unique<test::fake_window>(window_id, window_x, window_y, 640, 480);
+        input_ = std::make_unique<test::input_recorder>();
+    }
+
+    strings deliver(std::initializer_list<SDL_Event> events)
+    {
+        std::vector<window_message> messages;
+        for (const auto& event : events)
+            translator_.translate(event, messages);
+        for (const auto& m : messages)
+            gl::message_queue::instance()->dispatch(m);
+        return input_->take();
+    }
+
+    sdl_event_translator translator_ = make_translator();
+    std::unique_ptr<test::fake_window> window_;
+    std::unique_ptr<test::input_recorder> input_;
+};
+
+TEST_F(sdl_input_path, keys_repeat_as_presses_and_release_once)
+{
+    EXPECT_EQ(deliver({key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, 0, 1),
+                       text("a"), key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)}),
+              (strings{"keyboard_event 65 1", "keyboard_event 65 1", "treat_char_input 97", "keyboard_event 65 3"}));
+}
+
+TEST_F(sdl_input_path, text_above_127_arrives_as_its_code_page_byte)
+{
+    EXPECT_EQ(deliver({text("\xC3\xA9\xE2\x82\xAC")}), (strings{"treat_char_input 233", "treat_char_input 128"}));
+}
+
+TEST_F(sdl_input_path, a_left_double_click_is_kind_4_and_a_right_one_is_not_handled)
+{
+    EXPECT_EQ(deliver({button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 5, 6),
+                       button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 5, 6),
+                       button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 5, 6),
+                       button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2, 5, 6)}),
+              (strings{"mouse_input 5 6 0 0", "mouse_input 5 6 0 1", "mouse_input 5 6 0 4", "mouse_input 5 6 0 1"}));
+    EXPECT_EQ(deliver({button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 5, 6),
+                       button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 5, 6),
+                       button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 2, 5, 6),
+                       button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 2, 5, 6)}),
+              (strings{"mouse_input 5 6 2 0", "mouse_input 5 6 2 1", "mouse_input 5 6 2 1"}));
+}
+
+TEST_F(sdl_input_path, a_drag_moves_with_button_and_kind_minus_one)
+{
+    EXPECT_EQ(deliver({motion(1, 2, 0), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 2),
+                       motion(3, 4, SDL_BUTTON_LMASK), button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 3, 4)}),
+              (strings{"update_mouse 1 2", "mouse_input 1 2 0 0", "mouse_input 3 4 -1 -1", "mouse_input 3 4 0 1"}));
+}
+
+TEST_F(sdl_input_path, the_wheel_reaches_the_toolkit_at_window_coordinates)
+{
+    EXPECT_EQ(deliver({wheel(0, 1, 10, 20), wheel(0, -1, 30, 40)}),
+              (strings{"mouse_input 10 20 1 5", "mouse_input 30 40 1 6"}));
+}
+
+TEST_F(sdl_input_path, ctrl_shift_alt_f11_blocks_and_unblocks_keys_and_mouse)
+{
+    const Uint16 all = KMOD_LCTRL | KMOD_LSHIFT | KMOD_LALT;
+    EXPECT_EQ(deliver({key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
+                       key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LCTRL | KMOD_LSHIFT),
+                       key(SDL_KEYDOWN, SDL_SCANCODE_LALT, SDLK_LALT, all),
+                       key(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, all)}),
+              (strings{"keyboard_event 17 1", "keyboard_event 16 1", "keyboard_event 18 1"}));
+    EXPECT_TRUE(gl::gl_window_manager::instance()->is_key_blocking());
+
+    EXPECT_EQ(deliver({key(SDL_KEYUP, SDL_SCANCODE_F11, SDLK_F11, all), key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b),
+                       text("b"), motion(5, 5, 0), button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 5, 5),
+                       wheel(0, 1, 5, 5)}),
+              (strings{"treat_char_input 98"}));
+
+    EXPECT_EQ(deliver({key(SDL_KEYDOWN, SDL_SCANCODE_F11, SDLK_F11, all)}), strings{});
+    EXPECT_FALSE(gl::gl_window_manager::instance()->is_key_blocking());
+    EXPECT_EQ(deliver({key(SDL_KEYUP, SDL_SCANCODE_F11, SDLK_F11, all)}), (strings{"keyboard_event 122 3"}));
+}
+
+TEST_F(sdl_input_path, focus_is_handled_and_close_ends_the_loop)
+{
+    EXPECT_EQ(deliver({window_event(SDL_WINDOWEVENT_FOCUS_GAINED), window_event(SDL_WINDOWEVENT_CLOSE)}), strings{});
+    window_message next;
+    EXPECT_FALSE(gl::message_queue::instance()->get(next, 1000));
+    EXPECT_EQ(next.message, wm_quit);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelo::gl {
+
+// A platform window as the rendering layer names it; 0 is no window.
+using window_handle = std::uint32_t;
+
+// Which modifier keys were down when a message was produced, so the window
+// procedure sees the keyboard as it was at that message, not as it is now.
+struct message_modifiers {
+    bool ctrl = false;
+    bool alt = false;
+    bool shift = false;
+};
+
+// One window message in the Win32 numbering (kelo/system/win32_messages.h).
+struct window_message {
+    window_handle window = 0;
+    std::uint32_t message = 0;
+    std::uint64_t wparam = 0;
+    std::uint64_t lparam = 0;
+    message_modifiers modifiers;
+};
+
+}  // namespace kelo::gl
