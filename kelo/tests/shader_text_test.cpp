@@ -1,35 +1,14 @@
 #include "kelo/shader_text.h"
+#include "kelo/tests/support/shader_text_packer.h"
 
 #include <gtest/gtest.h>
-
-#include <openssl/evp.h>
-#include <zlib.h>
 
 #include <random>
 #include <string>
 
 namespace {
 
-// Packs source the way the stored program texts are packed: deflate, XOR,
-// base64.
-std::string pack(const std::string& source)
-{
-    uLongf size = compressBound(static_cast<uLong>(source.size()));
-    std::string deflated(size, '\0');
-    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(deflated.data()), &size,
-                        reinterpret_cast<const Bytef*>(source.data()), static_cast<uLong>(source.size()), 9),
-              Z_OK);
-    deflated.resize(size);
-    for (char& c : deflated)
-        c = static_cast<char>(static_cast<unsigned char>(c) ^ kelo::shader_text_xor_byte);
-
-    std::string text(4 * ((deflated.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
-                                       reinterpret_cast<const unsigned char*>(deflated.data()),
-                                       static_cast<int>(deflated.size()));
-    text.resize(static_cast<std::size_t>(length));
-    return text;
-}
+using kelo::test::pack_shader_text;
 
 std::string url_safe_unpadded(std::string text)
 {
@@ -50,12 +29,13 @@ TEST(shader_text, empty_text_and_separators_alone_decode_to_nothing)
 
 TEST(shader_text, one_packed_piece_decodes_to_its_source)
 {
-    EXPECT_EQ(kelo::decode_shader_text(pack(program)), program);
+    EXPECT_EQ(kelo::decode_shader_text(pack_shader_text(program)), program);
 }
 
 TEST(shader_text, pieces_decode_to_the_concatenation_of_their_sources)
 {
-    const std::string text = "*" + pack("first part;\n") + "**" + pack(program) + "*" + pack("// end\n") + "*";
+    const std::string text = "*" + pack_shader_text("first part;\n") + "**" + pack_shader_text(program) + "*" +
+                             pack_shader_text("// end\n") + "*";
     EXPECT_EQ(kelo::decode_shader_text(text), std::string("first part;\n") + program + "// end\n");
 }
 
@@ -64,7 +44,7 @@ TEST(shader_text, url_safe_unpadded_pieces_decode_like_standard_ones)
     // Sources whose packed length leaves every padding remainder.
     for (int extra = 0; extra < 6; ++extra) {
         const std::string source = std::string(program) + std::string(static_cast<std::size_t>(extra), ';');
-        const std::string standard = pack(source);
+        const std::string standard = pack_shader_text(source);
         EXPECT_EQ(kelo::decode_shader_text(url_safe_unpadded(standard)), kelo::decode_shader_text(standard)) << extra;
         EXPECT_EQ(kelo::decode_shader_text(url_safe_unpadded(standard)), source) << extra;
     }
@@ -72,7 +52,7 @@ TEST(shader_text, url_safe_unpadded_pieces_decode_like_standard_ones)
 
 TEST(shader_text, every_carriage_return_becomes_a_line_feed)
 {
-    EXPECT_EQ(kelo::decode_shader_text(pack("a\r\nb\rc\n")), "a\n\nb\nc\n");
+    EXPECT_EQ(kelo::decode_shader_text(pack_shader_text("a\r\nb\rc\n")), "a\n\nb\nc\n");
 }
 
 TEST(shader_text, pieces_larger_than_the_inflate_window_come_back_whole)
@@ -82,14 +62,14 @@ TEST(shader_text, pieces_larger_than_the_inflate_window_come_back_whole)
     while (repetitive.size() < 1000000)
         repetitive += program;
     // Compared whole, not printed: a failure would print a megabyte.
-    EXPECT_TRUE(kelo::decode_shader_text(pack(repetitive)) == repetitive);
+    EXPECT_TRUE(kelo::decode_shader_text(pack_shader_text(repetitive)) == repetitive);
 
     // Incompressible: the packed input itself spans several slices.
     std::mt19937 random(11);
     std::string noise(700000, '\0');
     for (char& c : noise)
         c = static_cast<char>('!' + random() % 90);
-    EXPECT_TRUE(kelo::decode_shader_text(pack(noise)) == noise);
+    EXPECT_TRUE(kelo::decode_shader_text(pack_shader_text(noise)) == noise);
 }
 
 TEST(shader_text, damaged_pieces_give_what_came_before_the_damage)
@@ -101,7 +81,7 @@ TEST(shader_text, damaged_pieces_give_what_came_before_the_damage)
     std::string source;
     while (source.size() < 600000)
         source += program;
-    const std::string packed = pack(source);
+    const std::string packed = pack_shader_text(source);
     const std::string cut = packed.substr(0, packed.size() / 2 / 4 * 4);
     const std::string partial = kelo::decode_shader_text(cut);
     EXPECT_LT(partial.size(), source.size());
