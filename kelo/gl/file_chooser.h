@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelo::gl {
+
+// One entry of a file-type list: "Recordings" with {"*.kvr"}.
+struct file_filter {
+    std::string description;
+    std::vector<std::string> patterns;
+};
+
+// The file-type list in the Windows open dialog's form: description and
+// pattern list (patterns separated by ';'), each ended by a NUL, the list by
+// an empty description. "*.*" means every file and becomes "*". A
+// description without its pattern list ends the list.
+std::vector<file_filter> parse_file_filter(const char* filter);
+
+struct file_chooser_request {
+    std::vector<file_filter> filters;
+    std::string folder;  // where the chooser starts; empty: the current folder
+};
+
+struct file_chooser_answer {
+    enum class outcome {
+        chosen,       // path holds what the user chose, unchecked
+        cancelled,    // the user closed the chooser without a choice
+        failed,       // the chooser ran and failed; detail says how
+        unavailable,  // no chooser is installed
+    };
+    outcome result = outcome::unavailable;
+    std::string path;
+    std::string detail;
+};
+
+// Asks the user for one existing file. Blocks until the user answers.
+class file_chooser {
+public:
+    virtual ~file_chooser() = default;
+    virtual file_chooser_answer choose_file(const file_chooser_request& request) = 0;
+};
+
+// The desktop's chooser program: zenity, else kdialog.
+std::unique_ptr<file_chooser> make_desktop_file_chooser();
+
+// The argument arrays the chooser programs are started with; element 0 is
+// the program. Each request value is one whole argument, never shell text.
+std::vector<std::string> zenity_arguments(const file_chooser_request& request);
+std::vector<std::string> kdialog_arguments(const file_chooser_request& request);
+
+}  // namespace kelo::gl

@@ -1,0 +1,112 @@
+#include "kelo/gl/posix/desktop_file_chooser.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+namespace {
+
+using kelo::gl::desktop_file_chooser;
+using kelo::gl::file_chooser_answer;
+using kelo::gl::file_chooser_request;
+namespace fs = std::filesystem;
+using kind = desktop_file_chooser::program_kind;
+
+// Stand-ins for the chooser programs: each records the arguments it got
+// (NUL-separated) beside itself and answers as told.
+class desktop_file_chooser_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() /
+                  ("kelo_chooser_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                   "_" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    std::string fake_program(const std::string& name, const std::string& answer, int exit_code)
+    {
+        const fs::path path = folder_ / name;
+        std::ofstream(path) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$0.args\"\nprintf '%s' '" << answer
+                            << "'\nexit " << exit_code << "\n";
+        ::chmod(path.c_str(), 0700);
+        return path.string();
+    }
+
+    std::vector<std::string> arguments_of(const std::string& program)
+    {
+        std::ifstream in(program + ".args", std::ios::binary);
+        const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (std::size_t end = all.find('\0'); end != std::string::npos; end = all.find('\0', start)) {
+            arguments.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return arguments;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(desktop_file_chooser_test, folder_and_filters_reach_the_program_verbatim_without_a_shell)
+{
+    const std::string program = fake_program("zenity", "/data/run.kvr\n", 0);
+    file_chooser_request request;
+    request.folder = (folder_ / "it's $(touch pwned) `x` a;b").string();
+    request.filters = {{"Runs \"quoted\" & $HOME", {"*.kvr"}}};
+
+    const file_chooser_answer answer = desktop_file_chooser({{program, kind::zenity}}).choose_file(request);
+    EXPECT_EQ(answer.result, file_chooser_answer::outcome::chosen);
+    EXPECT_EQ(answer.path, "/data/run.kvr");
+
+    auto expected = kelo::gl::zenity_arguments(request);
+    expected.erase(expected.begin());
+    EXPECT_EQ(arguments_of(program), expected);
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_FALSE(fs::exists(folder_ / "pwned"));
+}
+
+TEST_F(desktop_file_chooser_test, the_exit_status_tells_a_choice_from_a_cancel_and_a_failure)
+{
+    struct case_ {
+        int exit_code;
+        file_chooser_answer::outcome outcome;
+    };
+    const case_ cases[] = {
+        {0, file_chooser_answer::outcome::chosen},
+        {1, file_chooser_answer::outcome::cancelled},
+        {5, file_chooser_answer::outcome::failed},
+    };
+    for (const auto& c : cases) {
+        const std::string program = fake_program("kdialog" + std::to_string(c.exit_code), "/x\n", c.exit_code);
+        const auto answer = desktop_file_chooser({{program, kind::kdialog}}).choose_file({});
+        EXPECT_EQ(answer.result, c.outcome) << c.exit_code;
+        if (c.outcome == file_chooser_answer::outcome::failed) {
+            EXPECT_NE(answer.detail.find("exited with 5"), std::string::npos) << answer.detail;
+        }
+    }
+}
+
+TEST_F(desktop_file_chooser_test, a_missing_program_passes_to_the_next_and_none_at_all_is_unavailable)
+{
+    const std::string missing = (folder_ / "no-such-chooser").string();
+    const std::string kdialog = fake_program("kdialog", "/y\n", 0);
+    const auto answer = desktop_file_chooser({{missing, kind::zenity}, {kdialog, kind::kdialog}}).choose_file({});
+    EXPECT_EQ(answer.result, file_chooser_answer::outcome::chosen);
+    EXPECT_EQ(arguments_of(kdialog), (std::vector<std::string>{"--getopenfilename", "."}));
+
+    const auto none = desktop_file_chooser({{missing, kind::zenity}}).choose_file({});
+    EXPECT_EQ(none.result, file_chooser_answer::outcome::unavailable);
+    EXPECT_NE(none.detail.find("no-such-chooser"), std::string::npos);
+}
+
+}  // namespace

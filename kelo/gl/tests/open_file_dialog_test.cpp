@@ -1,0 +1,181 @@
+#include "kelo/gl/file_chooser.h"
+#include "kelo/gl/open_file_dialog.h"
+#include "kelo/gl/tests/support/fake_window.h"
+#include "kelo/system/system_tools.h"
+#include "kelo/tests/support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using kelo::gl::file_chooser;
+using kelo::gl::file_chooser_answer;
+using kelo::gl::file_chooser_request;
+using kelo::gl::file_filter;
+using kelo::test::log_capture;
+namespace fs = std::filesystem;
+
+// Answers as told and keeps what it was asked.
+class scripted_chooser : public file_chooser {
+public:
+    file_chooser_answer choose_file(const file_chooser_request& request) override
+    {
+        requests.push_back(request);
+        if (during)
+            during();
+        return answer;
+    }
+
+    file_chooser_answer answer;
+    std::function<void()> during;
+    std::vector<file_chooser_request> requests;
+};
+
+class raised_window : public kelo::test::fake_window {
+public:
+    raised_window() : fake_window(77, 0, 0, 10, 10) {}
+    bool set_foreground() override
+    {
+        ++raised;
+        return true;
+    }
+    int raised = 0;
+};
+
+// A folder of its own per test, removed afterwards.
+class open_file_dialog_test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_ = fs::temp_directory_path() /
+                  ("kelo_dialog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+        std::ofstream(folder_ / "run.kvr") << "recording";
+        start_ = kelo::system_tools::get_current_directory();
+    }
+    void TearDown() override
+    {
+        kelo::system_tools::change_directory(start_);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    std::string chosen(const fs::path& path)
+    {
+        chooser_.answer = {file_chooser_answer::outcome::chosen, path.string(), ""};
+        return kelo::gl::open_file_dialog(filter_, "", &window_, chooser_);
+    }
+
+    const char* filter_ = "Recordings (*.kvr)\0*.kvr\0All files\0*.*\0";
+    fs::path folder_;
+    std::string start_;
+    scripted_chooser chooser_;
+    raised_window window_;
+};
+
+TEST(file_filter, the_windows_list_becomes_descriptions_with_their_patterns)
+{
+    const auto filters = kelo::gl::parse_file_filter("Recordings (*.kvr)\0*.kvr\0Settings\0*.xml; *.cfg\0All\0*.*\0");
+    ASSERT_EQ(filters.size(), 3u);
+    EXPECT_EQ(filters[0].description, "Recordings (*.kvr)");
+    EXPECT_EQ(filters[0].patterns, std::vector<std::string>{"*.kvr"});
+    EXPECT_EQ(filters[1].patterns, (std::vector<std::string>{"*.xml", "*.cfg"}));
+    EXPECT_EQ(filters[2].patterns, std::vector<std::string>{"*"});
+
+    EXPECT_TRUE(kelo::gl::parse_file_filter(nullptr).empty());
+    EXPECT_TRUE(kelo::gl::parse_file_filter("").empty());
+    // A description without patterns ends the list.
+    EXPECT_EQ(kelo::gl::parse_file_filter("A\0*.a\0B\0").size(), 1u);
+}
+
+TEST(file_filter, each_chooser_gets_its_own_filter_syntax_as_whole_arguments)
+{
+    file_chooser_request request;
+    request.filters = {{"Recordings (*.kvr)", {"*.kvr"}}, {"Pipes | and\nlines", {"*.a", "*.b"}}};
+    request.folder = "/data/my recordings";
+    EXPECT_EQ(kelo::gl::zenity_arguments(request),
+              (std::vector<std::string>{"zenity", "--file-selection", "--filename=/data/my recordings/",
+                                        "--file-filter=Recordings (*.kvr) | *.kvr",
+                                        "--file-filter=Pipes / and/lines | *.a *.b"}));
+    EXPECT_EQ(kelo::gl::kdialog_arguments(request),
+              (std::vector<std::string>{"kdialog", "--getopenfilename", "/data/my recordings",
+                                        "*.kvr|Recordings (*.kvr)\n*.a *.b|Pipes / and/lines"}));
+
+    const file_chooser_request bare;
+    EXPECT_EQ(kelo::gl::zenity_arguments(bare), (std::vector<std::string>{"zenity", "--file-selection"}));
+    EXPECT_EQ(kelo::gl::kdialog_arguments(bare), (std::vector<std::string>{"kdialog", "--getopenfilename", "."}));
+}
+
+TEST_F(open_file_dialog_test, the_chooser_is_asked_with_the_filters_and_the_folder)
+{
+    chooser_.answer.result = file_chooser_answer::outcome::cancelled;
+    kelo::gl::open_file_dialog(filter_, folder_.string(), &window_, chooser_);
+    ASSERT_EQ(chooser_.requests.size(), 1u);
+    EXPECT_EQ(chooser_.requests[0].folder, folder_.string());
+    ASSERT_EQ(chooser_.requests[0].filters.size(), 2u);
+    EXPECT_EQ(chooser_.requests[0].filters[1].description, "All files");
+}
+
+TEST_F(open_file_dialog_test, an_existing_file_is_returned_and_the_owner_gets_the_keyboard_back)
+{
+    EXPECT_EQ(chosen(folder_ / "run.kvr"), (folder_ / "run.kvr").string());
+    EXPECT_EQ(window_.raised, 1);
+}
+
+TEST_F(open_file_dialog_test, cancelling_returns_nothing_and_restores_the_folder_and_the_owner)
+{
+    chooser_.answer.result = file_chooser_answer::outcome::cancelled;
+    chooser_.during = [&] { kelo::system_tools::change_directory(folder_.string()); };
+    log_capture capture;
+    EXPECT_EQ(kelo::gl::open_file_dialog(filter_, "", &window_, chooser_), "");
+    EXPECT_EQ(kelo::system_tools::get_current_directory(), start_);
+    EXPECT_EQ(window_.raised, 1);
+    EXPECT_TRUE(capture.take().empty());
+}
+
+TEST_F(open_file_dialog_test, an_answer_that_is_not_an_existing_regular_file_is_refused)
+{
+    // The chosen file vanished before the dialog returned.
+    chooser_.during = [&] { fs::remove(folder_ / "run.kvr"); };
+    log_capture capture;
+    EXPECT_EQ(chosen(folder_ / "run.kvr"), "");
+    EXPECT_EQ(capture.count_containing("open_file_dialog : not an existing file : "), 1);
+
+    chooser_.during = nullptr;
+    EXPECT_EQ(chosen(folder_), "");
+    EXPECT_EQ(chosen(""), "");
+}
+
+TEST_F(open_file_dialog_test, a_relative_answer_is_taken_from_the_folder_the_dialog_started_in)
+{
+    kelo::system_tools::change_directory(folder_.string());
+    EXPECT_EQ(chosen("run.kvr"), (folder_ / "run.kvr").string());
+}
+
+TEST_F(open_file_dialog_test, without_a_chooser_or_when_it_fails_an_error_is_logged_and_nothing_returned)
+{
+    struct case_ {
+        file_chooser_answer::outcome outcome;
+        const char* logged;
+    };
+    const case_ cases[] = {
+        {file_chooser_answer::outcome::unavailable, "open_file_dialog : no file chooser is installed (zenity or kdialog)"},
+        {file_chooser_answer::outcome::failed, "open_file_dialog : the file chooser failed : "},
+    };
+    for (const auto& c : cases) {
+        chooser_.answer = {c.outcome, (folder_ / "run.kvr").string(), "why"};
+        log_capture capture;
+        EXPECT_EQ(kelo::gl::open_file_dialog(filter_, "", &window_, chooser_), "");
+        const auto messages = capture.take();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].level, kelo::log_level::error);
+        EXPECT_EQ(messages[0].message.rfind(c.logged, 0), 0u) << messages[0].message;
+    }
+}
+
+}  // namespace
