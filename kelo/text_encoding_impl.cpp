@@ -39,14 +39,17 @@ char to_byte(char32_t code)
 
 }  // namespace
 
+char32_t windows_1252_code_point(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? high_controls[byte - 0x80] : char32_t(byte);
+}
+
 std::string windows_1252_to_utf8(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        append_utf8(out, byte >= 0x80 && byte < 0xA0 ? high_controls[byte - 0x80] : char32_t(byte));
-    }
+    for (char c : text)
+        append_utf8(out, windows_1252_code_point(static_cast<unsigned char>(c)));
     return out;
 }
 

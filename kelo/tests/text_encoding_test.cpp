@@ -55,4 +55,13 @@ TEST(text_encoding, what_windows_1252_cannot_hold_becomes_a_question_mark)
         EXPECT_EQ(utf8_to_windows_1252(c.utf8), c.windows_1252) << c.utf8;
 }
 
+TEST(text_encoding, code_points_of_single_bytes)
+{
+    EXPECT_EQ(windows_1252_code_point(0x41), U'A');
+    EXPECT_EQ(windows_1252_code_point(0x80), U'\u20AC');
+    EXPECT_EQ(windows_1252_code_point(0x81), char32_t(0x81));
+    EXPECT_EQ(windows_1252_code_point(0x9F), U'\u0178');
+    EXPECT_EQ(windows_1252_code_point(0xE9), U'\u00E9');
+}
+
 }  // namespace

@@ -1,0 +1,104 @@
+#include "kelo/font/font_lookup.h"
+#include "kelo/font/font_rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using kelo::font_rasterizer;
+
+// DejaVu Sans is installed with the build's dependencies.
+std::string dejavu()
+{
+    const std::string path = kelo::font_lookup::find_installed_file("DejaVuSans.ttf");
+    EXPECT_FALSE(path.empty()) << "fonts-dejavu-core is not installed";
+    return path;
+}
+
+TEST(font_rasterizer, distance_fields_reach_the_spread_beyond_each_glyph_and_fill_its_cell)
+{
+    font_rasterizer rasterizer;
+    const auto atlas = rasterizer.rasterize(dejavu(), 32, true);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_TRUE(atlas->distance_field);
+    EXPECT_EQ(atlas->width, 16 * atlas->cell_width);
+    EXPECT_EQ(atlas->height, 16 * atlas->cell_height);
+    EXPECT_GT(atlas->line_height, 32);
+
+    const kelo::glyph& a = atlas->glyphs['A'];
+    EXPECT_EQ(a.c, 'A');
+    EXPECT_EQ(a.cell_x, ('A' % 16) * atlas->cell_width);
+    EXPECT_EQ(a.cell_y, ('A' / 16) * atlas->cell_height);
+    EXPECT_NEAR(a.bitmap_width, a.width + 2 * font_rasterizer::distance_field_spread, 2);
+    EXPECT_NEAR(a.bitmap_rows, a.height + 2 * font_rasterizer::distance_field_spread, 2);
+
+    // Far outside the outline the field is empty; at the stem of an 'l' it
+    // is inside (above one half).
+    auto alpha = [&](int x, int y) { return atlas->pixels[(static_cast<std::size_t>(y) * atlas->width + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(static_cast<int>(a.cell_x), static_cast<int>(a.cell_y)), 0);
+    const kelo::glyph& l = atlas->glyphs['l'];
+    EXPECT_GT(alpha(static_cast<int>(l.cell_x) + l.bitmap_width / 2, static_cast<int>(l.cell_y) + l.bitmap_rows / 2),
+              128);
+}
+
+TEST(font_rasterizer, digits_share_the_widest_advance)
+{
+    font_rasterizer rasterizer;
+    for (bool field : {true, false}) {
+        const auto atlas = rasterizer.rasterize(dejavu(), 20, field);
+        ASSERT_NE(atlas, nullptr);
+        for (char digit = '1'; digit <= '9'; ++digit)
+            EXPECT_EQ(atlas->glyphs[static_cast<unsigned char>(digit)].advance, atlas->glyphs['0'].advance) << digit;
+        EXPECT_GT(atlas->glyphs['0'].advance, 0);
+    }
+}
+
+TEST(font_rasterizer, bytes_of_windows_1252_text_load_their_unicode_characters)
+{
+    font_rasterizer rasterizer;
+    const auto atlas = rasterizer.rasterize(dejavu(), 32, true);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->glyphs[128].code_point, 0x20AC);  // euro sign
+    EXPECT_GT(atlas->glyphs[128].bitmap_width, 0);
+    EXPECT_EQ(atlas->glyphs[129].code_point, 0x81);
+    EXPECT_EQ(atlas->glyphs[0x9F].code_point, 0x178);
+    EXPECT_EQ(atlas->glyphs[0xE9].code_point, 0xE9);
+}
+
+TEST(font_rasterizer, blank_characters_keep_their_advance_without_pixels)
+{
+    font_rasterizer rasterizer;
+    const auto atlas = rasterizer.rasterize(dejavu(), 32, true);
+    ASSERT_NE(atlas, nullptr);
+    for (unsigned char blank : {0x20, 0xA0}) {
+        EXPECT_GT(atlas->glyphs[blank].advance, 0) << int(blank);
+        EXPECT_EQ(atlas->glyphs[blank].bitmap_width, 0) << int(blank);
+    }
+}
+
+TEST(font_rasterizer, plain_glyphs_are_their_coverage_at_the_asked_size)
+{
+    font_rasterizer rasterizer;
+    const auto atlas = rasterizer.rasterize(dejavu(), 16, false);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_FALSE(atlas->distance_field);
+    const kelo::glyph& a = atlas->glyphs['A'];
+    EXPECT_NEAR(a.bitmap_width, a.width, 1);
+    EXPECT_LT(atlas->line_height, 32);
+}
+
+TEST(font_rasterizer, what_is_not_a_font_file_gives_no_atlas)
+{
+    const auto path = std::filesystem::temp_directory_path() / "kelo_not_a_font.ttf";
+    std::ofstream(path) << "not a font";
+    font_rasterizer rasterizer;
+    EXPECT_EQ(rasterizer.rasterize(path.string(), 32, true), nullptr);
+    EXPECT_EQ(rasterizer.rasterize("/nonexistent/font.ttf", 32, true), nullptr);
+    EXPECT_EQ(rasterizer.rasterize(dejavu(), 0, true), nullptr);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
