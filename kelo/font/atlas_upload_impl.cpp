@@ -11,46 +11,35 @@ namespace kelo {
 
 namespace {
 
-GLuint upload_distance_field(const glyph_atlas& atlas)
+// Through the bound target, which is put back afterwards.
+GLuint upload_bound(const glyph_atlas& atlas, GLenum target, GLenum binding, GLint internal_format)
 {
-    GLuint name = 0;
-    if (GLEW_VERSION_4_5 || GLEW_ARB_direct_state_access) {
-        const auto longest = static_cast<unsigned>(std::max(atlas.width, atlas.height));
-        glCreateTextures(GL_TEXTURE_2D, 1, &name);
-        glTextureStorage2D(name, static_cast<GLsizei>(std::bit_width(longest)), GL_RGBA8, atlas.width, atlas.height);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTextureSubImage2D(name, 0, 0, 0, atlas.width, atlas.height, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels.data());
-        glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        return name;
-    }
-    // Before GL 4.5: the same texture through the bound target.
     GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(binding, &bound);
+    GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    glBindTexture(target, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(target, 0, internal_format, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  atlas.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(target, static_cast<GLuint>(bound));
     return name;
 }
 
-GLuint upload_rectangle(const glyph_atlas& atlas)
+GLuint upload_distance_field(const glyph_atlas& atlas)
 {
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &bound);
+    if (!GLEW_VERSION_4_5 && !GLEW_ARB_direct_state_access)
+        return upload_bound(atlas, GL_TEXTURE_2D, GL_TEXTURE_BINDING_2D, GL_RGBA8);
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_RECTANGLE, name);
+    const auto longest = static_cast<unsigned>(std::max(atlas.width, atlas.height));
+    glCreateTextures(GL_TEXTURE_2D, 1, &name);
+    glTextureStorage2D(name, static_cast<GLsizei>(std::bit_width(longest)), GL_RGBA8, atlas.width, atlas.height);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, atlas.width, atlas.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 atlas.pixels.data());
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindTexture(GL_TEXTURE_RECTANGLE, static_cast<GLuint>(bound));
+    glTextureSubImage2D(name, 0, 0, 0, atlas.width, atlas.height, GL_RGBA, GL_UNSIGNED_BYTE, atlas.pixels.data());
+    glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTextureParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return name;
 }
 
@@ -64,7 +53,9 @@ bool upload_atlas(const glyph_atlas& atlas)
     if (atlas.texture.name != 0 && atlas.texture.context == context)
         return true;
     release_atlas_texture(atlas.texture);
-    atlas.texture.name = atlas.distance_field ? upload_distance_field(atlas) : upload_rectangle(atlas);
+    atlas.texture.name = atlas.distance_field
+                             ? upload_distance_field(atlas)
+                             : upload_bound(atlas, GL_TEXTURE_RECTANGLE, GL_TEXTURE_BINDING_RECTANGLE, GL_RGBA);
     atlas.texture.context = context;
     KELO_GL_ASSERT();
     return atlas.texture.name != 0;

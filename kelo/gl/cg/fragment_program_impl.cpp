@@ -67,23 +67,16 @@ bool is_identifier(const std::string& text)
     return true;
 }
 
-std::string shader_log(GLuint shader)
+// The info log of a shader or a program, through their pair of getters.
+template <class GetInteger, class GetLog>
+std::string info_log(GLuint object, GetInteger get_integer, GetLog get_log)
 {
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        glGetShaderInfoLog(shader, length, nullptr, log.data());
-    return std::string(log.c_str());
-}
-
-std::string program_log(GLuint program)
-{
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        glGetProgramInfoLog(program, length, nullptr, log.data());
+    get_integer(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return "";
+    std::string log(static_cast<std::size_t>(length), '\0');
+    get_log(object, length, nullptr, log.data());
     return std::string(log.c_str());
 }
 
@@ -128,7 +121,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    result.listing = shader_log(shader);
+    result.listing = info_log(shader, glGetShaderiv, glGetShaderInfoLog);
     if (compiled != GL_TRUE) {
         glDeleteShader(shader);
         return result;
@@ -141,7 +134,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     glDeleteShader(shader);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    result.listing += program_log(program);
+    result.listing += info_log(program, glGetProgramiv, glGetProgramInfoLog);
     if (linked != GL_TRUE) {
         glDeleteProgram(program);
         return result;
