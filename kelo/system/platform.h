@@ -24,4 +24,7 @@ local_time get_local_time();
 // The host name without its domain; empty when the system cannot tell.
 std::string get_host_name();
 
+// The kernel's id of the calling thread: what other tools show for it.
+std::uint32_t get_current_thread_id();
+
 }  // namespace kelo::platform

@@ -41,4 +41,11 @@ std::string get_host_name()
     return name;
 }
 
+std::uint32_t get_current_thread_id()
+{
+    // Asked once per thread: the id never changes while the thread runs.
+    thread_local const std::uint32_t id = static_cast<std::uint32_t>(gettid());
+    return id;
+}
+
 }  // namespace kelo::platform
