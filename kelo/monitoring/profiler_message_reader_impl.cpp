@@ -1,7 +1,6 @@
 #include "kelo/monitoring/profiler_message_reader.h"
 
 #include "kelo/log_stream.h"
-#include "kelo/monitoring/profiler_message_writer.h"
 #include "kelo/timing/time.h"
 
 #include <nlohmann/json.hpp>
@@ -47,10 +46,9 @@ T read_integer(const json& value)
     return static_cast<T>(whole);
 }
 
-// Too-large literals parse as infinities; nothing inside the system holds them.
 double read_number(const json& value)
 {
-    return to_finite(value.get<double>());
+    return value.get<double>();
 }
 
 void read_stats(const json& entry, const char* side, profiler_stats& stats)

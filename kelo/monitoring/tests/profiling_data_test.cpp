@@ -1,12 +1,17 @@
 #include "kelo/monitoring/profiling_data.h"
 
 #include "kelo/monitoring/profiler_id.h"
+#include "kelo/monitoring/profiler_message_reader.h"
+#include "kelo/monitoring/profiler_message_writer.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -339,6 +344,78 @@ TEST(profiling_data, copies_cover_every_indexed_profiler_in_id_order)
         EXPECT_LT(copies[i - 1]->get_id(), copies[i]->get_id());
     for (const auto& copy : copies)
         EXPECT_NE(copy.get(), &data.get_node(copy->get_id())->get_profiler());
+}
+
+TEST(profiling_data, threads_measure_in_their_own_trees_while_another_snapshots)
+{
+    constexpr int workers = 8;
+    constexpr int min_rounds = 1000;
+    constexpr int min_snapshots = 50;
+    kelo::monitoring::thread_map threads;
+    std::vector<std::shared_ptr<profiling_data>> trees;
+    for (int i = 0; i < workers; ++i) {
+        trees.push_back(std::make_shared<profiling_data>("HOST", false, static_cast<std::uint32_t>(100 + i)));
+        threads[static_cast<std::uint32_t>(100 + i)] = trees.back();
+    }
+
+    std::atomic<int> opened{0};
+    std::atomic<int> measured{0};
+    std::atomic<int> snapshots{0};
+    std::atomic<bool> snapshots_done{false};
+    std::vector<std::thread> pool;
+    for (int i = 0; i < workers; ++i) {
+        pool.emplace_back([&, i] {
+            profiling_data& data = *trees[static_cast<std::size_t>(i)];
+            // Open while snapshots run, so purges never drop this thread's tree.
+            data.start("outer", false);
+            opened.fetch_add(1);
+            for (int round = 0; round < min_rounds || snapshots.load() < min_snapshots; ++round) {
+                const std::uint32_t level1 = data.start("level 1", false);
+                data.start("level 2 " + std::to_string(round % 4), false);
+                data.stop_current_node();
+                data.stop_current_node();
+                // A purge may have dropped it in between; then there is nothing to open.
+                if (data.start(level1))
+                    data.stop(level1);
+            }
+            measured.fetch_add(1);
+            while (!snapshots_done.load())
+                std::this_thread::yield();
+            data.stop_current_node();
+        });
+    }
+
+    while (opened.load() < workers)
+        std::this_thread::yield();
+    while (measured.load() < workers) {
+        std::ostringstream frame;
+        std::ostringstream header;
+        EXPECT_TRUE(kelo::monitoring::serialize_frame(threads, "HOST", frame));
+        EXPECT_TRUE(kelo::monitoring::serialize_header(threads, "HOST", header));
+        kelo::monitoring::profiler_message frame_message;
+        kelo::monitoring::profiler_message header_message;
+        EXPECT_TRUE(kelo::monitoring::deserialize(frame.str(), frame_message));
+        EXPECT_TRUE(kelo::monitoring::deserialize(header.str(), header_message));
+        EXPECT_EQ(header_message.root.children.size(), static_cast<std::size_t>(workers));
+
+        std::vector<std::shared_ptr<kelo::monitoring::profiler>> copies;
+        for (const auto& data : trees) {
+            data->copy_profilers(copies);
+            EXPECT_FALSE(data->reset_stats(snapshots.load() % 3 == 0));
+        }
+        snapshots.fetch_add(1);
+    }
+    snapshots_done.store(true);
+    for (auto& worker : pool)
+        worker.join();
+
+    for (const auto& data : trees) {
+        EXPECT_EQ(data->get_current_node(), data->get_root());
+        const auto outer = data->get_node(data->get_root()->get_child_id("outer"));
+        ASSERT_TRUE(outer);
+        EXPECT_EQ(outer->get_parent(), data->get_root());
+        EXPECT_FALSE(outer->get_profiler().is_started());
+    }
 }
 
 }  // namespace
