@@ -59,8 +59,13 @@ profiler_node* profiler_node::find_child(std::uint32_t id) const
 
 profiler_node* profiler_node::find_child_by_name(std::string_view name) const
 {
+    if (name.empty())
+        return nullptr;
+    // Length and the two ends first: names of one parent often share a prefix.
     for (const auto& child : named_children_) {
-        if (child.name == name)
+        const std::string& candidate = child.name;
+        if (candidate.size() == name.size() && candidate.back() == name.back() && candidate[0] == name[0] &&
+            candidate == name)
             return child.node;
     }
     return nullptr;

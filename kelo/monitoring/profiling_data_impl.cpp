@@ -40,16 +40,14 @@ std::uint32_t profiling_data::start(std::string_view name, bool gpu)
 
 std::uint32_t profiling_data::start_locked(std::string_view name, bool gpu)
 {
-    if (dropped_)
-        return 0;
-    if (!KELO_ASSERT(current_node_ != nullptr) || !current_node_->get_profiler().is_enabled())
+    if (dropped_ || !has_open_node() || !current_node_->get_profiler().is_enabled())
         return 0;
     profiler_node* child = current_node_->find_child_by_name(name);
     if (!child) {
         // A child found by name passed these checks when it was made; any
         // other name takes the full way: its id, then the child by that id.
         const std::uint32_t id = current_node_->get_child_id(name);
-        if (!KELO_ASSERT(current_node_->get_profiler().get_id() != id))
+        if (!is_other_than_open(id))
             return 0;
         child = current_node_->find_child(id);
         if (!child) {
@@ -69,8 +67,7 @@ bool profiling_data::start(std::uint32_t id)
         std::lock_guard<std::mutex> guard(mutex_);
         if (dropped_)
             return false;
-        if (KELO_ASSERT(current_node_ != nullptr) && current_node_->get_profiler().is_enabled() &&
-            KELO_ASSERT(current_node_->get_profiler().get_id() != id)) {
+        if (has_open_node() && current_node_->get_profiler().is_enabled() && is_other_than_open(id)) {
             if (profiler_node* child = current_node_->find_child(id)) {
                 open(*child);
                 return true;
@@ -79,6 +76,21 @@ bool profiling_data::start(std::uint32_t id)
     }
     WARNING << "Profiler: Could not find given profiler with id " << id;
     return false;
+}
+
+// The contract checks report only failures: the hot path makes no call.
+bool profiling_data::has_open_node() const
+{
+    if (current_node_ != nullptr) [[likely]]
+        return true;
+    return KELO_ASSERT(current_node_ != nullptr);
+}
+
+bool profiling_data::is_other_than_open(std::uint32_t id) const
+{
+    if (current_node_->get_profiler().get_id() != id) [[likely]]
+        return true;
+    return KELO_ASSERT(current_node_->get_profiler().get_id() != id);
 }
 
 void profiling_data::open(profiler_node& child)
@@ -108,7 +120,7 @@ void profiling_data::stop(std::uint32_t id)
 {
     const std::int64_t reading = profiler_clock::now();
     std::lock_guard<std::mutex> guard(mutex_);
-    if (KELO_ASSERT(current_node_ != nullptr) && current_node_->get_profiler().get_id() == id)
+    if (has_open_node() && current_node_->get_profiler().get_id() == id)
         stop_current_node_locked(reading);
 }
 
@@ -116,7 +128,7 @@ void profiling_data::stop(std::string_view name)
 {
     const std::int64_t reading = profiler_clock::now();
     std::lock_guard<std::mutex> guard(mutex_);
-    if (KELO_ASSERT(current_node_ != nullptr) && current_node_->get_profiler().get_name() == name)
+    if (has_open_node() && current_node_->get_profiler().get_name() == name)
         stop_current_node_locked(reading);
 }
 

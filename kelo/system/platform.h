@@ -27,4 +27,9 @@ std::string get_host_name();
 // The kernel's id of the calling thread: what other tools show for it.
 std::uint32_t get_current_thread_id();
 
+// Whether the system keeps its own time with the processor's time-stamp
+// counter, which it does only after finding the counter constant-rate and
+// synchronised across processors: then the counter may be read directly.
+bool is_time_stamp_counter_reliable();
+
 }  // namespace kelo::platform

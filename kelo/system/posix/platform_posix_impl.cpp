@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 
 namespace kelo::platform {
 
@@ -46,6 +47,13 @@ std::uint32_t get_current_thread_id()
     // Asked once per thread: the id never changes while the thread runs.
     thread_local const std::uint32_t id = static_cast<std::uint32_t>(gettid());
     return id;
+}
+
+bool is_time_stamp_counter_reliable()
+{
+    std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+    std::string name;
+    return static_cast<bool>(source >> name) && name == "tsc";
 }
 
 }  // namespace kelo::platform
