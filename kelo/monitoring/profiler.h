@@ -129,7 +129,9 @@ inline void profiler::stop_at(std::int64_t reading)
     if (!enabled_ || !started_)
         return;
     if (cpu_) {
-        cpu_stats_.add(profiler_clock::to_ms(reading - start_reading_));
+        // Counters of two processors may differ by a hair: never a negative call.
+        const std::int64_t elapsed = reading > start_reading_ ? reading - start_reading_ : 0;
+        cpu_stats_.add(profiler_clock::to_ms(elapsed));
         // Percent of the one-second statistics period.
         cpu_stats_.usage = cpu_stats_.total * 0.1;
     }

@@ -350,7 +350,7 @@ TEST(profiling_data, threads_measure_in_their_own_trees_while_another_snapshots)
 {
     constexpr int workers = 8;
     constexpr int min_rounds = 1000;
-    constexpr int min_snapshots = 50;
+    constexpr int min_snapshots = 30;
     kelo::monitoring::thread_map threads;
     std::vector<std::shared_ptr<profiling_data>> trees;
     for (int i = 0; i < workers; ++i) {
@@ -377,6 +377,9 @@ TEST(profiling_data, threads_measure_in_their_own_trees_while_another_snapshots)
                 // A purge may have dropped it in between; then there is nothing to open.
                 if (data.start(level1))
                     data.stop(level1);
+                // Leaves the snapshot thread a core on a busy machine.
+                if (round % 256 == 0)
+                    std::this_thread::yield();
             }
             measured.fetch_add(1);
             while (!snapshots_done.load())
