@@ -148,29 +148,25 @@ void profiler::add_gpu_sample(double duration_ms, double gpu_frame_ms)
 
 double get_stat(int column, const profiler& source)
 {
-    const profiler_stats& cpu = source.get_cpu_stats();
-    const profiler_stats& gpu = source.get_gpu_stats();
+    if (column < 0 || column > 8)
+        return 0.0;
+    const profiler_stats& side = column <= 4 ? source.get_cpu_stats() : source.get_gpu_stats();
+    if (!side.has_data())
+        return 0.0;
     switch (column) {
     case 0:
-        return cpu.has_data() ? static_cast<double>(cpu.count) : 0.0;
+        return static_cast<double>(side.count);
     case 1:
-        return cpu.has_data() ? cpu.min : 0.0;
-    case 2:
-        return cpu.has_data() ? cpu.get_duration() : 0.0;
-    case 3:
-        return cpu.has_data() ? cpu.max : 0.0;
-    case 4:
-        return cpu.has_data() ? cpu.usage : 0.0;
     case 5:
-        return gpu.has_data() ? gpu.min : 0.0;
+        return side.min;
+    case 2:
     case 6:
-        return gpu.has_data() ? gpu.get_duration() : 0.0;
+        return side.get_duration();
+    case 3:
     case 7:
-        return gpu.has_data() ? gpu.max : 0.0;
-    case 8:
-        return gpu.has_data() ? gpu.usage : 0.0;
+        return side.max;
     default:
-        return 0.0;
+        return side.usage;
     }
 }
 

@@ -73,6 +73,15 @@ void stats_members(json& entry, const char* side, const profiler_stats& stats)
     entry[prefix + "usage"] = to_finite(stats.usage);
 }
 
+json envelope(std::uint32_t kind, std::uint64_t timestamp, const std::string& host)
+{
+    json message = json::object();
+    message["msg_type"] = kind;
+    message["timestamp"] = timestamp;
+    message["host"] = host;
+    return message;
+}
+
 bool write(const json& message, std::ostream& out, const char* what)
 {
     try {
@@ -120,10 +129,7 @@ bool serialize_header(const thread_map& threads, const std::string& host, std::o
     json root = json::object();
     root["c"] = std::move(thread_nodes);
 
-    json message = json::object();
-    message["msg_type"] = profiler_message::header_kind;
-    message["timestamp"] = timestamp;
-    message["host"] = host;
+    json message = envelope(profiler_message::header_kind, timestamp, host);
     message["root"] = std::move(root);
     return write(message, out, "header");
 }
@@ -154,10 +160,7 @@ bool serialize_frame(const thread_map& threads, const std::string& host, std::os
         frame_profilers.push_back(std::move(entry));
     }
 
-    json message = json::object();
-    message["msg_type"] = profiler_message::frame_kind;
-    message["timestamp"] = timestamp;
-    message["host"] = host;
+    json message = envelope(profiler_message::frame_kind, timestamp, host);
     message["frame_profilers"] = std::move(frame_profilers);
     return write(message, out, "frame");
 }

@@ -38,17 +38,22 @@ kelo::monitoring::profiler& add_profiler(profiling_data& data, std::uint32_t id,
     return node->get_profiler();
 }
 
+// One thread whose profiler `outer` holds `inner`, one of them switched off.
+thread_map nested_pair(const std::string& prefix, std::uint32_t thread, const char* outer, const char* inner,
+                       bool outer_off)
+{
+    auto data = std::make_shared<profiling_data>(prefix, false, thread);
+    const std::uint32_t outer_id = data->start(outer, false);
+    const std::uint32_t inner_id = data->start(inner, false);
+    data->stop_current_node();
+    data->stop_current_node();
+    data->set_profiler_enabled(outer_off ? outer_id : inner_id, false);
+    return {{thread, data}};
+}
+
 TEST(profiler_message_writer, header_matches_the_wire_format_byte_for_byte)
 {
-    thread_map threads;
-    auto data = std::make_shared<profiling_data>("HOST", false, 1234);
-    data->start("draw", false);
-    const std::uint32_t swap = data->start("swap", false);
-    data->stop_current_node();
-    data->stop_current_node();
-    data->set_profiler_enabled(swap, false);
-    threads[1234] = data;
-
+    const thread_map threads = nested_pair("HOST", 1234, "draw", "swap", false);
     EXPECT_EQ(header_text(threads),
               R"({"host":"HOST","msg_type":1,"root":{"c":[{"a":true,"c":[{"a":true,"c":[{"a":false,"c":null,)"
               R"("n":"swap"}],"n":"draw"}],"n":"1234"}]},"timestamp":5000})");
@@ -63,14 +68,7 @@ TEST(profiler_message_writer, a_host_without_threads_sends_null_lists)
 
 TEST(profiler_message_writer, a_node_under_a_disabled_parent_is_inactive)
 {
-    thread_map threads;
-    auto data = std::make_shared<profiling_data>("", false, 1);
-    const std::uint32_t outer = data->start("outer", false);
-    data->start("inner", false);
-    data->stop_current_node();
-    data->stop_current_node();
-    data->set_profiler_enabled(outer, false);
-    threads[1] = data;
+    const thread_map threads = nested_pair("", 1, "outer", "inner", true);
     EXPECT_EQ(header_text(threads),
               R"({"host":"HOST","msg_type":1,"root":{"c":[{"a":true,"c":[{"a":false,"c":[{"a":false,"c":null,)"
               R"("n":"inner"}],"n":"outer"}],"n":"1"}]},"timestamp":5000})");
