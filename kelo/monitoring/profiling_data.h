@@ -72,7 +72,6 @@ public:
     void copy_profilers(std::vector<std::shared_ptr<profiler>>& out) const;
 
 private:
-    std::uint32_t start_locked(std::string_view name, bool gpu);
     bool has_open_node() const;
     bool is_other_than_open(std::uint32_t id) const;
     void stop_current_node_locked(std::int64_t reading);

@@ -35,11 +35,6 @@ profiling_data::profiling_data(const std::string& prefix, bool gpu, std::uint32_
 std::uint32_t profiling_data::start(std::string_view name, bool gpu)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    return start_locked(name, gpu);
-}
-
-std::uint32_t profiling_data::start_locked(std::string_view name, bool gpu)
-{
     if (dropped_ || !has_open_node() || !current_node_->get_profiler().is_enabled())
         return 0;
     profiler_node* child = current_node_->find_child_by_name(name);
