@@ -2,6 +2,7 @@
 
 #include "kelo/network/server_info.h"
 #include "kelo/network/socket_udp.h"
+#include "kelo/rate_limiter.h"
 #include "kelo/signal.h"
 #include "kelo/threading/message_queue.h"
 
@@ -154,6 +155,8 @@ private:
     std::atomic<bool> stop_receiver_{false};
     std::recursive_mutex group_mutex_;
     bool joined_ = false;
+    // Used by the receiver thread only: each mesh tells of its own drops.
+    rate_limiter too_big_limiter_{5000};
     connection_ptr group_connection_;
 
     std::atomic<std::uint16_t> port_{0};

@@ -37,10 +37,6 @@ std::int32_t to_socket_size(std::uint64_t size)
         std::min<std::uint64_t>(size, static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())));
 }
 
-// One report per 5 s for the whole process: every receiver shares the site.
-std::mutex too_big_mutex;
-rate_limiter too_big_limiter(5000);
-
 }  // namespace
 
 mesh_network::mesh_network(std::uint16_t port) : port_(port) {}
@@ -224,8 +220,7 @@ void mesh_network::receiver_loop(run_config config)
             if (error == socket_error::interrupted)
                 continue;
             if (error == socket_error::message_size) {
-                std::lock_guard<std::mutex> limit(too_big_mutex);
-                log_rate_limited(too_big_limiter, log_level::error,
+                log_rate_limited(too_big_limiter_, log_level::error,
                                  prefix + " - Packet is too big (>" + std::to_string(config.buffer_size) +
                                      ") - Dropped.");
                 continue;

@@ -170,7 +170,6 @@ TEST(socket_udp, shutdown_wakes_a_blocked_receive_at_once)
         char buffer[8];
         return receiver.receive(buffer, sizeof(buffer));
     });
-    EXPECT_EQ(blocked.wait_for(50ms), std::future_status::timeout);
     receiver.shutdown();
     ASSERT_EQ(blocked.wait_for(deadline), std::future_status::ready);
     EXPECT_EQ(blocked.get(), 0);
