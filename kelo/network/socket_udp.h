@@ -75,6 +75,8 @@ private:
     bool to_ipv4(const std::string& address, std::uint16_t port, const char* operation, bool allow_any,
                  std::uint32_t& out);
 
+    std::int32_t change_membership(bool join, const std::string& group, const std::string& interface);
+
     std::int32_t mode_ = mode_blocking;
     std::uint32_t sender_address_ = 0;
     std::uint16_t sender_port_ = 0;

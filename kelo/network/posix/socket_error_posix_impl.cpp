@@ -1,5 +1,6 @@
 #include "kelo/network/posix/socket_posix.h"
 
+#include "kelo/network/lockable.h"
 #include "kelo/network/socket_error.h"
 
 #include <cerrno>
@@ -49,6 +50,12 @@ std::int32_t record_last_error()
     const std::int32_t code = to_socket_error(errno);
     set_last_socket_error(code);
     return code;
+}
+
+void report_failure(lockable& object, const std::string& text)
+{
+    const std::int32_t code = record_last_error();
+    object.log_error(text + socket_error_name(code), log_level::error);
 }
 
 }  // namespace kelo::network::posix

@@ -90,8 +90,7 @@ void socket::close()
     handle_ = invalid_handle;
     peer_address_.clear();
     if (::close(handle) != 0) {
-        posix::record_last_error();
-        log_error("SOCKET::close() - closesocket() Failed.\nError : " + get_last_error_string(), log_level::error);
+        posix::report_failure(*this, "SOCKET::close() - closesocket() Failed.\nError : ");
     }
 }
 
@@ -120,10 +119,7 @@ void socket::set_send_buffer_size(std::int32_t size)
 {
     std::lock_guard<std::recursive_mutex> lock(socket_mutex_);
     if (::setsockopt(handle_, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) != 0) {
-        posix::record_last_error();
-        log_error("SOCKET::set_send_buffer_size() - setsockopt() Failed.\nIP : " + peer_address_ +
-                      "\nError : " + get_last_error_string(),
-                  log_level::error);
+        posix::report_failure(*this, "SOCKET::set_send_buffer_size() - setsockopt() Failed.\nIP : " + peer_address_ + "\nError : ");
     }
 }
 
@@ -131,9 +127,7 @@ void socket::set_receive_buffer_size(std::int32_t size)
 {
     std::lock_guard<std::recursive_mutex> lock(socket_mutex_);
     if (::setsockopt(handle_, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size)) != 0) {
-        posix::record_last_error();
-        log_error("SOCKET::set_receive_buffer_size() - setsockopt() Failed.\nError : " + get_last_error_string(),
-                  log_level::error);
+        posix::report_failure(*this, "SOCKET::set_receive_buffer_size() - setsockopt() Failed.\nError : ");
         return;
     }
     const std::int32_t granted = get_receive_buffer_size();

@@ -8,7 +8,7 @@
 #include "kelo/rate_limiter.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -93,10 +93,7 @@ void socket_udp::bind(std::uint16_t port, const std::string& address)
     bound_address_ = address;
     const sockaddr_in target = make_address(ip, port);
     if (::bind(handle_, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0) {
-        posix::record_last_error();
-        log_error("SOCKET_UDP_V3::bind() : bind() Failed.\nIP : " + address + ":" + std::to_string(port) +
-                      "\nError: " + get_last_error_string(),
-                  log_level::error);
+        posix::report_failure(*this, "SOCKET_UDP_V3::bind() : bind() Failed.\nIP : " + address + ":" + std::to_string(port) + "\nError: ");
     }
 }
 
@@ -192,38 +189,31 @@ bool make_membership(const std::string& group, const std::string& interface, ip_
 
 }  // namespace
 
-std::int32_t socket_udp::join_multicast_group(const std::string& group, const std::string& interface)
+std::int32_t socket_udp::change_membership(bool join, const std::string& group, const std::string& interface)
 {
     std::lock_guard<std::recursive_mutex> lock(socket_mutex_);
     ip_mreq request{};
     int result = -1;
     if (make_membership(group, interface, request))
-        result = ::setsockopt(handle_, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof(request));
+        result = ::setsockopt(handle_, IPPROTO_IP, join ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &request,
+                              sizeof(request));
     else
         errno = EINVAL;
-    if (result < 0) {
-        posix::record_last_error();
-        log_error("SOCKET::socket_udp::join_multicast_group() - Failed.\nError : " + get_last_error_string(),
-                  log_level::error);
-    }
+    if (result < 0)
+        posix::report_failure(*this, std::string("SOCKET::socket_udp::") +
+                                         (join ? "join_multicast_group" : "leave_multicast_group") +
+                                         "() - Failed.\nError : ");
     return result;
+}
+
+std::int32_t socket_udp::join_multicast_group(const std::string& group, const std::string& interface)
+{
+    return change_membership(true, group, interface);
 }
 
 std::int32_t socket_udp::leave_multicast_group(const std::string& group, const std::string& interface)
 {
-    std::lock_guard<std::recursive_mutex> lock(socket_mutex_);
-    ip_mreq request{};
-    int result = -1;
-    if (make_membership(group, interface, request))
-        result = ::setsockopt(handle_, IPPROTO_IP, IP_DROP_MEMBERSHIP, &request, sizeof(request));
-    else
-        errno = EINVAL;
-    if (result < 0) {
-        posix::record_last_error();
-        log_error("SOCKET::socket_udp::leave_multicast_group() - Failed.\nError : " + get_last_error_string(),
-                  log_level::error);
-    }
-    return result;
+    return change_membership(false, group, interface);
 }
 
 void socket_udp::set_multicast_interface(const std::string& interface)
@@ -242,10 +232,7 @@ void socket_udp::set_multicast_interface(const std::string& interface)
         multicast_interface_ = *address;
         return;
     }
-    posix::record_last_error();
-    log_error("SOCKET::socket_udp::set_multicast_interface() - setsockopt() Failed.\nIP : " + interface +
-                  "\nError : " + get_last_error_string(),
-              log_level::error);
+    posix::report_failure(*this, "SOCKET::socket_udp::set_multicast_interface() - setsockopt() Failed.\nIP : " + interface + "\nError : ");
 }
 
 void socket_udp::set_multicast_ttl(std::int32_t ttl)
@@ -256,9 +243,7 @@ void socket_udp::set_multicast_ttl(std::int32_t ttl)
         multicast_ttl_ = ttl;
         return;
     }
-    posix::record_last_error();
-    log_error("SOCKET::socket_udp::set_multicast_ttl() - setsockopt() Failed.\nError : " + get_last_error_string(),
-              log_level::error);
+    posix::report_failure(*this, "SOCKET::socket_udp::set_multicast_ttl() - setsockopt() Failed.\nError : ");
 }
 
 void socket_udp::set_socket_mode(std::int32_t mode)
@@ -267,9 +252,7 @@ void socket_udp::set_socket_mode(std::int32_t mode)
     mode_ = mode;
     int value = mode == mode_non_blocking ? 1 : 0;
     if (::ioctl(handle_, FIONBIO, &value) != 0) {
-        posix::record_last_error();
-        log_error("SOCKET::socket_udp::set_socket_mode() - ioctlsocket() Failed.\nError: " + get_last_error_string(),
-                  log_level::error);
+        posix::report_failure(*this, "SOCKET::socket_udp::set_socket_mode() - ioctlsocket() Failed.\nError: ");
     }
 }
 
@@ -285,9 +268,7 @@ void socket_udp::set_socket_shared(bool shared)
     shared_ = shared;
     const int value = shared ? 1 : 0;
     if (::setsockopt(handle_, SOL_SOCKET, SO_REUSEADDR, &value, sizeof(value)) != 0) {
-        posix::record_last_error();
-        log_error("SOCKET::socket_udp::set_socket_shared() - setsockopt() Failed, Error: " + get_last_error_string(),
-                  log_level::error);
+        posix::report_failure(*this, "SOCKET::socket_udp::set_socket_shared() - setsockopt() Failed, Error: ");
     }
 }
 
