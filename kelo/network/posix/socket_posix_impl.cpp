@@ -119,7 +119,8 @@ void socket::set_send_buffer_size(std::int32_t size)
 {
     std::lock_guard<std::recursive_mutex> lock(socket_mutex_);
     if (::setsockopt(handle_, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size)) != 0) {
-        posix::report_failure(*this, "SOCKET::set_send_buffer_size() - setsockopt() Failed.\nIP : " + peer_address_ + "\nError : ");
+        posix::report_failure(
+            *this, "SOCKET::set_send_buffer_size() - setsockopt() Failed.\nIP : " + peer_address_ + "\nError : ");
     }
 }
 

@@ -93,7 +93,8 @@ void socket_udp::bind(std::uint16_t port, const std::string& address)
     bound_address_ = address;
     const sockaddr_in target = make_address(ip, port);
     if (::bind(handle_, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0) {
-        posix::report_failure(*this, "SOCKET_UDP_V3::bind() : bind() Failed.\nIP : " + address + ":" + std::to_string(port) + "\nError: ");
+        posix::report_failure(*this, "SOCKET_UDP_V3::bind() : bind() Failed.\nIP : " + address + ":" +
+                                         std::to_string(port) + "\nError: ");
     }
 }
 
@@ -232,7 +233,8 @@ void socket_udp::set_multicast_interface(const std::string& interface)
         multicast_interface_ = *address;
         return;
     }
-    posix::report_failure(*this, "SOCKET::socket_udp::set_multicast_interface() - setsockopt() Failed.\nIP : " + interface + "\nError : ");
+    posix::report_failure(*this, "SOCKET::socket_udp::set_multicast_interface() - setsockopt() Failed.\nIP : " +
+                                     interface + "\nError : ");
 }
 
 void socket_udp::set_multicast_ttl(std::int32_t ttl)

@@ -263,7 +263,8 @@ TEST(mesh_network, ten_thousand_datagrams_from_two_senders_all_arrive)
         for (int i = 0; i < per_sender; ++i) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                if (!changed.wait_for(lock, deadline, [&] { return static_cast<int>(seen[name].size()) >= i - window; }))
+                const auto caught_up = [&] { return static_cast<int>(seen[name].size()) >= i - window; };
+                if (!changed.wait_for(lock, deadline, caught_up))
                     return;
             }
             send_text(mesh, name + ":" + std::to_string(i));
