@@ -137,6 +137,22 @@ TEST(query, a_query_used_in_two_contexts_is_deleted_in_the_other_one_at_its_next
     EXPECT_FALSE(glIsQuery(second_name));
 }
 
+TEST(query, a_query_destroyed_on_another_thread_is_deleted_on_the_gl_thread_at_the_next_swap)
+{
+    gl_test_window window;
+    KELO_REQUIRE_GL_WINDOW(window);
+    auto timer = std::make_unique<query>();
+    timer->query_counter(GL_TIMESTAMP);
+    const std::uint32_t name = timer->get_name();
+    std::thread releaser([&] { timer.reset(); });
+    releaser.join();
+    EXPECT_EQ(window.context().get_context_data_count(context_data_kind::query), 1u);
+    EXPECT_TRUE(glIsQuery(name));
+    ASSERT_TRUE(window.context().swap_buffers());
+    EXPECT_EQ(window.context().get_context_data_count(context_data_kind::query), 0u);
+    EXPECT_FALSE(glIsQuery(name));
+}
+
 TEST(query, a_release_for_a_query_the_context_does_not_hold_is_reported)
 {
     kelo::gl::gl_context_sdl context;
