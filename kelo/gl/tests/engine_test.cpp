@@ -78,9 +78,7 @@ protected:
     {
         if (!window_.ready())
             return;
-        kelo::test::set_pixel_projection(size, size);
-        glClearColor(0, 0, 0, 1);
-        engine::instance()->clear();
+        kelo::test::prepare_canvas(size, size);
     }
     engine& gl_engine() { return *engine::instance(); }
     gl_test_window window_{size, size};

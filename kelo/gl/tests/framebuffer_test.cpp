@@ -115,9 +115,7 @@ TEST(framebuffer, a_rectangle_drawn_into_an_attached_texture_reads_back_in_its_c
     target.unbind();
 
     // The texture keeps the drawing after the framebuffer is unbound.
-    kelo::test::set_pixel_projection(64, 64);
-    glClear(GL_COLOR_BUFFER_BIT);
-    gl_engine.set_color(1, 1, 1, 1);
+    kelo::test::prepare_canvas(64, 64);
     colour_target.draw(0, 0, 64, 64);
     EXPECT_TRUE(near_colour(read_pixel(32, 32), rgba{0, 191, 255, 255})) << read_pixel(32, 32);
 }

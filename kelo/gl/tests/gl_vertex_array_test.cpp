@@ -126,9 +126,7 @@ protected:
     {
         if (!window_.ready())
             return;
-        kelo::test::set_pixel_projection(size, size);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        kelo::test::prepare_canvas(size, size);
     }
     gl_test_window window_{size, size};
 };

@@ -33,10 +33,7 @@ protected:
     {
         if (!window_.ready())
             return;
-        kelo::test::set_pixel_projection(size, size);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor4f(1, 1, 1, 1);
+        kelo::test::prepare_canvas(size, size);
         // Names released by earlier tests must not be reused here.
         tex_manager::instance()->clear();
         tex_manager::instance()->update();

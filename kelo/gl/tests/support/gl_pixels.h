@@ -22,8 +22,9 @@ rgba read_pixel(int x, int y);
 // True when every channel is within tolerance: software rasterisers round.
 bool near_colour(const rgba& actual, const rgba& expected, int tolerance = 3);
 
-// Sets a projection in pixels of a width x height target, origin bottom
-// left, with the viewport over all of it.
-void set_pixel_projection(int width, int height);
+// Makes a width x height target ready to draw on in pixels (origin bottom
+// left, the viewport over all of it): cleared to opaque black, current
+// colour white.
+void prepare_canvas(int width, int height);
 
 }  // namespace kelo::test

@@ -20,7 +20,7 @@ bool near_colour(const rgba& actual, const rgba& expected, int tolerance)
            std::abs(actual.b - expected.b) <= tolerance && std::abs(actual.a - expected.a) <= tolerance;
 }
 
-void set_pixel_projection(int width, int height)
+void prepare_canvas(int width, int height)
 {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
@@ -28,6 +28,9 @@ void set_pixel_projection(int width, int height)
     glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
 }
 
 }  // namespace kelo::test
