@@ -1,10 +1,13 @@
 #pragma once
 
+#include "kelo/gl/context_data.h"
 #include "kelo/gl/window_message.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -63,6 +66,19 @@ public:
     // that swapped last.
     static bool is_current_context_main();
 
+    // Per-context records of framebuffers and queries (context_data.h),
+    // guarded by the context-data lock.
+    std::recursive_mutex& get_context_data_lock() { return context_data_mutex_; }
+    // The record of an owner, or null.
+    context_record* find_context_data(context_data_kind kind, std::uint64_t owner_id);
+    // Keeps a record for an owner that has none here; returns it.
+    context_record* add_context_data(context_data_kind kind, std::uint64_t owner_id,
+                                     std::unique_ptr<context_record> record);
+    // Erases an owner's record, which deletes its GL objects: call it with
+    // this context current. False, with a report, when there is none.
+    bool release_context_data(context_data_kind kind, std::uint64_t owner_id);
+    std::size_t get_context_data_count(context_data_kind kind);
+
 protected:
     // Runs what was queued, in posting order, outside the queue's lock:
     // commands posted meanwhile wait for the next run.
@@ -82,12 +98,22 @@ protected:
 
     static void set_main_context(void* render_context);
 
+    // Deletes every record's GL objects; with this context current.
+    void clear_context_data();
+
     matrix_stack projection_stack_{0x1701, {}};  // GL_PROJECTION
     matrix_stack modelview_stack_{0x1700, {}};   // GL_MODELVIEW
 
 private:
     std::recursive_mutex command_mutex_;
     std::vector<command> commands_;
+    using record_map = std::map<std::uint64_t, std::unique_ptr<context_record>>;
+    record_map& records_of(context_data_kind kind);
+
+    std::recursive_mutex context_data_mutex_;
+    record_map context_data_fb_;
+    record_map context_data_query_;
+    record_map context_data_vao_;
 };
 
 // Calls attempt up to ten times in a row until it succeeds, logging each

@@ -1,6 +1,7 @@
 #include "kelo/gl/gl_context.h"
 
 #include "kelo/gl/gl_platform.h"
+#include "kelo/gl/gl_settings.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/log_stream.h"
 
@@ -115,6 +116,79 @@ void gl_context::forget_everywhere(void* render_context)
 void gl_context::set_main_context(void* render_context)
 {
     main_context.store(render_context);
+}
+
+gl_context::record_map& gl_context::records_of(context_data_kind kind)
+{
+    switch (kind) {
+    case context_data_kind::framebuffer:
+        return context_data_fb_;
+    case context_data_kind::query:
+        return context_data_query_;
+    case context_data_kind::vertex_array:
+        break;
+    }
+    return context_data_vao_;
+}
+
+context_record* gl_context::find_context_data(context_data_kind kind, std::uint64_t owner_id)
+{
+    std::lock_guard<std::recursive_mutex> lock(context_data_mutex_);
+    auto& records = records_of(kind);
+    auto found = records.find(owner_id);
+    return found == records.end() ? nullptr : found->second.get();
+}
+
+context_record* gl_context::add_context_data(context_data_kind kind, std::uint64_t owner_id,
+                                             std::unique_ptr<context_record> record)
+{
+    std::lock_guard<std::recursive_mutex> lock(context_data_mutex_);
+    auto& slot = records_of(kind)[owner_id];
+    KELO_ASSERT(!slot, "A context keeps one record per owner.");
+    slot = std::move(record);
+    return slot.get();
+}
+
+bool gl_context::release_context_data(context_data_kind kind, std::uint64_t owner_id)
+{
+    std::lock_guard<std::recursive_mutex> lock(context_data_mutex_);
+    auto& records = records_of(kind);
+    auto iter = records.find(owner_id);
+    if (kind == context_data_kind::framebuffer) {
+        if (!KELO_ASSERT(iter != context_data_fb_.end())) {
+            KELO_ASSERT(false, "Trying to destroy context data for a non-existing framebuffer.");
+            return false;
+        }
+        const void* owner = iter->second->get_owner_state().get_owner();
+        records.erase(iter);
+        if (current_gl_settings().verbose)
+            INFO << "Context " << static_cast<const void*>(this) << " released data for framebuffer " << owner;
+        return true;
+    }
+    if (kind == context_data_kind::query) {
+        if (!KELO_ASSERT(iter != context_data_query_.end())) {
+            KELO_ASSERT(false, "Trying to destroy context data for a non-existing query.");
+            return false;
+        }
+    } else if (!KELO_ASSERT(iter != records.end(), "Trying to destroy context data for a non-existing owner.")) {
+        return false;
+    }
+    records.erase(iter);
+    return true;
+}
+
+std::size_t gl_context::get_context_data_count(context_data_kind kind)
+{
+    std::lock_guard<std::recursive_mutex> lock(context_data_mutex_);
+    return records_of(kind).size();
+}
+
+void gl_context::clear_context_data()
+{
+    std::lock_guard<std::recursive_mutex> lock(context_data_mutex_);
+    context_data_fb_.clear();
+    context_data_query_.clear();
+    context_data_vao_.clear();
 }
 
 bool make_current_with_retries(const std::function<bool()>& attempt, const std::function<std::string()>& error_text)

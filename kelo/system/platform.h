@@ -23,10 +23,15 @@ local_time get_local_time();
 // A moment given in nanoseconds since 1970-01-01 UTC, in the local time zone.
 local_time to_local_time(std::int64_t unix_time_ns);
 
-// The system's id of the calling thread.
+// The kernel's id of the calling thread: what other tools show for it.
 std::uint32_t get_thread_id();
 
 // The host name without its domain; empty when the system cannot tell.
 std::string get_host_name();
+
+// Whether the system keeps its own time with the processor's time-stamp
+// counter, which it does only after finding the counter constant-rate and
+// synchronised across processors: then the counter may be read directly.
+bool is_time_stamp_counter_reliable();
 
 }  // namespace kelo::platform

@@ -342,8 +342,11 @@ void gl_context_sdl::destroy()
         if (previous != this)
             make_current();
         trigger_hook(gl_hooks::event_context_destroy);
-        // Per-context GL objects (framebuffers, queries) are released here,
-        // with this context current, once they are kept per context.
+        // Releases posted by owners run first, so that none of them looks
+        // for a record the clearing already took; then every framebuffer and
+        // query record deletes its GL objects with this context current.
+        run_commands();
+        clear_context_data();
         release_current();
         {
             std::lock_guard<std::recursive_mutex> lock(platform_lock());

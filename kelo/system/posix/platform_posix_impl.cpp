@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 
 namespace kelo::platform {
 
@@ -54,7 +55,9 @@ local_time to_local_time(std::int64_t unix_time_ns)
 
 std::uint32_t get_thread_id()
 {
-    return static_cast<std::uint32_t>(gettid());
+    // Asked once per thread: the id never changes while the thread runs.
+    thread_local const std::uint32_t id = static_cast<std::uint32_t>(gettid());
+    return id;
 }
 
 std::string get_host_name()
@@ -68,6 +71,13 @@ std::string get_host_name()
     if (dot != std::string::npos)
         name.resize(dot);
     return name;
+}
+
+bool is_time_stamp_counter_reliable()
+{
+    std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
+    std::string name;
+    return static_cast<bool>(source >> name) && name == "tsc";
 }
 
 }  // namespace kelo::platform

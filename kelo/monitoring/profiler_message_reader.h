@@ -1,0 +1,41 @@
+#pragma once
+
+#include "kelo/monitoring/profiler_message.h"
+#include "kelo/rate_limiter.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kelo::monitoring {
+
+// Bounds of a received tree of profiler names. Hosts nest profilers a few
+// dozen levels at most; a datagram could nest thousands, which would cost
+// every viewer deep recursion and quadratic path building.
+inline constexpr std::size_t max_header_depth = 128;
+inline constexpr std::size_t max_header_nodes = 65536;
+// At most one report of refused trees per this interval and receiving site.
+inline constexpr std::int64_t header_rejection_interval_ms = 5000;
+
+// Reads a node object and its subtree into `node`: "n" (a string) the
+// name, "a" (a boolean) the active flag, "c" (an array or null) the
+// children, each optional. A value that is not an object leaves the node as
+// it is. Mistyped members raise the library's type error. False when the
+// tree goes deeper than max_header_depth below `node` or holds more than
+// max_header_nodes nodes; `node` is then partly filled.
+bool from_json(const nlohmann::json& value, profiler_header_node& node);
+
+// Decodes one received text into `message`. False for a text that is not a
+// header or frame message: a text that is not JSON, or has a missing or
+// mistyped member, is logged as an ERROR with the library's exception text
+// and id; a header whose tree is beyond the bounds is logged through
+// `rejections` (a bad sender cannot flood the log); a message of another
+// kind, or without "msg_type", is dropped silently. On false the message
+// may be partly filled: discard it.
+bool deserialize(const std::string& text, profiler_message& message, rate_limiter& rejections, std::int64_t now_ms);
+// The same with a process-wide limiter and the system clock.
+bool deserialize(const std::string& text, profiler_message& message);
+
+}  // namespace kelo::monitoring

@@ -1,0 +1,168 @@
+#include "kelo/monitoring/profiler_message_writer.h"
+
+#include "kelo/log_stream.h"
+#include "kelo/monitoring/profiler_message.h"
+#include "kelo/timing/time.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+namespace kelo::monitoring {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct frame_entry {
+    std::uint32_t id = 0;
+    profiler_stats cpu;
+    profiler_stats gpu;
+};
+
+// A tree in pre-order: each node followed by its subtree.
+struct header_entry {
+    std::string name;
+    bool active = true;
+    std::size_t child_count = 0;
+};
+
+void capture_frame(const profiler_node& node, bool is_root, std::vector<frame_entry>& out)
+{
+    const profiler& timed = node.get_profiler();
+    if (!timed.is_enabled())
+        return;
+    // A running profiler has no finished call to report yet; its children may.
+    if (!is_root && !timed.is_started())
+        out.push_back({timed.get_id(), timed.get_cpu_stats(), timed.get_gpu_stats()});
+    for (const auto& [id, child] : node.get_children())
+        capture_frame(*child, false, out);
+}
+
+void capture_header(const profiler_node& node, bool parent_enabled, std::vector<header_entry>& out)
+{
+    const profiler& timed = node.get_profiler();
+    out.push_back({timed.get_name(), timed.is_enabled() && parent_enabled, node.get_children().size()});
+    for (const auto& [id, child] : node.get_children())
+        capture_header(*child, timed.is_enabled(), out);
+}
+
+json node_object(const std::vector<header_entry>& entries, std::size_t& next)
+{
+    const header_entry& entry = entries[next++];
+    json children(nullptr);
+    for (std::size_t i = 0; i < entry.child_count; ++i)
+        children.push_back(node_object(entries, next));
+    json object = json::object();
+    object["a"] = entry.active;
+    object["c"] = std::move(children);
+    object["n"] = entry.name;
+    return object;
+}
+
+void stats_members(json& entry, const char* side, const profiler_stats& stats)
+{
+    const std::string prefix(side);
+    entry[prefix + "last"] = to_finite(stats.last);
+    entry[prefix + "max"] = to_finite(stats.max);
+    entry[prefix + "min"] = to_finite(stats.min);
+    entry[prefix + "total"] = to_finite(stats.total);
+    entry[prefix + "usage"] = to_finite(stats.usage);
+}
+
+json envelope(std::uint32_t kind, std::uint64_t timestamp, const std::string& host)
+{
+    json message = json::object();
+    message["msg_type"] = kind;
+    message["timestamp"] = timestamp;
+    message["host"] = host;
+    return message;
+}
+
+bool write(const json& message, std::ostream& out, const char* what)
+{
+    try {
+        out << message.dump(-1, ' ', false, json::error_handler_t::replace);
+        return true;
+    } catch (const json::exception& error) {
+        ERROR << "Profiler: Exception raised during " << what << " data serialization: " << error.what()
+              << "\n exception id: " << error.id;
+        return false;
+    }
+}
+
+}  // namespace
+
+double to_finite(double value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    if (std::isinf(value))
+        return std::copysign(std::numeric_limits<double>::max(), value);
+    return value;
+}
+
+bool serialize_header(const thread_map& threads, const std::string& host, std::ostream& out)
+{
+    return serialize_header(threads, host, out, get_system_time_ms());
+}
+
+bool serialize_header(const thread_map& threads, const std::string& host, std::ostream& out,
+                      std::uint64_t timestamp)
+{
+    json thread_nodes(nullptr);
+    std::vector<header_entry> entries;
+    for (const auto& [thread_id, data] : threads) {
+        if (!data || !data->get_root())
+            continue;
+        entries.clear();
+        {
+            const auto guard = data->lock();
+            capture_header(*data->get_root(), true, entries);
+        }
+        std::size_t next = 0;
+        thread_nodes.push_back(node_object(entries, next));
+    }
+    json root = json::object();
+    root["c"] = std::move(thread_nodes);
+
+    json message = envelope(profiler_message::header_kind, timestamp, host);
+    message["root"] = std::move(root);
+    return write(message, out, "header");
+}
+
+bool serialize_frame(const thread_map& threads, const std::string& host, std::ostream& out)
+{
+    return serialize_frame(threads, host, out, get_system_time_ms());
+}
+
+bool serialize_frame(const thread_map& threads, const std::string& host, std::ostream& out,
+                     std::uint64_t timestamp)
+{
+    std::vector<frame_entry> entries;
+    for (const auto& [thread_id, data] : threads) {
+        if (!data || !data->get_root())
+            continue;
+        const auto guard = data->lock();
+        capture_frame(*data->get_root(), true, entries);
+    }
+
+    json frame_profilers(nullptr);
+    for (const frame_entry& captured : entries) {
+        json entry = json::object();
+        stats_members(entry, "cpu_", captured.cpu);
+        stats_members(entry, "gpu_", captured.gpu);
+        entry["id"] = captured.id;
+        entry["num_iter"] = captured.cpu.count;
+        frame_profilers.push_back(std::move(entry));
+    }
+
+    json message = envelope(profiler_message::frame_kind, timestamp, host);
+    message["frame_profilers"] = std::move(frame_profilers);
+    return write(message, out, "frame");
+}
+
+}  // namespace kelo::monitoring
