@@ -3,6 +3,7 @@
 #include "kelo/font/font.h"
 #include "kelo/font/font_desc.h"
 #include "kelo/font/font_rasterizer.h"
+#include "kelo/font/font_text.h"
 #include "kelo/singleton.h"
 
 #include <cstdint>
@@ -12,15 +13,17 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace kelo {
 
 class text_program_switch;
 
 // Turns font descriptions into fonts, each rasterised once, and measures
-// text with them. In scaled mode (on from the start) every font is a
-// distance-field font rasterised at 32 pixels and drawn scaled to the size
-// asked for; otherwise every font is plain at its own size. Main thread.
+// and draws text with them. In scaled mode (on from the start) every font is
+// a distance-field font rasterised at 32 pixels and drawn scaled to the size
+// asked for; otherwise every font is plain at its own size. Measuring needs
+// no GL; drawing runs with the GL context current. Main thread.
 class font_manager : public singleton<font_manager> {
 public:
     static constexpr const char* default_font_name = "default_font";
@@ -45,6 +48,19 @@ public:
     bool fit_text(const std::string& text, std::int32_t max_width, const font_desc& desc, std::string& out_text,
                   std::int32_t& out_width, const std::string& suffix);
 
+    // Lays the text out, moved for the alignment (text_alignment.h; 6 keeps
+    // the position), draws it at (x, y) and returns it for drawing again.
+    // Empty, drawing nothing, without a font.
+    font_text draw_text(const std::string& text, float x, float y, const font_desc& desc, int alignment);
+    // Draws a laid-out text with its top-left origin moved to (x, y), in the
+    // current colour. Distance-field text runs the toolkit's distance-field
+    // program (see set_program_switch). Nothing for an empty text or while
+    // the GL settings hide text.
+    void draw_text(const font_text& text, float x, float y);
+    // The toolkit's program selection; null draws distance-field text with
+    // whatever program is current.
+    void set_program_switch(text_program_switch* programs) { programs_ = programs; }
+
     // The font file a family names: the file in the font folder (the current
     // folder while it is empty), else the installed file of that name, else
     // the fallback files; "" when none is there.
@@ -57,7 +73,7 @@ public:
     // The installed TrueType families of regular weight, listed on first use.
     const std::set<std::string>& get_installed_families();
 
-    // Forgets every font; their atlas textures go with the current context.
+    // Forgets every font; texts laid out with them keep their atlases.
     void clear();
 
 private:
@@ -66,6 +82,11 @@ private:
     ~font_manager();
 
     using atlas_key = std::tuple<std::string, std::int32_t, bool>;  // file, raster size, distance field
+
+    // Uploads on first use in the current context and keeps track of it.
+    bool prepare_atlas(const std::shared_ptr<const glyph_atlas>& atlas);
+    // A context is going: its atlas textures go with it, while it is current.
+    void release_textures_of_current_context();
 
     font_rasterizer rasterizer_;
     // Null entries: fonts that could not be had, so they are not tried again.
@@ -76,6 +97,10 @@ private:
     bool scaled_mode_ = true;
     bool families_listed_ = false;
     std::set<std::string> installed_families_;
+    text_program_switch* programs_ = nullptr;
+    // Atlases with a texture somewhere; their textures must not outlive their context.
+    std::vector<std::weak_ptr<const glyph_atlas>> uploaded_;
+    std::uint64_t context_hook_ = 0;
 };
 
 }  // namespace kelo

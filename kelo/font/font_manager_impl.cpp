@@ -1,6 +1,14 @@
 #include "kelo/font/font_manager.h"
 
+#include "kelo/font/atlas_upload.h"
 #include "kelo/font/font_lookup.h"
+#include "kelo/font/text_alignment.h"
+#include "kelo/font/text_program_switch.h"
+#include "kelo/gl/gl.h"
+#include "kelo/gl/gl_context.h"
+#include "kelo/gl/gl_hooks.h"
+#include "kelo/gl/gl_settings.h"
+#include "kelo/gl/texture.h"
 #include "kelo/log_stream.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
@@ -22,7 +30,12 @@ bool has_font_extension(const std::string& family)
 
 font_manager::font_manager() = default;
 
-font_manager::~font_manager() = default;
+font_manager::~font_manager()
+{
+    if (context_hook_ != 0)
+        if (gl::gl_hooks* hooks = gl::gl_hooks::instance())
+            hooks->remove_hook(context_hook_);
+}
 
 font_desc font_manager::get_default_font() const
 {
@@ -106,6 +119,71 @@ const std::set<std::string>& font_manager::get_installed_families()
         families_listed_ = true;
     }
     return installed_families_;
+}
+
+font_text font_manager::draw_text(const std::string& text, float x, float y, const font_desc& desc, int alignment)
+{
+    const font* f = get_font(desc);
+    if (f == nullptr)
+        return font_text();
+    if (alignment != text_align_bottom_left)
+        align_text_position(alignment, f->get_text_width(text), f->get_line_height(), x, y);
+    font_text prepared(*f, text);
+    draw_text(prepared, x, y);
+    return prepared;
+}
+
+void font_manager::draw_text(const font_text& text, float x, float y)
+{
+    const auto& quads = text.get_quads();
+    if (text.empty() || !quads || quads->get_count() == 0 || gl::current_gl_settings().hide_text)
+        return;
+    if (!prepare_atlas(text.get_atlas()))
+        return;
+    gl::texture& atlas = *text.get_atlas()->texture.texture;
+
+    glTranslatef(x, y, 0);
+    const bool field = text.is_distance_field();
+    const int previous_mode = programs_ != nullptr ? programs_->get_fragment_mode() : 0;
+    if (field && programs_ != nullptr)
+        programs_->enable_fragment_program(text_program_switch::distance_field_mode);
+    atlas.enable();
+    atlas.bind();
+    quads->draw_arrays(GL_TRIANGLES, 0, static_cast<std::uint32_t>(text.get_text().size() * 6));
+    atlas.disable();
+    if (field && programs_ != nullptr)
+        programs_->enable_fragment_program(previous_mode);
+    glTranslatef(-x, -y, 0);
+}
+
+bool font_manager::prepare_atlas(const std::shared_ptr<const glyph_atlas>& atlas)
+{
+    if (!atlas)
+        return false;
+    const bool had_texture = static_cast<bool>(atlas->texture.texture);
+    if (!upload_atlas(*atlas))
+        return false;
+    if (!had_texture)
+        uploaded_.push_back(atlas);
+    if (context_hook_ == 0)
+        if (gl::gl_hooks* hooks = gl::gl_hooks::instance())
+            context_hook_ = hooks->add_hook(gl::gl_hooks::event_context_destroy,
+                                            [this](std::uint32_t) { release_textures_of_current_context(); });
+    return true;
+}
+
+void font_manager::release_textures_of_current_context()
+{
+    gl::gl_context* current = gl::gl_context::get_current_context();
+    std::erase_if(uploaded_, [current](const std::weak_ptr<const glyph_atlas>& weak) {
+        const std::shared_ptr<const glyph_atlas> atlas = weak.lock();
+        if (!atlas || !atlas->texture.texture)
+            return true;
+        if (atlas->texture.context != current)
+            return false;
+        release_atlas_texture(atlas->texture);
+        return true;
+    });
 }
 
 void font_manager::clear()

@@ -2,10 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kelo {
+
+namespace gl {
+class gl_context;
+class texture;
+}  // namespace gl
 
 // Where one character of the 8-bit text sits in its atlas, and how it is
 // placed: pixels of the raster size, FreeType's 26.6 values divided by 64.
@@ -25,8 +31,8 @@ struct glyph {
 
 // The GL texture an atlas was uploaded to, and the context it belongs to.
 struct atlas_texture {
-    std::uint32_t name = 0;
-    const void* context = nullptr;
+    std::shared_ptr<gl::texture> texture;
+    gl::gl_context* context = nullptr;
 };
 
 // The 256 characters of one font file at one raster size, rasterised once
@@ -48,8 +54,7 @@ struct glyph_atlas {
     glyph_atlas() = default;
     glyph_atlas(const glyph_atlas&) = delete;
     glyph_atlas& operator=(const glyph_atlas&) = delete;
-    // Deletes the texture when its context is current; otherwise it went
-    // or goes with that context.
+    // The texture is deleted with its own context current.
     ~glyph_atlas();
 };
 
