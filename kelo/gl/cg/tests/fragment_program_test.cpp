@@ -210,4 +210,14 @@ TEST_F(fragment_program_test, a_destroyed_program_is_invalid_and_can_load_again)
     EXPECT_TRUE(program.is_valid());
 }
 
+// Outside the fixture: no window, so no context is current.
+TEST(fragment_program_without_context, nothing_loads_and_a_contract_report_says_why)
+{
+    fragment_program program;
+    log_capture capture;
+    EXPECT_FALSE(program.load_program(flat_source, "paint"));
+    EXPECT_FALSE(program.is_valid());
+    EXPECT_EQ(capture.count_containing("no GL context with GLSL programs is current"), 1);
+}
+
 }  // namespace
