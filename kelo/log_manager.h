@@ -113,7 +113,8 @@ public:
     std::string get_log_file_path() const;
 
     // Begins a new log file in the log folder, dated now, whose first line
-    // will be "Beginning of log file.". False when it cannot be created.
+    // will be "Beginning of log file.", ahead of what is pending. False when
+    // it cannot be created.
     bool begin_log_file();
     // Begins the first log file and starts the writer thread. False when
     // already started, stopped, or the thread cannot be made.
@@ -150,8 +151,9 @@ private:
     bool enqueue_locked(log_message&& message);
     // Logs how many remote messages were refused since the last report.
     void report_remote_drops();
-    // Under the file lock.
-    bool begin_log_file_locked();
+    // Under the file lock. A new file after a rollover has its first line
+    // after what was pending, which the old file did not get.
+    bool begin_log_file_locked(bool ahead_of_pending);
     void write_batch_locked(const std::vector<log_message>& batch);
 
     const std::string root_module_ = "global";

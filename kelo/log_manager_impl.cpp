@@ -7,6 +7,7 @@
 #include "kelo/system/system_tools.h"
 #include "kelo/timing/time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -233,10 +234,10 @@ std::string log_manager::get_log_file_path() const
 bool log_manager::begin_log_file()
 {
     std::lock_guard<std::mutex> lock(file_mutex_);
-    return begin_log_file_locked();
+    return begin_log_file_locked(true);
 }
 
-bool log_manager::begin_log_file_locked()
+bool log_manager::begin_log_file_locked(bool ahead_of_pending)
 {
     std::uint64_t retention = default_retention_days;
     if (const config_singleton* config = config_singleton::instance())
@@ -244,9 +245,12 @@ bool log_manager::begin_log_file_locked()
     const date_time start = clock_.now();
     if (!file_.begin(get_log_directory(), start, retention))
         return false;
-    // At the start the first line of the file; after a rollover it follows
-    // what was already pending.
+    // The pending lock is recursive: nothing slips in between the log and the move.
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    const std::size_t before = pending_.size();
     log("Beginning of log file.", log_level::info, std::string(), start, std::string());
+    if (ahead_of_pending && pending_.size() == before + 1)
+        std::rotate(pending_.begin(), pending_.end() - 1, pending_.end());
     return true;
 }
 
@@ -317,7 +321,7 @@ void log_manager::write_batch_locked(const std::vector<log_message>& batch)
     if (has_passed(now, last_size_check_ms_, size_check_interval_ms, true)) {
         last_size_check_ms_ = now;
         if (file_.get_size() > max_file_size)
-            begin_log_file_locked();
+            begin_log_file_locked(false);
     }
 }
 

@@ -59,12 +59,12 @@ protected:
     std::string previous_folder_;
 };
 
-TEST_F(log_writer, a_cycle_writes_the_pending_lines_in_order_to_the_file_and_standard_output)
+TEST_F(log_writer, a_cycle_writes_the_pending_lines_in_order_to_the_file_and_standard_output_after_the_first_line)
 {
     auto manager = make_manager();
+    log(*manager, log_level::info, "one", "gl.context");
     ASSERT_TRUE(manager->begin_log_file());
     EXPECT_EQ(manager->get_log_file_path(), first_file());
-    log(*manager, log_level::info, "one", "gl.context");
     log(*manager, log_level::warning, "two");
     log(*manager, log_level::error, "three\nand more");
     manager->write_cycle();
