@@ -1,9 +1,16 @@
 #include "kelo/log_manager.h"
 
+#include "kelo/config_singleton.h"
+#include "kelo/log_line.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/platform.h"
+#include "kelo/system/system_tools.h"
+#include "kelo/timing/time.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iostream>
 
 namespace kelo {
 
@@ -22,6 +29,8 @@ const char* log_level_to_string(log_level level)
 
 namespace {
 
+constexpr std::uint64_t default_retention_days = 30;
+
 std::string local_server_name()
 {
     std::string name = platform::get_host_name();
@@ -30,25 +39,78 @@ std::string local_server_name()
     return string_utils::to_lower(name);
 }
 
+log_manager::clock complete_clock(log_manager::clock time)
+{
+    const log_manager::clock system = log_manager::system_clock();
+    if (!time.system_time_ms)
+        time.system_time_ms = system.system_time_ms;
+    if (!time.now)
+        time.now = system.now;
+    return time;
+}
+
+// The log folder of the process. Never destroyed: a log manager may still
+// begin a file while static objects go.
+struct log_folder {
+    std::mutex mutex;
+    std::string path = "./";
+};
+
+log_folder& get_log_folder()
+{
+    static log_folder* folder = new log_folder();
+    return *folder;
+}
+
+// Whether an interval has passed between two readings of the clock; a clock
+// that stepped back has not let it pass.
+bool has_passed(std::uint64_t now, std::uint64_t since, std::uint64_t interval, bool strictly)
+{
+    const auto elapsed = static_cast<std::int64_t>(now - since);
+    const auto limit = static_cast<std::int64_t>(interval);
+    return strictly ? elapsed > limit : elapsed >= limit;
+}
+
 }  // namespace
 
-log_manager::log_manager() : server_name_(local_server_name())
+log_manager::clock log_manager::system_clock()
+{
+    return {[] { return get_system_time_ms(); }, [] { return date_time::now(); }};
+}
+
+log_manager::log_manager() : log_manager("log.txt", 1000, system_clock(), std::cout, std::cerr) {}
+
+log_manager::log_manager(std::string file_name, std::uint32_t period_ms, clock time, std::ostream& out,
+                         std::ostream& err)
+    : threading::thread("log_file: " + file_name), server_name_(local_server_name()),
+      clock_(complete_clock(std::move(time))), out_(out), period_ms_(period_ms),
+      remote_messages_(remote_limits_.messages_per_second, remote_limits_.message_burst),
+      remote_bytes_(remote_limits_.bytes_per_second, remote_limits_.byte_burst), file_(std::move(file_name), out, err)
 {
     // Every level, then VERBOSE off: nothing records VERBOSE unless asked to.
     level_mask_.store(63u & ~(1u << 5));
 }
 
+log_manager::~log_manager()
+{
+    stop();
+}
+
+bool log_manager::passes_level_filter(log_level level) const
+{
+    const auto value = static_cast<std::int32_t>(level);
+    if (level == log_level::debug || value < 0 || value > 5)
+        return false;
+    return level != log_level::verbose || is_level_recorded(level);
+}
+
 void log_manager::log(const std::string& text, const log_level& level, const std::string& module,
                       const date_time& date, const std::string& server_name)
 {
-    const auto value = static_cast<std::int32_t>(level);
-    if (level == log_level::debug || is_stopped() || value < 0 || value > 5)
-        return;
-    if (level == log_level::verbose && !is_level_recorded(level))
+    if (!passes_level_filter(level) || is_stopped())
         return;
 
     log_message message;
-    message.id = next_id_.fetch_add(1, std::memory_order_relaxed);
     message.date = date;
     message.module = complete_module(module);
     message.level = level;
@@ -56,7 +118,59 @@ void log_manager::log(const std::string& text, const log_level& level, const std
     message.server_name = server_name.empty() ? server_name_ : server_name;
 
     std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    enqueue_locked(std::move(message));
+}
+
+void log_manager::log_remote(const log_message& received, const std::string& source_address)
+{
+    if (!passes_level_filter(received.level) || is_stopped())
+        return;
+
+    log_message message;
+    message.date = clock_.now();
+    message.module = complete_module(escape_control_characters(received.module));
+    message.level = received.level;
+    message.message = escape_control_characters(received.message);
+    message.server_name =
+        received.server_name.empty() ? server_name_ : escape_control_characters(received.server_name);
+    message.source = escape_control_characters(source_address);
+    const std::size_t bytes = message.module.size() + message.message.size() + message.server_name.size();
+    const std::uint64_t now = clock_.system_time_ms();
+
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    const bool fits = pending_remote_count_ < remote_limits_.max_pending_messages &&
+                      pending_remote_bytes_ + bytes <= remote_limits_.max_pending_bytes;
+    const auto units = static_cast<double>(bytes);
+    if (!fits || !remote_messages_.can_take(1.0, now) || !remote_bytes_.can_take(units, now)) {
+        remote_dropped_.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
+    if (!enqueue_locked(std::move(message)))
+        return;
+    remote_messages_.take(1.0, now);
+    remote_bytes_.take(units, now);
+    ++pending_remote_count_;
+    pending_remote_bytes_ += bytes;
+}
+
+bool log_manager::enqueue_locked(log_message&& message)
+{
+    // Tested under the lock that stop() sets it under: a message is either
+    // in the list the last write takes, or dropped.
+    if (is_stopped())
+        return false;
+    // Ids follow the order of the list.
+    message.id = next_id_.fetch_add(1, std::memory_order_relaxed);
     pending_.push_back(std::move(message));
+    return true;
+}
+
+void log_manager::set_remote_limits(const remote_limits& limits)
+{
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    remote_limits_ = limits;
+    remote_messages_ = token_bucket(limits.messages_per_second, limits.message_burst);
+    remote_bytes_ = token_bucket(limits.bytes_per_second, limits.byte_burst);
 }
 
 std::string log_manager::complete_module(const std::string& module) const
@@ -73,6 +187,8 @@ std::vector<log_message> log_manager::take_pending()
     std::vector<log_message> taken;
     std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
     taken.swap(pending_);
+    pending_remote_count_ = 0;
+    pending_remote_bytes_ = 0;
     return taken;
 }
 
@@ -95,9 +211,185 @@ void log_manager::set_level_recorded(log_level level, bool recorded)
         level_mask_.fetch_and(~(1u << bit));
 }
 
+void log_manager::set_log_directory(const std::string& path)
+{
+    log_folder& folder = get_log_folder();
+    std::lock_guard<std::mutex> lock(folder.mutex);
+    folder.path = path;
+}
+
+std::string log_manager::get_log_directory()
+{
+    log_folder& folder = get_log_folder();
+    std::lock_guard<std::mutex> lock(folder.mutex);
+    return folder.path;
+}
+
+std::string log_manager::get_log_file_path() const
+{
+    std::lock_guard<std::mutex> lock(file_mutex_);
+    return file_.get_path();
+}
+
+bool log_manager::begin_log_file()
+{
+    std::lock_guard<std::mutex> lock(file_mutex_);
+    return begin_log_file_locked(true);
+}
+
+bool log_manager::begin_log_file_locked(bool ahead_of_pending)
+{
+    std::uint64_t retention = default_retention_days;
+    if (const config_singleton* config = config_singleton::instance())
+        retention = config->get_log_retention_days();
+    const date_time start = clock_.now();
+    if (!file_.begin(get_log_directory(), start, retention))
+        return false;
+    // The pending lock is recursive: nothing slips in between the log and the move.
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    const std::size_t before = pending_.size();
+    log("Beginning of log file.", log_level::info, std::string(), start, std::string());
+    if (ahead_of_pending && pending_.size() == before + 1)
+        std::rotate(pending_.begin(), pending_.end() - 1, pending_.end());
+    return true;
+}
+
+bool log_manager::start_writing()
+{
+    std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);
+    if (writer_started_ || is_stopped())
+        return false;
+    begin_log_file();
+    {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        keep_writing_ = true;
+        writer_finished_ = false;
+    }
+    start(nullptr);
+    if (!is_running()) {
+        std::lock_guard<std::mutex> lock(wake_mutex_);
+        keep_writing_ = false;
+        writer_finished_ = true;
+        return false;
+    }
+    writer_started_ = true;
+    return true;
+}
+
+void log_manager::report_remote_drops()
+{
+    const std::uint64_t dropped = remote_dropped_.load(std::memory_order_acquire);
+    const std::uint64_t reported = remote_dropped_reported_.exchange(dropped, std::memory_order_acq_rel);
+    if (dropped > reported)
+        log(std::to_string(dropped - reported) +
+                " log messages from other hosts were dropped: over the rate or pending limit.",
+            log_level::warning, std::string(), clock_.now(), std::string());
+}
+
+void log_manager::write_cycle()
+{
+    report_remote_drops();
+    const std::vector<log_message> batch = take_pending();
+    std::vector<std::string> expired;
+    {
+        std::lock_guard<std::mutex> lock(file_mutex_);
+        if (!batch.empty())
+            write_batch_locked(batch);
+        const std::uint64_t now = clock_.system_time_ms();
+        if (has_passed(now, last_expiry_scan_ms_, expiry_scan_interval_ms, false)) {
+            last_expiry_scan_ms_ = now;
+            expired = file_.find_expired();
+        }
+    }
+    // Removing files needs no lock; one that cannot go stays.
+    for (const auto& path : expired)
+        system_tools::remove_file(path);
+}
+
+void log_manager::write_batch_locked(const std::vector<log_message>& batch)
+{
+    std::string text;
+    for (const auto& message : batch) {
+        text += make_log_line(message);
+        text += '\n';
+    }
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
+    file_.append(text);
+
+    const std::uint64_t now = clock_.system_time_ms();
+    if (has_passed(now, last_size_check_ms_, size_check_interval_ms, true)) {
+        last_size_check_ms_ = now;
+        if (file_.get_size() > max_file_size)
+            begin_log_file_locked(false);
+    }
+}
+
+void log_manager::execute(void*)
+{
+    // However the loop ends, stop() learns that the writer is done.
+    struct finish_guard {
+        log_manager& manager;
+        ~finish_guard()
+        {
+            std::lock_guard<std::mutex> lock(manager.wake_mutex_);
+            manager.writer_finished_ = true;
+            manager.wake_.notify_all();
+        }
+    } finish{*this};
+
+    std::unique_lock<std::mutex> lock(wake_mutex_);
+    while (keep_writing_) {
+        lock.unlock();
+        write_cycle();
+        lock.lock();
+        // stop() wakes the writer at once rather than after the period.
+        wake_.wait_for(lock, std::chrono::milliseconds(period_ms_), [this] { return !keep_writing_; });
+    }
+    lock.unlock();
+    // What was logged before stop.
+    write_cycle();
+}
+
+bool log_manager::attach_receiver(std::unique_ptr<log_receiver> receiver)
+{
+    if (!receiver)
+        return false;
+    std::unique_ptr<log_receiver> previous;
+    {
+        std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);
+        if (!is_stopped()) {
+            previous = std::move(receiver_);
+            receiver_ = std::move(receiver);
+        }
+    }
+    if (previous)
+        previous->stop();
+    if (!receiver)
+        return true;
+    receiver->stop();
+    return false;
+}
+
 void log_manager::stop()
 {
-    stopped_.store(true, std::memory_order_release);
+    std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);
+    {
+        std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+        stopped_.store(true, std::memory_order_release);
+    }
+    // Messages the receiver is delivering now are dropped; none come later.
+    if (receiver_) {
+        receiver_->stop();
+        receiver_.reset();
+    }
+    {
+        std::unique_lock<std::mutex> lock(wake_mutex_);
+        keep_writing_ = false;
+        wake_.notify_all();
+        wake_.wait(lock, [this] { return writer_finished_; });
+    }
+    release();
 }
 
 namespace detail {

@@ -15,6 +15,9 @@ struct log_message {
     log_level level = log_level::info;
     std::string message;
     std::string server_name;
+    // Where a message from another host really came from (its dotted
+    // address, as the network saw it); empty for a local message.
+    std::string source;
 };
 
 }  // namespace kelo

@@ -105,6 +105,16 @@ TEST(log_manager, ids_stay_unique_under_threads)
     EXPECT_EQ(ids.size(), 1600u);
 }
 
+TEST(log_manager, logging_alone_starts_no_writer_and_begins_no_file)
+{
+    log_capture capture;
+    kelo::INFO << "a library logs";
+    auto* manager = kelo::log_manager::instance();
+    EXPECT_FALSE(manager->is_running());
+    EXPECT_TRUE(manager->get_log_file_path().empty());
+    EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"a library logs"});
+}
+
 TEST(log_stream, one_stream_is_one_message_at_its_level_and_module)
 {
     log_capture capture;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
 
 namespace kelo::test {
@@ -13,9 +11,15 @@ class temp_folder {
 public:
     temp_folder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        // A name nobody holds: create_directory refuses one that exists.
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = base / ("kelo_test_" + std::to_string(random()) + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error))
+                path_ = candidate.string();
+        }
     }
     ~temp_folder()
     {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kelo/log_message.h"
+
+#include <string>
+#include <string_view>
+
+namespace kelo {
+
+// The line of a message in the log file and on standard output, without a
+// line feed: "2026/12/12 - 06:11:34 - host - [global] - INFO : text". A
+// message from another host shows its true source beside the name it claims:
+// "name (from 127.0.0.2)". A local text keeps its line breaks.
+std::string make_log_line(const log_message& message);
+
+// The text on one line that cannot pass for another: "\\" as "\\\\", line
+// feed, carriage return and tab as "\\n", "\\r" and "\\t", every other
+// control byte as "\\xHH". Bytes from 0x80 up stay as they are.
+std::string escape_control_characters(std::string_view text);
+
+}  // namespace kelo
