@@ -1,6 +1,6 @@
 #include "kelo/system/crash_report.h"
 
-#include "kelo/system/posix/tests/temp_folder.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

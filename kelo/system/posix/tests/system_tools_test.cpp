@@ -1,6 +1,6 @@
 #include "kelo/system/system_tools.h"
 
-#include "kelo/system/posix/tests/temp_folder.h"
+#include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace kelo::test {
 
@@ -13,9 +13,16 @@ class temp_folder {
 public:
     temp_folder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kelo_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device entropy;
+        std::mt19937_64 pick((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+        // A name nobody holds: creating it is what claims it.
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("kelo_test_" + std::to_string(pick()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error))
+                path_ = candidate.string();
+        }
     }
     ~temp_folder()
     {
