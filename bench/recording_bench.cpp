@@ -83,12 +83,7 @@ struct view_rows {
     {
         auto add = [](std::uint32_t id, const std::string& name, const std::shared_ptr<hierarchy_node>& parent,
                       std::int32_t kind) {
-            auto node = std::make_shared<hierarchy_node>();
-            node->id = id;
-            node->name = name;
-            node->parent = parent;
-            node->kind = kind;
-            return node;
+            return std::make_shared<hierarchy_node>(hierarchy_node{id, name, parent, kind});
         };
         root = add(0, "", nullptr, hierarchy_node::kind_root);
         host = add(1, "HOST-NAME-16CHAR", root, hierarchy_node::kind_host);
@@ -115,7 +110,10 @@ struct view_rows {
 
 // Recordings go to a temporary records folder.
 struct records_folder {
-    records_folder() { kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, folder.path()); }
+    records_folder()
+    {
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, folder.path());
+    }
     kelo::test::temp_folder folder;
 };
 

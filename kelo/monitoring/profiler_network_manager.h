@@ -62,8 +62,9 @@ public:
     signal<const message_ptr&> frame_ready;
 
     // Starts (the frame timer, the header timer, then the mesh) or stops
-    // (the same) everything; nothing when already so. Never holds the
-    // manager's lock while it waits for a thread.
+    // (the same) everything; nothing when already so. Stopping waits for
+    // the jobs and the receiver: it never holds the manager's lock then, and
+    // its caller must hold no lock that a listener of the signals takes.
     void set_running(bool value);
     bool is_running() const;
 

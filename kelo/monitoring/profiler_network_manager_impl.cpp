@@ -3,6 +3,7 @@
 #include "kelo/monitoring/profiler_message_writer.h"
 #include "kelo/timing/time.h"
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -22,6 +23,43 @@ std::shared_ptr<profiler_header_node> header_node_of(const profiler_node& node)
     for (const auto& [id, child] : node.get_children())
         result->children.push_back(header_node_of(*child));
     return result;
+}
+
+using message_writer = bool (*)(const thread_map&, const std::string&, std::ostream&, std::uint64_t);
+
+struct local_message {
+    std::shared_ptr<profiler_message> message;
+    // What goes out; empty when this host sends to nobody or the text could
+    // not be written.
+    std::string text;
+};
+
+// A message of this host: each thread adds its part, and the text is
+// written from the same trees while no thread comes or goes.
+local_message make_local_message(std::uint32_t kind, const network::mesh_network& mesh,
+                                 const shared_thread_map& threads,
+                                 const std::function<void(const profiling_data&, profiler_message&)>& add_thread,
+                                 message_writer write)
+{
+    local_message local;
+    local.message = std::make_shared<profiler_message>();
+    profiler_message& message = *local.message;
+    message.msg_type = kind;
+    message.host = mesh.get_server_name();
+    message.timestamp = get_system_time_ms();
+    const bool sending = mesh.is_sending();
+
+    const auto threads_lock = threads.lock();
+    for (const auto& [thread_id, data] : threads.get_threads()) {
+        if (data && data->get_root())
+            add_thread(*data, message);
+    }
+    if (sending) {
+        std::ostringstream out;
+        if (write(threads.get_threads(), message.host, out, message.timestamp))
+            local.text = out.str();
+    }
+    return local;
 }
 
 }  // namespace
@@ -115,30 +153,13 @@ void profiler_network_manager::run_frame_job()
     // A run that comes after a stop began but before its timer ended.
     if (!running_)
         return;
-
-    auto message = std::make_shared<profiler_message>();
-    message->msg_type = profiler_message::frame_kind;
-    message->host = mesh_network_.get_server_name();
-    message->timestamp = get_system_time_ms();
-    const bool sending = mesh_network_.is_sending();
-    std::string text;
-    {
-        // No thread comes or goes while the trees are walked.
-        const auto threads_lock = threads_->lock();
-        const thread_map& threads = threads_->get_threads();
-        for (const auto& [thread_id, data] : threads) {
-            if (data)
-                data->copy_profilers(message->frame_profilers);
-        }
-        if (sending) {
-            std::ostringstream out;
-            if (serialize_frame(threads, message->host, out, message->timestamp))
-                text = out.str();
-        }
-    }
+    local_message local = make_local_message(
+        profiler_message::frame_kind, mesh_network_, *threads_,
+        [](const profiling_data& data, profiler_message& message) { data.copy_profilers(message.frame_profilers); },
+        &serialize_frame);
     // Before the tick: listeners see the statistics of the period it closes.
-    frame_ready(message_ptr(std::move(message)));
-    send(text, "frame");
+    frame_ready(message_ptr(std::move(local.message)));
+    send(local.text, "frame");
 
     bool purge = false;
     if (++tick_count_ >= ticks_per_purge) {
@@ -151,29 +172,15 @@ void profiler_network_manager::run_frame_job()
 void profiler_network_manager::run_header_job()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto message = std::make_shared<profiler_message>();
-    message->msg_type = profiler_message::header_kind;
-    message->host = mesh_network_.get_server_name();
-    message->timestamp = get_system_time_ms();
-    const bool sending = mesh_network_.is_sending();
-    std::string text;
-    {
-        const auto threads_lock = threads_->lock();
-        const thread_map& threads = threads_->get_threads();
-        for (const auto& [thread_id, data] : threads) {
-            if (!data || !data->get_root())
-                continue;
-            const auto tree_lock = data->lock();
-            message->root.children.push_back(header_node_of(*data->get_root()));
-        }
-        if (sending) {
-            std::ostringstream out;
-            if (serialize_header(threads, message->host, out, message->timestamp))
-                text = out.str();
-        }
-    }
-    header_ready(message_ptr(std::move(message)));
-    send(text, "header");
+    local_message local = make_local_message(
+        profiler_message::header_kind, mesh_network_, *threads_,
+        [](const profiling_data& data, profiler_message& message) {
+            const auto tree_lock = data.lock();
+            message.root.children.push_back(header_node_of(*data.get_root()));
+        },
+        &serialize_header);
+    header_ready(message_ptr(std::move(local.message)));
+    send(local.text, "header");
 }
 
 void profiler_network_manager::send(const std::string& text, const char* kind)

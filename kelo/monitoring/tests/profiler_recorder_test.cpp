@@ -33,12 +33,7 @@ struct view_tree {
     std::shared_ptr<hierarchy_node> add(std::uint32_t id, const std::string& name,
                                         const std::shared_ptr<hierarchy_node>& parent, std::int32_t kind)
     {
-        auto node = std::make_shared<hierarchy_node>();
-        node->id = id;
-        node->name = name;
-        node->parent = parent;
-        node->kind = kind;
-        return node;
+        return std::make_shared<hierarchy_node>(hierarchy_node{id, name, parent, kind});
     }
     std::shared_ptr<hierarchy_node> profiler_under(const std::shared_ptr<hierarchy_node>& parent, std::uint32_t id,
                                                    const std::string& name)
