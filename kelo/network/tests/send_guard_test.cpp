@@ -3,6 +3,7 @@
 #include "kelo/network/ipv4_address.h"
 #include "kelo/network/socket_udp.h"
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/network/tests/support/loopback_only.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,8 @@ using namespace kelo::network;
 
 // Every test of this program runs with the guard: a send that could leave
 // the host fails the test instead of going out.
-class loopback_only_environment : public testing::Environment {
-public:
-    void SetUp() override
-    {
-        set_send_guard([](const std::string& reason) { ADD_FAILURE() << "send refused: " << reason; });
-    }
-    void TearDown() override { set_send_guard({}); }
-};
-
-testing::Environment* const loopback_only = testing::AddGlobalTestEnvironment(new loopback_only_environment);
+testing::Environment* const loopback_only =
+    testing::AddGlobalTestEnvironment(new kelo::network::test::loopback_only_environment);
 
 // Swaps in a handler that only counts, for the tests of the guard itself.
 class counting_guard {

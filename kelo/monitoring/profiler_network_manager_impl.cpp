@@ -1,0 +1,233 @@
+#include "kelo/monitoring/profiler_network_manager.h"
+
+#include "kelo/monitoring/profiler_message_writer.h"
+#include "kelo/timing/time.h"
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace kelo::monitoring {
+
+namespace {
+
+// The local header keeps each profiler's own enabled flag; the sent text
+// also asks for an enabled parent.
+std::shared_ptr<profiler_header_node> header_node_of(const profiler_node& node)
+{
+    auto result = std::make_shared<profiler_header_node>();
+    const profiler& timed = node.get_profiler();
+    result->name = timed.get_name();
+    result->active = timed.is_enabled();
+    result->children.reserve(node.get_children().size());
+    for (const auto& [id, child] : node.get_children())
+        result->children.push_back(header_node_of(*child));
+    return result;
+}
+
+using message_writer = bool (*)(const thread_map&, const std::string&, std::ostream&, std::uint64_t);
+
+struct local_message {
+    std::shared_ptr<profiler_message> message;
+    // What goes out; empty when this host sends to nobody or the text could
+    // not be written.
+    std::string text;
+};
+
+// A message of this host: each thread adds its part, and the text is
+// written from the same trees while no thread comes or goes.
+local_message make_local_message(std::uint32_t kind, const network::mesh_network& mesh,
+                                 const shared_thread_map& threads,
+                                 const std::function<void(const profiling_data&, profiler_message&)>& add_thread,
+                                 message_writer write)
+{
+    local_message local;
+    local.message = std::make_shared<profiler_message>();
+    profiler_message& message = *local.message;
+    message.msg_type = kind;
+    message.host = mesh.get_server_name();
+    message.timestamp = get_system_time_ms();
+    const bool sending = mesh.is_sending();
+
+    const auto threads_lock = threads.lock();
+    for (const auto& [thread_id, data] : threads.get_threads()) {
+        if (data && data->get_root())
+            add_thread(*data, message);
+    }
+    if (sending) {
+        std::ostringstream out;
+        if (write(threads.get_threads(), message.host, out, message.timestamp))
+            local.text = out.str();
+    }
+    return local;
+}
+
+}  // namespace
+
+profiler_network_manager::profiler_network_manager(std::shared_ptr<shared_thread_map> threads)
+    : threads_(threads ? std::move(threads) : std::make_shared<shared_thread_map>())
+{
+    header_timer_.set_interval(header_interval_ms);
+    header_timer_.set_name(header_timer_name);
+    header_timer_.set_callback([this] { run_header_job(); });
+    frame_timer_.set_name(frame_timer_name);
+    frame_timer_.set_callback([this] { run_frame_job(); });
+    mesh_network_.set_multicast_ip(default_multicast_group);
+    mesh_network_.set_buffer_size(datagram_buffer_size);
+    datagram_connection_ = mesh_network_.datagram_received.connect(
+        [this](const std::uint8_t* data, std::int64_t size, const network::datagram_source& source) {
+            on_datagram(data, size, source);
+        });
+}
+
+profiler_network_manager::~profiler_network_manager()
+{
+    // The jobs use the mesh and the thread map: both timers end before them.
+    datagram_connection_.reset();
+    frame_timer_.stop_timer();
+    header_timer_.stop_timer();
+    mesh_network_.stop();
+}
+
+void profiler_network_manager::set_running(bool value)
+{
+    std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);
+    bool timers = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mutex_);
+        if (running_ == value)
+            return;
+        // Set before the timers start: the frame job's first run comes at once.
+        running_ = value;
+        timers = timers_enabled_;
+    }
+    // Stopping joins threads whose jobs take the manager's lock: not under it.
+    if (!value) {
+        frame_timer_.stop_timer();
+        header_timer_.stop_timer();
+        mesh_network_.stop();
+        return;
+    }
+    try {
+        if (timers) {
+            frame_timer_.stop_timer();
+            frame_timer_.start_timer();
+            header_timer_.stop_timer();
+            header_timer_.start_timer();
+        }
+        mesh_network_.start();
+    } catch (...) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(mutex_);
+            running_ = false;
+        }
+        frame_timer_.stop_timer();
+        header_timer_.stop_timer();
+        throw;
+    }
+}
+
+bool profiler_network_manager::is_running() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return running_;
+}
+
+void profiler_network_manager::set_intervals(std::uint32_t frame_ms, std::uint32_t header_ms)
+{
+    std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);
+    frame_timer_.set_interval(frame_ms);
+    header_timer_.set_interval(header_ms);
+}
+
+void profiler_network_manager::set_timers_enabled(bool value)
+{
+    std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    timers_enabled_ = value;
+}
+
+void profiler_network_manager::run_frame_job()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    // A run that comes after a stop began but before its timer ended.
+    if (!running_)
+        return;
+    local_message local = make_local_message(
+        profiler_message::frame_kind, mesh_network_, *threads_,
+        [](const profiling_data& data, profiler_message& message) { data.copy_profilers(message.frame_profilers); },
+        &serialize_frame);
+    // Before the tick: listeners see the statistics of the period it closes.
+    frame_ready(message_ptr(std::move(local.message)));
+    send(local.text, "frame");
+
+    bool purge = false;
+    if (++tick_count_ >= ticks_per_purge) {
+        tick_count_ = 0;
+        purge = true;
+    }
+    tick(purge);
+}
+
+void profiler_network_manager::run_header_job()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    local_message local = make_local_message(
+        profiler_message::header_kind, mesh_network_, *threads_,
+        [](const profiling_data& data, profiler_message& message) {
+            const auto tree_lock = data.lock();
+            message.root.children.push_back(header_node_of(*data.get_root()));
+        },
+        &serialize_header);
+    header_ready(message_ptr(std::move(local.message)));
+    send(local.text, "header");
+}
+
+void profiler_network_manager::send(const std::string& text, const char* kind)
+{
+    if (text.empty())
+        return;
+    // The receivers would drop it; the sender would fail on every period.
+    if (text.size() > max_datagram_payload) {
+        log_rate_limited(oversized_, log_level::error,
+                         std::string("Profiler: ") + kind + " message of " + std::to_string(text.size()) +
+                             " bytes is larger than one datagram (" + std::to_string(max_datagram_payload) +
+                             " bytes) - Not sent.",
+                         static_cast<std::int64_t>(get_system_time_ms()));
+        return;
+    }
+    mesh_network_.send(text.data(), text.size());
+}
+
+void profiler_network_manager::on_datagram(const std::uint8_t* data, std::int64_t size,
+                                           const network::datagram_source& source)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    auto message = std::make_shared<profiler_message>();
+    const std::string text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+    if (!deserialize(text, *message, decode_rejections_, static_cast<std::int64_t>(get_system_time_ms())))
+        return;
+    if (!is_from_its_host(*message, source))
+        return;
+    // One datagram carries one message: each is the newest of its kind.
+    if (message->msg_type == profiler_message::frame_kind)
+        frame_ready(message_ptr(std::move(message)));
+    else if (message->msg_type == profiler_message::header_kind)
+        header_ready(message_ptr(std::move(message)));
+}
+
+bool profiler_network_manager::is_from_its_host(const profiler_message& message,
+                                                const network::datagram_source& source)
+{
+    // A mesh without a host table knows no sender by name: the message's
+    // own host is all there is.
+    if (source.host_name.empty() || message.host == source.host_name)
+        return true;
+    log_rate_limited(forged_hosts_, log_level::warning,
+                     "Profiler: message from " + source.address + " (host \"" + source.host_name +
+                         "\") names the host \"" + message.host + "\" - Dropped.",
+                     static_cast<std::int64_t>(get_system_time_ms()));
+    return false;
+}
+
+}  // namespace kelo::monitoring

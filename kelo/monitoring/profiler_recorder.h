@@ -1,0 +1,132 @@
+#pragma once
+
+#include "kelo/date_time.h"
+#include "kelo/monitoring/hierarchy_node.h"
+#include "kelo/monitoring/profiler.h"
+#include "kelo/monitoring/profiler_message.h"
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace kelo::monitoring {
+
+// What a recording holds besides its data lines: the number of frames and
+// the tree of recorded profiler names from the thread entries down (the
+// root's name stays empty).
+struct recording_header {
+    std::int64_t frame_count_ = 0;
+    profiler_header_node root;
+};
+
+// The recording being written: while it runs, frame_count_ is the index of
+// the frame being written.
+struct recording_session {
+    recording_header header;
+    // The header node made for each recorded profiler id.
+    std::map<std::uint32_t, std::shared_ptr<profiler_header_node>> nodes_;
+};
+
+// One frame of a loaded recording: its profilers by id.
+using recording_frame = std::map<std::uint32_t, profiler>;
+
+// Records what a monitoring view shows: one CSV line per shown profiler and
+// frame in a data file (".kvrd"), and, when the recording stops, the frame
+// count and the tree of recorded names as a JSON header file (".kvr"). Both
+// files are named "rec_" plus the local date and time, in the records folder.
+// Every call takes the recorder's lock; the view holds it (get_mutex) around
+// the rows of one frame.
+class profiler_recorder {
+public:
+    static constexpr const char* data_extension = ".kvrd";
+    static constexpr const char* header_extension = ".kvr";
+    // The first line of every data file.
+    static constexpr const char* column_line =
+        "frame_index,signature,num_iter,cpu_last_value,cpu_min_value,cpu_max_value,cpu_total_value,"
+        "cpu_usage_value,gpu_last_value,gpu_min_value,gpu_max_value,gpu_total_value,gpu_usage_value\n";
+    // The shortest data line: 13 one-digit fields, their commas and the line end.
+    static constexpr std::uint64_t min_line_length = 26;
+    // Frames may hold no line (nothing was shown): a header may count this
+    // many frames beyond the lines its data file can hold.
+    static constexpr std::int64_t max_frames_without_lines = std::int64_t{1} << 20;
+    // Far above any real tree of names; a larger header file is damaged.
+    static constexpr std::uint64_t max_header_file_size = std::uint64_t{64} << 20;
+    // Recordings started within one second get the names "<name>_2" and on.
+    static constexpr int max_names_per_second = 1000;
+
+    using clock = std::function<date_time()>;
+
+    // The clock names the files (the local time by default).
+    explicit profiler_recorder(clock now = &date_time::now);
+    // A running recording is stopped, so its header is written.
+    ~profiler_recorder();
+    profiler_recorder(const profiler_recorder&) = delete;
+    profiler_recorder& operator=(const profiler_recorder&) = delete;
+
+    // The records folder (path registry key 17), made when missing; empty
+    // (the working folder) when none is set.
+    static std::string get_folder();
+    // "rec_" and the date and time, as in rec_2024-05-01_13h45m07.
+    static std::string get_default_name(const date_time& when);
+    std::string get_default_name() const;
+
+    // Creates a new data file and writes its column line. False while a
+    // recording runs or when no new file can be made: an existing file is
+    // never reused, so a second recording within the same second gets the
+    // next free name.
+    bool start_recording();
+    // Writes the profiler's line into the current frame, and names it in the
+    // header tree on its first line. Nothing while idle.
+    void record(const hierarchy_node& node, const profiler& source);
+    // The next line goes to the next frame.
+    void end_frame();
+    // Closes the data file and writes the header file, which must not exist
+    // yet. False when idle or when either file could not be written.
+    bool stop_recording();
+    bool is_recording() const;
+    std::recursive_mutex& get_mutex() const { return mutex_; }
+
+    // The header node of a view entry, made (with its missing ancestors) on
+    // first use. Null for the root and host entries, which the tree leaves
+    // out, for an entry cut off from its host, and past the depth and size a
+    // header can be read back with.
+    std::shared_ptr<profiler_header_node> get_or_create_node(const hierarchy_node& node);
+
+    // The files of the current (or last) recording; empty before the first.
+    std::string get_data_path() const;
+    std::string get_header_path() const;
+    // The current (or last) recording; null before the first. Under get_mutex().
+    const recording_session* get_session() const { return session_.get(); }
+
+    // One data line: frame index, id, CPU count, then the five CPU and the
+    // five GPU values in the C locale's "%g" form (non-finite values as 0 or
+    // the largest double).
+    static void serialize(std::ostream& out, const profiler& source, std::int64_t frame_index);
+
+    // Reads the recording of either file of a pair into the header and one
+    // frame per counted frame. False, with an ERROR naming the file and the
+    // fault, for a missing, damaged or truncated file, a header that counts
+    // no frame or more than its data file can hold, and a data line for a
+    // frame the header does not count; the outputs are then partly filled.
+    static bool load_record(const std::string& path, recording_header& header, std::vector<recording_frame>& frames);
+
+private:
+    bool write_header();
+
+    mutable std::recursive_mutex mutex_;
+    bool recording_ = false;
+    clock now_;
+    std::unique_ptr<recording_session> session_;
+    std::string data_path_;
+    std::string header_path_;
+    std::unique_ptr<std::ofstream> data_stream_;
+    bool names_full_reported_ = false;
+};
+
+}  // namespace kelo::monitoring

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kelo/directory_registry.h"
+#include "kelo/tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace kelo::monitoring::test {
+
+// A test whose records folder (path registry key 17) is a fresh temporary
+// folder: recordings and settings files never land in the working folder.
+class records_folder_test : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder_.path().empty());
+        previous_ = directory_registry::instance()->get_directory(directory_registry::records_key);
+        directory_registry::instance()->set_directory(directory_registry::records_key, folder_.path());
+    }
+    void TearDown() override
+    {
+        directory_registry::instance()->set_directory(directory_registry::records_key, previous_);
+    }
+
+    std::string path(const std::string& name) const { return folder_ / name; }
+
+    kelo::test::temp_folder folder_;
+
+private:
+    std::string previous_;
+};
+
+inline std::string read_text(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void write_text(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+}  // namespace kelo::monitoring::test
