@@ -1,5 +1,6 @@
 #include "kelo/picture.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,7 +18,6 @@ namespace {
 using kelo::picture_rgb;
 using kelo::picture_rgba;
 using kelo::test::log_capture;
-namespace fs = std::filesystem;
 
 // What a fixture file holds; rows are packed as the PNG format stores them.
 struct png_fixture {
@@ -122,18 +120,11 @@ std::array<int, 4> pixel(const picture_rgba& image, std::uint32_t x, std::uint32
 
 class picture_test : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("kelo_picture_" + std::to_string(std::random_device{}()) + "_" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_ / name; }
 
-    fs::path folder_;
+    kelo::test::temp_folder folder_;
 };
 
 using rgba = std::array<int, 4>;

@@ -3,6 +3,7 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,18 @@ protected:
     void SetUp() override
     {
         fonts_ = font_manager::instance();
-        folder_ = fs::temp_directory_path() /
-                  ("kelo_fonts_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(folder_);
+        ASSERT_FALSE(temp_.path().empty());
     }
     void TearDown() override
     {
         fonts_->set_scaled_mode(true);
         fonts_->set_font_folder("");
         fonts_->clear();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     font_manager* fonts_ = nullptr;
-    fs::path folder_;
+    kelo::test::temp_folder temp_;
+    const fs::path folder_{temp_.path()};
     const font_desc sans_{"DejaVuSans", 32, 1.0f, false};
 };
 

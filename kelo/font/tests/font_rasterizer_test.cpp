@@ -1,9 +1,9 @@
 #include "kelo/font/font_lookup.h"
 #include "kelo/font/font_rasterizer.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -92,13 +92,13 @@ TEST(font_rasterizer, plain_glyphs_are_their_coverage_at_the_asked_size)
 
 TEST(font_rasterizer, what_is_not_a_font_file_gives_no_atlas)
 {
-    const auto path = std::filesystem::temp_directory_path() / "kelo_not_a_font.ttf";
+    const kelo::test::temp_folder folder;
+    const std::string path = folder / "not_a_font.ttf";
     std::ofstream(path) << "not a font";
     font_rasterizer rasterizer;
-    EXPECT_EQ(rasterizer.rasterize(path.string(), 32, true), nullptr);
+    EXPECT_EQ(rasterizer.rasterize(path, 32, true), nullptr);
     EXPECT_EQ(rasterizer.rasterize("/nonexistent/font.ttf", 32, true), nullptr);
     EXPECT_EQ(rasterizer.rasterize(dejavu(), 0, true), nullptr);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

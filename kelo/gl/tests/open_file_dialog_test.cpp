@@ -3,6 +3,7 @@
 #include "kelo/gl/tests/support/fake_window.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,13 @@ class open_file_dialog_test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = fs::temp_directory_path() /
-                  ("kelo_dialog_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(folder_);
+        ASSERT_FALSE(temp_.path().empty());
         std::ofstream(folder_ / "run.kvr") << "recording";
         start_ = kelo::system_tools::get_current_directory();
     }
     void TearDown() override
     {
         kelo::system_tools::change_directory(start_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     std::string chosen(const fs::path& path)
@@ -72,7 +68,8 @@ protected:
     }
 
     const char* filter_ = "Recordings (*.kvr)\0*.kvr\0All files\0*.*\0";
-    fs::path folder_;
+    kelo::test::temp_folder temp_;
+    const fs::path folder_{temp_.path()};
     std::string start_;
     scripted_chooser chooser_;
     raised_window window_;

@@ -1,4 +1,5 @@
 #include "kelo/gl/posix/desktop_file_chooser.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,7 @@ using kind = desktop_file_chooser::program_kind;
 // (NUL-separated) beside itself and answers as told.
 class desktop_file_chooser_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("kelo_chooser_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                   "_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(temp_.path().empty()); }
 
     std::string fake_program(const std::string& name, const std::string& answer, int exit_code)
     {
@@ -54,7 +44,8 @@ protected:
         return arguments;
     }
 
-    fs::path folder_;
+    kelo::test::temp_folder temp_;
+    const fs::path folder_{temp_.path()};
 };
 
 TEST_F(desktop_file_chooser_test, folder_and_filters_reach_the_program_verbatim_without_a_shell)
