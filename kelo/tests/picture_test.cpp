@@ -1,6 +1,7 @@
 #include "kelo/picture.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,8 @@ namespace {
 using kelo::picture_rgb;
 using kelo::picture_rgba;
 using kelo::test::log_capture;
+using kelo::test::read_text_file;
+using kelo::test::write_text_file;
 
 // What a fixture file holds; rows are packed as the PNG format stores them.
 struct png_fixture {
@@ -71,17 +73,6 @@ bool write_fixture(const std::string& path, const png_fixture& fixture)
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     return written;
-}
-
-void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void put_u32(std::string& out, std::uint32_t value)
@@ -276,8 +267,8 @@ TEST_F(picture_test, a_saved_picture_comes_back_upside_down_and_opaque)
 TEST_F(picture_test, files_that_are_not_png_are_refused_with_a_message)
 {
     log_capture capture;
-    write_bytes(path("short.png"), "\x89PNG");
-    write_bytes(path("text.png"), "this is not a picture at all");
+    write_text_file(path("short.png"), "\x89PNG");
+    write_text_file(path("text.png"), "this is not a picture at all");
     for (const char* name : {"short.png", "text.png"}) {
         picture_rgba image;
         EXPECT_FALSE(picture_rgba::load_png(path(name), image, false));
@@ -306,11 +297,11 @@ TEST_F(picture_test, a_truncated_file_fails_with_the_read_error)
         for (std::size_t i = 0; i < fixture.rows[y].size(); ++i)
             fixture.rows[y][i] = static_cast<png_byte>(y * 31 + i * 7);
     ASSERT_TRUE(write_fixture(path("whole.png"), fixture));
-    const std::string whole = read_bytes(path("whole.png"));
+    const std::string whole = read_text_file(path("whole.png"));
 
     log_capture capture;
     for (const std::size_t size : {whole.size() / 2, std::size_t{40}, whole.size() - 13}) {
-        write_bytes(path("cut.png"), whole.substr(0, size));
+        write_text_file(path("cut.png"), whole.substr(0, size));
         picture_rgba image;
         EXPECT_FALSE(picture_rgba::load_png(path("cut.png"), image, false)) << size;
         EXPECT_EQ(capture.count_containing("PNG CRC error in file : " + path("cut.png")), 1) << size;
@@ -323,7 +314,7 @@ TEST_F(picture_test, a_huge_declared_size_is_refused_before_any_allocation)
     const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
         {picture_rgba::max_side + 1, 1}, {1, picture_rgba::max_side + 1}, {40000, 30000}, {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const auto& [width, height] : sizes) {
-        write_bytes(path("huge.png"), declared_size_png(width, height));
+        write_text_file(path("huge.png"), declared_size_png(width, height));
         picture_rgba image;
         ASSERT_TRUE(image.create(3, 3));
         EXPECT_FALSE(picture_rgba::load_png(path("huge.png"), image, false)) << width << "x" << height;

@@ -15,8 +15,8 @@
 namespace {
 
 using namespace kelo::monitoring;
-using kelo::monitoring::test::read_text;
-using kelo::monitoring::test::write_text;
+using kelo::test::read_text_file;
+using kelo::test::write_text_file;
 using kelo::network::server_info;
 
 class network_settings_test : public kelo::monitoring::test::records_folder_test {
@@ -65,12 +65,12 @@ TEST_F(network_settings_test, the_hosts_port_and_group_are_saved_in_the_wrapper_
     const bool written = save_network_settings(file, *saved);
     std::locale::global(previous);
     ASSERT_TRUE(written);
-    EXPECT_EQ(read_text(file), "<profiler_network_manager>\n<network>\n<mesh_network>\n"
-                               "<server>\n<name>\nA\n</name>\n<destinations>\nB\n</destinations>\n</server>\n"
-                               "<server>\n<name>\nB\n</name>\n<destinations>\nA\n</destinations>\n</server>\n"
-                               "<port>\n" + std::to_string(port) + "\n</port>\n"
-                               "<multicast_ip>\n239.1.2.3\n</multicast_ip>\n</mesh_network>\n"
-                               "\n</network>\n</profiler_network_manager>\n");
+    EXPECT_EQ(read_text_file(file), "<profiler_network_manager>\n<network>\n<mesh_network>\n"
+                                    "<server>\n<name>\nA\n</name>\n<destinations>\nB\n</destinations>\n</server>\n"
+                                    "<server>\n<name>\nB\n</name>\n<destinations>\nA\n</destinations>\n</server>\n"
+                                    "<port>\n" + std::to_string(port) + "\n</port>\n"
+                                    "<multicast_ip>\n239.1.2.3\n</multicast_ip>\n</mesh_network>\n"
+                                    "\n</network>\n</profiler_network_manager>\n");
 
     // Loaded into a running manager, whose mesh comes back up.
     auto loaded = make_manager();
@@ -105,7 +105,7 @@ TEST_F(network_settings_test, a_file_without_the_network_element_in_the_wrapper_
     for (const auto& c : cases) {
         auto manager = make_manager();
         const mesh_state before = state_of(*manager);
-        write_text(path("chosen.kv"), c.text);
+        write_text_file(path("chosen.kv"), c.text);
         kelo::test::log_capture log;
         EXPECT_EQ(load_network_settings(path("chosen.kv"), *manager), c.loaded) << c.what;
         if (c.loaded) {
@@ -130,7 +130,7 @@ TEST_F(network_settings_test, loading_a_missing_file_reports_it_and_never_create
 TEST_F(network_settings_test, saving_where_no_file_can_be_written_reports_failure)
 {
     auto manager = make_manager();
-    write_text(path("plain"), "a file, not a folder");
+    write_text_file(path("plain"), "a file, not a folder");
     std::filesystem::create_directory(path("folder.kv"));
     for (const std::string& target : {path("missing/default_project.kv"), path("plain/default_project.kv"),
                                       path("folder.kv")}) {

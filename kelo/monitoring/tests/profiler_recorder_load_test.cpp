@@ -12,7 +12,7 @@
 namespace {
 
 using namespace kelo::monitoring;
-using kelo::monitoring::test::write_text;
+using kelo::test::write_text_file;
 
 const std::string columns = profiler_recorder::column_line;
 const std::string one_thread = R"("root_profiler":{"c":[{"c":null,"n":"1"}],"n":""})";
@@ -33,9 +33,9 @@ protected:
     bool load(const char* header_text, const char* data_text)
     {
         if (header_text)
-            write_text(path("rec.kvr"), header_text);
+            write_text_file(path("rec.kvr"), header_text);
         if (data_text)
-            write_text(path("rec.kvrd"), data_text);
+            write_text_file(path("rec.kvrd"), data_text);
         frames_.clear();
         header_ = recording_header();
         return profiler_recorder::load_record(path("rec.kvr"), header_, frames_);
@@ -102,8 +102,8 @@ TEST_F(recording_load_test, a_missing_file_of_the_pair_is_named)
 
 TEST_F(recording_load_test, a_header_file_larger_than_any_recording_is_not_read)
 {
-    write_text(path("rec.kvrd"), columns);
-    write_text(path("rec.kvr"), header_of("1"));
+    write_text_file(path("rec.kvrd"), columns);
+    write_text_file(path("rec.kvr"), header_of("1"));
     std::filesystem::resize_file(path("rec.kvr"), profiler_recorder::max_header_file_size + 1);
     kelo::test::log_capture log;
     EXPECT_FALSE(load(nullptr, nullptr));

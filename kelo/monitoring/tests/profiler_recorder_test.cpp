@@ -18,8 +18,8 @@
 namespace {
 
 using namespace kelo::monitoring;
-using kelo::monitoring::test::read_text;
-using kelo::monitoring::test::write_text;
+using kelo::test::read_text_file;
+using kelo::test::write_text_file;
 
 constexpr double empty_min = std::numeric_limits<double>::max();
 
@@ -114,7 +114,7 @@ TEST_F(profiler_recorder_test, a_recording_of_three_frames_of_two_profilers_is_w
     ASSERT_TRUE(recorder_.stop_recording());
     EXPECT_FALSE(recorder_.is_recording());
 
-    EXPECT_EQ(read_text(path("rec_2024-05-01_13h45m07.kvrd")),
+    EXPECT_EQ(read_text_file(path("rec_2024-05-01_13h45m07.kvrd")),
               "frame_index,signature,num_iter,cpu_last_value,cpu_min_value,cpu_max_value,cpu_total_value,"
               "cpu_usage_value,gpu_last_value,gpu_min_value,gpu_max_value,gpu_total_value,gpu_usage_value\n"
               "0,3000000000,0,0.333333,0.25,0.5,0,0.1,0,1.79769e+308,0,0,0\n"
@@ -123,7 +123,7 @@ TEST_F(profiler_recorder_test, a_recording_of_three_frames_of_two_profilers_is_w
               "1,3977453403,2,2,1,2,4,0.3,0,1.79769e+308,0,0,0\n"
               "2,3000000000,2,0.333333,0.25,0.5,0.666667,0.1,0,1.79769e+308,0,0,0\n"
               "2,3977453403,2,2,1,2,5,0.3,0,1.79769e+308,0,0,0\n");
-    EXPECT_EQ(read_text(path("rec_2024-05-01_13h45m07.kvr")),
+    EXPECT_EQ(read_text_file(path("rec_2024-05-01_13h45m07.kvr")),
               R"({"frame_count":3,"root_profiler":{"c":[{"c":[{"c":[{"c":null,"n":"swap"}],"n":"draw"}],"n":"1234"}],)"
               R"("n":""}})");
 
@@ -158,7 +158,8 @@ TEST_F(profiler_recorder_test, a_large_id_and_the_empty_minimum_come_back_as_wri
     recorder_.record(*view_.thread, make_profiler(3000000000u, 1, {0, 1, empty_min, 1, 1, 0}, {}));
     recorder_.end_frame();
     ASSERT_TRUE(recorder_.stop_recording());
-    EXPECT_NE(read_text(recorder_.get_data_path()).find("\n0,3000000000,1,1,1.79769e+308,1,1,0,0,1.79769e+308,0,0,0\n"),
+    EXPECT_NE(read_text_file(recorder_.get_data_path())
+                  .find("\n0,3000000000,1,1,1.79769e+308,1,1,0,0,1.79769e+308,0,0,0\n"),
               std::string::npos);
 
     recording_header header;
@@ -207,14 +208,14 @@ TEST_F(profiler_recorder_test, recordings_started_within_one_second_never_share_
         ASSERT_TRUE(recorder_.stop_recording());
     }
     // A leftover header of that name (its data file gone) is not taken over either.
-    write_text(path("rec_2024-05-01_13h45m07_3.kvr"), "left over");
+    write_text_file(path("rec_2024-05-01_13h45m07_3.kvr"), "left over");
     ASSERT_TRUE(recorder_.start_recording());
     EXPECT_EQ(recorder_.get_data_path(), path("rec_2024-05-01_13h45m07_4.kvrd"));
     ASSERT_TRUE(recorder_.stop_recording());
-    EXPECT_EQ(read_text(path("rec_2024-05-01_13h45m07_3.kvr")), "left over");
+    EXPECT_EQ(read_text_file(path("rec_2024-05-01_13h45m07_3.kvr")), "left over");
 
     for (const auto& [name, count] : {std::pair{"rec_2024-05-01_13h45m07", 1}, std::pair{"rec_2024-05-01_13h45m07_2", 2}}) {
-        EXPECT_EQ(read_text(path(std::string(name) + ".kvr")),
+        EXPECT_EQ(read_text_file(path(std::string(name) + ".kvr")),
                   R"({"frame_count":)" + std::to_string(count) +
                       R"(,"root_profiler":{"c":[{"c":[{"c":null,"n":"work"}],"n":"1234"}],"n":""}})")
             << name;
@@ -240,8 +241,8 @@ TEST_F(profiler_recorder_test, starting_twice_or_stopping_while_idle_changes_not
     // Rows given while idle go nowhere.
     recorder_.record(*view_.thread, make_profiler(9, 1, {}));
     recorder_.end_frame();
-    EXPECT_EQ(read_text(data_path), std::string(profiler_recorder::column_line) +
-                                        "0,9,1,0,1.79769e+308,0,0,0,0,1.79769e+308,0,0,0\n");
+    EXPECT_EQ(read_text_file(data_path), std::string(profiler_recorder::column_line) +
+                                             "0,9,1,0,1.79769e+308,0,0,0,0,1.79769e+308,0,0,0\n");
 }
 
 TEST_F(profiler_recorder_test, a_recorder_destroyed_while_recording_writes_its_header)
@@ -254,7 +255,7 @@ TEST_F(profiler_recorder_test, a_recorder_destroyed_while_recording_writes_its_h
         recorder.end_frame();
         header_path = recorder.get_header_path();
     }
-    EXPECT_EQ(read_text(header_path), R"({"frame_count":1,"root_profiler":{"c":[{"c":null,"n":"1234"}],"n":""}})");
+    EXPECT_EQ(read_text_file(header_path), R"({"frame_count":1,"root_profiler":{"c":[{"c":null,"n":"1234"}],"n":""}})");
 }
 
 TEST_F(profiler_recorder_test, numbers_keep_the_c_form_under_any_global_locale)
@@ -274,14 +275,15 @@ TEST_F(profiler_recorder_test, numbers_keep_the_c_form_under_any_global_locale)
     const bool loaded = profiler_recorder::load_record(recorder_.get_data_path(), header, frames);
     std::locale::global(previous);
 
-    EXPECT_NE(read_text(recorder_.get_data_path()).find("\n0,1234567,1234567,0.5,0.5,0.5,1234.5,0,"), std::string::npos);
+    EXPECT_NE(read_text_file(recorder_.get_data_path()).find("\n0,1234567,1234567,0.5,0.5,0.5,1234.5,0,"),
+              std::string::npos);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(frames.at(0).at(1234567).get_cpu_stats().total, 1234.5);
 }
 
 TEST_F(profiler_recorder_test, a_records_folder_that_cannot_be_made_refuses_to_record)
 {
-    write_text(path("plain"), "a file, not a folder");
+    write_text_file(path("plain"), "a file, not a folder");
     kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, path("plain/sub"));
     kelo::test::log_capture log;
     EXPECT_FALSE(recorder_.start_recording());

@@ -16,6 +16,12 @@ inline std::string read_text_file(const std::string& path)
     return content.str();
 }
 
+// Replaces the file's content with the bytes of the text.
+inline void write_text_file(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
 // The lines of a text, without their line feeds.
 inline std::vector<std::string> split_lines(const std::string& text)
 {

@@ -2,11 +2,10 @@
 
 #include "kelo/directory_registry.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace kelo::monitoring::test {
@@ -33,17 +32,5 @@ protected:
 private:
     std::string previous_;
 };
-
-inline std::string read_text(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_text(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
 
 }  // namespace kelo::monitoring::test

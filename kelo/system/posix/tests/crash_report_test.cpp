@@ -1,6 +1,7 @@
 #include "kelo/system/crash_report.h"
 
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,13 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
+using kelo::test::read_text_file;
 using kelo::test::temp_folder;
 
 std::int64_t utc_seconds(int year, int month, int day, int hour, int minute, int second)
@@ -33,14 +34,6 @@ std::int64_t utc_seconds(int year, int month, int day, int hour, int minute, int
     fields.tm_min = minute;
     fields.tm_sec = second;
     return static_cast<std::int64_t>(::timegm(&fields));
-}
-
-std::string read_all(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> names_in(const std::string& folder)
@@ -74,7 +67,7 @@ TEST(crash_report, a_report_replaces_an_older_one_of_the_same_name)
     const std::string path = folder / "qor_report_2025_3_5_14_7_9.dmp";
     std::ofstream(path) << std::string(200000, 'o') << "OLD REPORT";
     ASSERT_EQ(kelo::write_crash_report(path.c_str(), SIGSEGV, reinterpret_cast<void*>(0x10)), 0);
-    const std::string report = read_all(path);
+    const std::string report = read_text_file(path);
     EXPECT_EQ(report.rfind("Crash report\nsignal: 11 (SIGSEGV)\naddress: 0x0000000000000010\n", 0), 0u) << report;
     EXPECT_EQ(report.find("OLD REPORT"), std::string::npos);
     EXPECT_NE(report.find("\nbacktrace:\n"), std::string::npos);
@@ -170,7 +163,7 @@ TEST(crash_report, a_crashing_child_leaves_its_report_in_its_working_folder)
         EXPECT_EQ(outcome.signal_number, c.signal_number) << c.what;
         ASSERT_EQ(outcome.files.size(), 1u) << c.what;
         EXPECT_TRUE(named_for_the_crash_time(outcome, outcome.files[0])) << c.what << ": " << outcome.files[0];
-        const std::string report = read_all(folder / outcome.files[0]);
+        const std::string report = read_text_file(folder / outcome.files[0]);
         EXPECT_NE(report.find(c.expected_lines), std::string::npos) << c.what << ":\n" << report;
         EXPECT_NE(report.find("\nbacktrace:\n"), std::string::npos) << c.what;
     }
