@@ -4,6 +4,7 @@
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/test_log_clock.h"
 #include "kelo/tests/support/text_file.h"
+#include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -192,16 +193,11 @@ TEST_F(log_writer, the_writer_thread_writes_each_period_on_its_own)
     ASSERT_TRUE(manager->start_writing());
     EXPECT_FALSE(manager->start_writing()) << "one writer";
     log(*manager, log_level::info, "written by the thread");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    bool written = false;
-    while (!written && std::chrono::steady_clock::now() < deadline) {
+    EXPECT_TRUE(kelo::test::wait_until([&] {
         const auto lines = read_lines(first_file());
-        written = std::any_of(lines.begin(), lines.end(),
-                              [](const std::string& l) { return l.ends_with("written by the thread"); });
-        if (!written)
-            std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_TRUE(written);
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.ends_with("written by the thread"); });
+    }));
     manager->stop();
 }
 

@@ -1,6 +1,7 @@
 #include "kelo/timing/timer.h"
 
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -222,9 +223,7 @@ TEST(timer, without_a_callback_on_timer_is_called)
 {
     counting_timer t;
     t.start_timer();
-    const auto deadline = clock_type::now() + 10s;
-    while (t.calls.load() == 0 && clock_type::now() < deadline)
-        std::this_thread::yield();
+    kelo::test::wait_until([&] { return t.calls.load() > 0; });
     t.stop_timer();
     EXPECT_EQ(t.calls.load(), 1);
 }

@@ -5,6 +5,7 @@
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/test_log_clock.h"
 #include "kelo/tests/support/text_file.h"
+#include "kelo/tests/support/wait_until.h"
 #include "kelo/xml_tag_writer.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ using namespace kelo::network;
 using namespace kelo::network::test;
 using kelo::log_level;
 using kelo::log_manager;
+using kelo::test::wait_until;
 
 // The datagram another host sends for one message.
 std::string wire_text(log_level level, const std::string& module, const std::string& text,

@@ -6,10 +6,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Helpers of the network tests. Every test stays on 127.0.0.0/8; the send
@@ -30,18 +28,6 @@ inline std::uint16_t free_port()
     socket_udp probe;
     probe.bind(0, "");
     return probe.get_local_port();
-}
-
-// Waits for the condition, checking it again every millisecond.
-inline bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = deadline)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // Keeps every datagram a mesh delivers.

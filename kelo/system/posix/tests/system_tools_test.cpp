@@ -2,6 +2,7 @@
 
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -302,8 +303,8 @@ TEST(system_tools, the_desktop_opener_gets_the_path_as_one_argument_without_a_sh
     ASSERT_TRUE(started);
 
     std::string recorded;
-    for (int tries = 0; tries < 1000 && !system_tools::file_exists(record); ++tries)
-        ::usleep(10000);  // waiting on the child process, with a deadline
+    // The opener is a child process that gives no signal: its file is awaited.
+    kelo::test::wait_until([&] { return system_tools::file_exists(record); });
     std::ifstream in(record);
     std::getline(in, recorded);
     EXPECT_EQ(recorded, "[" + tricky + "]");
