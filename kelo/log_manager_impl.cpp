@@ -3,7 +3,6 @@
 #include "kelo/config_singleton.h"
 #include "kelo/log_line.h"
 #include "kelo/string_utils.h"
-#include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/timing/time.h"
 
@@ -33,10 +32,7 @@ constexpr std::uint64_t default_retention_days = 30;
 
 std::string local_server_name()
 {
-    std::string name = platform::get_host_name();
-    if (name.empty())
-        name = "localhost";
-    return string_utils::to_lower(name);
+    return string_utils::to_lower(system_tools::get_computer_name());
 }
 
 log_manager::clock complete_clock(log_manager::clock time)
