@@ -1,9 +1,13 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <locale>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace kelo {
@@ -54,6 +58,23 @@ std::string to_string(const T& value)
     stream.imbue(std::locale::classic());
     stream << value;
     return stream.str();
+}
+
+// The number the text holds, read the way the tag stream writes values:
+// blanks (" ", "\t", "\r") around it allowed, nothing else; none otherwise.
+template <class T>
+std::optional<T> parse_number(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + text.find_last_not_of(" \t\r") + 1;
+    T value{};
+    const auto [stop, error] = std::from_chars(begin, end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace string_utils

@@ -2,10 +2,10 @@
 
 #include "kelo/log_stream.h"
 #include "kelo/network/ipv4_address.h"
+#include "kelo/string_utils.h"
 #include "kelo/xml_tag_reader.h"
 #include "kelo/xml_tag_writer.h"
 
-#include <charconv>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -18,17 +18,10 @@ namespace {
 // around it allowed.
 std::optional<std::uint16_t> parse_port(const std::string& text)
 {
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
+    const auto value = string_utils::parse_number<long>(text);
+    if (!value || *value < 1 || *value > 65535)
         return std::nullopt;
-    const auto last = text.find_last_not_of(" \t\r");
-    long value = 0;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end || value < 1 || value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -130,6 +131,21 @@ TEST(to_string_value, default_stream_forms)
     EXPECT_EQ(su::to_string(100.0), "100");
     EXPECT_EQ(su::to_string(0.1234567), "0.123457");
     EXPECT_EQ(su::to_string<const char*>("text"), "text");
+}
+
+TEST(parse_number, a_whole_number_with_blanks_around_it_and_nothing_else)
+{
+    struct case_ {
+        const char* text;
+        std::optional<int> value;
+    };
+    const case_ cases[] = {
+        {"42", 42},            {" \t42\r ", 42},     {"-7", -7},
+        {"", std::nullopt},    {" \t", std::nullopt}, {"4 2", std::nullopt},
+        {"42x", std::nullopt}, {"+42", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(su::parse_number<int>(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(bit_field, bits_in_range_and_contract_out_of_range)
