@@ -159,8 +159,18 @@ TEST_F(remote_log, a_spent_rate_takes_messages_again_once_time_has_passed)
         sender.send(wire_text(log_level::info, "", "spent", "web-02"), port_, "127.0.0.1");
         return manager_.get_remote_dropped_count() > 0;
     }));
-    clock_.set_ms(10000);
-    EXPECT_TRUE(received("after the pause"));
+    // Time passes before every try: "spent" datagrams still on their way may
+    // take the tokens one pause gives back, but not those of every pause.
+    std::uint64_t now_ms = 0;
+    EXPECT_TRUE(wait_until([&] {
+        now_ms += 10000;
+        clock_.set_ms(now_ms);
+        sender.send(wire_text(log_level::info, "", "after the pause", "web-02"), port_, "127.0.0.1");
+        for (const auto& message : manager_.take_pending())
+            if (message.message == "after the pause")
+                return true;
+        return false;
+    }));
 }
 
 }  // namespace
