@@ -3,6 +3,7 @@
 #include "kelo/rate_limiter.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,17 @@ TEST_F(skin_test, a_missing_image_is_reported_once_per_key_and_answers_no_textur
             EXPECT_TRUE(log_.take_texts().empty()) << c.type;
         }
     }
+}
+
+TEST_F(skin_test, an_image_that_is_no_png_gives_no_texture)
+{
+    temp_folder folder;
+    kelo::test::write_text_file(folder / "error.png", "not a picture");
+    skin_.init_textures(folder.path());
+    EXPECT_EQ(skin_.get_texture_count(), 0u);
+    log_.take();
+    EXPECT_EQ(skin_.get_texture(16, 1), nullptr);
+    EXPECT_EQ(log_.take_texts(), std::vector<std::string>{missing_text(16, "error.png")});
 }
 
 TEST_F(skin_test, a_reload_keeps_what_was_reported)

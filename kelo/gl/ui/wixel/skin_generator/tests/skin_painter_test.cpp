@@ -4,26 +4,19 @@
 #include "kelo/gl/ui/wixel/skin_table.h"
 #include "kelo/picture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <ostream>
 #include <set>
-#include <sstream>
 
 namespace {
 
 using kelo::picture_rgba;
 using kelo::test::temp_folder;
 using namespace kelo::wixel;
-
-std::string file_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::set<std::string> folder_entries(const std::string& folder)
 {
@@ -149,9 +142,9 @@ TEST_F(skin_painter_test, two_runs_write_the_same_bytes)
     const std::set<std::string> names = folder_entries(folder_->path());
     ASSERT_EQ(folder_entries(second.path()), names);
     for (const std::string& name : names) {
-        const std::string bytes = file_bytes((*folder_) / name);
+        const std::string bytes = kelo::test::read_text_file((*folder_) / name);
         EXPECT_FALSE(bytes.empty()) << name;
-        EXPECT_EQ(bytes, file_bytes(second / name)) << name;
+        EXPECT_EQ(bytes, kelo::test::read_text_file(second / name)) << name;
     }
 }
 
