@@ -1,0 +1,33 @@
+#pragma once
+
+#include "kelo/gl/ui/wixel/skin_generator/skin_canvas.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kelo::wixel {
+
+// The skin of the project, painted rather than drawn by hand: every image
+// is a flat tint of the state it serves (free, hover, selected) with a
+// plain light shape on it, so a screenshot shows at once which state each
+// item is drawn in. Images are painted at their full size (skin_sizes) and
+// shown at the size of one tile.
+
+// The background of every image drawn for the state.
+skin_rgb get_skin_state_tint(int state);
+// The colour of the shapes on the tint.
+skin_rgb get_skin_ink();
+// The state a file is painted for: the lowest state of the rows naming it.
+int get_skin_file_state(std::string_view file);
+// The files of the skin table, each once, in table order.
+std::vector<std::string_view> get_skin_files();
+
+skin_canvas paint_skin_image(std::string_view file);
+skin_canvas paint_skin_logo();
+
+// Writes every file of the skin table and the logo as PNG into the folder,
+// made when missing. False, with the reason, when a file cannot be written.
+bool write_skin(const std::string& folder, std::string& error);
+
+}  // namespace kelo::wixel

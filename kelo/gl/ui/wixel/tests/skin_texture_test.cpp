@@ -1,0 +1,166 @@
+#include "kelo/gl/ui/wixel/skin.h"
+
+#include "kelo/gl/gl.h"
+#include "kelo/gl/tests/support/gl_pixels.h"
+#include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/tex_manager.h"
+#include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
+#include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using kelo::gl::tex_manager;
+using kelo::gl::texture;
+using kelo::gl::texture_tiled;
+using kelo::test::gl_test_window;
+using kelo::test::log_capture;
+using kelo::test::rgba;
+using kelo::test::temp_folder;
+using namespace kelo::wixel;
+
+// The generated skin loaded into GL textures.
+class skin_texture_test : public testing::Test {
+protected:
+    static constexpr int size = 64;
+
+    void SetUp() override
+    {
+        if (!window_.ready())
+            return;
+        kelo::test::prepare_canvas(size, size);
+        std::string error;
+        ASSERT_TRUE(write_skin(folder_.path(), error)) << error;
+    }
+    void TearDown() override
+    {
+        skin_.clear();
+        if (window_.ready()) {
+            tex_manager::instance()->clear();
+            tex_manager::instance()->update();
+        }
+    }
+
+    const texture_tiled* tiled(int type, int state)
+    {
+        return dynamic_cast<const texture_tiled*>(skin_.get_texture(type, state));
+    }
+
+    gl_test_window window_{size, size};
+    temp_folder folder_;
+    skin_names names_;
+    skin skin_{names_};
+    log_capture log_;
+};
+
+TEST_F(skin_texture_test, every_row_gets_a_texture_shown_at_its_tile_size)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    skin_.init_textures(folder_.path());
+    EXPECT_EQ(skin_.get_texture_count(), skin_table.size());
+    EXPECT_TRUE(log_.take_texts().empty());
+
+    struct case_ {
+        int type;
+        int state;
+        int tile_width;
+        int tile_height;
+    };
+    const case_ cases[] = {
+        {1, 1, 32, 16}, {1, 2, 32, 16}, {7, 3, 64, 20}, {6, 1, 16, 10}, {105, 1, 64, 64},
+        {107, 1, 14, 14}, {198, 1, 8, 8}, {117, 3, 16, 16}, {41, 2, 16, 16}, {229, 1, 16, 16},
+    };
+    for (const case_& c : cases) {
+        const texture_tiled* texture = tiled(c.type, c.state);
+        ASSERT_NE(texture, nullptr) << c.type << "/" << c.state;
+        EXPECT_TRUE(texture->is_valid());
+        EXPECT_EQ(texture->get_tile_width(), c.tile_width) << c.type << "/" << c.state;
+        EXPECT_EQ(texture->get_tile_height(), c.tile_height) << c.type << "/" << c.state;
+    }
+}
+
+TEST_F(skin_texture_test, hover_and_selected_fall_back_to_the_free_image)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // Without its hover image the button shows its free image when hovered.
+    ASSERT_EQ(std::remove((folder_ / "button_hover.png").c_str()), 0);
+    skin_.init_textures(folder_.path());
+
+    const texture* free_button = skin_.get_texture(1, skin_state_free);
+    ASSERT_NE(free_button, nullptr);
+    EXPECT_EQ(skin_.get_texture(1, skin_state_hover), free_button);
+    EXPECT_NE(skin_.get_texture(1, skin_state_selected), free_button);
+    EXPECT_EQ(skin_.get_texture(6, skin_state_hover), skin_.get_texture(6, skin_state_free));
+    EXPECT_EQ(skin_.get_texture(3, skin_state_selected), skin_.get_texture(3, skin_state_free));
+    EXPECT_NE(skin_.get_texture(6, skin_state_selected), skin_.get_texture(6, skin_state_free));
+    EXPECT_TRUE(log_.take_texts().empty());
+}
+
+TEST_F(skin_texture_test, registering_a_key_again_frees_the_texture_it_replaces)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    auto make = [] {
+        auto t = std::make_unique<texture_tiled>(false);
+        t->allocate(4, 4, GL_RGBA);
+        return t;
+    };
+    auto first = make();
+    const std::weak_ptr<kelo::gl::tex_data> first_data = first->get_data();
+    skin_.set_texture(std::move(first), 500, 1);
+    ASSERT_FALSE(first_data.expired());
+    EXPECT_EQ(log_.take_texts().size(), 0u);
+
+    auto second = make();
+    const texture* second_pointer = second.get();
+    skin_.set_texture(std::move(second), 500, 1);
+    EXPECT_TRUE(first_data.expired());
+    EXPECT_EQ(log_.count_containing("skin::set_texture : texture already exists"), 1);
+    EXPECT_EQ(skin_.get_texture(500, 1), second_pointer);
+    EXPECT_EQ(skin_.get_texture_count(), 1u);
+
+    // A texture without GL data is not kept.
+    skin_.set_texture(std::make_unique<texture_tiled>(false), 501, 1);
+    skin_.set_texture(nullptr, 502, 1);
+    EXPECT_EQ(skin_.get_texture_count(), 1u);
+}
+
+TEST_F(skin_texture_test, a_reload_frees_the_textures_of_the_last_load)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    skin_.init_textures(folder_.path());
+    const std::weak_ptr<kelo::gl::tex_data> button = skin_.get_texture(1, 1)->get_data();
+    skin_.init_textures(folder_.path());
+    EXPECT_TRUE(button.expired());
+    EXPECT_EQ(skin_.get_texture_count(), skin_table.size());
+    EXPECT_EQ(log_.count_containing("texture already exists"), 0);
+}
+
+TEST_F(skin_texture_test, a_drawn_skin_texture_shows_the_tint_of_its_state)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    skin_.init_textures(folder_.path());
+    // Type 25: play_free.png (free) and play_selected.png (selected); type 1 hover: button_hover.png.
+    struct case_ {
+        int type;
+        int state;
+    };
+    for (const case_ c : {case_{25, skin_state_free}, case_{25, skin_state_selected}, case_{1, skin_state_hover}}) {
+        texture* t = skin_.get_texture(c.type, c.state);
+        ASSERT_NE(t, nullptr);
+        kelo::test::prepare_canvas(size, size);
+        glColor4f(1, 1, 1, 1);
+        t->draw(0, 0, static_cast<float>(size), static_cast<float>(size));
+        const skin_rgb tint = get_skin_state_tint(c.state);
+        const rgba expected{tint.r, tint.g, tint.b, 255};
+        // Left of the middle, between the edge and the shape.
+        const rgba actual = kelo::test::read_pixel(size / 8, size / 2 - 4);
+        EXPECT_TRUE(kelo::test::near_colour(actual, expected, 6)) << c.type << "/" << c.state << " " << actual;
+    }
+}
+
+}  // namespace
