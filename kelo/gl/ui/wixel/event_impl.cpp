@@ -204,7 +204,8 @@ void expect_closing(std::istream& stream, const std::string& closing)
 {
     std::string token;
     stream >> token;
-    KELO_ASSERT(token == closing, closing.c_str());
+    const std::string expression = "token == \"" + closing + "\"";
+    kelo_assert(token == closing, expression.c_str(), KELO_DETAIL_STR(__FILE__), __LINE__, nullptr);
 }
 
 // The lines up to one that is exactly the closing tag, joined by line feeds.
@@ -307,7 +308,7 @@ void read_v1(std::istream& stream, event& e)
             break;
         read_v1_element(stream, e, token);
     }
-    KELO_ASSERT(token == v1_close);
+    KELO_ASSERT(token == "</wixel_event>");
 }
 
 }  // namespace
