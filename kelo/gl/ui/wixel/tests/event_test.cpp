@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace kelo::wixel {
@@ -307,8 +308,13 @@ TEST(event_tag_format, a_broken_version_1_block_is_reported_and_keeps_what_was_r
                               "<wixel_mouse_state> 2 </wixel_mouse_state>\n<wixel_i_value> x </wixel_i_value>\n");
     EXPECT_EQ(e.id, 4);
     EXPECT_EQ(e.mouse_state, 2);  // the misspelt closing tag is reported and reading goes on
-    EXPECT_EQ(logs.count_containing("token == \"</wixel_id>\""), 1);
-    EXPECT_EQ(logs.count_containing("token == \"</wixel_event>\""), 1);
+    const std::vector<std::string> reports = logs.take_texts();
+    const auto reported = [&](const std::string& part) {
+        return std::count_if(reports.begin(), reports.end(),
+                             [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(reported("token == \"</wixel_id>\""), 1);
+    EXPECT_EQ(reported("token == \"</wixel_event>\""), 1);
 }
 
 }  // namespace
