@@ -285,7 +285,7 @@ TEST(event_tag_format, reads_version_1_blocks)
         "<wixel_undo_event> <wixel_event>\n<wixel_id> 2 </wixel_id>\n</wixel_event> </wixel_undo_event>\n"
         "<wixel_redo_event> <wixel_event_v2>\n<id>\n3\n</id>\n</wixel_event_v2>\n </wixel_redo_event>\n"
         "</wixel_event>\n";
-    test::log_capture logs;
+    kelo::test::log_capture logs;
     const event e = read_back(text);
     EXPECT_EQ(e.type, 3);
     EXPECT_EQ(e.id, 17);
@@ -303,7 +303,7 @@ TEST(event_tag_format, reads_version_1_blocks)
 
 TEST(event_tag_format, a_broken_version_1_block_is_reported_and_keeps_what_was_read)
 {
-    test::log_capture logs;
+    kelo::test::log_capture logs;
     const event e = read_back("<wixel_event>\n<wixel_id> 4 </wixel_idd>\n<wixel_caller_id_typo> 5\n"
                               "<wixel_mouse_state> 2 </wixel_mouse_state>\n<wixel_i_value> x </wixel_i_value>\n");
     EXPECT_EQ(e.id, 4);

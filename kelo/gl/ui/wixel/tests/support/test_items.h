@@ -32,7 +32,11 @@ public:
     // Called from update_label, to re-enter compute_size.
     std::function<void()> on_update_label;
 
+    using item::accept_drop_;
+    using item::accepted_drop_ids_;
+    using item::accepted_drop_names_;
     using item::cached_;
+    using item::drop_position_;
     using item::geometry_dirty_;
 
 private:
