@@ -1,0 +1,217 @@
+#pragma once
+
+#include "kelo/gl/gl_vertex.h"
+#include "kelo/gl/gl_vertex_array.h"
+#include "kelo/gl/ui/wixel/hit_query.h"
+#include "kelo/gl/ui/wixel/item.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace kelo::wixel {
+
+// The item that owns other items: its children in order, and a registry of
+// (id, item) pairs for every descendant at any depth, kept in step by every
+// change of the tree. Windows, pop-ups, lists, menus and tab widgets derive
+// from it.
+class container : public item {
+public:
+    using registry = std::set<std::pair<std::int32_t, item*>>;
+
+    // Scroll-bar policies.
+    static constexpr std::int32_t scroll_when_needed = 0;
+    static constexpr std::int32_t scroll_never = 1;
+    static constexpr std::int32_t scroll_always = 2;
+
+    container(const std::string& name, std::int32_t id, bool visible, bool bar_visible, bool fixed,
+              const point& position);
+    container(const container&) = delete;
+    container& operator=(const container&) = delete;
+
+    // Item operations the container overrides, in slot order.
+    ~container() override;
+    std::int32_t base_type() const override;
+    std::int32_t type() const override;
+    extent size() const override;
+    void compute_size() override;
+    void set_visible(bool value) override;
+    void internal_update(const point& origin, float alpha) override;
+    void focus_out(item* new_focus) override;
+
+    // The operations the container adds, in slot order.
+    using item::set_string_id;
+    virtual void set_string_id(const std::string& string_id, bool recursive, bool overwrite);
+    virtual void set_alternate_mode(bool value, bool second);
+    virtual void show();
+    virtual void hide();
+    virtual void minimize();
+    virtual void restore();
+    virtual extent bar_size() const;
+    virtual void set_bar_height(std::int32_t height);
+    virtual void set_hotspot_size(std::int32_t size);
+    virtual std::vector<item*> get_items(std::int32_t id, std::int32_t type);
+    virtual std::vector<item*> get_items(std::int32_t type);
+    virtual std::vector<item*> get_items();
+    virtual item* get_item(std::int32_t id, const std::string& string_id, std::int32_t type);
+    virtual item* get_item(std::int32_t id, std::int32_t type);
+    virtual item* get_item_at(const point& local, const hit_query& query);
+    virtual item* get_item_at_index(std::int32_t index);
+    virtual item* get_item_at_index(std::int32_t index, std::int32_t type);
+    virtual item* get_first_item(std::int32_t type);
+    virtual bool is_ancestor_of(const item* it) const;
+    virtual void set_enabled_children(bool value);
+    virtual void set_children_visible(bool value);
+    virtual double get_slider_value(std::int32_t id);
+    virtual std::pair<double, double> get_slider_2d_value(std::int32_t id);
+    virtual bool get_toggle_value(std::int32_t id);
+    virtual std::int32_t get_combo_value(std::int32_t id);
+    virtual bool set_slider_value(std::int32_t id, double value, bool children_only);
+    virtual bool set_slider_ltc_value(std::int32_t id, double value, bool children_only);
+    virtual bool set_slider_2d_value(std::int32_t id, const std::pair<double, double>& value, bool children_only);
+    virtual bool set_toggle_value(std::int32_t id, bool value, bool children_only);
+    virtual bool set_checked(std::int32_t id, bool value, bool children_only);
+    virtual bool set_combo_selected(std::int32_t id, std::int32_t index, bool children_only);
+    virtual bool set_combo_selected_id(std::int32_t id, std::int32_t entry_id, bool children_only);
+    virtual bool set_label_text(std::int32_t id, const std::string& text, bool children_only);
+    virtual void set_edge_margin(std::int32_t margin);
+    virtual void set_inner_spacing(std::int32_t spacing);
+    virtual void compute_viewport();
+    virtual void compute_positions();
+    virtual void container_draw(const point& origin, float alpha);
+    virtual void container_post_draw(const point& origin, float alpha);
+    virtual void clear(bool relayout);
+    virtual void insert_item(std::int32_t index, item* child);
+    virtual void insert_item(item* child);
+    virtual void insert_items(std::vector<item*> children);
+    virtual void remove_item(item* child, bool destroy);
+    virtual void remove_items(const std::vector<std::int32_t>& indices, bool destroy);
+    virtual void remove_items(const std::vector<item*>& children, bool destroy);
+    virtual void remove_item_at(std::int32_t index, bool destroy);
+    virtual void remove_item_at(std::int32_t index, std::int32_t count);
+    virtual void set_menu(std::shared_ptr<container> menu);
+
+    // The id registry.
+    const registry& get_registry() const { return item_ids_; }
+    // Registers the item and, for a container, its whole subtree here.
+    void add_item_id_recursive(item* it);
+    // add_item_id_recursive here and in every ancestor.
+    void add_item_id(item* it);
+    // remove_item_id_recursive in every ancestor, from the root down to here.
+    void remove_item_id(item* it);
+    // Unregisters the item and, for a container, its whole subtree here.
+    void remove_item_id_recursive(item* it);
+    // An item's id or string id changed from the old key: every ancestor's
+    // registry follows, so no stale pair outlives the change.
+    static void reregister_in_ancestors(item& changed, std::int32_t old_id, const std::string& old_string_id);
+    // Items with the invalid id and no string id are never registered.
+    static bool is_registrable(std::int32_t id, const std::string& string_id);
+
+    // Accessors.
+    const std::vector<item*>& get_children() const { return children_; }
+    std::size_t child_count() const { return children_.size(); }
+    std::shared_ptr<container> get_menu() const { return menu_; }
+    extent get_content_size() const { return content_size_; }
+    void set_content_size(const extent& size) { content_size_ = size; }
+    float get_fade() const { return fade_; }
+    bool is_bar_visible() const { return bar_visible_; }
+    void set_bar_visible(bool value) { bar_visible_ = value; }
+    bool is_fixed() const { return fixed_; }
+    void set_fixed(bool value) { fixed_ = value; }
+    bool is_closable() const { return closable_; }
+    void set_closable(bool value, std::int32_t skin);
+    bool is_minimized() const { return minimized_; }
+    bool is_minimizable() const { return minimizable_; }
+    void set_minimizable(bool value);
+    bool is_maximizable() const { return maximizable_; }
+    void set_maximizable(bool value) { maximizable_ = value; }
+    bool is_resizable() const { return resizable_; }
+    void set_resizable(bool value) { resizable_ = value; }
+    extent get_hotspot_size() const { return hotspot_size_; }
+    bool draws_outside() const { return draw_outside_; }
+    void set_draw_outside(bool value) { draw_outside_ = value; }
+    bool hides_on_focus_loss() const { return hide_on_focus_loss_; }
+    void set_hide_on_focus_loss(bool value) { hide_on_focus_loss_ = value; }
+    std::int32_t get_items_layout() const { return items_layout_; }
+    // The resize grip's area, all bounds inclusive.
+    bool is_in_resize_grip(const point& local) const;
+    // The container itself when its vertical scroll bar is shown, else the
+    // nearest ancestor with one shown; null when none.
+    container* get_scroll_container();
+    // Scroll bars: the layout creates and shows them.
+    item* get_h_scroll_bar() const { return h_scroll_bar_.get(); }
+    item* get_v_scroll_bar() const { return v_scroll_bar_.get(); }
+    bool is_h_scroll_shown() const { return h_scroll_shown_; }
+    bool is_v_scroll_shown() const { return v_scroll_shown_; }
+    double get_h_scroll_ratio() const;
+
+protected:
+    // Appends or inserts one child and registers it, without relayout.
+    void attach_child(std::int32_t index, item* child);
+    // Unregisters a child, clears its parent and deletes it when asked; the
+    // caller erases it from the children.
+    void detach_child(item* child, bool destroy);
+    // Takes ownership of a scroll bar, which names this container as parent.
+    void set_scroll_bars(std::unique_ptr<item> horizontal, std::unique_ptr<item> vertical);
+    void show_scroll_bars(bool horizontal, bool vertical);
+    // (ox, oy) of get_item_at: how far the shown bars scroll the content.
+    point scroll_offsets() const;
+
+    std::vector<item*> children_;
+    std::shared_ptr<container> menu_;  // the menu bar
+    extent content_size_;
+    extent bar_size_{0, default_size.height};
+    float fade_ = 1.0f;
+    std::int32_t edge_margin_ = 2;
+    std::int32_t inner_spacing_ = 2;
+    bool bar_visible_ = false;
+    bool fixed_ = false;
+    bool closable_ = true;
+    std::int32_t close_button_skin_ = 12;
+    bool minimized_ = false;
+    bool minimizable_ = true;
+    bool maximizable_ = false;
+    bool maximized_ = false;
+    bool help_button_ = false;
+    bool stored_flag_ = false;
+    bool resizable_ = false;
+    bool grip_cursor_shown_ = false;
+    bool resizing_ = false;
+    bool moving_ = false;
+    std::optional<point> old_position_;
+    std::optional<extent> old_size_;
+    std::optional<extent> old_content_size_;
+    extent hotspot_size_{16, 16};
+    std::int32_t h_scroll_mode_ = scroll_when_needed;
+    std::int32_t v_scroll_mode_ = scroll_when_needed;
+    std::unique_ptr<item> h_scroll_bar_;  // a slider
+    bool h_scroll_shown_ = false;
+    std::unique_ptr<item> v_scroll_bar_;
+    bool v_scroll_shown_ = false;
+    bool minimize_pressed_ = false;
+    bool maximize_pressed_ = false;
+    bool help_pressed_ = false;
+    bool close_pressed_ = false;
+    bool draw_background_ = false;
+    std::int32_t items_layout_ = 0;  // 0 vertical stack, 1 horizontal row, 2 grid
+    std::int32_t items_h_alignment_ = 0;
+    std::int32_t items_v_alignment_ = 1;
+    std::int32_t resize_corner_ = 10;  // 10 bottom right, 8 bottom left, 2 top left, 4 top right
+    std::shared_ptr<gl::texture> title_icon_;
+    std::unique_ptr<gl::texture> render_cache_;
+    bool draw_outside_ = false;
+    bool title_editable_ = false;
+    bool editing_title_ = false;
+    std::unique_ptr<container> label_editor_w_;  // a pop-up
+    gl::gl_vertex_array<gl::vertex_c4f_v2f> background_vertices_;
+    bool hide_on_focus_loss_ = false;
+    registry item_ids_;
+
+private:
+    template <class Access, class Apply>
+    bool set_values(std::int32_t id, std::int32_t type, bool children_only, Apply&& apply);
+};
+
+}  // namespace kelo::wixel

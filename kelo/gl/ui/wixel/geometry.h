@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kelo::wixel {
+
+// A point in UI pixels: x to the right, y downwards.
+struct point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const point&, const point&) = default;
+    friend point operator+(point a, point b) { return {a.x + b.x, a.y + b.y}; }
+    friend point operator-(point a, point b) { return {a.x - b.x, a.y - b.y}; }
+};
+
+// A width and a height in UI pixels.
+struct extent {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    friend bool operator==(const extent&, const extent&) = default;
+};
+
+// Red, green, blue and alpha from 0 to 1.
+using rgba = std::array<double, 4>;
+
+inline constexpr rgba white{1.0, 1.0, 1.0, 1.0};
+inline constexpr rgba black{0.0, 0.0, 0.0, 1.0};
+
+}  // namespace kelo::wixel

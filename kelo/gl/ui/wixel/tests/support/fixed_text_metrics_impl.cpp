@@ -1,0 +1,34 @@
+#include "kelo/gl/ui/wixel/tests/support/fixed_text_metrics.h"
+
+namespace kelo::wixel::test {
+
+std::int32_t fixed_text_metrics::text_width(const std::string& text, const font_desc&)
+{
+    return settings_->has_fonts ? static_cast<std::int32_t>(text.size()) * settings_->advance : 0;
+}
+
+bool fixed_text_metrics::fit_text(const std::string& text, std::int32_t max_width, const font_desc& desc,
+                                  std::string& out_text, std::int32_t& out_width, const std::string& suffix)
+{
+    out_text = text;
+    out_width = text_width(text, desc);
+    if (!settings_->has_fonts) {
+        out_width = 0;
+        return false;
+    }
+    if (out_width <= max_width)
+        return false;
+    const std::int32_t suffix_width = text_width(suffix, desc);
+    if (suffix_width > max_width) {
+        out_text.clear();
+        out_width = 0;
+        return true;
+    }
+    while (!out_text.empty() && text_width(out_text, desc) + suffix_width > max_width)
+        out_text.pop_back();
+    out_width = text_width(out_text, desc) + suffix_width;
+    out_text += suffix;
+    return true;
+}
+
+}  // namespace kelo::wixel::test

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "kelo/font/font_desc.h"
+#include "kelo/gl/ui/wixel/drag_data.h"
+#include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/geometry.h"
+#include "kelo/gl/ui/wixel/hit_query.h"
+#include "kelo/gl/ui/wixel/internal_event.h"
+#include "kelo/gl/ui/wixel/mouse_data.h"
+#include "kelo/gl/ui/wixel/mouse_state.h"
+#include "kelo/gl/ui/wixel/shortcut.h"
+#include "kelo/gl/ui/wixel/text_metrics.h"
+#include "kelo/gl/ui/wixel/ui_platform.h"
+#include "kelo/signal.h"
+#include "kelo/singleton.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kelo::wixel {
+
+class container;
+class item;
+
+// The one root object of the toolkit: the top containers and pop-ups, the
+// keyboard focus, the item under the pointer, the drag, the event queues and
+// the application's callbacks. Main thread only.
+class wixel_interface : public singleton<wixel_interface> {
+public:
+    // The row colours of lists and menus.
+    static constexpr rgba dark_row_grey{0.1176, 0.1176, 0.1176, 1.0};
+    static constexpr rgba light_row_grey{0.1764, 0.1764, 0.1764, 1.0};
+
+    // The interface while it exists, never building one: items call it from
+    // their destructors, which also run while the interface itself goes.
+    static wixel_interface* current();
+
+    // Seams: the platform (clock, keys, cursor) and the text metrics.
+    ui_platform& platform() { return *platform_; }
+    void set_platform(std::unique_ptr<ui_platform> platform);
+    text_metrics& metrics() { return *metrics_; }
+    void set_text_metrics(std::unique_ptr<text_metrics> metrics);
+    // The tile size of the skin texture of a type in a state; nothing for a
+    // type without texture. The skin answers it once the interface owns one.
+    std::optional<extent> get_skin_tile_size(std::int32_t skin_type, std::int32_t state) const;
+    using skin_tile_lookup = std::function<std::optional<extent>(std::int32_t skin_type, std::int32_t state)>;
+    void set_skin_tile_lookup(skin_tile_lookup lookup) { skin_tile_lookup_ = std::move(lookup); }
+
+    const font_desc& get_default_font() const { return default_font_; }
+    std::uint64_t get_frame_counter() const { return frame_counter_; }
+    bool widgets_visible() const { return widgets_visible_; }
+
+    void set_callback(std::function<void(event&)> callback) { event_callback_ = std::move(callback); }
+    void set_mouse_callback(std::function<void(mouse_data&)> callback) { mouse_callback_ = std::move(callback); }
+
+    // Items the interface points at.
+    item* get_focus_item() const { return focus_item_; }
+    // Moves the keyboard focus: the old item gets focus_out, the new one
+    // focus_in. Nothing when the item has it already, or for null under the
+    // focus lock.
+    void set_focus(item* target);
+    item* get_hover_item() const { return hover_item_; }
+    void set_hover_item(item* hovered) { hover_item_ = hovered; }
+    item* get_drop_target() const { return drop_target_; }
+    container* get_active_popup() const { return active_popup_; }
+    container* get_open_menu_bar() const { return open_menu_bar_; }
+    item* get_tooltip_owner() const { return tooltip_owner_; }
+    bool is_focus_locked() const { return focus_lock_; }
+    bool is_menu_open() const { return menu_open_; }
+
+    // The drag under way.
+    bool is_drag_in_progress() const { return drag_in_progress_; }
+    bool is_drop_allowed() const { return drop_allowed_; }
+    const drag_data& get_drag() const { return drag_; }
+    // Forgets the drag and its target, whatever state it was in.
+    void cancel_drag();
+
+    // A top container moves to the front and takes the focus; nothing for a
+    // container that is not a top container.
+    void bring_to_front(container* top);
+
+    // Top containers, back to front, and pop-ups; the interface owns both.
+    const std::vector<container*>& get_top_containers() const { return top_containers_; }
+    const std::vector<container*>& get_popups() const { return popups_; }
+
+    // Lookups over every tree the interface holds.
+    std::vector<item*> get_items(std::int32_t id, std::int32_t type);
+    item* get_item_under_mouse(const hit_query& query, bool raise);
+
+    // Called by every item as it is destroyed: no pointer of the interface
+    // is left on it, and a drag it took part in ends.
+    void forget_item(item* dying);
+
+    // Fields the input, layout and drawing code set as they are built; tests
+    // reach them here too.
+    struct state_access;
+
+private:
+    friend class singleton<wixel_interface>;
+    friend struct state_access;
+    wixel_interface();
+    ~wixel_interface();
+
+    static inline wixel_interface* current_ = nullptr;
+
+    std::unique_ptr<ui_platform> platform_;
+    std::unique_ptr<text_metrics> metrics_;
+    skin_tile_lookup skin_tile_lookup_;
+
+    // signals
+    signal<mouse_data> mouse_signal_;
+    signal<std::int32_t, std::int32_t> keyboard_signal_;  // key code, key state
+
+    // items
+    item* focus_item_ = nullptr;
+    item* hover_item_ = nullptr;
+    item* drop_target_ = nullptr;
+    std::vector<container*> top_containers_;
+    std::vector<container*> popups_;
+    container* tooltip_widget_ = nullptr;  // owned
+    item* tooltip_owner_ = nullptr;        // the item whose tooltip is shown
+    container* active_popup_ = nullptr;
+    std::map<std::int32_t, std::int32_t> lookup_cache_;  // item id to top-container id
+
+    // flags
+    bool widgets_visible_ = true;
+    bool focus_lock_ = false;
+    float dim_fade_ = 0.0f;
+    bool drawing_suspended_ = false;
+    std::uint64_t frame_counter_ = 0;
+
+    // colours
+    rgba base_color_ = white;
+    rgba visual_color_1_ = white;
+    rgba visual_color_2_ = black;
+    rgba text_color_ = white;
+    float color_brightness_ = 1.0f;
+    float global_brightness_ = 1.0f;
+    float transparency_ = 1.0f;
+
+    // geometry
+    std::int32_t snap_distance_ = 10;
+    std::int32_t screen_width_ = 0;
+    std::int32_t screen_height_ = 0;
+    bool multisampling_wanted_ = false;
+    bool window_selection_ = true;
+    bool zooming_ = false;
+    point window_offset_;
+    float ui_scale_ = 1.0f;
+    point view_offset_;
+    float zoom_ = 1.0f;
+    point saved_window_offset_;
+    float saved_ui_scale_ = 1.0f;
+
+public:
+    // Alt + wheel changes the UI scale; the application sets it directly.
+    bool wheel_zoom_enabled = true;
+
+private:
+    // mouse
+    mouse_state pointer_;
+    mouse_state previous_pointer_;
+    key_modifiers_state previous_modifiers_;
+    bool control_ = false;
+    bool alt_ = false;
+    bool shift_ = false;
+    point unscaled_down_position_;
+    point unscaled_position_;
+    point window_down_position_;
+    double last_movement_time_ = 0.0;
+    bool tooltip_shown_ = false;
+    bool menu_open_ = false;
+    container* open_menu_bar_ = nullptr;
+    // Optional bars around the top containers; nothing sets them yet.
+    item* top_bar_ = nullptr;
+    item* second_bar_ = nullptr;
+    item* bottom_bar_ = nullptr;
+
+    // drag
+    drag_data drag_;
+    bool drag_in_progress_ = false;
+    bool drop_allowed_ = false;
+
+    // events
+    std::function<void(event&)> event_callback_;
+    std::function<void(mouse_data&)> mouse_callback_;
+    std::vector<internal_event> internal_events_;
+    std::vector<event> event_queue_;
+    std::vector<event> postponed_events_;
+    std::vector<mouse_data> mouse_queue_;
+
+    // shortcuts
+    std::vector<shortcut> global_shortcuts_;
+    std::map<std::int32_t, std::vector<shortcut>> shortcuts_by_item_;
+    std::vector<std::array<std::int32_t, 4>> screens_;  // x, y, width, height in window pixels
+
+    // fonts
+    font_desc default_font_;
+    float distance_field_filter_size_ = 22.0f;
+    bool distance_field_premultiplied_ = false;
+};
+
+// Direct access to the interface's fields for the code of the next layers
+// (input, layout, drawing) and for tests that stage a state.
+struct wixel_interface::state_access {
+    static item*& focus_item(wixel_interface& ui) { return ui.focus_item_; }
+    static item*& drop_target(wixel_interface& ui) { return ui.drop_target_; }
+    static container*& active_popup(wixel_interface& ui) { return ui.active_popup_; }
+    static container*& open_menu_bar(wixel_interface& ui) { return ui.open_menu_bar_; }
+    static item*& tooltip_owner(wixel_interface& ui) { return ui.tooltip_owner_; }
+    static item*& top_bar(wixel_interface& ui) { return ui.top_bar_; }
+    static item*& second_bar(wixel_interface& ui) { return ui.second_bar_; }
+    static item*& bottom_bar(wixel_interface& ui) { return ui.bottom_bar_; }
+    static bool& focus_lock(wixel_interface& ui) { return ui.focus_lock_; }
+    static bool& menu_open(wixel_interface& ui) { return ui.menu_open_; }
+    static bool& drag_in_progress(wixel_interface& ui) { return ui.drag_in_progress_; }
+    static bool& drop_allowed(wixel_interface& ui) { return ui.drop_allowed_; }
+    static drag_data& drag(wixel_interface& ui) { return ui.drag_; }
+    static mouse_state& pointer(wixel_interface& ui) { return ui.pointer_; }
+    static point& unscaled_position(wixel_interface& ui) { return ui.unscaled_position_; }
+    static std::vector<container*>& top_containers(wixel_interface& ui) { return ui.top_containers_; }
+    static std::vector<container*>& popups(wixel_interface& ui) { return ui.popups_; }
+    static std::uint64_t& frame_counter(wixel_interface& ui) { return ui.frame_counter_; }
+    static bool& widgets_visible(wixel_interface& ui) { return ui.widgets_visible_; }
+};
+
+}  // namespace kelo::wixel

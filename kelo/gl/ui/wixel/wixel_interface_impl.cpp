@@ -1,0 +1,127 @@
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+
+#include "kelo/font/font_manager.h"
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/font_text_metrics.h"
+#include "kelo/gl/ui/wixel/system_ui_platform.h"
+
+#include <algorithm>
+
+namespace kelo::wixel {
+
+wixel_interface::wixel_interface()
+    : platform_(std::make_unique<system_ui_platform>()), metrics_(std::make_unique<font_text_metrics>()),
+      default_font_{font_manager::default_font_name, font_manager::default_font_size, 1.0f, false}
+{
+    current_ = this;
+}
+
+wixel_interface::~wixel_interface()
+{
+    // Items that go now find no interface to report to.
+    current_ = nullptr;
+    const std::vector<container*> tops = std::move(top_containers_);
+    const std::vector<container*> popups = std::move(popups_);
+    for (container* top : tops)
+        delete top;
+    for (container* popup : popups)
+        delete popup;
+    delete tooltip_widget_;
+}
+
+wixel_interface* wixel_interface::current()
+{
+    return current_;
+}
+
+void wixel_interface::set_platform(std::unique_ptr<ui_platform> platform)
+{
+    if (platform)
+        platform_ = std::move(platform);
+}
+
+void wixel_interface::set_text_metrics(std::unique_ptr<text_metrics> metrics)
+{
+    if (metrics)
+        metrics_ = std::move(metrics);
+}
+
+std::optional<extent> wixel_interface::get_skin_tile_size(std::int32_t skin_type, std::int32_t state) const
+{
+    if (!skin_tile_lookup_)
+        return std::nullopt;
+    return skin_tile_lookup_(skin_type, state);
+}
+
+void wixel_interface::set_focus(item* target)
+{
+    if (target == focus_item_ || (focus_lock_ && !target))
+        return;
+    item* previous = focus_item_;
+    if (previous)
+        previous->focus_out(target);
+    focus_item_ = target;
+    if (target)
+        target->focus_in(target);
+}
+
+void wixel_interface::bring_to_front(container* top)
+{
+    const auto found = std::find(top_containers_.begin(), top_containers_.end(), top);
+    if (found == top_containers_.end())
+        return;
+    std::rotate(found, found + 1, top_containers_.end());
+    set_focus(top);
+}
+
+void wixel_interface::cancel_drag()
+{
+    if (drop_target_)
+        drop_target_->drag_leave();
+    drop_target_ = nullptr;
+    drag_ = drag_data();
+    drag_in_progress_ = false;
+    drop_allowed_ = false;
+}
+
+void wixel_interface::forget_item(item* dying)
+{
+    if (focus_item_ == dying) {
+        // The dying item gets no focus_out; its parent takes the focus.
+        focus_item_ = nullptr;
+        if (item* parent = dying->get_parent()) {
+            focus_item_ = parent;
+            parent->focus_in(parent);
+        }
+    }
+    if (hover_item_ == dying)
+        hover_item_ = nullptr;
+    if (tooltip_owner_ == dying)
+        tooltip_owner_ = nullptr;
+    if (active_popup_ == dying)
+        active_popup_ = nullptr;
+    if (open_menu_bar_ == dying) {
+        open_menu_bar_ = nullptr;
+        menu_open_ = false;
+    }
+    for (item** bar : {&top_bar_, &second_bar_, &bottom_bar_})
+        if (*bar == dying)
+            *bar = nullptr;
+    if (drop_target_ == dying) {
+        // The target is going: it gets no drag_leave.
+        drop_target_ = nullptr;
+        drop_allowed_ = false;
+    }
+    if (drag_in_progress_ && drag_.source_item == dying)
+        cancel_drag();
+    else if (drag_.source_item == dying)
+        drag_.source_item = nullptr;
+    if (tooltip_widget_ == dying)
+        tooltip_widget_ = nullptr;
+    // A top container or pop-up deleted by its user is no longer the interface's to delete.
+    for (auto* list : {&top_containers_, &popups_})
+        if (const auto found = std::find(list->begin(), list->end(), dying); found != list->end())
+            list->erase(found);
+}
+
+}  // namespace kelo::wixel
