@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <ostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -162,6 +164,45 @@ TEST(profiler_repository_v2, the_managers_tick_reaches_the_repository)
     // The first tick of a manager purges.
     repository->get_manager()->run_frame_job();
     EXPECT_FALSE(data_of(*repository, kelo::platform::get_thread_id()));
+}
+
+TEST(profiler_repository_v2, threads_measure_through_frame_jobs_and_purges_without_losing_a_scope)
+{
+    auto repository = make_repository();
+    repository->set_enabled(true);
+    log_capture capture;
+    std::atomic<bool> done{false};
+    std::atomic<int> refused{0};
+    std::atomic<int> misplaced{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            const std::string outer_path = thread_path("\\outer");
+            const std::uint32_t inner_id = make_profiler_id(outer_path + "\\inner");
+            for (int i = 0; i < 2000; ++i) {
+                // A purge may drop the tree between two scopes, never inside one.
+                const std::uint32_t outer = repository->start("outer", false);
+                refused += outer == 0 ? 1 : 0;
+                misplaced += repository->start("inner", false) == inner_id ? 0 : 1;
+                repository->stop("inner");
+                repository->stop(outer);
+            }
+        });
+    }
+    std::thread ticker([&] {
+        while (!done) {
+            repository->get_manager()->run_frame_job();
+            repository->on_tick(true);
+        }
+    });
+    for (auto& t : threads)
+        t.join();
+    done = true;
+    ticker.join();
+
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(misplaced, 0);
+    EXPECT_TRUE(capture.take().empty());
 }
 
 TEST(profiler_repository_v2, disabling_a_profiler_counts_its_call_and_keeps_the_thread_from_purges)
