@@ -191,16 +191,17 @@ void profiler_repository_v2::log_thread_usage(const thread_times& now, const thr
     INFO.module("thread") << delta * 100 << " ns - " << delta / 10000 << " ms\n";
 }
 
+// The mesh guards its host table itself. The repository's lock is not held:
+// set_servers emits servers_changed, whose listener (the view) takes its own
+// lock, and nothing should order the repository's lock before the view's.
 void profiler_repository_v2::set_servers(const std::string& local_name,
                                          const std::vector<network::server_info>& servers)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     manager_->get_mesh_network().set_servers(local_name, servers);
 }
 
 void profiler_repository_v2::save(std::ostream& out)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
     manager_->get_mesh_network().save(out);
 }
 
