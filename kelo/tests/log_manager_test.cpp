@@ -110,7 +110,7 @@ TEST(log_manager, logging_alone_starts_no_writer_and_begins_no_file)
     log_capture capture;
     kelo::INFO << "a library logs";
     auto* manager = kelo::log_manager::instance();
-    EXPECT_FALSE(manager->is_running());
+    EXPECT_FALSE(manager->is_writing());
     EXPECT_TRUE(manager->get_log_file_path().empty());
     EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"a library logs"});
 }
