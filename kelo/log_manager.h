@@ -66,9 +66,10 @@ struct singleton_destroy_last<log_manager> {
 //  2. the file lock: the file, the size and expiry times, the echo after a
 //     stop; inside it the log folder's lock and the settings' lock are taken
 //     and released (beginning a file);
-//  3. the pending lock: the pending list, the caps and rate buckets; taken
-//     inside the file lock only by beginning a file, which queues its first
-//     line; the writer takes the pending list holding no other lock;
+//  3. the pending lock: the pending list, the caps and rate buckets; it may
+//     be taken inside the file lock (beginning a file queues its first line,
+//     and what the file's helpers log is queued), and the writer takes the
+//     pending list holding no other lock;
 //  4. the wake lock: the writer's flags and its period wait; no other lock
 //     is ever taken while it is held.
 // The writer thread is an implementation detail: it is not reachable
@@ -195,10 +196,12 @@ private:
 
     std::string complete_module(const std::string& module) const;
     bool passes_level_filter(log_level level) const;
-    // Under the pending lock. A bounded message must fit the pending limits.
-    intake enqueue_locked(log_message&& message, bool bounded);
+    // Under the pending lock. A message from outside must come before the
+    // stop and fit the pending limits.
+    intake enqueue_locked(log_message&& message, bool from_outside);
     // The manager's own few lines (a file's first line, the drop reports):
-    // never refused by the limits, so that what they tell is not lost.
+    // refused neither by the limits nor by a stop, so that what they tell
+    // is not lost.
     bool log_notice(const std::string& text, log_level level, const date_time& date);
     // Logs how many messages were refused since the last report.
     void report_drops();

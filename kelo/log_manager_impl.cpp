@@ -172,15 +172,16 @@ void log_manager::log_remote(const log_message& received, const std::string& sou
     pending_remote_bytes_ += bytes;
 }
 
-log_manager::intake log_manager::enqueue_locked(log_message&& message, bool bounded)
+log_manager::intake log_manager::enqueue_locked(log_message&& message, bool from_outside)
 {
     // Tested under the lock that stop() sets it under: a message is either
-    // in the list the last write takes, or dropped.
-    if (is_stopped())
+    // in the list the last write takes, or dropped. The manager's own
+    // notices still go in, so the last write tells what the caps refused.
+    if (from_outside && is_stopped())
         return intake::stopped;
     const std::size_t bytes = pending_size(message);
-    if (bounded && (pending_.size() >= pending_limits_.max_messages ||
-                    bytes > pending_limits_.max_bytes - std::min(pending_bytes_, pending_limits_.max_bytes)))
+    if (from_outside && (pending_.size() >= pending_limits_.max_messages ||
+                         bytes > pending_limits_.max_bytes - std::min(pending_bytes_, pending_limits_.max_bytes)))
         return intake::full;
     // Ids follow the order of the list.
     message.id = next_id_.fetch_add(1, std::memory_order_relaxed);

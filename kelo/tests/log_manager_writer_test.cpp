@@ -394,6 +394,21 @@ TEST_F(log_writer, stop_writes_every_accepted_message_and_drops_the_rest)
     EXPECT_EQ(kelo::test::read_text_file(first_file()).find("after stop"), std::string::npos);
 }
 
+TEST_F(log_writer, what_the_caps_refused_just_before_the_stop_is_told_by_the_last_write)
+{
+    auto manager = make_manager();
+    ASSERT_TRUE(manager->begin_log_file());
+    manager->write_cycle();
+    manager->set_pending_limits({2, 1u << 30});
+    for (int i = 0; i < 3; ++i)
+        log(*manager, log_level::info, "last words");
+    manager->stop();
+    manager->write_cycle();
+    const auto lines = read_lines(first_file());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines.back().ends_with("WARNING : 1 log messages were dropped: over the pending limit.")) << lines.back();
+}
+
 TEST_F(log_writer, stop_without_a_writer_keeps_what_is_pending_and_may_be_called_twice)
 {
     auto manager = make_manager();
