@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <latch>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -350,6 +351,9 @@ TEST_F(log_writer, the_writer_thread_writes_each_period_on_its_own)
 TEST_F(log_writer, stop_writes_every_accepted_message_and_drops_the_rest)
 {
     auto manager = make_manager();
+    // Uncapped, so that only the stop refuses messages.
+    const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    manager->set_pending_limits({unlimited, unlimited});
     ASSERT_TRUE(manager->start_writing());
 
     // Threads log until stop refuses them; every message accepted before
