@@ -33,8 +33,17 @@ public:
     // when not all was written.
     bool append(std::string_view text);
 
-    // The size of the current file in bytes; 0 when it cannot be read.
-    std::uint64_t get_size() const;
+    // The size of the current file as this writer knows it, without asking
+    // the file system: what the file held when begun and what was appended
+    // since. Cheap enough to look at after every append.
+    std::uint64_t get_size() const { return size_; }
+    // Reads the size from the file system and keeps it as the known size, so
+    // that what another writer appended counts too; 0, and the known size
+    // kept, when it cannot be read.
+    std::uint64_t measure_size();
+
+    // The path a file begun in the folder at the date would have.
+    std::string make_file_path(const std::string& folder, const date_time& start) const;
 
     // Full paths of this program's own log files in the folder (names of the
     // form this log writes for its base name) last written before the
@@ -64,6 +73,7 @@ private:
     std::string path_;
     date_time start_date_;
     date_time cutoff_;
+    std::uint64_t size_ = 0;
     // Set by a reported failure, cleared by the next good append.
     bool failing_ = false;
 };

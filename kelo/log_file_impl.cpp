@@ -66,7 +66,8 @@ bool log_file::begin(const std::string& folder, const date_time& start, std::uin
     cutoff_ = start;
     for (std::uint64_t day = 0; day < std::min(retention_days, max_retention_days); ++day)
         cutoff_ = cutoff_.previous_day();
-    path_ = make_path(folder, stem_ + make_date_stamp(start), ".txt");
+    path_ = make_file_path(folder, start);
+    size_ = 0;
 
     *out_ << "Initializing Log File : " << path_ << std::endl;
     // Appending, not truncating: a run that restarts within the same second
@@ -77,7 +78,13 @@ bool log_file::begin(const std::string& folder, const date_time& start, std::uin
         return false;
     }
     std::fclose(file);
+    measure_size();
     return true;
+}
+
+std::string log_file::make_file_path(const std::string& folder, const date_time& start) const
+{
+    return make_path(folder, stem_ + make_date_stamp(start), ".txt");
 }
 
 bool log_file::append(std::string_view text)
@@ -88,7 +95,9 @@ bool log_file::append(std::string_view text)
         return false;
     }
     int error = 0;
-    if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+    const std::size_t written = std::fwrite(text.data(), 1, text.size(), file);
+    size_ += written;
+    if (written != text.size())
         error = errno;
     if (std::fflush(file) != 0 && error == 0)
         error = errno;
@@ -110,11 +119,14 @@ void log_file::report_failure(const std::string& what, const std::string& reason
     *err_ << "Error: \n" << what << path_ << " (" << reason << ")" << std::endl;
 }
 
-std::uint64_t log_file::get_size() const
+std::uint64_t log_file::measure_size()
 {
     std::error_code error;
-    const auto size = std::filesystem::file_size(path_, error);
-    return error ? 0 : static_cast<std::uint64_t>(size);
+    const auto size = path_.empty() ? 0 : std::filesystem::file_size(path_, error);
+    if (path_.empty() || error)
+        return 0;
+    size_ = static_cast<std::uint64_t>(size);
+    return size_;
 }
 
 bool log_file::is_own_file_name(const std::string& name) const

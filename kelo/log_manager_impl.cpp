@@ -30,9 +30,16 @@ namespace {
 
 constexpr std::uint64_t default_retention_days = 30;
 
-std::string local_server_name()
+std::string make_server_name(const std::optional<std::string>& host_name)
 {
-    return string_utils::to_lower(system_tools::get_computer_name());
+    return string_utils::to_lower(host_name ? *host_name : system_tools::get_computer_name());
+}
+
+// What a message costs while it waits: its record and its texts.
+std::size_t pending_size(const log_message& message)
+{
+    return sizeof(log_message) + message.module.size() + message.message.size() + message.server_name.size() +
+           message.source.size();
 }
 
 log_manager::clock complete_clock(log_manager::clock time)
@@ -77,8 +84,8 @@ log_manager::clock log_manager::system_clock()
 log_manager::log_manager() : log_manager("log.txt", 1000, system_clock(), std::cout, std::cerr) {}
 
 log_manager::log_manager(std::string file_name, std::uint32_t period_ms, clock time, std::ostream& out,
-                         std::ostream& err)
-    : threading::thread("log_file: " + file_name), server_name_(local_server_name()),
+                         std::ostream& err, std::optional<std::string> host_name)
+    : threading::thread("log_file: " + file_name), server_name_(make_server_name(host_name)),
       clock_(complete_clock(std::move(time))), out_(out), period_ms_(period_ms),
       remote_messages_(remote_limits_.messages_per_second, remote_limits_.message_burst),
       remote_bytes_(remote_limits_.bytes_per_second, remote_limits_.byte_burst), file_(std::move(file_name), out, err)
@@ -114,7 +121,20 @@ void log_manager::log(const std::string& text, const log_level& level, const std
     message.server_name = server_name.empty() ? server_name_ : server_name;
 
     std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
-    enqueue_locked(std::move(message));
+    if (enqueue_locked(std::move(message), true) == intake::full)
+        dropped_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool log_manager::log_notice(const std::string& text, log_level level, const date_time& date)
+{
+    log_message message;
+    message.date = date;
+    message.module = root_module_;
+    message.level = level;
+    message.message = text;
+    message.server_name = server_name_;
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    return enqueue_locked(std::move(message), false) == intake::accepted;
 }
 
 void log_manager::log_remote(const log_message& received, const std::string& source_address)
@@ -141,7 +161,10 @@ void log_manager::log_remote(const log_message& received, const std::string& sou
         remote_dropped_.fetch_add(1, std::memory_order_acq_rel);
         return;
     }
-    if (!enqueue_locked(std::move(message)))
+    const intake result = enqueue_locked(std::move(message), true);
+    if (result == intake::full)
+        remote_dropped_.fetch_add(1, std::memory_order_acq_rel);
+    if (result != intake::accepted)
         return;
     remote_messages_.take(1.0, now);
     remote_bytes_.take(units, now);
@@ -149,16 +172,34 @@ void log_manager::log_remote(const log_message& received, const std::string& sou
     pending_remote_bytes_ += bytes;
 }
 
-bool log_manager::enqueue_locked(log_message&& message)
+log_manager::intake log_manager::enqueue_locked(log_message&& message, bool from_outside)
 {
     // Tested under the lock that stop() sets it under: a message is either
-    // in the list the last write takes, or dropped.
-    if (is_stopped())
-        return false;
+    // in the list the last write takes, or dropped. The manager's own
+    // notices still go in, so the last write tells what the caps refused.
+    if (from_outside && is_stopped())
+        return intake::stopped;
+    const std::size_t bytes = pending_size(message);
+    if (from_outside && (pending_.size() >= pending_limits_.max_messages ||
+                         bytes > pending_limits_.max_bytes - std::min(pending_bytes_, pending_limits_.max_bytes)))
+        return intake::full;
     // Ids follow the order of the list.
     message.id = next_id_.fetch_add(1, std::memory_order_relaxed);
     pending_.push_back(std::move(message));
-    return true;
+    pending_bytes_ += bytes;
+    return intake::accepted;
+}
+
+void log_manager::set_pending_limits(const pending_limits& limits)
+{
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    pending_limits_ = limits;
+}
+
+std::size_t log_manager::get_pending_bytes() const
+{
+    std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
+    return pending_bytes_;
 }
 
 void log_manager::set_remote_limits(const remote_limits& limits)
@@ -183,6 +224,7 @@ std::vector<log_message> log_manager::take_pending()
     std::vector<log_message> taken;
     std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
     taken.swap(pending_);
+    pending_bytes_ = 0;
     pending_remote_count_ = 0;
     pending_remote_bytes_ = 0;
     return taken;
@@ -243,9 +285,7 @@ bool log_manager::begin_log_file_locked(bool ahead_of_pending)
         return false;
     // The pending lock is recursive: nothing slips in between the log and the move.
     std::lock_guard<std::recursive_mutex> lock(pending_mutex_);
-    const std::size_t before = pending_.size();
-    log("Beginning of log file.", log_level::info, std::string(), start, std::string());
-    if (ahead_of_pending && pending_.size() == before + 1)
+    if (log_notice("Beginning of log file.", log_level::info, start) && ahead_of_pending)
         std::rotate(pending_.begin(), pending_.end() - 1, pending_.end());
     return true;
 }
@@ -272,19 +312,23 @@ bool log_manager::start_writing()
     return true;
 }
 
-void log_manager::report_remote_drops()
+void log_manager::report_drops()
 {
-    const std::uint64_t dropped = remote_dropped_.load(std::memory_order_acquire);
-    const std::uint64_t reported = remote_dropped_reported_.exchange(dropped, std::memory_order_acq_rel);
-    if (dropped > reported)
-        log(std::to_string(dropped - reported) +
-                " log messages from other hosts were dropped: over the rate or pending limit.",
-            log_level::warning, std::string(), clock_.now(), std::string());
+    const auto report = [this](const std::atomic<std::uint64_t>& count, std::atomic<std::uint64_t>& reported,
+                               const char* what) {
+        const std::uint64_t now = count.load(std::memory_order_acquire);
+        const std::uint64_t before = reported.exchange(now, std::memory_order_acq_rel);
+        if (now > before)
+            log_notice(std::to_string(now - before) + what, log_level::warning, clock_.now());
+    };
+    report(dropped_, dropped_reported_, " log messages were dropped: over the pending limit.");
+    report(remote_dropped_, remote_dropped_reported_,
+           " log messages from other hosts were dropped: over the rate or pending limit.");
 }
 
 void log_manager::write_cycle()
 {
-    report_remote_drops();
+    report_drops();
     const std::vector<log_message> batch = take_pending();
     std::vector<std::string> expired;
     {
@@ -305,20 +349,69 @@ void log_manager::write_cycle()
 void log_manager::write_batch_locked(const std::vector<log_message>& batch)
 {
     std::string text;
+    std::size_t lines = 0;
     for (const auto& message : batch) {
         text += make_log_line(message);
         text += '\n';
+        ++lines;
+        if (text.size() >= write_piece_bytes) {
+            write_piece_locked(text, lines);
+            text.clear();
+            lines = 0;
+        }
     }
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out_.flush();
-    file_.append(text);
+    if (!text.empty())
+        write_piece_locked(text, lines);
 
+    if (lines_not_echoed_ > 0) {
+        out_ << lines_not_echoed_ << " log lines written after the stop went to the log file only." << std::endl;
+        lines_not_echoed_ = 0;
+    }
+
+    // Another writer may append to the same file: now and then its true size
+    // is read instead of trusting what this one wrote.
     const std::uint64_t now = clock_.system_time_ms();
     if (has_passed(now, last_size_check_ms_, size_check_interval_ms, true)) {
         last_size_check_ms_ = now;
-        if (file_.get_size() > max_file_size)
-            begin_log_file_locked(false);
+        file_.measure_size();
+        roll_over_if_full_locked();
     }
+}
+
+void log_manager::write_piece_locked(const std::string& text, std::size_t lines)
+{
+    // A file that filled up within its own second is left now that one has passed.
+    roll_over_if_full_locked();
+    // The file first: it is the record, and standard output may be slow.
+    file_.append(text);
+    roll_over_if_full_locked();
+    if (!may_echo_locked()) {
+        lines_not_echoed_ += lines;
+        return;
+    }
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out_.flush();
+}
+
+bool log_manager::may_echo_locked()
+{
+    if (!is_stopped())
+        return true;
+    const std::uint64_t now = clock_.system_time_ms();
+    if (!echo_deadline_ms_)
+        echo_deadline_ms_ = now + stop_echo_ms;
+    return !has_passed(now, *echo_deadline_ms_, 0, false);
+}
+
+void log_manager::roll_over_if_full_locked()
+{
+    if (file_.get_size() <= max_file_size)
+        return;
+    // Names go by the second: a file filled within the second it was begun
+    // is followed by the next one a second later, never begun again.
+    if (file_.make_file_path(get_log_directory(), clock_.now()) == file_.get_path())
+        return;
+    begin_log_file_locked(false);
 }
 
 void log_manager::execute(void*)

@@ -80,6 +80,26 @@ TEST(log_file, a_file_begun_again_in_the_same_second_keeps_what_it_held)
     EXPECT_EQ(kelo::test::read_text_file(second.get_path()), "from the run before\nfrom this run\n");
 }
 
+TEST(log_file, its_size_is_known_from_what_it_held_and_what_was_appended_and_measured_on_demand)
+{
+    temp_folder folder;
+    const std::string path = folder / "log_2026-12-12_06h11m34s.txt";
+    kelo::test::write_text_file(path, "held\n");
+    std::ostringstream out, err;
+    kelo::log_file file("log.txt", out, err);
+    ASSERT_TRUE(file.begin(folder.path(), start_date, 30));
+    EXPECT_EQ(file.get_size(), 5u);
+    ASSERT_TRUE(file.append("appended\n"));
+    EXPECT_EQ(file.get_size(), 14u);
+
+    // Another writer's lines count once measured.
+    std::ofstream(path, std::ios::app) << "other\n";
+    EXPECT_EQ(file.get_size(), 14u);
+    EXPECT_EQ(file.measure_size(), 20u);
+    EXPECT_EQ(file.get_size(), 20u);
+    EXPECT_EQ(file.make_file_path(folder.path(), start_date), path);
+}
+
 TEST(log_file, a_missing_folder_is_told_on_standard_output_and_writes_on_standard_error_once)
 {
     temp_folder folder;

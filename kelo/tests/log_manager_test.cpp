@@ -2,10 +2,12 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/platform.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/test_log_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -77,6 +79,85 @@ TEST(log_manager, server_name_is_given_or_the_lower_case_host_name)
     EXPECT_EQ(messages[1].server_name, kelo::string_utils::to_lower(host));
 }
 
+TEST(log_manager, the_host_name_is_recorded_in_lower_case)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"WS-07", "ws-07"},
+        {"Build.Example.COM", "build.example.com"},
+        {"localhost", "localhost"},
+    };
+    kelo::test::test_log_clock clock;
+    std::ostringstream out;
+    for (const auto& [host, recorded] : cases) {
+        kelo::log_manager manager("log.txt", 1000, clock.get(), out, out, host);
+        EXPECT_EQ(manager.get_server_name(), recorded);
+        manager.log("local", log_level::info, "", kelo::date_time::now(), "");
+        manager.log("given", log_level::info, "", kelo::date_time::now(), "Web-01");
+        const auto messages = manager.take_pending();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].server_name, recorded) << host;
+        EXPECT_EQ(messages[1].server_name, "Web-01") << "a given name is kept as it is";
+    }
+}
+
+TEST(log_manager, what_waits_is_bounded_and_what_is_refused_is_counted_and_told_once)
+{
+    kelo::test::test_log_clock clock;
+    std::ostringstream out;
+    kelo::log_manager manager("log.txt", 1000, clock.get(), out, out, "ws-07");
+    const std::string text(100, 'x');
+    // What one message of the text costs while it waits.
+    manager.log(text, log_level::info, "", kelo::date_time::now(), "");
+    const std::size_t cost = manager.get_pending_bytes();
+    manager.take_pending();
+
+    struct case_ {
+        const char* what;
+        kelo::log_manager::pending_limits limits;
+        std::string text;
+        std::size_t accepted;
+    };
+    const case_ cases[] = {
+        {"messages", {4, 1u << 30}, text, 4},
+        {"bytes", {1000, 3 * cost + cost / 2}, text, 3},
+        {"a message bigger than the whole cap", {1000, 3 * cost}, std::string(4 * cost, 'y'), 0},
+    };
+    constexpr int sent = 8;
+    std::uint64_t dropped = 0;
+    for (const auto& c : cases) {
+        manager.set_pending_limits(c.limits);
+        for (int i = 0; i < sent; ++i)
+            manager.log(c.text, log_level::info, "", kelo::date_time::now(), "");
+        EXPECT_LE(manager.get_pending_bytes(), c.limits.max_bytes) << c.what;
+        EXPECT_EQ(manager.take_pending().size(), c.accepted) << c.what;
+        dropped += sent - c.accepted;
+        EXPECT_EQ(manager.get_dropped_count(), dropped) << c.what;
+    }
+    EXPECT_EQ(manager.get_remote_dropped_count(), 0u);
+
+    // Full: messages from other hosts are refused too, and counted as theirs.
+    manager.set_pending_limits({2, 1u << 30});
+    for (int i = 0; i < 3; ++i)
+        manager.log("local", log_level::info, "", kelo::date_time::now(), "");
+    kelo::log_message received;
+    received.message = "remote";
+    manager.log_remote(received, "127.0.0.2");
+    EXPECT_EQ(manager.get_dropped_count(), dropped + 1);
+    EXPECT_EQ(manager.get_remote_dropped_count(), 1u);
+
+    // The reports get through although the list is full, once each.
+    manager.write_cycle();
+    manager.write_cycle();
+    const std::string printed = out.str();
+    for (const std::string& report :
+         {"WARNING : " + std::to_string(dropped + 1) + " log messages were dropped: over the pending limit.",
+          std::string("WARNING : 1 log messages from other hosts were dropped: over the rate or pending limit.")}) {
+        const auto at = printed.find(report);
+        ASSERT_NE(at, std::string::npos) << printed;
+        EXPECT_EQ(printed.find(report, at + 1), std::string::npos) << "reported once";
+    }
+}
+
 TEST(log_manager, ids_follow_acceptance_and_dropped_messages_take_none)
 {
     log_capture capture;
@@ -110,7 +191,7 @@ TEST(log_manager, logging_alone_starts_no_writer_and_begins_no_file)
     log_capture capture;
     kelo::INFO << "a library logs";
     auto* manager = kelo::log_manager::instance();
-    EXPECT_FALSE(manager->is_running());
+    EXPECT_FALSE(manager->is_writing());
     EXPECT_TRUE(manager->get_log_file_path().empty());
     EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"a library logs"});
 }

@@ -12,10 +12,14 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <latch>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <thread>
 #include <vector>
 
@@ -29,6 +33,54 @@ using kelo::test::test_log_clock;
 
 const kelo::date_time start_date(2026, 12, 12, 6, 6, 11, 34, 0);
 const kelo::date_time message_date(2026, 12, 12, 6, 6, 11, 35, 120);
+
+// Standard output as the writer sees it: it keeps what was written and the
+// size of every write, and may make each write cost time on the test clock.
+class recording_output : public std::streambuf {
+public:
+    explicit recording_output(std::function<void(std::size_t)> on_write = {}) : on_write_(std::move(on_write)) {}
+
+    std::string text() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    std::vector<std::size_t> write_sizes() const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return sizes_;
+    }
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        record(std::string(data, static_cast<std::size_t>(count)));
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            record(std::string(1, traits_type::to_char_type(c)));
+        return traits_type::not_eof(c);
+    }
+
+private:
+    void record(const std::string& text)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            text_ += text;
+            sizes_.push_back(text.size());
+        }
+        if (on_write_)
+            on_write_(text.size());
+    }
+
+    std::function<void(std::size_t)> on_write_;
+    mutable std::mutex mutex_;
+    std::string text_;
+    std::vector<std::size_t> sizes_;
+};
 
 // A log manager of the test's own, writing into a fresh folder at a clock
 // the test moves.
@@ -138,6 +190,101 @@ TEST_F(log_writer, a_file_past_the_size_limit_is_followed_by_a_new_one_at_the_ne
     EXPECT_NE(lines[2].find("later"), std::string::npos);
 }
 
+TEST_F(log_writer, a_file_grown_past_the_limit_is_left_at_the_next_write_of_a_later_second)
+{
+    // A file of the same name, nearly full, is there before the start.
+    std::ofstream(first_file()).put('x');
+    std::filesystem::resize_file(first_file(), log_manager::max_file_size - 1000);
+    auto manager = make_manager();
+    ASSERT_TRUE(manager->begin_log_file());
+    manager->write_cycle();
+    EXPECT_EQ(manager->get_log_file_path(), first_file()) << "not full yet";
+
+    // Full, long before any periodic size check is due; but a file begun
+    // now would have the same name, so the current one is kept for now.
+    log(*manager, log_level::info, std::string(2000, 'a'));
+    manager->write_cycle();
+    log(*manager, log_level::info, "same second");
+    manager->write_cycle();
+    EXPECT_EQ(manager->get_log_file_path(), first_file());
+    EXPECT_EQ(kelo::test::split_lines(out_.str()).front(), "Initializing Log File : " + first_file());
+    EXPECT_EQ(out_.str().find("Initializing Log File", 1), std::string::npos) << "never begun again";
+
+    clock_.set_date(kelo::date_time(2026, 12, 12, 6, 6, 11, 35, 0));
+    const auto full_size = std::filesystem::file_size(first_file());
+    log(*manager, log_level::info, "a second later");
+    manager->write_cycle();
+    const std::string second_file = folder_ / "log_2026-12-12_06h11m35s.txt";
+    EXPECT_EQ(manager->get_log_file_path(), second_file);
+    EXPECT_EQ(std::filesystem::file_size(first_file()), full_size);
+    manager->write_cycle();
+    const auto lines = read_lines(second_file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with(" : a second later"));
+    EXPECT_TRUE(lines[1].ends_with(" : Beginning of log file."));
+}
+
+TEST_F(log_writer, a_big_batch_is_written_in_bounded_pieces_and_the_file_is_left_between_them)
+{
+    recording_output output;
+    std::ostream out(&output);
+    auto manager = std::make_unique<log_manager>("log.txt", 1000, clock_.get(), out, err_);
+    std::ofstream(first_file()).put('x');
+    std::filesystem::resize_file(first_file(), log_manager::max_file_size - 1000);
+    ASSERT_TRUE(manager->begin_log_file());
+    manager->write_cycle();
+    clock_.set_date(kelo::date_time(2026, 12, 12, 6, 6, 11, 35, 0));
+
+    const std::string text(200, 't');
+    constexpr int message_count = 3000;
+    for (int i = 0; i < message_count; ++i)
+        log(*manager, log_level::info, std::to_string(i) + text);
+    manager->write_cycle();
+
+    const std::size_t line_size = kelo::test::split_lines(output.text()).back().size() + 1;
+    for (const std::size_t size : output.write_sizes())
+        EXPECT_LT(size, log_manager::write_piece_bytes + line_size);
+    // The first piece filled the old file: the rest went to the new one.
+    EXPECT_LE(std::filesystem::file_size(first_file()), log_manager::max_file_size + log_manager::write_piece_bytes);
+    const auto lines = read_lines(folder_ / "log_2026-12-12_06h11m35s.txt");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().ends_with(" : " + std::to_string(message_count - 1) + text));
+}
+
+TEST_F(log_writer, a_stop_behind_a_slow_standard_output_writes_the_file_whole_and_echoes_only_briefly)
+{
+    // 100 bytes per millisecond of the test clock.
+    recording_output output([this](std::size_t bytes) { clock_.advance_ms(bytes / 100); });
+    std::ostream out(&output);
+    // The period is long: after its first cycle the writer waits for the stop.
+    auto manager = std::make_unique<log_manager>("log.txt", 3600000, clock_.get(), out, err_);
+    ASSERT_TRUE(manager->start_writing());
+    ASSERT_TRUE(kelo::test::wait_until([&] { return output.text().find("Beginning of log file.") != std::string::npos; }));
+
+    constexpr int message_count = 5000;
+    const std::string text(100, 'b');
+    for (int i = 0; i < message_count; ++i)
+        log(*manager, log_level::info, text + std::to_string(i));
+    const std::uint64_t stop_begins = clock_.get().system_time_ms();
+    manager->stop();
+    const std::uint64_t spent = clock_.get().system_time_ms() - stop_begins;
+
+    // Echoing all would have cost the clock over 8 s.
+    EXPECT_LE(spent, log_manager::stop_echo_ms + 2 * log_manager::write_piece_bytes / 100);
+    const auto lines = read_lines(first_file());
+    ASSERT_EQ(lines.size(), message_count + 1u);
+    EXPECT_TRUE(lines.back().ends_with(text + std::to_string(message_count - 1)));
+    const auto printed = kelo::test::split_lines(output.text());
+    ASSERT_FALSE(printed.empty());
+    int not_echoed = 0;
+    ASSERT_EQ(std::sscanf(printed.back().c_str(), "%d log lines written after the stop went to the log file only.",
+                          &not_echoed),
+              1)
+        << printed.back();
+    // The notices, the first line and the lines that were echoed.
+    EXPECT_EQ(printed.size() - 3 + static_cast<std::size_t>(not_echoed), static_cast<std::size_t>(message_count));
+}
+
 TEST_F(log_writer, old_log_files_go_at_the_expiry_scan_and_only_once_per_scan_interval)
 {
     clock_.set_date(kelo::date_time::now());
@@ -204,6 +351,9 @@ TEST_F(log_writer, the_writer_thread_writes_each_period_on_its_own)
 TEST_F(log_writer, stop_writes_every_accepted_message_and_drops_the_rest)
 {
     auto manager = make_manager();
+    // Uncapped, so that only the stop refuses messages.
+    const std::size_t unlimited = std::numeric_limits<std::size_t>::max();
+    manager->set_pending_limits({unlimited, unlimited});
     ASSERT_TRUE(manager->start_writing());
 
     // Threads log until stop refuses them; every message accepted before
@@ -246,6 +396,21 @@ TEST_F(log_writer, stop_writes_every_accepted_message_and_drops_the_rest)
             ASSERT_EQ(seen[k], static_cast<int>(k)) << "thread " << t;
     }
     EXPECT_EQ(kelo::test::read_text_file(first_file()).find("after stop"), std::string::npos);
+}
+
+TEST_F(log_writer, what_the_caps_refused_just_before_the_stop_is_told_by_the_last_write)
+{
+    auto manager = make_manager();
+    ASSERT_TRUE(manager->begin_log_file());
+    manager->write_cycle();
+    manager->set_pending_limits({2, 1u << 30});
+    for (int i = 0; i < 3; ++i)
+        log(*manager, log_level::info, "last words");
+    manager->stop();
+    manager->write_cycle();
+    const auto lines = read_lines(first_file());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines.back().ends_with("WARNING : 1 log messages were dropped: over the pending limit.")) << lines.back();
 }
 
 TEST_F(log_writer, stop_without_a_writer_keeps_what_is_pending_and_may_be_called_twice)

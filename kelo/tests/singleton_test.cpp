@@ -112,6 +112,43 @@ TEST(singleton, shutdown_destroys_newest_first_and_the_log_manager_last)
     EXPECT_EXIT(shut_down_and_exit(), testing::ExitedWithCode(0), "");
 }
 
+// Made before the log manager, so a shutdown by creation order alone would
+// destroy it after the log manager, and its last words would be lost.
+class made_before_the_log_manager : public kelo::singleton<made_before_the_log_manager> {
+public:
+    static inline bool logged_to_a_live_manager = false;
+
+private:
+    friend class kelo::singleton<made_before_the_log_manager>;
+    made_before_the_log_manager() = default;
+    ~made_before_the_log_manager()
+    {
+        auto* manager = kelo::log_manager::instance();
+        if (!manager)
+            return;
+        kelo::WARNING << "going";
+        for (const auto& message : manager->take_pending())
+            logged_to_a_live_manager = logged_to_a_live_manager || message.message == "going";
+    }
+};
+
+void make_a_singleton_before_the_log_manager_then_shut_down()
+{
+    kelo::singleton<kelo::log_manager>::destroy_instance();
+    made_before_the_log_manager::instance();
+    auto* manager = kelo::log_manager::instance();
+    if (!manager)
+        std::exit(2);
+    kelo::destroy_singletons();
+    std::exit(made_before_the_log_manager::logged_to_a_live_manager && kelo::log_manager::instance() == nullptr ? 0
+                                                                                                                 : 1);
+}
+
+TEST(singleton, the_log_manager_outlives_a_singleton_made_before_it)
+{
+    EXPECT_EXIT(make_a_singleton_before_the_log_manager_then_shut_down(), testing::ExitedWithCode(0), "");
+}
+
 TEST(singleton, destroy_instance_deletes_and_a_later_call_rebuilds)
 {
     auto* first = second_made::instance();

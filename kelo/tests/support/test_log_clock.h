@@ -25,6 +25,7 @@ public:
     }
 
     void set_ms(std::uint64_t ms) { ms_.store(ms, std::memory_order_release); }
+    void advance_ms(std::uint64_t ms) { ms_.fetch_add(ms, std::memory_order_acq_rel); }
     void set_date(const date_time& date)
     {
         std::lock_guard<std::mutex> lock(mutex_);
