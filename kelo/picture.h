@@ -54,8 +54,8 @@ public:
         requires(N == 3);
 
 private:
-    static bool read_png(const std::string& path, picture& image, bool flip)
-        requires(N == 4);
+    // load_png without its clean-up; compiled for both kinds, used for RGBA.
+    static bool read_png(const std::string& path, picture& image, bool flip);
     void set_size(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t width_ = 0;

@@ -248,7 +248,6 @@ bool picture<N>::load_png(const std::string& path, picture& image, bool flip)
 
 template <unsigned N>
 bool picture<N>::read_png(const std::string& path, picture& image, bool flip)
-    requires(N == 4)
 {
     if (path.size() < 3)
         return false;
