@@ -1,4 +1,5 @@
 #include "kelo/log_manager.h"
+#include "kelo/shader_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/timing/time.h"
 
@@ -33,5 +34,18 @@ void log_intake(benchmark::State& state)
 BENCHMARK(log_intake);
 
 }  // namespace
+
+// Unpacking a text of many tiny pieces, as a damaged or hostile text may be.
+void shader_text_many_pieces(benchmark::State& state)
+{
+    std::string text;
+    for (int piece = 0; piece < 10000; ++piece)
+        text += "eJw*";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelo::decode_shader_text(text));
+    state.counters["pieces_per_second"] = benchmark::Counter(10000.0 * static_cast<double>(state.iterations()),
+                                                             benchmark::Counter::kIsRate);
+}
+BENCHMARK(shader_text_many_pieces)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -204,6 +204,7 @@ void load_recording(benchmark::State& state)
     state.counters["data_file_MiB"] = static_cast<double>(std::filesystem::file_size(data_path)) / mib;
     state.counters["peak_heap_MiB"] = peak;
     state.counters["kept_heap_MiB"] = kept;
+    state.counters["kept_bytes_per_line"] = kept * mib / (static_cast<double>(frame_count) * profiler_count);
     std::filesystem::remove(data_path);
     std::filesystem::remove(header_path);
 }

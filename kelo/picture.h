@@ -42,7 +42,9 @@ public:
     // Reads a PNG file into an RGBA picture, top row first (last with flip):
     // palettes, low bit depths, grey and transparency are widened to 8-bit
     // RGBA, 16-bit samples cut to their high byte, gamma corrected to 2.2.
-    // Fully transparent pixels become 0, 0, 0, 0. Logs what went wrong.
+    // Fully transparent pixels become 0, 0, 0, 0. Logs what went wrong; a
+    // failed load leaves the picture empty (0 x 0, no pixels). The pixels are
+    // made only once the header was read and checked against the file's size.
     static bool load_png(const std::string& path, picture& image, bool flip)
         requires(N == 4);
 
@@ -52,6 +54,8 @@ public:
         requires(N == 3);
 
 private:
+    // load_png without its clean-up; compiled for both kinds, used for RGBA.
+    static bool read_png(const std::string& path, picture& image, bool flip);
     void set_size(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t width_ = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -56,7 +57,13 @@ struct png_layout {
     png_uint_32 height;
     png_size_t row_bytes;
     int channels;
+    // The rows as the file stores them, each with its filter byte.
+    std::uint64_t stored_bytes;
 };
+
+// Deflate codes at most 258 bytes in 2 bits: no zlib stream inflates to
+// more than this many times its size.
+constexpr std::uint64_t max_inflate_ratio = 1032;
 
 // The functions below are the only ones that call libpng where it may report
 // an error. libpng reports by longjmp to their setjmp, so they hold nothing
@@ -78,6 +85,7 @@ bool read_layout(png_structp png, png_infop info, std::FILE* file, std::uint32_t
     int bit_depth = 0;
     int color_type = 0;
     png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, nullptr, nullptr, nullptr);
+    layout->stored_bytes = static_cast<std::uint64_t>(height) * (png_get_rowbytes(png, info) + 1);
     if (bit_depth == 16)
         png_set_strip_16(png);
     if (color_type == PNG_COLOR_TYPE_PALETTE)
@@ -230,6 +238,17 @@ template <unsigned N>
 bool picture<N>::load_png(const std::string& path, picture& image, bool flip)
     requires(N == 4)
 {
+    // A failed load leaves no pixels behind, read or not.
+    if (read_png(path, image, flip))
+        return true;
+    image.pixels_.reset();
+    image.set_size(0, 0);
+    return false;
+}
+
+template <unsigned N>
+bool picture<N>::read_png(const std::string& path, picture& image, bool flip)
+{
     if (path.size() < 3)
         return false;
     const file_ptr file(std::fopen(path.c_str(), "rb"));
@@ -253,6 +272,14 @@ bool picture<N>::load_png(const std::string& path, picture& image, bool flip)
 
     png_layout layout{};
     if (!read_layout(handles.png, handles.info, file.get(), max_side, &layout)) {
+        log_read_failure(path);
+        return false;
+    }
+    // A header may declare rows the file cannot hold even compressed: no
+    // buffer is made for them.
+    std::error_code size_error;
+    const std::uint64_t file_size = std::filesystem::file_size(path, size_error);
+    if (size_error || layout.stored_bytes / max_inflate_ratio > file_size) {
         log_read_failure(path);
         return false;
     }

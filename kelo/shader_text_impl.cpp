@@ -15,13 +15,17 @@ namespace {
 constexpr std::size_t inflate_chunk = 262144;
 
 // Appends what inflating one zlib stream gives; a damaged stream contributes
-// what came out before the damage.
-void inflate_piece(const std::string& packed, std::string& out)
+// what came out before the damage. The window is the caller's, made once
+// for all pieces: a text of many tiny pieces costs no window each.
+void inflate_piece(const std::string& packed, std::vector<unsigned char>& window, std::string& out)
 {
+    if (packed.empty())
+        return;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return;
-    std::vector<unsigned char> window(inflate_chunk);
+    if (window.empty())
+        window.resize(inflate_chunk);
     std::size_t offset = 0;
     bool finished = false;
     while (!finished && offset < packed.size()) {
@@ -50,11 +54,12 @@ void inflate_piece(const std::string& packed, std::string& out)
 std::string decode_shader_text(const std::string& text)
 {
     std::string source;
+    std::vector<unsigned char> window;
     for (const std::string& piece : split(text, '*', false)) {
         std::string packed = crypto::from_base64(piece);
         for (char& byte : packed)
             byte = static_cast<char>(static_cast<std::uint8_t>(byte) ^ shader_text_xor_byte);
-        inflate_piece(packed, source);
+        inflate_piece(packed, window, source);
     }
     std::replace(source.begin(), source.end(), '\r', '\n');
     return source;

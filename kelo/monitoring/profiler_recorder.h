@@ -4,6 +4,8 @@
 #include "kelo/monitoring/hierarchy_node.h"
 #include "kelo/monitoring/profiler.h"
 #include "kelo/monitoring/profiler_message.h"
+#include "kelo/monitoring/profiler_message_reader.h"
+#include "kelo/monitoring/recording_frame.h"
 
 #include <cstdint>
 #include <fstream>
@@ -33,9 +35,6 @@ struct recording_session {
     std::map<std::uint32_t, std::shared_ptr<profiler_header_node>> nodes_;
 };
 
-// One frame of a loaded recording: its profilers by id.
-using recording_frame = std::map<std::uint32_t, profiler>;
-
 // Records what a monitoring view shows: one CSV line per shown profiler and
 // frame in a data file (".kvrd"), and, when the recording stops, the frame
 // count and the tree of recorded names as a JSON header file (".kvr"). Both
@@ -50,13 +49,16 @@ public:
     static constexpr const char* column_line =
         "frame_index,signature,num_iter,cpu_last_value,cpu_min_value,cpu_max_value,cpu_total_value,"
         "cpu_usage_value,gpu_last_value,gpu_min_value,gpu_max_value,gpu_total_value,gpu_usage_value\n";
-    // The shortest data line: 13 one-digit fields, their commas and the line end.
-    static constexpr std::uint64_t min_line_length = 26;
-    // Frames may hold no line (nothing was shown): a header may count this
-    // many frames beyond the lines its data file can hold.
+    // A data line is at most about 200 bytes; a longer one is damage.
+    static constexpr std::size_t max_line_length = 4096;
+    // Frames may hold no line (nothing was shown): a recording may hold this
+    // many frames beyond the lines read from its data file.
     static constexpr std::int64_t max_frames_without_lines = std::int64_t{1} << 20;
     // Far above any real tree of names; a larger header file is damaged.
     static constexpr std::uint64_t max_header_file_size = std::uint64_t{64} << 20;
+    // Arrays and objects a header may nest: two per level of its tree of
+    // names, and a few around it.
+    static constexpr std::size_t max_header_nesting = 2 * (max_header_depth + 4);
     // Recordings started within one second get the names "<name>_2" and on.
     static constexpr int max_names_per_second = 1000;
 
@@ -110,10 +112,19 @@ public:
     static void serialize(std::ostream& out, const profiler& source, std::int64_t frame_index);
 
     // Reads the recording of either file of a pair into the header and one
-    // frame per counted frame. False, with an ERROR naming the file and the
-    // fault, for a missing, damaged or truncated file, a header that counts
-    // no frame or more than its data file can hold, and a data line for a
-    // frame the header does not count; the outputs are then partly filled.
+    // frame per recorded frame (`frames` is emptied first). Refused (false,
+    // with an ERROR naming the file and the fault) only when nothing usable
+    // is there: a missing file, a header that does not parse or counts no
+    // frame, a data file without its column line or without a readable
+    // frame, or not enough memory. Otherwise what is good is loaded: reading
+    // ends at the first line that does not yield its fields, or is cut,
+    // longer than max_line_length or too far ahead of the lines before it
+    // (a WARNING names the line); lines for frames the header does not
+    // count are ignored after a WARNING, lines for negative frames skipped.
+    // Afterwards header.frame_count_ is the number of frames loaded: the
+    // header's count when reading reached the end (within
+    // max_frames_without_lines beyond the lines read), else the frames up
+    // to the last line read.
     static bool load_record(const std::string& path, recording_header& header, std::vector<recording_frame>& frames);
 
 private:

@@ -5,11 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <new>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 namespace kelo::monitoring {
 
@@ -88,19 +93,13 @@ private:
     const char* end_;
 };
 
-struct data_line {
-    std::int64_t frame_index = 0;
-    std::uint32_t id = 0;
-    std::int32_t count = 0;
-    double values[10] = {};
-};
-
-bool parse_line(std::string_view text, data_line& line)
+// One data line: frame index, id, count and the ten values.
+bool parse_line(std::string_view text, std::int64_t& frame_index, recorded_profiler& line)
 {
     line_parser parser(text);
     std::int64_t id = 0;
     std::int64_t count = 0;
-    if (!parser.number(line.frame_index) || !parser.separator() || !parser.number(id) || !parser.separator() ||
+    if (!parser.number(frame_index) || !parser.separator() || !parser.number(id) || !parser.separator() ||
         !parser.number(count))
         return false;
     // The low 32 bits of the id, so that ids written above 2^31 come back.
@@ -108,55 +107,149 @@ bool parse_line(std::string_view text, data_line& line)
     if (count < std::numeric_limits<std::int32_t>::min() || count > std::numeric_limits<std::int32_t>::max())
         return false;
     line.count = static_cast<std::int32_t>(count);
-    for (double& value : line.values) {
-        if (!parser.separator() || !parser.number(value))
-            return false;
+    for (double* side : {line.cpu, line.gpu}) {
+        for (int i = 0; i < 5; ++i) {
+            if (!parser.separator() || !parser.number(side[i]))
+                return false;
+        }
     }
     return parser.at_end();
 }
 
-void fill(profiler& target, const data_line& line)
-{
-    target.set_id(line.id);
-    profiler_stats* sides[] = {&target.get_cpu_stats(), &target.get_gpu_stats()};
-    for (int side = 0; side < 2; ++side) {
-        profiler_stats& stats = *sides[side];
-        const double* values = line.values + side * 5;
-        // The GPU count is not recorded: both sides take the CPU count.
-        stats.count = line.count;
-        stats.last = values[0];
-        stats.min = values[1];
-        stats.max = values[2];
-        stats.total = values[3];
-        stats.usage = values[4];
+// Lines of a data file, each at most max_line_length bytes: a longer one is
+// never held whole, whatever the file holds.
+class line_reader {
+public:
+    enum class status { line, cut, too_long, end };
+
+    explicit line_reader(std::istream& in) : in_(in), buffer_(buffer_size) {}
+
+    // The next line without its line end; `cut` for a last line that has none.
+    status next(std::string_view& line)
+    {
+        for (;;) {
+            const char* begin = buffer_.data() + start_;
+            const std::size_t available = end_ - start_;
+            if (const void* found = std::memchr(begin, '\n', available)) {
+                const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - begin);
+                if (length > profiler_recorder::max_line_length)
+                    return status::too_long;
+                line = std::string_view(begin, length);
+                start_ += length + 1;
+                return status::line;
+            }
+            if (available > profiler_recorder::max_line_length)
+                return status::too_long;
+            if (at_end_) {
+                if (available == 0)
+                    return status::end;
+                line = std::string_view(begin, available);
+                start_ = end_;
+                return status::cut;
+            }
+            fill();
+        }
     }
+
+    bool failed() const { return in_.bad(); }
+
+private:
+    static constexpr std::size_t buffer_size = std::size_t{64} << 10;
+    static_assert(buffer_size > profiler_recorder::max_line_length + 1);
+
+    void fill()
+    {
+        const std::size_t kept = end_ - start_;
+        std::memmove(buffer_.data(), buffer_.data() + start_, kept);
+        start_ = 0;
+        end_ = kept;
+        in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        end_ += got;
+        if (got == 0)
+            at_end_ = true;
+    }
+
+    std::istream& in_;
+    std::vector<char> buffer_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool at_end_ = false;
+};
+
+// Where the first JSON text of `text` ends (after its closing bracket; the
+// whole text when it has none), or false when its arrays and objects nest
+// deeper than `limit`. Strings are skipped, so brackets in names count not.
+bool first_text_extent(std::string_view text, std::size_t limit, std::size_t& extent)
+{
+    std::size_t depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if ((c == ']' || c == '}') && depth > 0 && --depth == 0) {
+            extent = i + 1;
+            return true;
+        }
+    }
+    extent = text.size();
+    return true;
 }
 
-bool read_header(const std::string& path, recording_header& header)
+// A value read from a file, for a message: scalars as they are (a long text
+// cut), arrays and objects by their kind alone.
+std::string describe(const json& value)
 {
-    std::uint64_t size = 0;
-    if (!file_size_of(path, size)) {
-        ERROR << "Profiler: Cannot open the recording header file " << path;
-        return false;
-    }
-    if (size > profiler_recorder::max_header_file_size) {
-        ERROR << "Profiler: The recording header file " << path << " is damaged: " << size
-              << " bytes, more than any recording needs.";
-        return false;
-    }
+    constexpr std::size_t shown = 64;
+    if (value.is_array())
+        return "an array";
+    if (value.is_object())
+        return "an object";
+    if (value.is_string() && value.get_ref<const std::string&>().size() > shown)
+        return json(value.get_ref<const std::string&>().substr(0, shown))
+                   .dump(-1, ' ', false, json::error_handler_t::replace) +
+               "...";
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+bool read_text_file(const std::string& path, std::uint64_t size, std::string& text)
+{
     std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
-        ERROR << "Profiler: Cannot open the recording header file " << path;
+    if (!in.is_open())
+        return false;
+    text.resize(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return !in.bad();
+}
+
+bool parse_header(const std::string& path, const std::string& text, recording_header& header)
+{
+    std::size_t extent = 0;
+    if (!first_text_extent(text, profiler_recorder::max_header_nesting, extent)) {
+        ERROR << "Profiler: The recording header file " << path << " is damaged: it nests deeper than "
+              << profiler_recorder::max_header_nesting << " levels.";
         return false;
     }
     try {
         // One JSON text; whatever follows it is not read.
-        json value;
-        in >> value;
+        const json value = json::parse(text.data(), text.data() + extent);
         const json& count = value.at("frame_count");
         if (!count.is_number_integer()) {
             ERROR << "Profiler: The recording header file " << path << " is damaged: \"frame_count\" is "
-                  << count.dump() << ".";
+                  << describe(count) << ".";
             return false;
         }
         header.frame_count_ = count.get<std::int64_t>();
@@ -173,6 +266,194 @@ bool read_header(const std::string& path, recording_header& header)
     return true;
 }
 
+bool read_header(const std::string& path, recording_header& header)
+{
+    std::uint64_t size = 0;
+    if (!file_size_of(path, size)) {
+        ERROR << "Profiler: Cannot open the recording header file " << path;
+        return false;
+    }
+    if (size > profiler_recorder::max_header_file_size) {
+        ERROR << "Profiler: The recording header file " << path << " is damaged: " << size
+              << " bytes, more than any recording needs.";
+        return false;
+    }
+    std::string text;
+    if (!read_text_file(path, size, text)) {
+        ERROR << "Profiler: Cannot open the recording header file " << path;
+        return false;
+    }
+    return parse_header(path, text, header);
+}
+
+// Frames grow as their lines are read: the lines of one frame collect in
+// `pending` and join their frame, exactly sized, when another frame begins.
+class frame_builder {
+public:
+    explicit frame_builder(std::vector<recording_frame>& frames) : frames_(frames) {}
+
+    // False when the frame lies further ahead than the lines read so far
+    // account for: frames without lines are bounded, whatever a line claims.
+    bool add(std::int64_t frame, const recorded_profiler& line)
+    {
+        if (frame != pending_frame_) {
+            const auto index = static_cast<std::uint64_t>(frame);
+            if (index >= frames_.size()) {
+                if (frame >= lines_ + profiler_recorder::max_frames_without_lines)
+                    return false;
+                frames_.resize(static_cast<std::size_t>(frame) + 1);
+            }
+            flush();
+            pending_frame_ = frame;
+        }
+        pending_.push_back(line);
+        ++lines_;
+        return true;
+    }
+
+    void flush()
+    {
+        if (pending_frame_ >= 0)
+            frames_[static_cast<std::size_t>(pending_frame_)].merge(pending_);
+    }
+
+    std::int64_t get_lines() const { return lines_; }
+
+private:
+    std::vector<recording_frame>& frames_;
+    std::vector<recorded_profiler> pending_;
+    std::int64_t pending_frame_ = -1;
+    std::int64_t lines_ = 0;
+};
+
+// Lines for frames the header does not count: ignored, reported once.
+struct ignored_lines {
+    std::int64_t count = 0;
+    std::int64_t first_line = 0;
+    std::int64_t first_frame = 0;
+
+    void add(std::int64_t line, std::int64_t frame)
+    {
+        if (count++ == 0) {
+            first_line = line;
+            first_frame = frame;
+        }
+    }
+};
+
+// Reads the data lines into frames. False when reading ended before the
+// end of the recording (damage, reported); the frames read stay.
+bool read_lines(line_reader& reader, const std::string& data_path, std::int64_t frame_count,
+                std::vector<recording_frame>& frames, std::int64_t& number)
+{
+    frame_builder builder(frames);
+    ignored_lines ignored;
+    recorded_profiler line;
+    std::int64_t frame_index = 0;
+    std::string_view text;
+    bool complete = true;
+    std::string damage;
+    for (number = 2;; ++number) {
+        const auto status = reader.next(text);
+        if (status == line_reader::status::end)
+            break;
+        if (status == line_reader::status::too_long) {
+            damage = " (longer than " + std::to_string(profiler_recorder::max_line_length) + " bytes)";
+            complete = false;
+            break;
+        }
+        // Earlier versions appended a second recording of the same second to
+        // the file: the first one ends at its column names.
+        if (!text.empty() && is_letter(text.front()))
+            break;
+        if (text.empty() || text == "\r")
+            continue;
+        // The recorder ends every line: a last line without its end was cut,
+        // and its last value may be too.
+        if (status == line_reader::status::cut || !parse_line(text, frame_index, line)) {
+            damage = status == line_reader::status::cut ? " (cut short)" : "";
+            complete = false;
+            break;
+        }
+        if (frame_index < 0)
+            continue;
+        if (frame_index >= frame_count) {
+            ignored.add(number, frame_index);
+            continue;
+        }
+        if (!builder.add(frame_index, line)) {
+            damage = " (frame " + std::to_string(frame_index) + " lies further ahead than the lines before it)";
+            complete = false;
+            break;
+        }
+    }
+    builder.flush();
+    if (complete && reader.failed()) {
+        damage = " (it cannot be read further)";
+        complete = false;
+    }
+    if (!complete)
+        WARNING << "Profiler: The recording data file " << data_path << " is damaged at line " << number << damage
+                << "; reading ended there.";
+    if (ignored.count > 0)
+        WARNING << "Profiler: The recording data file " << data_path << " does not match its header: lines for "
+                << "frames beyond the " << frame_count << " the header counts were ignored: " << ignored.count
+                << ", the first at line " << ignored.first_line << " for frame " << ignored.first_frame << ".";
+    if (complete) {
+        // Frames without lines at the end: as many as the header counts,
+        // within what the lines read account for.
+        const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
+        if (frame_count > most)
+            WARNING << "Profiler: The recording " << data_path << " counts " << frame_count
+                    << " frames, more than its " << builder.get_lines() << " lines account for; " << most
+                    << " frames were loaded.";
+        const auto wanted = static_cast<std::size_t>(std::min(frame_count, most));
+        if (wanted > frames.size())
+            frames.resize(wanted);
+    }
+    return complete;
+}
+
+bool out_of_memory(const std::string& data_path, std::int64_t number, std::vector<recording_frame>& frames)
+{
+    frames = std::vector<recording_frame>();
+    ERROR << "Profiler: Not enough memory to load the recording data file " << data_path << " (at line " << number
+          << ").";
+    return false;
+}
+
+bool read_data(const std::string& data_path, recording_header& header, std::vector<recording_frame>& frames)
+{
+    std::ifstream data(data_path, std::ios::binary);
+    if (!data.is_open()) {
+        ERROR << "Profiler: Cannot open the recording data file " << data_path;
+        return false;
+    }
+    line_reader reader(data);
+    std::string_view text;
+    const auto first = reader.next(text);
+    if ((first != line_reader::status::line && first != line_reader::status::cut) || text.empty() ||
+        !is_letter(text.front())) {
+        ERROR << "Profiler: The recording data file " << data_path << " does not start with its column names.";
+        return false;
+    }
+    std::int64_t number = 0;
+    try {
+        read_lines(reader, data_path, header.frame_count_, frames, number);
+    } catch (const std::bad_alloc&) {
+        return out_of_memory(data_path, number, frames);
+    } catch (const std::length_error&) {
+        return out_of_memory(data_path, number, frames);
+    }
+    // What the caller plays back: the frames that were read.
+    header.frame_count_ = static_cast<std::int64_t>(frames.size());
+    if (frames.empty()) {
+        ERROR << "Profiler: The recording data file " << data_path << " holds no readable frame.";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool profiler_recorder::load_record(const std::string& path, recording_header& header,
@@ -181,70 +462,20 @@ bool profiler_recorder::load_record(const std::string& path, recording_header& h
     const std::string base = remove_file_extension(path);
     const std::string header_path = base + header_extension;
     const std::string data_path = base + data_extension;
-    if (!read_header(header_path, header))
+    frames.clear();
+    try {
+        if (!read_header(header_path, header))
+            return false;
+    } catch (const std::bad_alloc&) {
+        ERROR << "Profiler: Not enough memory to read the recording header file " << header_path;
         return false;
+    }
     if (header.frame_count_ < 1) {
         ERROR << "Profiler: The recording " << header_path << " holds no frame (\"frame_count\" "
               << header.frame_count_ << ").";
         return false;
     }
-
-    // The frame list is sized from the header: only as far as the data file
-    // can account for, so a damaged count cannot exhaust memory.
-    std::uint64_t data_size = 0;
-    if (!file_size_of(data_path, data_size)) {
-        ERROR << "Profiler: Cannot open the recording data file " << data_path;
-        return false;
-    }
-    const auto line_capacity = static_cast<std::int64_t>(data_size / min_line_length);
-    if (header.frame_count_ > line_capacity + max_frames_without_lines) {
-        ERROR << "Profiler: The recording " << header_path << " does not match its data file: it counts "
-              << header.frame_count_ << " frames, the data file of " << data_size << " bytes holds at most "
-              << line_capacity << " lines.";
-        return false;
-    }
-    std::ifstream data(data_path, std::ios::binary);
-    if (!data.is_open()) {
-        ERROR << "Profiler: Cannot open the recording data file " << data_path;
-        return false;
-    }
-    std::string text;
-    if (!std::getline(data, text) || text.empty() || !is_letter(text.front())) {
-        ERROR << "Profiler: The recording data file " << data_path << " does not start with its column names.";
-        return false;
-    }
-    frames.resize(static_cast<std::size_t>(header.frame_count_));
-
-    data_line line;
-    for (std::int64_t number = 2; std::getline(data, text); ++number) {
-        // Earlier versions appended a second recording of the same second to
-        // the file: the first one ends at its column names.
-        if (!text.empty() && is_letter(text.front()))
-            break;
-        if (text.empty() || text == "\r")
-            continue;
-        // The recorder ends every line: a last line without its end was cut.
-        if (data.eof() || !parse_line(text, line)) {
-            ERROR << "Profiler: The recording data file " << data_path << " is damaged at line " << number
-                  << (data.eof() ? " (cut short)." : ".");
-            return false;
-        }
-        if (line.frame_index < 0 || line.frame_index >= header.frame_count_) {
-            ERROR << "Profiler: The recording data file " << data_path << " does not match its header: line "
-                  << number << " is for frame " << line.frame_index << ", the header counts "
-                  << header.frame_count_ << " frames.";
-            return false;
-        }
-        // The first line of an id in a frame wins.
-        const auto [entry, added] = frames[static_cast<std::size_t>(line.frame_index)].try_emplace(line.id);
-        if (added)
-            fill(entry->second, line);
-    }
-    if (data.bad()) {
-        ERROR << "Profiler: Cannot read the recording data file " << data_path;
-        return false;
-    }
-    return true;
+    return read_data(data_path, header, frames);
 }
 
 }  // namespace kelo::monitoring

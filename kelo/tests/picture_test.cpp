@@ -281,7 +281,9 @@ TEST_F(picture_test, missing_files_and_short_paths_fail_quietly)
 {
     log_capture capture;
     picture_rgba image;
+    ASSERT_TRUE(image.create(2, 2));
     EXPECT_FALSE(picture_rgba::load_png(path("absent.png"), image, false));
+    EXPECT_EQ(image.get_pixels(), nullptr);
     EXPECT_FALSE(picture_rgba::load_png("ab", image, false));
     EXPECT_FALSE(picture_rgba::load_png("", image, false));
     EXPECT_TRUE(capture.take().empty());
@@ -303,22 +305,31 @@ TEST_F(picture_test, a_truncated_file_fails_with_the_read_error)
     for (const std::size_t size : {whole.size() / 2, std::size_t{40}, whole.size() - 13}) {
         write_text_file(path("cut.png"), whole.substr(0, size));
         picture_rgba image;
+        ASSERT_TRUE(image.create(64, 64));
         EXPECT_FALSE(picture_rgba::load_png(path("cut.png"), image, false)) << size;
+        // Nothing half read is left behind.
+        EXPECT_EQ(image.get_size(), 0u) << size;
+        EXPECT_EQ(image.get_pixels(), nullptr) << size;
         EXPECT_EQ(capture.count_containing("PNG CRC error in file : " + path("cut.png")), 1) << size;
     }
 }
 
-TEST_F(picture_test, a_huge_declared_size_is_refused_before_any_allocation)
+TEST_F(picture_test, a_huge_declared_size_is_refused_and_leaves_an_empty_picture)
 {
     log_capture capture;
+    // Beyond the largest side, and within it but beyond what the file could
+    // hold (1 GiB of pixels from a file of 57 bytes).
     const std::pair<std::uint32_t, std::uint32_t> sizes[] = {
-        {picture_rgba::max_side + 1, 1}, {1, picture_rgba::max_side + 1}, {40000, 30000}, {0x7FFFFFFF, 0x7FFFFFFF}};
+        {picture_rgba::max_side + 1, 1}, {1, picture_rgba::max_side + 1}, {40000, 30000}, {0x7FFFFFFF, 0x7FFFFFFF},
+        {picture_rgba::max_side, picture_rgba::max_side}, {picture_rgba::max_side, 64}};
     for (const auto& [width, height] : sizes) {
         write_text_file(path("huge.png"), declared_size_png(width, height));
         picture_rgba image;
         ASSERT_TRUE(image.create(3, 3));
         EXPECT_FALSE(picture_rgba::load_png(path("huge.png"), image, false)) << width << "x" << height;
-        EXPECT_EQ(image.get_width(), 3u);
+        EXPECT_EQ(image.get_width(), 0u);
+        EXPECT_EQ(image.get_height(), 0u);
+        EXPECT_EQ(image.get_pixels(), nullptr);
         EXPECT_EQ(capture.count_containing("PNG CRC error in file : "), 1);
     }
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,49 +47,111 @@ protected:
     std::vector<recording_frame> frames_;
 };
 
-TEST_F(recording_load_test, damaged_truncated_and_mismatched_pairs_are_refused_with_the_reason)
+TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_reason)
 {
-    const std::string deep = [] {
+    const auto deep_tree = [](int levels) {
         std::string tree = R"({"n":"leaf"})";
-        for (int level = 0; level < 200; ++level)
+        for (int level = 0; level < levels; ++level)
             tree = R"({"c":[)" + tree + R"(],"n":"x"})";
         return R"({"frame_count":1,"root_profiler":)" + tree + "}";
-    }();
+    };
+    const std::string nested_count =
+        R"({"frame_count":)" + std::string(100000, '[') + std::string(100000, ']') + "," + one_thread + "}";
     struct case_ {
         const char* what;
         std::string header;
         std::string data;
-        const char* reason;
+        std::string reason;
     };
     const case_ cases[] = {
         {"cut header", R"({"frame_count":2,"root_pro)", columns, "Exception raised during deserialization"},
         {"not JSON", "frame_count=1", columns, "Exception raised during deserialization"},
         {"no tree", R"({"frame_count":1})", columns, "Exception raised during deserialization"},
         {"no count", "{" + one_thread + "}", columns, "Exception raised during deserialization"},
-        {"text count", header_of(R"("1")"), columns, "\"frame_count\" is \"1\""},
-        {"fractional count", header_of("1.5"), columns, "\"frame_count\" is 1.5"},
+        {"text count", header_of(R"("1")"), columns, "\"frame_count\" is \"1\"."},
+        {"long text count", header_of('"' + std::string(100000, 'x') + '"'), columns,
+         "\"frame_count\" is \"" + std::string(64, 'x') + "\"...."},
+        {"fractional count", header_of("1.5"), columns, "\"frame_count\" is 1.5."},
+        {"nested count", nested_count, columns, "nests deeper than 264 levels."},
+        {"nested count, unclosed", header_of(std::string(200000, '{')), columns, "nests deeper than 264 levels."},
         {"no frame", header_of("0"), columns, "holds no frame"},
         {"negative count", header_of("-4"), columns, "holds no frame"},
-        {"count beyond the data", header_of("9000000000000000000"), columns + line("0"),
-         "does not match its data file"},
-        {"tree too deep", deep, columns, "deeper than 128 levels"},
+        {"tree too deep", deep_tree(130), columns, "deeper than 128 levels"},
+        {"tree nesting too deep", deep_tree(200), columns, "nests deeper than 264 levels."},
         {"no column names", header_of("1"), line("0"), "does not start with its column names"},
         {"empty data file", header_of("1"), "", "does not start with its column names"},
-        {"missing field", header_of("1"), columns + "0,7,1,1,1,1,1,0.1,0,0,0,0\n", "is damaged at line 2."},
-        {"letters in a number", header_of("1"), columns + line("0") + line("0", "x7"), "is damaged at line 3."},
-        {"trailing field", header_of("1"), columns + "0,7,1,1,1,1,1,0.1,0,0,0,0,0,9\n", "is damaged at line 2."},
-        {"count beyond 32 bits", header_of("1"), columns + line("0", "7", "3000000000"), "is damaged at line 2."},
-        {"cut last line", header_of("1"), columns + line("0") + "0,8,1,1,1,1,1,0.1,0,0,0,0,0",
-         "is damaged at line 3 (cut short)."},
-        {"frame past the count", header_of("2"), columns + line("0") + line("5"),
-         "line 3 is for frame 5, the header counts 2 frames."},
-        {"negative frame", header_of("2"), columns + line("-1"), "line 2 is for frame -1"},
+        {"endless column line", header_of("1"), std::string(100000, 'f'), "does not start with its column names"},
+        {"first line damaged", header_of("2"), columns + "0,7\n" + line("0"), "holds no readable frame."},
     };
     for (const auto& c : cases) {
         kelo::test::log_capture log;
         EXPECT_FALSE(load(c.header.c_str(), c.data.c_str())) << c.what;
         EXPECT_EQ(log.count_containing(c.reason), 1) << c.what;
     }
+}
+
+TEST_F(recording_load_test, a_damaged_pair_loads_what_is_good_and_says_where_it_stopped)
+{
+    const std::string bad_line_warning = "rec.kvrd is damaged at line 3; reading ended there.";
+    struct case_ {
+        const char* what;
+        std::string header;
+        std::string data;
+        std::int64_t frames;
+        std::string warning;
+    };
+    const case_ cases[] = {
+        {"missing field", header_of("3"), columns + line("0") + "1,7,1,1,1,1,1,0.1,0,0,0,0\n" + line("1", "8"), 1,
+         bad_line_warning},
+        {"letters in a number", header_of("3"), columns + line("0") + line("1", "x7") + line("1"), 1, bad_line_warning},
+        {"trailing field", header_of("3"), columns + line("0") + "1,7,1,1,1,1,1,0.1,0,0,0,0,0,9\n", 1,
+         bad_line_warning},
+        {"count beyond 32 bits", header_of("3"), columns + line("0") + line("1", "7", "3000000000"), 1,
+         bad_line_warning},
+        {"cut last line", header_of("1"), columns + line("0") + "0,8,1,1,1,1,1,0.1,0,0,0,0,0", 1,
+         "rec.kvrd is damaged at line 3 (cut short); reading ended there."},
+        {"endless line", header_of("3"), columns + line("0") + std::string(100000, '1') + "\n" + line("1"), 1,
+         "rec.kvrd is damaged at line 3 (longer than 4096 bytes); reading ended there."},
+        {"endless last line", header_of("3"), columns + line("0") + std::string(100000, '1'), 1,
+         "rec.kvrd is damaged at line 3 (longer than 4096 bytes); reading ended there."},
+        {"frame far ahead", header_of("9000000000000000000"), columns + line("0") + line("1048577") + line("1"), 1,
+         "rec.kvrd is damaged at line 3 (frame 1048577 lies further ahead than the lines before it); reading "
+         "ended there."},
+        {"frames past the count", header_of("2"), columns + line("0") + line("5") + line("7") + line("1"), 2,
+         "lines for frames beyond the 2 the header counts were ignored: 2, the first at line 3 for frame 5."},
+        {"a count beyond the lines", header_of("9000000000000000000"), columns + line("0"), 1048577,
+         "counts 9000000000000000000 frames, more than its 1 lines account for; 1048577 frames were loaded."},
+        {"a negative frame", header_of("1"), columns + line("-1", "8") + line("0"), 1, ""},
+    };
+    for (const auto& c : cases) {
+        kelo::test::log_capture log;
+        ASSERT_TRUE(load(c.header.c_str(), c.data.c_str())) << c.what;
+        EXPECT_EQ(header_.frame_count_, c.frames) << c.what;
+        ASSERT_EQ(static_cast<std::int64_t>(frames_.size()), c.frames) << c.what;
+        // Only the good line of frame 0 is there.
+        ASSERT_EQ(frames_[0].size(), 1u) << c.what;
+        EXPECT_EQ(frames_[0].at(7).get_cpu_stats().usage, 0.1) << c.what;
+        if (c.frames > 1) {
+            EXPECT_EQ(frames_[1].size(), c.frames == 2 ? 1u : 0u) << c.what;
+        }
+        int warnings = 0;
+        for (const auto& message : log.take()) {
+            EXPECT_EQ(message.level, kelo::log_level::warning) << c.what << ": " << message.message;
+            warnings += message.message.find(c.warning) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(warnings, c.warning.empty() ? 0 : 1) << c.what;
+    }
+}
+
+TEST_F(recording_load_test, a_sparse_data_file_is_read_only_as_far_as_it_holds_lines)
+{
+    // A large apparent size with no data behind it: nothing is sized from it.
+    write_text_file(path("rec.kvrd"), columns + line("0"));
+    std::filesystem::resize_file(path("rec.kvrd"), std::uintmax_t{64} << 30);
+    kelo::test::log_capture log;
+    ASSERT_TRUE(load(header_of("2000000000").c_str(), nullptr));
+    EXPECT_EQ(frames_.size(), 1u);
+    EXPECT_EQ(log.count_containing("rec.kvrd is damaged at line 3 (longer than 4096 bytes)"), 1);
 }
 
 TEST_F(recording_load_test, a_missing_file_of_the_pair_is_named)
@@ -110,18 +174,32 @@ TEST_F(recording_load_test, a_header_file_larger_than_any_recording_is_not_read)
     EXPECT_EQ(log.count_containing("more than any recording needs"), 1);
 }
 
-TEST_F(recording_load_test, frames_without_lines_are_kept_within_what_the_data_file_accounts_for)
+TEST_F(recording_load_test, frames_without_lines_are_kept_as_the_header_counts_them)
 {
-    // Nothing shown for a while: frames 1 and 2 hold no line.
-    ASSERT_TRUE(load(header_of("3").c_str(), (columns + line("0")).c_str()));
-    ASSERT_EQ(frames_.size(), 3u);
+    // Nothing shown for a while: frames 1, 2 and 4 hold no line.
+    ASSERT_TRUE(load(header_of("5").c_str(), (columns + line("0") + line("3")).c_str()));
+    ASSERT_EQ(frames_.size(), 5u);
+    EXPECT_EQ(header_.frame_count_, 5);
     EXPECT_EQ(frames_[0].size(), 1u);
-    EXPECT_TRUE(frames_[1].empty() && frames_[2].empty());
+    EXPECT_EQ(frames_[3].size(), 1u);
+    EXPECT_TRUE(frames_[1].empty() && frames_[2].empty() && frames_[4].empty());
 
-    const std::int64_t most = static_cast<std::int64_t>(columns.size() / profiler_recorder::min_line_length) +
-                              profiler_recorder::max_frames_without_lines;
-    EXPECT_TRUE(load(header_of(std::to_string(most)).c_str(), columns.c_str()));
-    EXPECT_FALSE(load(header_of(std::to_string(most + 1)).c_str(), columns.c_str()));
+    const std::int64_t most = 1 + profiler_recorder::max_frames_without_lines;
+    ASSERT_TRUE(load(header_of(std::to_string(most)).c_str(), (columns + line("0")).c_str()));
+    EXPECT_EQ(static_cast<std::int64_t>(frames_.size()), most);
+}
+
+TEST_F(recording_load_test, lines_of_a_frame_read_again_later_join_it_and_the_first_line_of_an_id_wins)
+{
+    ASSERT_TRUE(load(header_of("2").c_str(),
+                     (columns + line("0", "9") + line("1", "8") + line("0", "7") + line("0", "9", "5")).c_str()));
+    ASSERT_EQ(frames_.size(), 2u);
+    ASSERT_EQ(frames_[0].size(), 2u);
+    EXPECT_EQ(frames_[0].at(9).get_cpu_stats().count, 1);
+    EXPECT_EQ(frames_[0].count(7), 1u);
+    EXPECT_EQ(frames_[0].count(8), 0u);
+    EXPECT_EQ(frames_[0].begin()->id, 7u);
+    EXPECT_THROW(frames_[0].at(8), std::out_of_range);
 }
 
 TEST_F(recording_load_test, forms_other_writers_produce_are_read)
