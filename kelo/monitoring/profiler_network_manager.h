@@ -61,8 +61,9 @@ public:
     signal<const message_ptr&> header_ready;
     signal<const message_ptr&> frame_ready;
 
-    // Starts (the frame timer, the header timer, then the mesh) or stops
-    // (the same) everything; nothing when already so. Stopping waits for
+    // Starts (the mesh, then the frame timer and the header timer, whose
+    // first runs send at once) or stops (the frame timer, the header timer,
+    // then the mesh) everything; nothing when already so. Stopping waits for
     // the jobs and the receiver: it never holds the manager's lock then, and
     // its caller must hold no lock that a listener of the signals takes.
     void set_running(bool value);
