@@ -507,13 +507,14 @@ TEST(profiling_data, gpu_samples_arriving_during_ticks_and_frame_captures_stay_w
     std::thread gl([&] {
         tree = std::make_shared<profiling_data>("HOST", false, 7);
         tree->start("frame", false);
-        const std::uint32_t draw = tree->start("draw", true);
-        tree->stop_current_node();
-        kelo::monitoring::profiler& timed = tree->get_node(draw)->get_profiler();
         ready.store(true);
         while (!done.load()) {
-            tree->start(draw);
-            tree->stop(draw);
+            // As the GPU timing's list does, keeps the profiler it samples
+            // alive (a purge may drop the node in between).
+            tree->start("draw", true);
+            const auto draw = tree->get_current_node();
+            tree->stop_current_node();
+            kelo::monitoring::profiler& timed = draw->get_profiler();
             std::lock_guard<std::recursive_mutex> lock(timed.get_mutex());
             timed.rotate_gpu_queries();
             timed.add_gpu_sample(2.0, 16.0);
@@ -526,16 +527,16 @@ TEST(profiling_data, gpu_samples_arriving_during_ticks_and_frame_captures_stay_w
 
     int torn = 0;
     for (int i = 0; i < frames; ++i) {
-        for (const auto& entry : tree->take_snapshot().entries) {
-            const auto& gpu = entry.state.gpu;
-            if (gpu.count != 0 && (gpu.total != 2.0 * gpu.count || gpu.min != 2.0 || gpu.max != 2.0 ||
-                                   gpu.usage != 12.5))
-                ++torn;
-        }
         std::ostringstream frame;
         EXPECT_TRUE(kelo::monitoring::serialize_frame(threads, "HOST", frame));
         std::vector<std::shared_ptr<kelo::monitoring::profiler>> copies;
         tree->copy_profilers(copies);
+        for (const auto& copy : copies) {
+            const auto& gpu = copy->get_gpu_stats();
+            if (gpu.count != 0 && (gpu.total != 2.0 * gpu.count || gpu.min != 2.0 || gpu.max != 2.0 ||
+                                   gpu.usage != 12.5))
+                ++torn;
+        }
         EXPECT_FALSE(tree->reset_stats(i % 10 == 0));
     }
     done.store(true);
