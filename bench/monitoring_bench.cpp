@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 #include <string>
 
 namespace {
@@ -70,6 +72,68 @@ void pair_by_name(benchmark::State& state)
     }
 }
 BENCHMARK(pair_by_name)->Arg(8)->Arg(32)->Threads(1)->Threads(4)->Threads(8);
+
+// The median of a set of per-operation times.
+double median_of(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Each thread times batches of two clock reads and batches of start/stop
+// pairs in turn, in its own tree, so both see the same machine at the same
+// moment; the medians of the batches (robust to a busy machine) and their
+// ratio are reported, averaged over the threads.
+template <class Pair>
+void pair_against_clock(benchmark::State& state, Pair pair)
+{
+    using kelo::monitoring::profiler_clock;
+    constexpr int batch = 256;
+    three_levels tree(static_cast<std::size_t>(state.range(0)));
+    std::vector<double> clock_ns;
+    std::vector<double> pair_ns;
+    for (auto _ : state) {
+        const std::int64_t t0 = profiler_clock::now();
+        for (int i = 0; i < batch; ++i) {
+            benchmark::DoNotOptimize(profiler_clock::now());
+            benchmark::DoNotOptimize(profiler_clock::now());
+        }
+        const std::int64_t t1 = profiler_clock::now();
+        for (int i = 0; i < batch; ++i)
+            pair(tree);
+        const std::int64_t t2 = profiler_clock::now();
+        clock_ns.push_back(static_cast<double>(t1 - t0) / batch);
+        pair_ns.push_back(static_cast<double>(t2 - t1) / batch);
+    }
+    const double clock = median_of(std::move(clock_ns));
+    const double measured = median_of(std::move(pair_ns));
+    state.counters["clock_x2_ns"] = benchmark::Counter(clock, benchmark::Counter::kAvgThreads);
+    state.counters["pair_ns"] = benchmark::Counter(measured, benchmark::Counter::kAvgThreads);
+    state.counters["overhead_ns"] = benchmark::Counter(measured - clock, benchmark::Counter::kAvgThreads);
+    state.counters["ratio"] = benchmark::Counter(clock > 0.0 ? measured / clock : 0.0, benchmark::Counter::kAvgThreads);
+}
+
+void pair_by_id_vs_clock(benchmark::State& state)
+{
+    pair_against_clock(state, [](three_levels& tree) {
+        tree.data.start(tree.leaf_id);
+        tree.data.stop(tree.leaf_id);
+    });
+}
+BENCHMARK(pair_by_id_vs_clock)->Arg(8)->Arg(32)->Threads(1)->Threads(8);
+
+void pair_by_name_vs_clock(benchmark::State& state)
+{
+    pair_against_clock(state, [](three_levels& tree) {
+        const std::string_view leaf = tree.leaf;
+        tree.data.start(leaf, false);
+        tree.data.stop(leaf);
+    });
+}
+BENCHMARK(pair_by_name_vs_clock)->Arg(8)->Arg(32)->Threads(1)->Threads(8);
 
 // Threads whose trees hold `total` profilers in all, with statistics of real
 // (full-precision) durations. Nodes nest three deep under each thread root.

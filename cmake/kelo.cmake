@@ -24,5 +24,5 @@ function(kelo_tests name)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt")
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt")
 endfunction()

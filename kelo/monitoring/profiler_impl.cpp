@@ -4,6 +4,7 @@
 #include "kelo/timing/time.h"
 
 #include <atomic>
+#include <thread>
 
 namespace kelo::monitoring {
 
@@ -31,32 +32,48 @@ profiler::profiler(const std::string& name, bool cpu, bool gpu) : cpu_(cpu), gpu
     }
 }
 
-profiler::profiler(const profiler& other)
+profiler::profiler(const profiler& other) : profiler(other, other.read_state()) {}
+
+profiler::profiler(const profiler& other, const profiler_state& state)
 {
-    *this = other;
+    copy_fixed_fields(other);
+    enabled_.store(state.enabled, std::memory_order_relaxed);
+    started_.store(state.started, std::memory_order_relaxed);
+    cpu_stats_ = state.cpu;
+    gpu_stats_ = state.gpu;
 }
 
 profiler& profiler::operator=(const profiler& other)
 {
     if (this == &other)
         return *this;
-    std::lock_guard<std::recursive_mutex> source_lock(other.mutex_);
+    const profiler_state state = other.read_state();
+    copy_fixed_fields(other);
+    enabled_.store(state.enabled, std::memory_order_relaxed);
+    started_.store(state.started, std::memory_order_relaxed);
+    // Nobody else reaches this profiler: plain writes, and no reset pending.
+    cpu_stats_ = state.cpu;
+    stats_epoch_ = reset_requests_.load(std::memory_order_relaxed);
     std::lock_guard<std::recursive_mutex> own_lock(mutex_);
-    enabled_ = other.enabled_;
-    started_ = other.started_;
+    gpu_stats_ = state.gpu;
+    gpu_pending_ = false;
+    gpu_queries_ = {};
+    return *this;
+}
+
+void profiler::copy_fixed_fields(const profiler& other)
+{
     cpu_ = other.cpu_;
     gpu_ = other.gpu_;
     auto_reset_ = other.auto_reset_;
-    gpu_pending_ = other.gpu_pending_;
     id_ = other.id_;
-    start_reading_ = other.start_reading_;
-    cpu_stats_ = other.cpu_stats_;
-    gpu_stats_ = other.gpu_stats_;
     name_ = other.name_;
     reset_period_ms_ = other.reset_period_ms_;
-    last_reset_ms_ = other.last_reset_ms_;
-    gpu_queries_ = other.gpu_queries_;
-    return *this;
+    // Written by the other profiler's owner.
+    start_reading_ = std::atomic_ref<std::int64_t>(const_cast<std::int64_t&>(other.start_reading_)).load(
+        std::memory_order_relaxed);
+    last_reset_ms_ = std::atomic_ref<std::int64_t>(const_cast<std::int64_t&>(other.last_reset_ms_)).load(
+        std::memory_order_relaxed);
 }
 
 profiler::~profiler()
@@ -68,17 +85,115 @@ profiler::~profiler()
     }
 }
 
+profiler_stats profiler::read_cpu_stats() const
+{
+    profiler_stats result;
+    std::uint32_t epoch = 0;
+    auto& stats = const_cast<profiler_stats&>(cpu_stats_);
+    for (int attempt = 0;; ++attempt) {
+        const std::uint32_t before = sequence_.load(std::memory_order_acquire);
+        if ((before & 1U) == 0) {
+            // Acquire loads: the second sequence read cannot move above them.
+            result.count = std::atomic_ref<std::int32_t>(stats.count).load(std::memory_order_acquire);
+            result.last = std::atomic_ref<double>(stats.last).load(std::memory_order_acquire);
+            result.min = std::atomic_ref<double>(stats.min).load(std::memory_order_acquire);
+            result.max = std::atomic_ref<double>(stats.max).load(std::memory_order_acquire);
+            result.total = std::atomic_ref<double>(stats.total).load(std::memory_order_acquire);
+            result.usage = std::atomic_ref<double>(stats.usage).load(std::memory_order_acquire);
+            epoch = std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(stats_epoch_))
+                        .load(std::memory_order_acquire);
+            if (sequence_.load(std::memory_order_relaxed) == before)
+                break;
+        }
+        // The owner was preempted inside a change: let it finish.
+        if (attempt >= 16)
+            std::this_thread::yield();
+    }
+    if (epoch != reset_requests_.load(std::memory_order_acquire))
+        return profiler_stats();
+    return result;
+}
+
+profiler_stats profiler::read_gpu_stats() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return gpu_stats_;
+}
+
+profiler_state profiler::read_state() const
+{
+    profiler_state state;
+    state.enabled = is_enabled();
+    state.started = is_started();
+    state.cpu = read_cpu_stats();
+    state.gpu = read_gpu_stats();
+    return state;
+}
+
+void profiler::empty_cpu_stats()
+{
+    const profiler_stats empty;
+    detail::publish(cpu_stats_.count, empty.count);
+    detail::publish(cpu_stats_.last, empty.last);
+    detail::publish(cpu_stats_.min, empty.min);
+    detail::publish(cpu_stats_.max, empty.max);
+    detail::publish(cpu_stats_.total, empty.total);
+    detail::publish(cpu_stats_.usage, empty.usage);
+    detail::publish(stats_epoch_, reset_requests_.load(std::memory_order_acquire));
+}
+
 void profiler::reset_stats()
 {
-    cpu_stats_ = profiler_stats();
+    begin_cpu_change();
+    empty_cpu_stats();
+    end_cpu_change();
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    gpu_stats_ = profiler_stats();
+}
+
+void profiler::apply_requests()
+{
+    if (reset_requests_.load(std::memory_order_acquire) == stats_epoch_)
+        return;
+    begin_cpu_change();
+    empty_cpu_stats();
+    end_cpu_change();
+}
+
+void profiler::request_reset()
+{
+    reset_requests_.fetch_add(1, std::memory_order_acq_rel);
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     gpu_stats_ = profiler_stats();
 }
 
 void profiler::set_enabled(bool value)
 {
-    if (!value && enabled_)
+    if (!value && is_enabled())
         stop();
-    enabled_ = value;
+    enabled_.store(value, std::memory_order_release);
+}
+
+void profiler::set_enabled_from_other_thread(bool value)
+{
+    // Where the call ends, stored before the switch its owner sees.
+    if (!value)
+        stop_reading_.store(cpu_ ? profiler_clock::now() : 0, std::memory_order_relaxed);
+    enabled_.store(value, std::memory_order_release);
+}
+
+void profiler::stop_switched_off()
+{
+    if (!started_.load(std::memory_order_relaxed))
+        return;
+    if (cpu_) {
+        const std::int64_t end = stop_reading_.load(std::memory_order_relaxed);
+        const std::int64_t elapsed = end > start_reading_ ? end - start_reading_ : 0;
+        record_cpu_call(profiler_clock::to_ms(elapsed));
+    }
+    if (gpu_)
+        stop_gpu();
+    started_.store(false, std::memory_order_release);
 }
 
 void profiler::set_auto_reset(bool value, std::int64_t period_ms)
@@ -92,7 +207,7 @@ void profiler::check_auto_reset()
     const std::int64_t now = get_time_ms();
     if (now - last_reset_ms_ > reset_period_ms_) {
         reset_stats();
-        last_reset_ms_ = now;
+        detail::publish(last_reset_ms_, now);
     }
 }
 
@@ -142,6 +257,7 @@ void profiler::reset_gpu_queries()
 
 void profiler::add_gpu_sample(double duration_ms, double gpu_frame_ms)
 {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
     gpu_stats_.add(duration_ms);
     gpu_stats_.usage = gpu_frame_ms > 0.0 ? gpu_stats_.last * 100.0 / gpu_frame_ms : 0.0;
 }

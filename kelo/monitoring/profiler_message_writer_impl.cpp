@@ -30,24 +30,42 @@ struct header_entry {
     std::size_t child_count = 0;
 };
 
-void capture_frame(const profiler_node& node, bool is_root, std::vector<frame_entry>& out)
+void capture_frame(const tree_snapshot& tree, std::vector<frame_entry>& out)
 {
-    const profiler& timed = node.get_profiler();
-    if (!timed.is_enabled())
-        return;
-    // A running profiler has no finished call to report yet; its children may.
-    if (!is_root && !timed.is_started())
-        out.push_back({timed.get_id(), timed.get_cpu_stats(), timed.get_gpu_stats()});
-    for (const auto& [id, child] : node.get_children())
-        capture_frame(*child, false, out);
+    // Pre-order: a disabled node is skipped with its subtree.
+    const auto& entries = tree.entries;
+    for (std::size_t i = 0; i < entries.size();) {
+        const tree_snapshot::entry& entry = entries[i];
+        if (!entry.state.enabled) {
+            std::size_t pending = 1;
+            while (pending > 0 && i < entries.size()) {
+                pending += entries[i++].child_count;
+                --pending;
+            }
+            continue;
+        }
+        // A running profiler has no finished call to report yet; its children may.
+        if (i != 0 && !entry.state.started)
+            out.push_back({entry.node->get_profiler().get_id(), entry.state.cpu, entry.state.gpu});
+        ++i;
+    }
 }
 
-void capture_header(const profiler_node& node, bool parent_enabled, std::vector<header_entry>& out)
+void capture_header(const tree_snapshot& tree, std::vector<header_entry>& out)
 {
-    const profiler& timed = node.get_profiler();
-    out.push_back({timed.get_name(), timed.is_enabled() && parent_enabled, node.get_children().size()});
-    for (const auto& [id, child] : node.get_children())
-        capture_header(*child, timed.is_enabled(), out);
+    // The parents' own flags along the way down.
+    std::vector<std::pair<bool, std::uint32_t>> parents;
+    for (const tree_snapshot::entry& entry : tree.entries) {
+        const bool parent_enabled = parents.empty() || parents.back().first;
+        out.push_back({entry.node->get_profiler().get_name(), entry.state.enabled && parent_enabled,
+                       entry.child_count});
+        if (!parents.empty())
+            --parents.back().second;
+        while (!parents.empty() && parents.back().second == 0)
+            parents.pop_back();
+        if (entry.child_count > 0)
+            parents.push_back({entry.state.enabled, entry.child_count});
+    }
 }
 
 json node_object(const std::vector<header_entry>& entries, std::size_t& next)
@@ -113,16 +131,19 @@ bool serialize_header(const thread_map& threads, const std::string& host, std::o
 bool serialize_header(const thread_map& threads, const std::string& host, std::ostream& out,
                       std::uint64_t timestamp)
 {
+    return serialize_header(take_snapshots(threads), host, out, timestamp);
+}
+
+bool serialize_header(const std::vector<tree_snapshot>& threads, const std::string& host, std::ostream& out,
+                      std::uint64_t timestamp)
+{
     json thread_nodes(nullptr);
     std::vector<header_entry> entries;
-    for (const auto& [thread_id, data] : threads) {
-        if (!data || !data->get_root())
+    for (const tree_snapshot& tree : threads) {
+        if (tree.entries.empty())
             continue;
         entries.clear();
-        {
-            const auto guard = data->lock();
-            capture_header(*data->get_root(), true, entries);
-        }
+        capture_header(tree, entries);
         std::size_t next = 0;
         thread_nodes.push_back(node_object(entries, next));
     }
@@ -142,13 +163,15 @@ bool serialize_frame(const thread_map& threads, const std::string& host, std::os
 bool serialize_frame(const thread_map& threads, const std::string& host, std::ostream& out,
                      std::uint64_t timestamp)
 {
+    return serialize_frame(take_snapshots(threads), host, out, timestamp);
+}
+
+bool serialize_frame(const std::vector<tree_snapshot>& threads, const std::string& host, std::ostream& out,
+                     std::uint64_t timestamp)
+{
     std::vector<frame_entry> entries;
-    for (const auto& [thread_id, data] : threads) {
-        if (!data || !data->get_root())
-            continue;
-        const auto guard = data->lock();
-        capture_frame(*data->get_root(), true, entries);
-    }
+    for (const tree_snapshot& tree : threads)
+        capture_frame(tree, entries);
 
     json frame_profilers(nullptr);
     for (const frame_entry& captured : entries) {

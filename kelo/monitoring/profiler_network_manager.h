@@ -25,8 +25,10 @@ namespace kelo::monitoring {
 //
 // Lock order: the manager's lock, then a signal's lock, then the listener's
 // own lock (the repository in `tick`, the view in the message signals); the
-// thread map's lock is taken after the manager's and released before any
-// signal is emitted. Listeners run on a timer thread or the mesh's receiver
+// thread map's lock is taken after the manager's, each tree's lock after
+// that one (while the job takes one snapshot of every tree, from which it
+// makes both the local message and the sent text), and all are released
+// before any signal is emitted. Listeners run on a timer thread or the mesh's receiver
 // thread and must not call set_running.
 class profiler_network_manager {
 public:
@@ -61,8 +63,9 @@ public:
     signal<const message_ptr&> header_ready;
     signal<const message_ptr&> frame_ready;
 
-    // Starts (the frame timer, the header timer, then the mesh) or stops
-    // (the same) everything; nothing when already so. Stopping waits for
+    // Starts (the mesh, then the frame timer and the header timer, whose
+    // first runs send at once) or stops (the frame timer, the header timer,
+    // then the mesh) everything; nothing when already so. Stopping waits for
     // the jobs and the receiver: it never holds the manager's lock then, and
     // its caller must hold no lock that a listener of the signals takes.
     void set_running(bool value);

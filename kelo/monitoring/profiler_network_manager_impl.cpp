@@ -3,6 +3,7 @@
 #include "kelo/monitoring/profiler_message_writer.h"
 #include "kelo/timing/time.h"
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -13,19 +14,46 @@ namespace {
 
 // The local header keeps each profiler's own enabled flag; the sent text
 // also asks for an enabled parent.
-std::shared_ptr<profiler_header_node> header_node_of(const profiler_node& node)
+std::shared_ptr<profiler_header_node> header_tree_of(const tree_snapshot& tree)
 {
-    auto result = std::make_shared<profiler_header_node>();
-    const profiler& timed = node.get_profiler();
-    result->name = timed.get_name();
-    result->active = timed.is_enabled();
-    result->children.reserve(node.get_children().size());
-    for (const auto& [id, child] : node.get_children())
-        result->children.push_back(header_node_of(*child));
-    return result;
+    std::shared_ptr<profiler_header_node> root;
+    // The nodes still waiting for children, with how many they wait for.
+    std::vector<std::pair<profiler_header_node*, std::uint32_t>> parents;
+    for (const tree_snapshot::entry& entry : tree.entries) {
+        auto node = std::make_shared<profiler_header_node>();
+        node->name = entry.node->get_profiler().get_name();
+        node->active = entry.state.enabled;
+        node->children.reserve(entry.child_count);
+        profiler_header_node* made = node.get();
+        if (parents.empty()) {
+            root = std::move(node);
+        } else {
+            parents.back().first->children.push_back(std::move(node));
+            --parents.back().second;
+        }
+        while (!parents.empty() && parents.back().second == 0)
+            parents.pop_back();
+        if (entry.child_count > 0)
+            parents.push_back({made, entry.child_count});
+    }
+    return root;
 }
 
-using message_writer = bool (*)(const thread_map&, const std::string&, std::ostream&, std::uint64_t);
+// Copies of every indexed profiler of the tree, root included, in ascending
+// id order.
+void add_frame_profilers(const tree_snapshot& tree, std::vector<std::shared_ptr<profiler>>& out)
+{
+    const std::size_t first = out.size();
+    for (const tree_snapshot::entry& entry : tree.entries) {
+        if (entry.indexed)
+            out.push_back(std::make_shared<profiler>(entry.node->get_profiler(), entry.state));
+    }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+              [](const auto& a, const auto& b) { return a->get_id() < b->get_id(); });
+}
+
+using message_writer = bool (*)(const std::vector<tree_snapshot>&, const std::string&, std::ostream&,
+                                std::uint64_t);
 
 struct local_message {
     std::shared_ptr<profiler_message> message;
@@ -34,11 +62,11 @@ struct local_message {
     std::string text;
 };
 
-// A message of this host: each thread adds its part, and the text is
-// written from the same trees while no thread comes or goes.
+// A message of this host and its text, both made from one snapshot of the
+// trees taken while no thread comes or goes.
 local_message make_local_message(std::uint32_t kind, const network::mesh_network& mesh,
                                  const shared_thread_map& threads,
-                                 const std::function<void(const profiling_data&, profiler_message&)>& add_thread,
+                                 const std::function<void(const tree_snapshot&, profiler_message&)>& add_thread,
                                  message_writer write)
 {
     local_message local;
@@ -49,14 +77,16 @@ local_message make_local_message(std::uint32_t kind, const network::mesh_network
     message.timestamp = get_system_time_ms();
     const bool sending = mesh.is_sending();
 
-    const auto threads_lock = threads.lock();
-    for (const auto& [thread_id, data] : threads.get_threads()) {
-        if (data && data->get_root())
-            add_thread(*data, message);
+    std::vector<tree_snapshot> snapshots;
+    {
+        const auto threads_lock = threads.lock();
+        snapshots = take_snapshots(threads.get_threads());
     }
+    for (const tree_snapshot& tree : snapshots)
+        add_thread(tree, message);
     if (sending) {
         std::ostringstream out;
-        if (write(threads.get_threads(), message.host, out, message.timestamp))
+        if (write(snapshots, message.host, out, message.timestamp))
             local.text = out.str();
     }
     return local;
@@ -109,13 +139,15 @@ void profiler_network_manager::set_running(bool value)
         return;
     }
     try {
+        // The mesh first: the timers' first runs come at once, and what they
+        // send must find it running.
+        mesh_network_.start();
         if (timers) {
             frame_timer_.stop_timer();
             frame_timer_.start_timer();
             header_timer_.stop_timer();
             header_timer_.start_timer();
         }
-        mesh_network_.start();
     } catch (...) {
         {
             std::lock_guard<std::recursive_mutex> lock(mutex_);
@@ -123,6 +155,7 @@ void profiler_network_manager::set_running(bool value)
         }
         frame_timer_.stop_timer();
         header_timer_.stop_timer();
+        mesh_network_.stop();
         throw;
     }
 }
@@ -155,7 +188,7 @@ void profiler_network_manager::run_frame_job()
         return;
     local_message local = make_local_message(
         profiler_message::frame_kind, mesh_network_, *threads_,
-        [](const profiling_data& data, profiler_message& message) { data.copy_profilers(message.frame_profilers); },
+        [](const tree_snapshot& tree, profiler_message& message) { add_frame_profilers(tree, message.frame_profilers); },
         &serialize_frame);
     // Before the tick: listeners see the statistics of the period it closes.
     frame_ready(message_ptr(std::move(local.message)));
@@ -174,9 +207,8 @@ void profiler_network_manager::run_header_job()
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     local_message local = make_local_message(
         profiler_message::header_kind, mesh_network_, *threads_,
-        [](const profiling_data& data, profiler_message& message) {
-            const auto tree_lock = data.lock();
-            message.root.children.push_back(header_node_of(*data.get_root()));
+        [](const tree_snapshot& tree, profiler_message& message) {
+            message.root.children.push_back(header_tree_of(tree));
         },
         &serialize_header);
     header_ready(message_ptr(std::move(local.message)));

@@ -14,8 +14,10 @@
 namespace kelo::monitoring {
 
 // One profiler of a thread's tree with its children and its path. The tree
-// (profiling_data) owns its nodes; every call that reads or changes a node
-// of a live tree happens under that tree's lock.
+// (profiling_data) owns its nodes. Its owning thread alone changes the
+// structure (children, parent links), always under the tree's lock, and reads
+// it without the lock; every other thread reads it only under that lock. The
+// purge flags and marks are read and written under the lock.
 class profiler_node : public std::enable_shared_from_this<profiler_node> {
 public:
     using child_map = std::map<std::uint32_t, std::shared_ptr<profiler_node>>;
@@ -44,13 +46,17 @@ public:
     // with the name, continued from this node's saved hash state.
     std::uint32_t get_child_id(std::string_view name) const;
 
-    // End of a statistics period: clears the statistics of this node and of
-    // its enabled subtree (a disabled node keeps its own and its subtree's).
-    // With purge, drops every child that had no call in the period, is not
-    // running, is purgeable and is not among `open` (the scopes its thread
-    // is inside); `dropped` sees every node of each dropped subtree.
-    void reset_stats(bool purge, std::span<const profiler_node* const> open,
-                     const std::function<void(const profiler_node&)>& dropped);
+    // End of a statistics period, from any thread under the tree's lock:
+    // asks for a reset of this node and of its enabled subtree (a disabled
+    // node keeps its own and its subtree's). With purge, marks every child
+    // that had no call in the period, is not running, is purgeable and is
+    // not among `open` (the scopes its thread is inside, as last seen).
+    void request_reset(bool purge, std::span<const profiler_node* const> open);
+    // The owner's side, under the tree's lock: applies the resets asked for
+    // in the enabled subtree and drops each marked child that is still idle
+    // (no call since, not running, purgeable, not among `open`); `dropped`
+    // sees every node of each dropped subtree.
+    void settle(std::span<const profiler_node* const> open, const std::function<void(const profiler_node&)>& dropped);
 
     // What the tree's hot path uses: plain pointers, no reference counting.
     profiler_node* find_child(std::uint32_t id) const;
@@ -65,6 +71,7 @@ public:
 private:
     struct named_child {
         std::string name;
+        std::uint32_t id = 0;
         profiler_node* node = nullptr;
     };
     // Children that find_child_by_name compares by name; past this many,
@@ -77,6 +84,7 @@ private:
     void visit_subtree(const std::function<void(const profiler_node&)>& visitor) const;
 
     bool purgeable_ = true;
+    bool purge_mark_ = false;
     child_map children_;
     std::vector<named_child> named_children_;
     profiler profiler_;

@@ -53,6 +53,14 @@ std::shared_ptr<profiler_node> profiler_node::get_child(std::uint32_t id) const
 
 profiler_node* profiler_node::find_child(std::uint32_t id) const
 {
+    // A few ids side by side beat a walk down the map.
+    if (named_children_.size() == children_.size()) {
+        for (const auto& child : named_children_) {
+            if (child.id == id)
+                return child.node;
+        }
+        return nullptr;
+    }
     const auto found = children_.find(id);
     return found == children_.end() ? nullptr : found->second.get();
 }
@@ -75,7 +83,7 @@ bool profiler_node::add_child(const std::shared_ptr<profiler_node>& child)
 {
     const auto [where, inserted] = children_.try_emplace(child->get_profiler().get_id(), child);
     if (inserted && named_children_.size() < max_named_children)
-        named_children_.push_back({child->get_profiler().get_name(), child.get()});
+        named_children_.push_back({child->get_profiler().get_name(), child->get_profiler().get_id(), child.get()});
     return inserted;
 }
 
@@ -88,27 +96,51 @@ void profiler_node::set_purgeable(bool value)
         child->set_purgeable(value);
 }
 
-void profiler_node::reset_stats(bool purge, std::span<const profiler_node* const> open,
-                                const std::function<void(const profiler_node&)>& dropped)
+namespace {
+
+bool is_idle(const profiler& timed)
+{
+    return !timed.is_started() && timed.read_state().cpu.count == 0;
+}
+
+}  // namespace
+
+void profiler_node::request_reset(bool purge, std::span<const profiler_node* const> open)
 {
     if (!profiler_.is_enabled())
         return;
-    profiler_.reset_stats();
+    profiler_.request_reset();
+    for (auto& [id, child] : children_) {
+        if (!child->profiler_.is_enabled())
+            continue;
+        // Checked before the child's own reset: idle through the whole period.
+        const bool in_open_scope = std::find(open.begin(), open.end(), child.get()) != open.end();
+        child->purge_mark_ = purge && child->purgeable_ && !in_open_scope && is_idle(child->profiler_);
+        child->request_reset(purge, open);
+    }
+}
+
+void profiler_node::settle(std::span<const profiler_node* const> open,
+                           const std::function<void(const profiler_node&)>& dropped)
+{
+    if (!profiler_.is_enabled())
+        return;
+    profiler_.apply_requests();
     for (auto it = children_.begin(); it != children_.end();) {
         profiler_node& child = *it->second;
-        const profiler& timed = child.profiler_;
-        if (!timed.is_enabled()) {
+        const bool marked = child.purge_mark_;
+        child.purge_mark_ = false;
+        if (!child.profiler_.is_enabled()) {
             ++it;
             continue;
         }
-        const bool idle = timed.get_cpu_stats().count == 0 && !timed.is_started();
         const bool in_open_scope = std::find(open.begin(), open.end(), &child) != open.end();
-        if (purge && child.purgeable_ && idle && !in_open_scope) {
+        if (marked && child.purgeable_ && !in_open_scope && is_idle(child.profiler_)) {
             const auto next = std::next(it);
             remove_child(it, dropped);
             it = next;
         } else {
-            child.reset_stats(purge, open, dropped);
+            child.settle(open, dropped);
             ++it;
         }
     }

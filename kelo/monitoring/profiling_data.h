@@ -1,7 +1,9 @@
 #pragma once
 
 #include "kelo/monitoring/profiler_node.h"
+#include "kelo/monitoring/tree_snapshot.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,10 +15,26 @@
 namespace kelo::monitoring {
 
 // The profiler tree of one thread. The thread that owns it starts and stops
-// profilers; other threads (the periodic snapshot, the reset, the view's
-// enable switch) reach it through the calls that take its lock, or walk it
-// while holding lock(). Each tree has its own lock, so measuring threads
-// never wait for one another.
+// profilers without any lock and without writing anything another thread
+// writes; other threads (the periodic snapshot, the reset, the view's enable
+// switch) reach it through the calls below, or walk it while holding lock().
+// They pay instead: they read each profiler with a consistent read, and what
+// would change the owner's structure or statistics under its feet is handed
+// to the owner:
+// - the tree's structure (nodes, children, parent links, the index) changes
+//   only on the owning thread, under the lock; the owner reads it without.
+// - a reset asks each profiler to empty its statistics (they read as empty at
+//   once; the owner empties them at its next stop);
+// - a purge marks the idle nodes; the owner drops those still idle at its
+//   next start, under the lock, and never a node of its open scopes;
+// - switching a running profiler off from another thread leaves its call to
+//   the owner's next stop;
+// - dropping a whole idle tree only marks it: the owner's next start fails,
+//   and the tree stays whole for as long as anyone holds it.
+// Called on the owning thread itself, a reset and a purge take effect at
+// once. The owner is the thread that made the tree or last started one of
+// its profilers; a tree passes to another thread only while nobody else uses
+// it.
 class profiling_data {
 public:
     // The calling thread's tree. Its root is named after the thread id and
@@ -45,7 +63,8 @@ public:
     // --- Any thread ---
 
     // Hold it to walk the nodes (get_root() and down); the calls of this
-    // class take it themselves.
+    // class take it themselves. The profilers of a walked tree are read with
+    // read_state() (or copied), never through their owner's getters.
     [[nodiscard]] std::unique_lock<std::mutex> lock() const { return std::unique_lock<std::mutex>(mutex_); }
 
     std::uint32_t get_thread_id() const { return thread_id_; }
@@ -56,11 +75,11 @@ public:
     std::shared_ptr<profiler_node> get_current_node() const;
 
     // Enables or disables one profiler (a running one is stopped and counted
-    // first); the purge flags of the whole tree follow the value. False when
-    // the tree has no such profiler.
+    // first, by its owner); the purge flags of the whole tree follow the
+    // value. False when the tree has no such profiler.
     bool set_profiler_enabled(std::uint32_t id, bool value);
 
-    // End of a statistics period (see profiler_node::reset_stats); a tree
+    // End of a statistics period (see profiler_node::request_reset); a tree
     // whose root is disabled is left alone. With purge, a tree that is idle
     // as a whole (purgeable, no open scope) is marked dropped instead and the
     // result is true: the caller removes it, and starts on it fail from then
@@ -70,24 +89,44 @@ public:
 
     // Copies of every indexed profiler, root included, in ascending id order.
     void copy_profilers(std::vector<std::shared_ptr<profiler>>& out) const;
+    // The whole tree in one take of the lock.
+    tree_snapshot take_snapshot() const;
 
 private:
-    bool has_open_node() const;
-    bool is_other_than_open(std::uint32_t id) const;
-    void stop_current_node_locked(std::int64_t reading);
+    bool has_open_node(const profiler_node* current) const;
+    bool is_other_than_open(const profiler_node* current, std::uint32_t id) const;
+    void stop_current_node_at(std::int64_t reading);
     void open(profiler_node& child);
+    profiler_node* add_child(profiler_node& parent, std::uint32_t id, std::string_view name, bool gpu);
+    // Marks the calling thread as the owner; true when it already was.
+    bool claim_ownership();
+    bool is_owner() const;
+    // The owner's side of resets and purges asked for by other threads.
+    void settle();
+    void settle_locked();
+    std::vector<const profiler_node*> get_open_scopes() const;
 
     mutable std::mutex mutex_;
     const std::uint32_t thread_id_;
     const std::shared_ptr<profiler_node> root_;
     // The open node. The nodes of the open scopes are never dropped, so a
-    // plain pointer stays valid.
-    profiler_node* current_node_ = nullptr;
+    // plain pointer stays valid. Written by the owner only.
+    std::atomic<profiler_node*> current_node_{nullptr};
+    // Under the lock.
     std::map<std::uint32_t, std::shared_ptr<profiler_node>> nodes_;
-    bool dropped_ = false;
+    std::atomic<bool> dropped_{false};
+    // Purges asked for by other threads, and how many the owner carried out.
+    std::atomic<std::uint32_t> purge_requests_{0};
+    std::uint32_t purges_done_ = 0;
+    // A marker of the owning thread (the address of a thread-local byte).
+    std::atomic<const void*> owner_{nullptr};
 };
 
 // The trees of a process by thread id, as the repository keeps them.
 using thread_map = std::map<std::uint32_t, std::shared_ptr<profiling_data>>;
+
+// Snapshots of every tree of the map that has a root, in ascending thread id
+// order (the caller holds whatever guards the map).
+std::vector<tree_snapshot> take_snapshots(const thread_map& threads);
 
 }  // namespace kelo::monitoring

@@ -10,6 +10,9 @@ namespace kelo::monitoring {
 
 namespace {
 
+// Its address tells the threads apart.
+thread_local const char owner_marker = 0;
+
 std::shared_ptr<profiler_node> make_root(const std::string& prefix, bool gpu, std::uint32_t thread_id)
 {
     const std::string name = std::to_string(thread_id);
@@ -25,32 +28,46 @@ profiling_data::profiling_data(const std::string& prefix, bool gpu)
 }
 
 profiling_data::profiling_data(const std::string& prefix, bool gpu, std::uint32_t thread_id)
-    : thread_id_(thread_id), root_(make_root(prefix, gpu, thread_id)), current_node_(root_.get())
+    : thread_id_(thread_id), root_(make_root(prefix, gpu, thread_id)), current_node_(root_.get()),
+      owner_(&owner_marker)
 {
     // Indexed by its profiler id, the id viewers compute for the thread's
     // row, so that enabling a whole thread from a view finds it.
     nodes_.emplace(root_->get_profiler().get_id(), root_);
 }
 
+bool profiling_data::claim_ownership()
+{
+    if (owner_.load(std::memory_order_relaxed) == &owner_marker) [[likely]]
+        return true;
+    owner_.store(&owner_marker, std::memory_order_release);
+    return false;
+}
+
+bool profiling_data::is_owner() const
+{
+    return owner_.load(std::memory_order_acquire) == &owner_marker;
+}
+
 std::uint32_t profiling_data::start(std::string_view name, bool gpu)
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (dropped_ || !has_open_node() || !current_node_->get_profiler().is_enabled())
+    claim_ownership();
+    if (purge_requests_.load(std::memory_order_acquire) != purges_done_) [[unlikely]]
+        settle();
+    profiler_node* current = current_node_.load(std::memory_order_relaxed);
+    if (dropped_.load(std::memory_order_acquire) || !has_open_node(current) ||
+        !current->get_profiler().is_enabled())
         return 0;
-    profiler_node* child = current_node_->find_child_by_name(name);
+    profiler_node* child = current->find_child_by_name(name);
     if (!child) {
         // A child found by name passed these checks when it was made; any
         // other name takes the full way: its id, then the child by that id.
-        const std::uint32_t id = current_node_->get_child_id(name);
-        if (!is_other_than_open(id))
+        const std::uint32_t id = current->get_child_id(name);
+        if (!is_other_than_open(current, id))
             return 0;
-        child = current_node_->find_child(id);
-        if (!child) {
-            auto made = std::make_shared<profiler_node>(id, std::string(name), gpu, current_node_->shared_from_this());
-            current_node_->add_child(made);
-            nodes_.try_emplace(id, made);
-            child = made.get();
-        }
+        child = current->find_child(id);
+        if (!child)
+            child = add_child(*current, id, name, gpu);
     }
     open(*child);
     return child->get_profiler().get_id();
@@ -58,73 +75,84 @@ std::uint32_t profiling_data::start(std::string_view name, bool gpu)
 
 bool profiling_data::start(std::uint32_t id)
 {
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (dropped_)
-            return false;
-        if (has_open_node() && current_node_->get_profiler().is_enabled() && is_other_than_open(id)) {
-            if (profiler_node* child = current_node_->find_child(id)) {
-                open(*child);
-                return true;
-            }
+    claim_ownership();
+    if (purge_requests_.load(std::memory_order_acquire) != purges_done_) [[unlikely]]
+        settle();
+    if (dropped_.load(std::memory_order_acquire))
+        return false;
+    profiler_node* current = current_node_.load(std::memory_order_relaxed);
+    if (has_open_node(current) && current->get_profiler().is_enabled() && is_other_than_open(current, id)) {
+        if (profiler_node* child = current->find_child(id)) {
+            open(*child);
+            return true;
         }
     }
     WARNING << "Profiler: Could not find given profiler with id " << id;
     return false;
 }
 
-// The contract checks report only failures: the hot path makes no call.
-bool profiling_data::has_open_node() const
+profiler_node* profiling_data::add_child(profiler_node& parent, std::uint32_t id, std::string_view name, bool gpu)
 {
-    if (current_node_ != nullptr) [[likely]]
+    auto made = std::make_shared<profiler_node>(id, std::string(name), gpu, parent.shared_from_this());
+    // Readers walk the children under the lock: the owner changes them under it.
+    std::lock_guard<std::mutex> guard(mutex_);
+    parent.add_child(made);
+    nodes_.try_emplace(id, made);
+    return made.get();
+}
+
+// The contract checks report only failures: the hot path makes no call.
+bool profiling_data::has_open_node(const profiler_node* current) const
+{
+    if (current != nullptr) [[likely]]
         return true;
     return KELO_ASSERT(current_node_ != nullptr);
 }
 
-bool profiling_data::is_other_than_open(std::uint32_t id) const
+bool profiling_data::is_other_than_open(const profiler_node* current, std::uint32_t id) const
 {
-    if (current_node_->get_profiler().get_id() != id) [[likely]]
+    if (current->get_profiler().get_id() != id) [[likely]]
         return true;
+    // Named as the member, so the report shows the expression as ever.
+    const profiler_node* const current_node_ = current;
     return KELO_ASSERT(current_node_->get_profiler().get_id() != id);
 }
 
 void profiling_data::open(profiler_node& child)
 {
-    current_node_ = &child;
+    current_node_.store(&child, std::memory_order_release);
     // Read last, so that the call's own bookkeeping is not measured.
     child.get_profiler().start();
 }
 
 void profiling_data::stop_current_node()
 {
-    // Read first: waiting for the lock is not part of the measured call.
-    const std::int64_t reading = profiler_clock::now();
-    std::lock_guard<std::mutex> guard(mutex_);
-    stop_current_node_locked(reading);
+    stop_current_node_at(profiler_clock::now());
 }
 
-void profiling_data::stop_current_node_locked(std::int64_t reading)
+void profiling_data::stop_current_node_at(std::int64_t reading)
 {
-    if (!current_node_)
+    profiler_node* current = current_node_.load(std::memory_order_relaxed);
+    if (!current)
         return;
-    current_node_->get_profiler().stop_at(reading);
-    current_node_ = current_node_->get_parent_node();
+    current->get_profiler().stop_at(reading);
+    current_node_.store(current->get_parent_node(), std::memory_order_release);
 }
 
 void profiling_data::stop(std::uint32_t id)
 {
     const std::int64_t reading = profiler_clock::now();
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (has_open_node() && current_node_->get_profiler().get_id() == id)
-        stop_current_node_locked(reading);
+    const profiler_node* current = current_node_.load(std::memory_order_relaxed);
+    if (has_open_node(current) && current->get_profiler().get_id() == id)
+        stop_current_node_at(reading);
 }
 
 void profiling_data::stop(std::string_view name)
 {
     const std::int64_t reading = profiler_clock::now();
-    std::lock_guard<std::mutex> guard(mutex_);
-    if (has_open_node() && current_node_->get_profiler().get_name() == name)
-        stop_current_node_locked(reading);
+    const profiler_node* current = current_node_.load(std::memory_order_relaxed);
+    if (has_open_node(current) && current->get_profiler().get_name() == name)
+        stop_current_node_at(reading);
 }
 
 std::shared_ptr<profiler_node> profiling_data::get_node(std::uint32_t id) const
@@ -137,7 +165,8 @@ std::shared_ptr<profiler_node> profiling_data::get_node(std::uint32_t id) const
 std::shared_ptr<profiler_node> profiling_data::get_current_node() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    return current_node_ ? current_node_->shared_from_this() : nullptr;
+    profiler_node* current = current_node_.load(std::memory_order_acquire);
+    return current ? current->shared_from_this() : nullptr;
 }
 
 bool profiling_data::set_profiler_enabled(std::uint32_t id, bool value)
@@ -146,42 +175,69 @@ bool profiling_data::set_profiler_enabled(std::uint32_t id, bool value)
     const auto found = nodes_.find(id);
     if (found == nodes_.end())
         return false;
-    found->second->get_profiler().set_enabled(value);
+    profiler& timed = found->second->get_profiler();
+    if (is_owner())
+        timed.set_enabled(value);
+    else
+        timed.set_enabled_from_other_thread(value);
     // After a disable nothing of this thread is purged until an enable.
     root_->set_purgeable(value);
     return true;
 }
 
+std::vector<const profiler_node*> profiling_data::get_open_scopes() const
+{
+    std::vector<const profiler_node*> open;
+    for (const profiler_node* node = current_node_.load(std::memory_order_acquire); node;
+         node = node->get_parent_node())
+        open.push_back(node);
+    return open;
+}
+
 bool profiling_data::reset_stats(bool purge)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (dropped_)
+    if (dropped_.load(std::memory_order_relaxed))
         return true;
     const profiler& root = root_->get_profiler();
     if (!root.is_enabled())
         return false;
-    const bool in_scope = current_node_ != nullptr && current_node_ != root_.get();
-    if (purge && root_->is_purgeable() && root.get_cpu_stats().count == 0 && !in_scope) {
-        dropped_ = true;
+    const profiler_node* current = current_node_.load(std::memory_order_acquire);
+    const bool in_scope = current != nullptr && current != root_.get();
+    if (purge && root_->is_purgeable() && root.read_state().cpu.count == 0 && !in_scope) {
+        dropped_.store(true, std::memory_order_release);
         return true;
     }
 
-    std::vector<const profiler_node*> open;
-    for (const profiler_node* node = current_node_; node; node = node->get_parent_node())
-        open.push_back(node);
-    root_->reset_stats(purge, open, [this](const profiler_node& gone) {
+    root_->request_reset(purge, get_open_scopes());
+    if (purge)
+        purge_requests_.fetch_add(1, std::memory_order_release);
+    // On the owning thread nothing runs meanwhile: no need to wait for it.
+    if (is_owner())
+        settle_locked();
+    return false;
+}
+
+void profiling_data::settle()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    settle_locked();
+}
+
+void profiling_data::settle_locked()
+{
+    purges_done_ = purge_requests_.load(std::memory_order_acquire);
+    root_->settle(get_open_scopes(), [this](const profiler_node& gone) {
         // Only the entry of that very node: a colliding id may name another.
         const auto found = nodes_.find(gone.get_profiler().get_id());
         if (found != nodes_.end() && found->second.get() == &gone)
             nodes_.erase(found);
     });
-    return false;
 }
 
 bool profiling_data::is_dropped() const
 {
-    std::lock_guard<std::mutex> guard(mutex_);
-    return dropped_;
+    return dropped_.load(std::memory_order_acquire);
 }
 
 void profiling_data::copy_profilers(std::vector<std::shared_ptr<profiler>>& out) const
@@ -189,6 +245,42 @@ void profiling_data::copy_profilers(std::vector<std::shared_ptr<profiler>>& out)
     std::lock_guard<std::mutex> guard(mutex_);
     for (const auto& [id, node] : nodes_)
         out.push_back(std::make_shared<profiler>(node->get_profiler()));
+}
+
+namespace {
+
+void add_entries(const profiler_node& node, const std::map<std::uint32_t, std::shared_ptr<profiler_node>>& index,
+                 std::vector<tree_snapshot::entry>& out)
+{
+    const auto found = index.find(node.get_profiler().get_id());
+    out.push_back({node.shared_from_this(), node.get_profiler().read_state(),
+                   static_cast<std::uint32_t>(node.get_children().size()),
+                   found != index.end() && found->second.get() == &node});
+    for (const auto& [id, child] : node.get_children())
+        add_entries(*child, index, out);
+}
+
+}  // namespace
+
+tree_snapshot profiling_data::take_snapshot() const
+{
+    tree_snapshot snapshot;
+    snapshot.thread_id = thread_id_;
+    std::lock_guard<std::mutex> guard(mutex_);
+    snapshot.entries.reserve(nodes_.size());
+    add_entries(*root_, nodes_, snapshot.entries);
+    return snapshot;
+}
+
+std::vector<tree_snapshot> take_snapshots(const thread_map& threads)
+{
+    std::vector<tree_snapshot> snapshots;
+    snapshots.reserve(threads.size());
+    for (const auto& [thread_id, data] : threads) {
+        if (data && data->get_root())
+            snapshots.push_back(data->take_snapshot());
+    }
+    return snapshots;
 }
 
 }  // namespace kelo::monitoring

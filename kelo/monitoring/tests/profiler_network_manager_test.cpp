@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -375,6 +377,219 @@ TEST(profiler_network_manager, two_hosts_exchange_headers_and_frames_by_unicast)
 TEST(profiler_network_manager, two_hosts_exchange_headers_and_frames_by_multicast)
 {
     exchange(test_group);
+}
+
+TEST(profiler_network_manager, the_first_header_and_frame_leave_as_soon_as_it_runs)
+{
+    // Periods far longer than the wait: only the runs at the start can arrive.
+    const std::uint16_t port = free_port();
+    auto threads = std::make_shared<shared_thread_map>();
+    add_thread(*threads, "A", 1, {{"work", 1}});
+    auto a = make_manager(threads, "A", port, true);
+    a->set_intervals(3'600'000, 3'600'000);
+    a->get_mesh_network().set_destination_enabled("A", "B", true);
+    mesh_network b(port);
+    b.set_servers("B", two_hosts());
+    b.set_destination_enabled("A", "B", true);
+    datagram_collector at_b(b);
+    b.start();
+
+    a->set_running(true);
+    ASSERT_TRUE(at_b.wait_for_count(2));
+    bool header = false;
+    bool frame = false;
+    for (const auto& text : at_b.texts()) {
+        profiler_message message;
+        ASSERT_TRUE(deserialize(text, message));
+        header = header || message.msg_type == profiler_message::header_kind;
+        frame = frame || message.msg_type == profiler_message::frame_kind;
+    }
+    EXPECT_TRUE(header);
+    EXPECT_TRUE(frame);
+    a->set_running(false);
+}
+
+TEST(profiler_network_manager, the_sent_frame_holds_the_same_calls_as_the_local_frame)
+{
+    constexpr int jobs = 40;
+    const std::uint16_t port = free_port();
+    auto threads = std::make_shared<shared_thread_map>();
+    auto a = make_manager(threads, "A", port);
+    a->get_mesh_network().set_destination_enabled("A", "B", true);
+    mesh_network b(port);
+    b.set_servers("B", two_hosts());
+    b.set_destination_enabled("A", "B", true);
+    datagram_collector at_b(b);
+    b.start();
+    manager_events events(*a);
+    a->set_running(true);
+
+    // A thread that measures all the time, so any second look at its tree
+    // finds more calls than the first.
+    std::atomic<bool> ready{false};
+    std::atomic<bool> done{false};
+    std::uint32_t busy = 0;
+    std::thread worker([&] {
+        auto data = std::make_shared<profiling_data>("A", false, 5);
+        data->start("frame", false);
+        busy = data->start("busy", false);
+        data->stop_current_node();
+        {
+            const auto lock = threads->lock();
+            threads->get_threads()[5] = data;
+        }
+        ready.store(true);
+        while (!done.load()) {
+            data->start(busy);
+            data->stop(busy);
+        }
+        data->stop_current_node();
+    });
+    while (!ready.load())
+        std::this_thread::yield();
+    for (int i = 0; i < jobs; ++i)
+        a->run_frame_job();
+    done.store(true);
+    worker.join();
+
+    ASSERT_TRUE(at_b.wait_for_count(jobs));
+    const auto texts = at_b.texts();
+    std::vector<profiler_network_manager::message_ptr> local;
+    for (const auto& e : events.take()) {
+        if (e.kind == 'f')
+            local.push_back(e.message);
+    }
+    ASSERT_EQ(local.size(), static_cast<std::size_t>(jobs));
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(jobs));
+    int differing = 0;
+    for (int i = 0; i < jobs; ++i) {
+        profiler_message sent;
+        ASSERT_TRUE(deserialize(texts[static_cast<std::size_t>(i)], sent));
+        const profiler* here = find_profiler(*local[static_cast<std::size_t>(i)], busy);
+        const profiler* there = find_profiler(sent, busy);
+        ASSERT_TRUE(here) << i;
+        // A running profiler stays out of the sent frame.
+        if (here->is_started() ? there != nullptr
+                               : !there || here->get_cpu_stats().count != there->get_cpu_stats().count ||
+                                     here->get_cpu_stats().total != there->get_cpu_stats().total)
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// Whether one profiler's statistics can come from one set of calls.
+bool is_whole(const profiler_stats& stats)
+{
+    if (stats.count == 0)
+        return stats.total == 0.0 && stats.max == 0.0 && !stats.has_data();
+    const double mean = stats.total / stats.count;
+    const double slack = 1e-9 * (1.0 + stats.max);
+    return stats.min <= stats.max && stats.min <= mean + slack && mean <= stats.max + slack &&
+           stats.last >= stats.min && stats.last <= stats.max && stats.usage == stats.total * 0.1;
+}
+
+TEST(profiler_network_manager, threads_measure_while_frame_and_header_jobs_reset_purge_and_switch_their_trees)
+{
+    constexpr int workers = 8;
+    constexpr int min_rounds = 300;
+    constexpr int min_frames = 25;
+    const std::uint16_t port = free_port();
+    auto threads = std::make_shared<shared_thread_map>();
+    auto a = make_manager(threads, "A", port);
+    a->get_mesh_network().set_destination_enabled("A", "B", true);
+    mesh_network b(port);
+    b.set_servers("B", two_hosts());
+    b.set_destination_enabled("A", "B", true);
+    datagram_collector at_b(b);
+    b.start();
+
+    // What the repository does on a tick: every tree closes its period, and
+    // the idle ones go.
+    const auto tick = a->tick.connect([&threads](bool purge) {
+        const auto lock = threads->lock();
+        auto& trees = threads->get_threads();
+        for (auto it = trees.begin(); it != trees.end();)
+            it = it->second->reset_stats(purge) ? trees.erase(it) : std::next(it);
+    });
+    std::atomic<int> torn{0};
+    std::atomic<int> frames{0};
+    const auto frame = a->frame_ready.connect([&](const profiler_network_manager::message_ptr& message) {
+        for (const auto& timed : message->frame_profilers) {
+            if (!is_whole(timed->get_cpu_stats()))
+                torn.fetch_add(1);
+        }
+        frames.fetch_add(1);
+    });
+    a->set_running(true);
+
+    std::atomic<int> finished{0};
+    std::atomic<bool> done{false};
+    std::vector<std::thread> pool;
+    for (int w = 0; w < workers; ++w) {
+        pool.emplace_back([&, w] {
+            const auto thread_id = static_cast<std::uint32_t>(100 + w);
+            std::shared_ptr<profiling_data> data;
+            const auto join_map = [&] {
+                // As the repository does: a thread whose tree was dropped makes a new one.
+                data = std::make_shared<profiling_data>("A", false, thread_id);
+                const auto lock = threads->lock();
+                threads->get_threads()[thread_id] = data;
+            };
+            join_map();
+            for (int round = 0; round < min_rounds || frames.load() < min_frames; ++round) {
+                if (data->start("frame", false) == 0) {
+                    join_map();
+                    continue;
+                }
+                // Names come and go, so purges find idle ones.
+                data->start("work " + std::to_string(round % 24), false);
+                if (const std::uint32_t inner = data->start("inner", false)) {
+                    data->stop(inner);
+                    if (data->start(inner))
+                        data->stop(inner);
+                }
+                data->stop_current_node();
+                data->stop(std::string_view("frame"));
+                if (round % 64 == 0)
+                    std::this_thread::yield();
+            }
+            finished.fetch_add(1);
+            while (!done.load())
+                std::this_thread::yield();
+            EXPECT_EQ(data->get_current_node(), data->get_root());
+        });
+    }
+    // The view switches profilers off and on meanwhile.
+    std::thread view([&] {
+        for (int i = 0; finished.load() < workers; ++i) {
+            std::vector<std::pair<std::shared_ptr<profiling_data>, std::uint32_t>> targets;
+            {
+                const auto lock = threads->lock();
+                for (const auto& [id, data] : threads->get_threads())
+                    targets.push_back({data, data->get_root()->get_child_id("frame")});
+            }
+            for (const auto& [data, id] : targets)
+                data->set_profiler_enabled(id, i % 2 == 0);
+            std::this_thread::yield();
+        }
+    });
+    std::thread headers([&] {
+        while (finished.load() < workers) {
+            a->run_header_job();
+            std::this_thread::yield();
+        }
+    });
+    while (finished.load() < workers) {
+        a->run_frame_job();
+        std::this_thread::yield();
+    }
+    view.join();
+    headers.join();
+    done.store(true);
+    for (auto& worker : pool)
+        worker.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GE(frames.load(), min_frames);
 }
 
 }  // namespace

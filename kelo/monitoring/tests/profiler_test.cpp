@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -308,3 +310,94 @@ TEST(profiler_gpu, released_queries_are_made_again_by_the_next_start)
 }
 
 }  // namespace
+
+namespace concurrent {
+
+// Every call of these tests lasts exactly 2 ms: a read whose count, total,
+// minimum and maximum came from different sets of calls shows at once.
+bool is_whole(const profiler_stats& stats)
+{
+    if (stats.count == 0)
+        return stats.total == 0.0 && !stats.has_data() && stats.max == 0.0;
+    return stats.total == 2.0 * stats.count && stats.min == 2.0 && stats.max == 2.0 && stats.last == 2.0 &&
+           stats.usage == stats.total * 0.1;
+}
+
+TEST(profiler_threads, readers_see_whole_sets_of_calls_while_the_owner_measures_and_others_reset)
+{
+    profiler timed("draw", true, false);
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r) {
+        readers.emplace_back([&, r] {
+            for (int i = 0; !done.load(); ++i) {
+                if (!is_whole(timed.read_state().cpu) || !is_whole(profiler(timed).get_cpu_stats()))
+                    torn.fetch_add(1);
+                // One reader also closes periods now and then.
+                if (r == 0 && i % 64 == 0)
+                    timed.request_reset();
+            }
+        });
+    }
+    std::int64_t now = 0;
+    for (int call = 0; call < 200000; ++call) {
+        timed.start_at(now);
+        now += 2 * ms;
+        timed.stop_at(now);
+    }
+    done.store(true);
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    // The owner's own view catches up with the last reset at its next stop.
+    timed.request_reset();
+    EXPECT_EQ(timed.read_state().cpu.count, 0);
+    run_calls(timed, {2});
+    EXPECT_EQ(timed.get_cpu_stats().count, 1);
+    EXPECT_EQ(timed.read_state().cpu.count, 1);
+}
+
+TEST(profiler_threads, a_profiler_switched_off_elsewhere_is_counted_by_its_owners_next_stop)
+{
+    profiler timed("draw", true, false);
+    const std::int64_t began = kelo::monitoring::profiler_clock::now();
+    timed.start_at(began);
+    std::thread([&] { timed.set_enabled_from_other_thread(false); }).join();
+    EXPECT_FALSE(timed.is_enabled());
+    EXPECT_TRUE(timed.is_started());
+    EXPECT_EQ(timed.get_cpu_stats().count, 0);
+
+    // Up to the switch, not to the stop an hour later.
+    timed.stop_at(began + 3'600'000 * ms);
+    EXPECT_FALSE(timed.is_started());
+    EXPECT_EQ(timed.get_cpu_stats().count, 1);
+    EXPECT_LT(timed.get_cpu_stats().last, 3'600'000.0);
+    timed.stop();
+    timed.start();
+    EXPECT_EQ(timed.get_cpu_stats().count, 1);
+    EXPECT_FALSE(timed.is_started());
+}
+
+TEST(profiler_threads, gpu_samples_and_resets_from_other_threads_keep_the_gpu_side_whole)
+{
+    profiler timed("draw", true, false);
+    std::atomic<bool> done{false};
+    std::thread gl([&] {
+        while (!done.load())
+            timed.add_gpu_sample(2.0, 20.0);
+    });
+    int torn = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const profiler_stats gpu = timed.read_state().gpu;
+        if (gpu.count != 0 && (gpu.total != 2.0 * gpu.count || gpu.min != 2.0 || gpu.max != 2.0))
+            ++torn;
+        if (i % 16 == 0)
+            timed.request_reset();
+    }
+    done.store(true);
+    gl.join();
+    EXPECT_EQ(torn, 0);
+}
+
+}  // namespace concurrent

@@ -421,4 +421,127 @@ TEST(profiling_data, threads_measure_in_their_own_trees_while_another_snapshots)
     }
 }
 
+// Runs a call on another thread, as the timer threads and the view do.
+void elsewhere(const std::function<void()>& call)
+{
+    std::thread(call).join();
+}
+
+TEST(profiling_data, a_reset_from_another_thread_empties_what_readers_see_at_once)
+{
+    profiling_data data("HOST", false, 1234);
+    const std::uint32_t id = data.start("draw", false);
+    data.stop_current_node();
+    elsewhere([&] { EXPECT_FALSE(data.reset_stats(false)); });
+
+    const auto snapshot = data.take_snapshot();
+    ASSERT_EQ(snapshot.entries.size(), 2u);
+    EXPECT_EQ(snapshot.entries[1].node, data.get_node(id));
+    EXPECT_EQ(snapshot.entries[1].state.cpu.count, 0);
+    EXPECT_FALSE(snapshot.entries[1].state.cpu.has_data());
+    // The owner's next call counts from empty.
+    ASSERT_TRUE(data.start(id));
+    data.stop(id);
+    EXPECT_EQ(data.get_node(id)->get_profiler().get_cpu_stats().count, 1);
+}
+
+TEST(profiling_data, a_purge_from_another_thread_is_carried_out_by_the_owners_next_start)
+{
+    profiling_data data("HOST", false, 1234);
+    const std::uint32_t outer = data.start("outer", false);
+    const std::uint32_t idle = data.start("idle", false);
+    data.stop_current_node();
+    const std::uint32_t inner = data.start("inner", false);
+    data.reset_stats(false);
+
+    // The owner sits in "inner", which had no call in the period either.
+    elsewhere([&] { EXPECT_FALSE(data.reset_stats(true)); });
+    EXPECT_TRUE(data.get_node(idle));
+
+    EXPECT_NE(data.start("deeper", false), 0u);
+    EXPECT_EQ(data.get_node(idle), nullptr);
+    // Never a node a thread is inside.
+    EXPECT_TRUE(data.get_node(inner));
+    EXPECT_TRUE(data.get_node(outer));
+    data.stop_current_node();
+    data.stop_current_node();
+    data.stop_current_node();
+    EXPECT_EQ(data.get_current_node(), data.get_root());
+    EXPECT_EQ(data.get_node(inner)->get_profiler().get_cpu_stats().count, 1);
+}
+
+TEST(profiling_data, a_profiler_switched_off_from_another_thread_is_counted_when_its_owner_leaves_it)
+{
+    profiling_data data("HOST", false, 1234);
+    const std::uint32_t id = data.start("draw", false);
+    elsewhere([&] { EXPECT_TRUE(data.set_profiler_enabled(id, false)); });
+    EXPECT_FALSE(data.get_root()->is_purgeable());
+    EXPECT_EQ(data.get_node(id)->get_profiler().get_cpu_stats().count, 0);
+
+    data.stop_current_node();
+    EXPECT_EQ(data.get_current_node(), data.get_root());
+    EXPECT_EQ(data.get_node(id)->get_profiler().get_cpu_stats().count, 1);
+    EXPECT_FALSE(data.get_node(id)->get_profiler().is_started());
+}
+
+TEST(profiling_data, a_tree_dropped_from_another_thread_refuses_its_owners_next_start)
+{
+    profiling_data data("HOST", false, 1234);
+    data.start("draw", false);
+    data.stop_current_node();
+    data.reset_stats(false);
+    elsewhere([&] { EXPECT_TRUE(data.reset_stats(true)); });
+    EXPECT_EQ(data.start("draw", false), 0u);
+}
+
+TEST(profiling_data, gpu_samples_arriving_during_ticks_and_frame_captures_stay_whole)
+{
+    // The GL thread owns the tree, measures on it and adds the samples the
+    // way the GPU timing collects them; the timer thread resets, purges and
+    // captures frames meanwhile.
+    constexpr int frames = 300;
+    kelo::monitoring::thread_map threads;
+    std::shared_ptr<profiling_data> tree;
+    std::atomic<bool> ready{false};
+    std::atomic<bool> done{false};
+    std::thread gl([&] {
+        tree = std::make_shared<profiling_data>("HOST", false, 7);
+        tree->start("frame", false);
+        ready.store(true);
+        while (!done.load()) {
+            // As the GPU timing's list does, keeps the profiler it samples
+            // alive (a purge may drop the node in between).
+            tree->start("draw", true);
+            const auto draw = tree->get_current_node();
+            tree->stop_current_node();
+            kelo::monitoring::profiler& timed = draw->get_profiler();
+            std::lock_guard<std::recursive_mutex> lock(timed.get_mutex());
+            timed.rotate_gpu_queries();
+            timed.add_gpu_sample(2.0, 16.0);
+        }
+        tree->stop_current_node();
+    });
+    while (!ready.load())
+        std::this_thread::yield();
+    threads[7] = tree;
+
+    int torn = 0;
+    for (int i = 0; i < frames; ++i) {
+        std::ostringstream frame;
+        EXPECT_TRUE(kelo::monitoring::serialize_frame(threads, "HOST", frame));
+        std::vector<std::shared_ptr<kelo::monitoring::profiler>> copies;
+        tree->copy_profilers(copies);
+        for (const auto& copy : copies) {
+            const auto& gpu = copy->get_gpu_stats();
+            if (gpu.count != 0 && (gpu.total != 2.0 * gpu.count || gpu.min != 2.0 || gpu.max != 2.0 ||
+                                   gpu.usage != 12.5))
+                ++torn;
+        }
+        EXPECT_FALSE(tree->reset_stats(i % 10 == 0));
+    }
+    done.store(true);
+    gl.join();
+    EXPECT_EQ(torn, 0);
+}
+
 }  // namespace
