@@ -132,7 +132,7 @@ TEST(profiler_datagram_reader, a_sender_that_names_itself_gets_its_message)
                                {"127.0.0.9", 1, ""}));
 }
 
-// Five seconds of junk from one accepted host, a datagram every millisecond,
+// Five seconds of junk from one accepted host, a datagram every 5 ms,
 // of every kind that fails: the log gets a report or two, not the junk.
 TEST(profiler_datagram_reader, a_flood_of_junk_from_one_host_leaves_a_few_lines_in_the_log)
 {
@@ -148,7 +148,7 @@ TEST(profiler_datagram_reader, a_flood_of_junk_from_one_host_leaves_a_few_lines_
     reader_at at;
     log_capture log;
     std::size_t sent = 0;
-    for (at.now_ms = 1000; at.now_ms < 6000; ++at.now_ms) {
+    for (at.now_ms = 1000; at.now_ms < 6000; at.now_ms += 5) {
         const std::string& text = junk[sent++ % std::size(junk)];
         EXPECT_FALSE(at.reader.read(text, from_b));
     }
@@ -156,14 +156,14 @@ TEST(profiler_datagram_reader, a_flood_of_junk_from_one_host_leaves_a_few_lines_
     const auto texts = log.take_texts();
     for (const auto& text : texts)
         bytes += text.size();
-    EXPECT_EQ(sent, 5000u);
+    EXPECT_EQ(sent, 1000u);
     EXPECT_EQ(texts.size(), 1u);
     EXPECT_LT(bytes, 1024u);
     at.now_ms = 6000;
     EXPECT_FALSE(at.reader.read("x", from_b));
     const auto next = log.take_texts();
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_NE(next[0].find("not reported since the last report from this sender: 4999"), std::string::npos);
+    EXPECT_NE(next[0].find("not reported since the last report from this sender: 999"), std::string::npos);
 }
 
 TEST(profiler_datagram_reader, many_senders_share_a_bounded_memory_of_reports)

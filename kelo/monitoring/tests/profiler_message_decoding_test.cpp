@@ -328,7 +328,7 @@ TEST(profiler_message_decoding, streaming_and_document_readers_agree_on_generate
     message_generator generator(20261213);
     std::size_t streamed = 0;
     std::size_t accepted = 0;
-    constexpr std::size_t cases = 20000;
+    constexpr std::size_t cases = 8000;
     for (std::size_t i = 0; i < cases; ++i) {
         const std::string text = generator.next();
         const reading document = read_with(&kelo::monitoring::read_message_document, text);

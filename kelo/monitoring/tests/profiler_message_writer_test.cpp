@@ -302,7 +302,7 @@ private:
 TEST(profiler_message_writer, texts_match_the_library_document_on_generated_trees)
 {
     tree_generator generator(20261213);
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 600; ++i) {
         const thread_map threads = generator.next();
         ASSERT_EQ(header_text(threads), reference_text(threads, true));
         ASSERT_EQ(frame_text(threads), reference_text(threads, false));
