@@ -1,15 +1,13 @@
 #include "kelo/monitoring/profiler_message_decoding.h"
 
+#include "kelo/monitoring/plain_json_parser.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
-#include <optional>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <stdexcept>
-#include <system_error>
 #include <vector>
 
 namespace kelo::monitoring {
@@ -421,217 +419,6 @@ private:
     bool tree_stopped_ = false;
 };
 
-
-// A parser of plain JSON for the texts hosts send: it hands the reader the
-// same events the library's parser would, and gives up (unsure) on anything
-// it does not take in full: an escape, a byte outside printable ASCII in a
-// string, an integer beyond 64 bits, a number the standard conversion does
-// not take, a syntax error, a byte order mark. The library's parser then
-// reads the text from the start, with its own results and errors.
-enum class fast_result { done, stopped, unsure };
-
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-class fast_parser {
-public:
-    explicit fast_parser(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-
-    template <class Handler>
-    fast_result run(Handler& handler)
-    {
-        enum class state { value, key, after_value };
-        state next = state::value;
-        for (;;) {
-            skip_space();
-            if (next == state::after_value) {
-                if (open_.empty())
-                    return p_ == end_ ? fast_result::done : fast_result::unsure;
-                if (p_ == end_)
-                    return fast_result::unsure;
-                const char c = *p_++;
-                if (c == ',') {
-                    next = open_.back() ? state::key : state::value;
-                } else if (c == (open_.back() ? '}' : ']')) {
-                    const bool object = open_.back();
-                    open_.pop_back();
-                    if (!(object ? handler.end_object() : handler.end_array()))
-                        return fast_result::stopped;
-                } else {
-                    return fast_result::unsure;
-                }
-                continue;
-            }
-            if (next == state::key) {
-                if (p_ == end_ || *p_ != '"' || !read_string())
-                    return fast_result::unsure;
-                if (!handler.key(buffer_))
-                    return fast_result::stopped;
-                skip_space();
-                if (p_ == end_ || *p_ != ':')
-                    return fast_result::unsure;
-                ++p_;
-                next = state::value;
-                continue;
-            }
-            if (p_ == end_)
-                return fast_result::unsure;
-            const char c = *p_;
-            if (c == '{' || c == '[') {
-                ++p_;
-                const bool object = c == '{';
-                if (!(object ? handler.start_object(std::size_t(-1)) : handler.start_array(std::size_t(-1))))
-                    return fast_result::stopped;
-                skip_space();
-                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
-                    ++p_;
-                    if (!(object ? handler.end_object() : handler.end_array()))
-                        return fast_result::stopped;
-                    next = state::after_value;
-                } else {
-                    open_.push_back(object);
-                    next = object ? state::key : state::value;
-                }
-                continue;
-            }
-            const value_result result = read_scalar(handler);
-            if (result != value_result::read)
-                return result == value_result::stopped ? fast_result::stopped : fast_result::unsure;
-            next = state::after_value;
-        }
-    }
-
-private:
-    enum class value_result { read, stopped, unsure };
-
-    void skip_space()
-    {
-        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t'))
-            ++p_;
-    }
-
-    // A string of printable ASCII without escapes into buffer_.
-    bool read_string()
-    {
-        const char* const start = ++p_;
-        while (p_ != end_) {
-            const auto byte = static_cast<unsigned char>(*p_);
-            if (byte == '"') {
-                buffer_.assign(start, p_);
-                ++p_;
-                return true;
-            }
-            if (byte < 0x20 || byte >= 0x80 || byte == '\\')
-                return false;
-            ++p_;
-        }
-        return false;
-    }
-
-    bool literal(std::string_view word)
-    {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
-            return false;
-        p_ += word.size();
-        return true;
-    }
-
-    template <class Handler>
-    value_result read_scalar(Handler& handler)
-    {
-        bool ok = true;
-        switch (*p_) {
-        case '"':
-            if (!read_string())
-                return value_result::unsure;
-            ok = handler.string(buffer_);
-            break;
-        case 't':
-            if (!literal("true"))
-                return value_result::unsure;
-            ok = handler.boolean(true);
-            break;
-        case 'f':
-            if (!literal("false"))
-                return value_result::unsure;
-            ok = handler.boolean(false);
-            break;
-        case 'n':
-            if (!literal("null"))
-                return value_result::unsure;
-            ok = handler.null();
-            break;
-        default: return read_number(handler);
-        }
-        return ok ? value_result::read : value_result::stopped;
-    }
-
-    // The JSON grammar of a number, then the library's choice of type: an
-    // integer without fraction or exponent that fits 64 bits (unsigned
-    // unless negative), a double otherwise.
-    template <class Handler>
-    value_result read_number(Handler& handler)
-    {
-        const char* const start = p_;
-        const bool negative = *p_ == '-';
-        if (negative)
-            ++p_;
-        if (p_ == end_ || !is_digit(*p_))
-            return value_result::unsure;
-        if (*p_++ != '0') {
-            while (p_ != end_ && is_digit(*p_))
-                ++p_;
-        }
-        bool floating = false;
-        if (p_ != end_ && *p_ == '.') {
-            floating = true;
-            if (++p_ == end_ || !is_digit(*p_))
-                return value_result::unsure;
-            while (p_ != end_ && is_digit(*p_))
-                ++p_;
-        }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-            floating = true;
-            if (++p_ != end_ && (*p_ == '+' || *p_ == '-'))
-                ++p_;
-            if (p_ == end_ || !is_digit(*p_))
-                return value_result::unsure;
-            while (p_ != end_ && is_digit(*p_))
-                ++p_;
-        }
-        bool ok = true;
-        if (floating) {
-            double value = 0.0;
-            const auto [at, error] = std::from_chars(start, p_, value);
-            if (error != std::errc() || at != p_ || !std::isfinite(value))
-                return value_result::unsure;
-            ok = handler.number_float(value, empty_);
-        } else if (negative) {
-            std::int64_t value = 0;
-            const auto [at, error] = std::from_chars(start, p_, value);
-            if (error != std::errc() || at != p_)
-                return value_result::unsure;
-            ok = handler.number_integer(value);
-        } else {
-            std::uint64_t value = 0;
-            const auto [at, error] = std::from_chars(start, p_, value);
-            if (error != std::errc() || at != p_)
-                return value_result::unsure;
-            ok = handler.number_unsigned(value);
-        }
-        return ok ? value_result::read : value_result::stopped;
-    }
-
-    const char* p_;
-    const char* const end_;
-    // Open containers, innermost last: true for an object.
-    std::vector<bool> open_;
-    std::string buffer_;
-    const std::string empty_;
-};
-
 // The checks the document reader makes after parsing, in its order.
 read_status finish(stream_reader& reader, profiler_message& message)
 {
@@ -668,10 +455,10 @@ read_status finish(stream_reader& reader, profiler_message& message)
 read_status read_message_streaming(std::string_view text, profiler_message& message)
 {
     std::optional<stream_reader> reader(std::in_place);
-    switch (fast_parser(text).run(*reader)) {
-    case fast_result::done: break;
-    case fast_result::stopped: return read_status::needs_document;
-    case fast_result::unsure:
+    switch (plain_json_parser(text).run(*reader)) {
+    case plain_json_result::done: break;
+    case plain_json_result::stopped: return read_status::needs_document;
+    case plain_json_result::unsure:
         reader.emplace();
         if (!json::sax_parse(text.begin(), text.end(), &*reader, json::input_format_t::json, true, false))
             return read_status::needs_document;
