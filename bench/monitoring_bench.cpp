@@ -1,11 +1,16 @@
+#include "kelo/log_manager.h"
 #include "kelo/monitoring/profiler_clock.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/profiler_message_writer.h"
+#include "kelo/monitoring/profiler_network_manager.h"
 #include "kelo/monitoring/profiling_data.h"
+#include "kelo/network/socket_udp.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <vector>
 #include <string>
@@ -279,6 +284,75 @@ void profilers_per_datagram(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(size_of(low));
 }
 BENCHMARK(profilers_per_datagram)->Arg(0)->Arg(1)->Iterations(1);
+
+// Not a timing: a host of the table sends junk of every kind that fails to
+// decode (up to a whole datagram) as fast as it can for five seconds; the
+// counters say what reached the log and how long stopping took afterwards.
+void datagram_flood(benchmark::State& state)
+{
+    using clock = std::chrono::steady_clock;
+    using kelo::network::socket_udp;
+    std::uint16_t port = 0;
+    {
+        socket_udp probe;
+        probe.bind(0, "");
+        port = probe.get_local_port();
+    }
+    kelo::monitoring::profiler_network_manager manager(std::make_shared<kelo::monitoring::shared_thread_map>());
+    auto& mesh = manager.get_mesh_network();
+    mesh.set_port(port);
+    mesh.set_multicast_ip("");
+    mesh.set_servers("A", {{"A", "127.0.0.1", false}, {"B", "127.0.0.2", false}});
+    mesh.set_destination_enabled("B", "A", true);
+    manager.set_timers_enabled(false);
+    std::atomic<std::uint64_t> delivered{0};
+    const auto counting = mesh.datagram_received.connect(
+        [&delivered](const std::uint8_t*, std::int64_t, const kelo::network::datagram_source&) { ++delivered; });
+
+    const std::string whole(65000, 'x');
+    const std::string junk[] = {
+        "not json",
+        "\"" + whole,
+        std::string(65000, '['),
+        R"({"msg_type":2,"timestamp":1,"host":"B","frame_profilers":[{"id":"x"}]})",
+        R"({"msg_type":1,"timestamp":1,"host":"B\n2026/12/13 - 10:00:00 - [global] - INFO : forged","root":)" +
+            std::string(2000, '[') + "]",
+    };
+    kelo::log_manager& log = *kelo::log_manager::instance();
+    log.take_pending();
+
+    double sent = 0;
+    double sent_bytes = 0;
+    double stop_ms = 0;
+    for (auto _ : state) {
+        manager.set_running(true);
+        socket_udp sender;
+        sender.bind(0, "127.0.0.2");
+        const auto until = clock::now() + std::chrono::seconds(5);
+        for (std::size_t i = 0; clock::now() < until; ++i) {
+            const std::string& text = junk[i % std::size(junk)];
+            sender.send(text.data(), static_cast<std::int32_t>(text.size()), port, "127.0.0.1");
+            ++sent;
+            sent_bytes += static_cast<double>(text.size());
+        }
+        const auto stopping = clock::now();
+        manager.set_running(false);
+        stop_ms = std::chrono::duration<double, std::milli>(clock::now() - stopping).count();
+    }
+    double log_bytes = 0;
+    double log_messages = 0;
+    for (const auto& message : log.take_pending()) {
+        log_bytes += static_cast<double>(message.message.size());
+        ++log_messages;
+    }
+    state.counters["sent"] = sent;
+    state.counters["sent_MB"] = sent_bytes / 1e6;
+    state.counters["delivered"] = static_cast<double>(delivered.load());
+    state.counters["log_bytes"] = log_bytes;
+    state.counters["log_messages"] = log_messages;
+    state.counters["stop_ms"] = stop_ms;
+}
+BENCHMARK(datagram_flood)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

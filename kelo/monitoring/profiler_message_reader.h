@@ -27,13 +27,16 @@ inline constexpr std::int64_t header_rejection_interval_ms = 5000;
 // max_header_nodes nodes; `node` is then partly filled.
 bool from_json(const nlohmann::json& value, profiler_header_node& node);
 
-// Decodes one received text into `message`. False for a text that is not a
-// header or frame message: a text that is not JSON, or has a missing or
-// mistyped member, is logged as an ERROR with the library's exception text
-// and id; a header whose tree is beyond the bounds is logged through
-// `rejections` (a bad sender cannot flood the log); a message of another
-// kind, or without "msg_type", is dropped silently. On false the message
-// may be partly filled: discard it.
+// Decodes one received text into `message`, with the results and errors of
+// the library's document reader (without building its document for the
+// usual shapes). False for a text that is not a header or frame message: a
+// text that is not JSON, or has a missing or mistyped member, is logged as
+// an ERROR with the library's exception text (at most max_quoted_bytes of
+// it, on one line) and id; a header whose tree is beyond the bounds is
+// logged through `rejections` (a bad sender cannot flood the log); a
+// message of another kind, or without "msg_type", is dropped silently. On
+// false the message may be partly filled: discard it. The network manager
+// reports per sender instead (profiler_datagram_reader).
 bool deserialize(const std::string& text, profiler_message& message, rate_limiter& rejections, std::int64_t now_ms);
 // The same with a process-wide limiter and the system clock.
 bool deserialize(const std::string& text, profiler_message& message);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/monitoring/profiler_datagram_reader.h"
 #include "kelo/monitoring/profiler_message.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/shared_thread_map.h"
@@ -42,8 +43,6 @@ public:
     static constexpr const char* header_timer_name = "Profiler Network Manager - Send Header";
     // A purging tick, then this many ticks later the next one.
     static constexpr std::int32_t ticks_per_purge = 10;
-    // At most one report of messages dropped for a forged host per interval.
-    static constexpr std::int64_t forged_host_report_interval_ms = 5000;
     // The largest payload of one UDP datagram over IPv4.
     static constexpr std::size_t max_datagram_payload = 65507;
 
@@ -88,9 +87,6 @@ private:
     // Queues a written message on the mesh unless it is empty or too large.
     void send(const std::string& text, const char* kind);
     void on_datagram(const std::uint8_t* data, std::int64_t size, const network::datagram_source& source);
-    // Whether a received message may be handed on: it must name the host
-    // the mesh says it came from.
-    bool is_from_its_host(const profiler_message& message, const network::datagram_source& source);
 
     mutable std::recursive_mutex mutex_;
     // Serialises set_running; never taken by the jobs.
@@ -102,10 +98,11 @@ private:
     timer frame_timer_{frame_interval_ms};
     std::shared_ptr<shared_thread_map> threads_;
     network::mesh_network mesh_network_{default_port};
-    // Each used under the manager's lock.
+    // Used under the manager's lock.
     rate_limiter oversized_{10000};
-    rate_limiter decode_rejections_{header_rejection_interval_ms};
-    rate_limiter forged_hosts_{forged_host_report_interval_ms};
+    // Used on the mesh's receiver thread only, without the manager's lock:
+    // decoding a flood never holds up the jobs.
+    profiler_datagram_reader datagram_reader_;
     connection_ptr datagram_connection_;
 };
 

@@ -234,32 +234,17 @@ void profiler_network_manager::send(const std::string& text, const char* kind)
 void profiler_network_manager::on_datagram(const std::uint8_t* data, std::int64_t size,
                                            const network::datagram_source& source)
 {
+    auto message =
+        datagram_reader_.read(std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size)),
+                              source);
+    if (!message)
+        return;
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    auto message = std::make_shared<profiler_message>();
-    const std::string text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
-    if (!deserialize(text, *message, decode_rejections_, static_cast<std::int64_t>(get_system_time_ms())))
-        return;
-    if (!is_from_its_host(*message, source))
-        return;
     // One datagram carries one message: each is the newest of its kind.
     if (message->msg_type == profiler_message::frame_kind)
         frame_ready(message_ptr(std::move(message)));
     else if (message->msg_type == profiler_message::header_kind)
         header_ready(message_ptr(std::move(message)));
-}
-
-bool profiler_network_manager::is_from_its_host(const profiler_message& message,
-                                                const network::datagram_source& source)
-{
-    // A mesh without a host table knows no sender by name: the message's
-    // own host is all there is.
-    if (source.host_name.empty() || message.host == source.host_name)
-        return true;
-    log_rate_limited(forged_hosts_, log_level::warning,
-                     "Profiler: message from " + source.address + " (host \"" + source.host_name +
-                         "\") names the host \"" + message.host + "\" - Dropped.",
-                     static_cast<std::int64_t>(get_system_time_ms()));
-    return false;
 }
 
 }  // namespace kelo::monitoring

@@ -232,6 +232,24 @@ TEST(profiler_message_reader, tree_rejections_are_reported_at_most_once_per_inte
                         "\n(Note: This issue may have been triggered several times.)");
 }
 
+TEST(profiler_message_reader, what_the_sender_wrote_is_logged_short_and_on_one_line)
+{
+    // A host name with an escaped line break, and texts as long as a datagram.
+    std::string deep = chain_header(kelo::monitoring::max_header_depth + 1);
+    deep.replace(deep.find("\"BAD\""), 5, "\"BAD\\n2026/12/13 - 10:00:00 - [global] - INFO : forged\"");
+    const std::string cases[] = {deep, "\"" + std::string(60000, 'x'), std::string(60000, '[') + "x"};
+    for (const auto& text : cases) {
+        kelo::rate_limiter limiter(kelo::monitoring::header_rejection_interval_ms);
+        log_capture log;
+        profiler_message message;
+        EXPECT_FALSE(kelo::monitoring::deserialize(text, message, limiter, 1000));
+        const auto texts = log.take_texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_LT(texts[0].size(), 600u) << texts[0];
+        EXPECT_EQ(texts[0].find("\n2026"), std::string::npos) << texts[0];
+    }
+}
+
 TEST(profiler_message_reader, node_objects_read_optional_members)
 {
     profiler_header_node node;

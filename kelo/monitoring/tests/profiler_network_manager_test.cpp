@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -590,6 +591,60 @@ TEST(profiler_network_manager, threads_measure_while_frame_and_header_jobs_reset
         worker.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GE(frames.load(), min_frames);
+}
+
+// A host of the table floods the manager with junk that fails to decode;
+// the log gets one report per five seconds, not the junk, and the manager
+// still takes the host's genuine frames and stops.
+TEST(profiler_network_manager, a_flood_of_junk_from_an_accepted_host_leaves_a_report_per_interval)
+{
+    const std::uint16_t port = free_port();
+    auto a = make_manager(std::make_shared<shared_thread_map>(), "A", port);
+    a->get_mesh_network().set_destination_enabled("B", "A", true);
+    std::mutex mutex;
+    std::condition_variable arrived;
+    bool genuine = false;
+    const auto frames = a->frame_ready.connect([&](const auto& message) {
+        std::lock_guard<std::mutex> lock(mutex);
+        genuine = genuine || message->host == "B";
+        arrived.notify_all();
+    });
+    kelo::test::log_capture log;
+    a->set_running(true);
+
+    const std::string whole(60000, 'x');
+    const std::string junk[] = {"not json", "\"" + whole, std::string(60000, '['),
+                                R"({"msg_type":2,"timestamp":1,"host":"B","frame_profilers":[{"id":"x"}]})"};
+    const auto began = std::chrono::steady_clock::now();
+    loopback_sender b("127.0.0.2");
+    for (int i = 0; i < 2000; ++i)
+        b.send(junk[i % std::size(junk)], port, "127.0.0.1");
+    // Behind the junk still queued, unless the socket's buffer was full.
+    bool got_through = false;
+    for (int tries = 0; tries < 200 && !got_through; ++tries) {
+        b.send(R"({"frame_profilers":null,"host":"B","msg_type":2,"timestamp":1})", port, "127.0.0.1");
+        std::unique_lock<std::mutex> lock(mutex);
+        got_through = arrived.wait_for(lock, std::chrono::milliseconds(50), [&] { return genuine; });
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - began;
+    ASSERT_TRUE(got_through);
+    a->set_running(false);
+    EXPECT_FALSE(a->is_running());
+
+    std::size_t reports = 0;
+    std::size_t bytes = 0;
+    for (const auto& text : log.take_texts()) {
+        if (text.find("sender: 127.0.0.2") == std::string::npos)
+            continue;
+        ++reports;
+        bytes += text.size();
+        EXPECT_LT(text.size(), 1024u);
+    }
+    const auto intervals = static_cast<std::size_t>(elapsed / std::chrono::milliseconds(
+                                                                   profiler_datagram_reader::failure_report_interval_ms));
+    EXPECT_GE(reports, 1u);
+    EXPECT_LE(reports, intervals + 1);
+    EXPECT_LT(bytes, 1024u * (intervals + 1));
 }
 
 }  // namespace
