@@ -99,7 +99,7 @@ crash_outcome crash_in_child(const std::string& folder, const std::function<void
         if (::chdir(folder.c_str()) != 0 || !kelo::install_unhandled_exception_filter())
             ::_exit(3);
         // A child that hangs instead of ending is ended by SIGALRM.
-        ::alarm(60);
+        ::alarm(20);
         crash();
         ::_exit(4);
     }
