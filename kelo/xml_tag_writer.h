@@ -2,8 +2,8 @@
 
 #include <concepts>
 #include <locale>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,7 +61,7 @@ void xml_tag_writer::write_value(const T& value)
     } else if constexpr (std::floating_point<T>) {
         write_double(static_cast<double>(value));
     } else if constexpr (std::is_enum_v<T>) {
-        write_number(static_cast<std::underlying_type_t<T>>(value));
+        write_value(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_integral_v<T> && sizeof(T) == 1) {
         // A char-sized field holds a number, not a character.
         write_number(static_cast<int>(value));

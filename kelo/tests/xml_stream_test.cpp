@@ -144,6 +144,12 @@ TEST(xml_stream, numbers_are_written_in_the_c_locale_whatever_the_streams_locale
                          "<ratio>\n1234.5\n</ratio>\n");
     // The stream keeps its own locale for what the caller writes.
     EXPECT_TRUE(out.getloc() != std::locale::classic());
+
+    // An enumeration held in a byte is a number too.
+    enum class small : std::uint8_t { v = 200 };
+    std::ostringstream bytes;
+    xml_tag_writer(bytes).write_tag("small", small::v);
+    EXPECT_EQ(bytes.str(), "<small>\n200\n</small>\n");
 }
 
 TEST(xml_stream, blocks_open_and_close_on_their_own_lines_around_their_children)

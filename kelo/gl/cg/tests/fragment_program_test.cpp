@@ -232,50 +232,52 @@ GLuint program_object(fragment_program& program)
     return static_cast<GLuint>(current);
 }
 
-TEST(fragment_program_contexts, a_program_destroyed_while_another_context_is_current_is_deleted_in_its_own)
+TEST(fragment_program_contexts, a_program_is_deleted_in_its_own_context_and_never_in_another)
 {
-    kelo::test::gl_test_window first;
-    KELO_REQUIRE_GL_WINDOW(first);
-    kelo::test::gl_test_window second;
-    ASSERT_TRUE(second.ready());
-
-    ASSERT_TRUE(first.context().make_current());
-    auto made_in_first = std::make_unique<fragment_program>();
-    ASSERT_TRUE(made_in_first->load_program(flat_source, "paint"));
-    const GLuint name = program_object(*made_in_first);
-
-    ASSERT_TRUE(second.context().make_current());
-    fragment_program made_in_second;
-    ASSERT_TRUE(made_in_second.load_program(flat_source, "paint"));
-    ASSERT_EQ(program_object(made_in_second), name) << "fresh contexts number their programs alike";
-
-    made_in_first.reset();
-    EXPECT_TRUE(glIsProgram(name)) << "the program of that name in this context stays";
-    EXPECT_TRUE(made_in_second.is_valid());
-    ASSERT_TRUE(first.context().make_current());
-    EXPECT_FALSE(glIsProgram(name)) << "deleted in its own context once that is current";
-}
-
-TEST(fragment_program_contexts, a_program_outliving_its_context_is_released_without_touching_another)
-{
-    kelo::test::gl_test_window keeper;
-    KELO_REQUIRE_GL_WINDOW(keeper);
-    auto orphan = std::make_unique<fragment_program>();
+    // Destroyed while another context is current: deleted in its own.
     {
-        kelo::test::gl_test_window gone;
-        ASSERT_TRUE(gone.ready());
-        ASSERT_TRUE(orphan->load_program(flat_source, "paint"));
-    }
-    ASSERT_TRUE(keeper.context().make_current());
-    fragment_program kept;
-    ASSERT_TRUE(kept.load_program(flat_source, "paint"));
-    const GLuint name = program_object(kept);
+        kelo::test::gl_test_window first;
+        KELO_REQUIRE_GL_WINDOW(first);
+        kelo::test::gl_test_window second;
+        ASSERT_TRUE(second.ready());
 
-    log_capture capture;
-    orphan.reset();
-    EXPECT_TRUE(glIsProgram(name));
-    EXPECT_EQ(program_object(kept), name);
-    EXPECT_TRUE(capture.take().empty());
+        ASSERT_TRUE(first.context().make_current());
+        auto made_in_first = std::make_unique<fragment_program>();
+        ASSERT_TRUE(made_in_first->load_program(flat_source, "paint"));
+        const GLuint name = program_object(*made_in_first);
+
+        ASSERT_TRUE(second.context().make_current());
+        fragment_program made_in_second;
+        ASSERT_TRUE(made_in_second.load_program(flat_source, "paint"));
+        ASSERT_EQ(program_object(made_in_second), name) << "fresh contexts number their programs alike";
+
+        made_in_first.reset();
+        EXPECT_TRUE(glIsProgram(name)) << "the program of that name in this context stays";
+        EXPECT_TRUE(made_in_second.is_valid());
+        ASSERT_TRUE(first.context().make_current());
+        EXPECT_FALSE(glIsProgram(name)) << "deleted in its own context once that is current";
+    }
+    // Destroyed after its context is gone: nothing else is touched.
+    {
+        kelo::test::gl_test_window keeper;
+        KELO_REQUIRE_GL_WINDOW(keeper);
+        auto orphan = std::make_unique<fragment_program>();
+        {
+            kelo::test::gl_test_window gone;
+            ASSERT_TRUE(gone.ready());
+            ASSERT_TRUE(orphan->load_program(flat_source, "paint"));
+        }
+        ASSERT_TRUE(keeper.context().make_current());
+        fragment_program kept;
+        ASSERT_TRUE(kept.load_program(flat_source, "paint"));
+        const GLuint name = program_object(kept);
+
+        log_capture capture;
+        orphan.reset();
+        EXPECT_TRUE(glIsProgram(name));
+        EXPECT_EQ(program_object(kept), name);
+        EXPECT_TRUE(capture.take().empty());
+    }
 }
 
 }  // namespace
