@@ -4,6 +4,23 @@
 
 namespace kelo {
 
+xml_tag_writer& xml_tag_writer::open_block(std::string_view name)
+{
+    *stream_ << '<' << name << ">\n";
+    return *this;
+}
+
+xml_tag_writer& xml_tag_writer::close_block(std::string_view name)
+{
+    *stream_ << "</" << name << ">\n";
+    return *this;
+}
+
+bool xml_tag_writer::stream_is_c_locale() const
+{
+    return stream_->getloc() == std::locale::classic();
+}
+
 xml_tag_writer& xml_tag_writer::write_text(std::string_view text)
 {
     std::ostream& stream = *stream_;
@@ -29,7 +46,7 @@ void xml_tag_writer::write_double(double value)
 {
     // "nan" and "inf" cannot be read back: the reader would stop at them and
     // lose the rest of the block.
-    *stream_ << (std::isfinite(value) ? value : 0.0);
+    write_number(std::isfinite(value) ? value : 0.0);
 }
 
 }  // namespace kelo

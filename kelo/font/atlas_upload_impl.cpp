@@ -8,10 +8,10 @@ namespace kelo {
 
 bool upload_atlas(const glyph_atlas& atlas)
 {
-    gl::gl_context* context = gl::gl_context::get_current_context();
-    if (context == nullptr || atlas.pixels.empty())
+    const std::uint64_t context = gl::gl_context::get_current_context_id();
+    if (context == 0 || atlas.pixels.empty())
         return false;
-    if (atlas.texture.texture && atlas.texture.context == context)
+    if (atlas.texture.texture && atlas.texture.context_id == context)
         return atlas.texture.texture->is_valid();
     release_atlas_texture(atlas.texture);
 
@@ -28,9 +28,11 @@ bool upload_atlas(const glyph_atlas& atlas)
 
 void release_atlas_texture(atlas_texture& texture)
 {
-    if (texture.texture && texture.context != gl::gl_context::get_current_context()) {
-        // Dropped there, where its name means it.
-        texture.context->post_command([doomed = std::move(texture.texture)]() mutable { doomed.reset(); });
+    if (texture.texture) {
+        // Dropped there, where its name means it; with its context gone it
+        // is only forgotten.
+        gl::gl_context::run_in_context(texture.context_id,
+                                       [doomed = std::move(texture.texture)]() mutable { doomed.reset(); });
     }
     texture = atlas_texture{};
 }

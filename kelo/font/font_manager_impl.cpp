@@ -174,12 +174,12 @@ bool font_manager::prepare_atlas(const std::shared_ptr<const glyph_atlas>& atlas
 
 void font_manager::release_textures_of_current_context()
 {
-    gl::gl_context* current = gl::gl_context::get_current_context();
+    const std::uint64_t current = gl::gl_context::get_current_context_id();
     std::erase_if(uploaded_, [current](const std::weak_ptr<const glyph_atlas>& weak) {
         const std::shared_ptr<const glyph_atlas> atlas = weak.lock();
         if (!atlas || !atlas->texture.texture)
             return true;
-        if (atlas->texture.context != current)
+        if (atlas->texture.context_id != current)
             return false;
         release_atlas_texture(atlas->texture);
         return true;

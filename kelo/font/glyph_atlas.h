@@ -9,7 +9,6 @@
 namespace kelo {
 
 namespace gl {
-class gl_context;
 class texture;
 }  // namespace gl
 
@@ -29,10 +28,12 @@ struct glyph {
     std::int32_t bitmap_rows = 0;
 };
 
-// The GL texture an atlas was uploaded to, and the context it belongs to.
+// The GL texture an atlas was uploaded to, and the id of the context it
+// belongs to (gl_context::get_id): an id, so that a release arriving after
+// the context is gone finds nothing to touch.
 struct atlas_texture {
     std::shared_ptr<gl::texture> texture;
-    gl::gl_context* context = nullptr;
+    std::uint64_t context_id = 0;
 };
 
 // The 256 characters of one font file at one raster size, rasterised once

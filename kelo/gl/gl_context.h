@@ -4,6 +4,7 @@
 #include "kelo/gl/window_message.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -60,8 +61,24 @@ public:
     // when the context does not exist.
     void post_command(command work);
 
+    // Names a context without pointing at it: unique for the process, new
+    // at each init that makes a platform context, never reused. GL objects
+    // remember the id of the context that made them, so that a release
+    // arriving after the context is gone finds nothing instead of freed memory.
+    std::uint64_t get_id() const { return id_.load(); }
+
+    // Any thread: queues work on the living context with this id. False, and
+    // the work is dropped, when that context is gone or being destroyed:
+    // its GL objects went with it.
+    static bool post_command(std::uint64_t context_id, command work);
+    // Runs work at once when the context with this id is current on the
+    // calling thread, else posts it there (or drops it, as above).
+    static void run_in_context(std::uint64_t context_id, command work);
+
     // The context recorded as current on the calling thread, or null.
     static gl_context* get_current_context();
+    // Its id, or 0.
+    static std::uint64_t get_current_context_id();
     // True when a context is current on the calling thread and it is the one
     // that swapped last.
     static bool is_current_context_main();
@@ -98,6 +115,12 @@ protected:
 
     static void set_main_context(void* render_context);
 
+    // A platform context now exists: a new id, reachable by post_command.
+    void register_id();
+    // From here on, work posted by id is dropped; the id itself stays, so
+    // work running while the context is destroyed still finds it current.
+    void unregister_id();
+
     // Deletes every record's GL objects; with this context current.
     void clear_context_data();
 
@@ -105,6 +128,7 @@ protected:
     matrix_stack modelview_stack_{0x1700, {}};   // GL_MODELVIEW
 
 private:
+    std::atomic<std::uint64_t> id_{0};
     std::recursive_mutex command_mutex_;
     std::vector<command> commands_;
     using record_map = std::map<std::uint64_t, std::unique_ptr<context_record>>;

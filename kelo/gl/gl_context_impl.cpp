@@ -28,11 +28,81 @@ current_context_map& current_contexts()
 
 std::atomic<void*> main_context{nullptr};
 
+// The living contexts by id. Posting by id holds the lock, so a context
+// cannot finish destroying itself while work is queued on it.
+struct context_registry {
+    std::recursive_mutex mutex;
+    std::map<std::uint64_t, gl_context*> contexts;
+    std::uint64_t last_id = 0;
+};
+
+context_registry& registry()
+{
+    static context_registry contexts;
+    return contexts;
+}
+
 }  // namespace
 
 gl_context::~gl_context()
 {
+    unregister_id();
     forget_thread_entries();
+}
+
+void gl_context::register_id()
+{
+    auto& contexts = registry();
+    std::lock_guard<std::recursive_mutex> lock(contexts.mutex);
+    contexts.contexts.erase(id_.load());
+    id_ = ++contexts.last_id;
+    contexts.contexts[id_.load()] = this;
+}
+
+void gl_context::unregister_id()
+{
+    auto& contexts = registry();
+    std::lock_guard<std::recursive_mutex> lock(contexts.mutex);
+    auto found = contexts.contexts.find(id_.load());
+    if (found != contexts.contexts.end() && found->second == this)
+        contexts.contexts.erase(found);
+}
+
+bool gl_context::post_command(std::uint64_t context_id, command work)
+{
+    // Dropped work is destroyed after the lock is released: its destructor
+    // may release further objects.
+    command dropped;
+    {
+        auto& contexts = registry();
+        std::lock_guard<std::recursive_mutex> lock(contexts.mutex);
+        auto found = context_id == 0 ? contexts.contexts.end() : contexts.contexts.find(context_id);
+        if (found != contexts.contexts.end() && found->second->get_render_context() != nullptr) {
+            found->second->post_command(std::move(work));
+            return true;
+        }
+        dropped = std::move(work);
+    }
+    return false;
+}
+
+void gl_context::run_in_context(std::uint64_t context_id, command work)
+{
+    if (!work)
+        return;
+    if (context_id != 0 && context_id == get_current_context_id()) {
+        work();
+        return;
+    }
+    post_command(context_id, std::move(work));
+}
+
+std::uint64_t gl_context::get_current_context_id()
+{
+    auto& map = current_contexts();
+    std::lock_guard<std::recursive_mutex> lock(map.mutex);
+    auto found = map.contexts.find(std::this_thread::get_id());
+    return found == map.contexts.end() ? 0 : found->second->get_id();
 }
 
 void gl_context::post_command(command work)

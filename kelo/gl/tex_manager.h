@@ -11,7 +11,8 @@ namespace kelo::gl {
 // left to process exit.
 class tex_manager : public singleton<tex_manager>, public texture_pool {
 public:
-    // GL thread, once per frame after drawing: deletes the queued names.
+    // GL thread, once per frame after drawing: deletes the queued names of
+    // the current context, and hands those of other contexts to them.
     void update();
 
 private:

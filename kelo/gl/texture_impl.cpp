@@ -5,6 +5,7 @@
 #include "kelo/gl/framebuffer.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_assert.h"
+#include "kelo/gl/gl_context.h"
 #include "kelo/gl/gl_features.h"
 #include "kelo/gl/gl_vertex_array.h"
 #include "kelo/gl/tex_manager.h"
@@ -89,6 +90,7 @@ void texture::bind()
         glGenTextures(1, &name);
         KELO_GL_ASSERT();
         data_->name = name;
+        data_->context_id = gl_context::get_current_context_id();
         data_->valid_ = true;
     }
     glBindTexture(target_, data_->name);
@@ -171,10 +173,13 @@ void texture::allocate_2d(std::int32_t width_p, std::int32_t height_p, const voi
         bool from_pool = false;
         if (data_->pooled && tex_cache_recycler_on()) {
             if (tex_manager* pool = tex_manager::instance()) {
-                if (auto kept = pool->take(width_p, height_p, 1, internal_format, target_)) {
+                // Only a name of this context means a texture here.
+                if (auto kept = pool->take(width_p, height_p, 1, internal_format, target_,
+                                           gl_context::get_current_context_id())) {
                     auto reused = std::make_shared<tex_data>(target_, true);
                     reused->valid_ = true;
                     reused->name = kept->name;
+                    reused->context_id = kept->context_id;
                     reused->internal_format = kept->internal_format;
                     reused->width = kept->width;
                     reused->height = kept->height;

@@ -32,11 +32,11 @@ bool save_network_settings(const std::string& path, const profiler_network_manag
     }
     // The port is a number: no digit grouping of the user's locale.
     out.imbue(std::locale::classic());
-    out << '<' << outer_tag << ">\n";
-    out << '<' << network_tag << ">\n";
+    xml_tag_writer writer(out);
+    writer.open_block(outer_tag).open_block(network_tag);
     manager.get_mesh_network().save(out);
-    out << "\n</" << network_tag << ">\n";
-    out << "</" << outer_tag << ">\n";
+    out << '\n';  // the file's empty line after the mesh block
+    writer.close_block(network_tag).close_block(outer_tag);
     out.close();
     if (out.fail()) {
         ERROR << "Profiler: The network settings file " << path << " could not be written completely.";

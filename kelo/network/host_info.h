@@ -12,7 +12,7 @@ class host_info : public lockable {
 public:
     std::string get_type_name() const override { return "network.host_info"; }
 
-    // A dotted quad (digits and exactly three ".") is taken as it is; any
+    // By the rule of resolve_ipv4: a dotted quad is taken as it is, any
     // other name is looked up. A name that cannot be resolved gives the
     // address "-1" and host number -1, and leaves the broadcast address.
     void resolve(const std::string& name);

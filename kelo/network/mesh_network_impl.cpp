@@ -1,7 +1,7 @@
 #include "kelo/network/mesh_network.h"
 
 #include "kelo/log_stream.h"
-#include "kelo/network/host_info.h"
+#include "kelo/network/address_resolver.h"
 #include "kelo/network/ipv4_address.h"
 #include "kelo/network/socket_error.h"
 #include "kelo/rate_limiter.h"
@@ -13,15 +13,11 @@ namespace kelo::network {
 
 namespace {
 
-// A host name without "." becomes its dotted address; anything else, and a
-// name that cannot be looked up, stays as given.
-std::string resolve_address(const std::string& address)
+// The dotted address of a host's name or address; empty when it has none.
+std::string resolved_address(const std::string& address)
 {
-    if (address.empty() || address.find('.') != std::string::npos)
-        return address;
-    host_info host;
-    host.resolve(address);
-    return host.get_address() == "-1" ? address : host.get_address();
+    const auto found = resolve_ipv4(address);
+    return found ? ipv4_to_string(*found) : std::string();
 }
 
 // The canonical dotted form, or empty for text that is no address.
@@ -70,7 +66,9 @@ void mesh_network::start_locked()
         config.local_address = get_address(local_server_name_);
     }
     // A look-up may wait for the name service: not under the main lock.
-    config.local_address = resolve_address(config.local_address);
+    // A name that does not resolve stays, so that binding to it reports.
+    if (const std::string local = resolved_address(config.local_address); !local.empty())
+        config.local_address = local;
     config.port = port_.load(std::memory_order_acquire);
     const std::uint64_t buffer_size = buffer_size_.load(std::memory_order_acquire);
     config.buffer_size = buffer_size == 0 ? default_buffer_size : buffer_size;
@@ -281,7 +279,7 @@ void mesh_network::set_servers(const std::string& local_name, const std::vector<
     std::vector<std::string> resolved;
     resolved.reserve(servers.size());
     for (const auto& info : servers)
-        resolved.push_back(canonical_address(resolve_address(info.address)));
+        resolved.push_back(resolved_address(info.address));
 
     {
         std::lock_guard<std::mutex> lifecycle(lifecycle_mutex_);

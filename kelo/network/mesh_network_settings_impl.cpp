@@ -30,17 +30,18 @@ void mesh_network::save(std::ostream& out) const
 {
     std::lock_guard<std::recursive_mutex> lock(main_mutex_);
     xml_tag_writer writer(out);
-    out << "<mesh_network>\n";
-    for (const auto& entry : servers_) {
-        out << "<server>\n";
-        writer.write_tag("name", entry.second.info.name);
-        for (const auto& destination : entry.second.destinations)
+    writer.open_block("mesh_network");
+    for (const auto& [name, entry] : servers_) {
+        // The name the table knows the host by: a host that only loading
+        // created has no name of its own yet, and must load back as itself.
+        writer.open_block("server").write_tag("name", name);
+        for (const auto& destination : entry.destinations)
             writer.write_tag("destinations", destination);
-        out << "</server>\n";
+        writer.close_block("server");
     }
     writer.write_tag("port", get_port());
     writer.write_tag("multicast_ip", multicast_address_);
-    out << "</mesh_network>\n";
+    writer.close_block("mesh_network");
 }
 
 void mesh_network::load(std::istream& in)

@@ -30,6 +30,9 @@ namespace detail {
 // crash_report_file_name into a buffer of at least 64 bytes, without
 // allocating: the signal handler uses it.
 void format_crash_report_file_name(std::int64_t unix_seconds, char* out, std::size_t size);
+// Tests: runs before the handlers write a report, so a test can make the
+// writing itself crash. Null removes it.
+void set_before_report_hook(void (*hook)());
 }  // namespace detail
 
 }  // namespace kelo

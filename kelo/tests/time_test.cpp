@@ -1,8 +1,10 @@
+#include "kelo/tests/support/grouping_locale.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/timing/time.h"
 
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <sstream>
 
 namespace {
@@ -101,6 +103,39 @@ TEST(time, malformed_blocks_report_their_contracts)
     truncated >> t;
     EXPECT_DOUBLE_EQ(t.get_microseconds(), 7.0);
     EXPECT_EQ(capture.count_containing("Assertion: token == \"</time>\""), 1);
+}
+
+TEST(time, a_number_that_cannot_be_read_stops_the_block_and_leaves_the_stream_failed)
+{
+    const char* blocks[] = {
+        "<time>\n<usec> abc </usec>\n<time_frame> 60 </time_frame>\n</time>\n",
+        "<time>\n<time_frame> x </time_frame>\n<usec> 5 </usec>\n</time>\n",
+    };
+    for (const char* text : blocks) {
+        log_capture capture;
+        std::istringstream in(text);
+        kelo::time t(42.0);
+        in >> t;
+        EXPECT_DOUBLE_EQ(t.get_microseconds(), 42.0) << text;
+        EXPECT_TRUE(in.fail()) << text;
+        EXPECT_EQ(capture.count_containing("Assertion: token == \"</time>\""), 1) << text;
+    }
+}
+
+TEST(time, the_block_is_written_and_read_in_the_c_locale_whatever_the_streams_locale)
+{
+    std::ostringstream out;
+    out.imbue(kelo::test::grouping_locale());
+    out << kelo::time(3723500000.125);
+    EXPECT_EQ(out.str(), "<time>\n<usec> 3723500000.125 </usec>\n</time>\n");
+    EXPECT_TRUE(out.getloc() != std::locale::classic());
+
+    std::istringstream in(out.str());
+    in.imbue(kelo::test::grouping_locale());
+    kelo::time back;
+    in >> back;
+    EXPECT_DOUBLE_EQ(back.get_microseconds(), 3723500000.125);
+    EXPECT_FALSE(in.fail());
 }
 
 TEST(stopwatch, measures_to_stop_or_to_a_later_reading)

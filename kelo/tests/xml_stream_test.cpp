@@ -1,4 +1,5 @@
 #include "kelo/system/key_modifiers_state.h"
+#include "kelo/tests/support/grouping_locale.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/timing/time.h"
 #include "kelo/xml_stream.h"
@@ -126,6 +127,47 @@ TEST(xml_stream, doubles_use_the_streams_precision_and_non_finite_values_are_wri
     precise.precision(16);
     xml_tag_writer(precise).write_tag("d", 2.0 / 3.0);
     EXPECT_EQ(precise.str(), "<d>\n0.6666666666666666\n</d>\n");
+}
+
+TEST(xml_stream, numbers_are_written_in_the_c_locale_whatever_the_streams_locale)
+{
+    enum class kind : std::int32_t { big = 1234567 };
+    std::ostringstream out;
+    out.imbue(kelo::test::grouping_locale());
+    out.precision(10);
+    xml_tag_writer(out)
+        .write_tag("port", 47624)
+        .write_tag("size", std::uint64_t{1234567})
+        .write_tag("kind", kind::big)
+        .write_tag("ratio", 1234.5);
+    EXPECT_EQ(out.str(), "<port>\n47624\n</port>\n<size>\n1234567\n</size>\n<kind>\n1234567\n</kind>\n"
+                         "<ratio>\n1234.5\n</ratio>\n");
+    // The stream keeps its own locale for what the caller writes.
+    EXPECT_TRUE(out.getloc() != std::locale::classic());
+
+    // An enumeration held in a byte is a number too.
+    enum class small : std::uint8_t { v = 200 };
+    std::ostringstream bytes;
+    xml_tag_writer(bytes).write_tag("small", small::v);
+    EXPECT_EQ(bytes.str(), "<small>\n200\n</small>\n");
+}
+
+TEST(xml_stream, blocks_open_and_close_on_their_own_lines_around_their_children)
+{
+    std::ostringstream out;
+    xml_tag_writer(out).open_block("outer").open_block("inner").write_tag("n", 1).close_block("inner").close_block("outer");
+    EXPECT_EQ(out.str(), "<outer>\n<inner>\n<n>\n1\n</n>\n</inner>\n</outer>\n");
+
+    int n = 0;
+    std::istringstream in(out.str());
+    xml_tag_reader reader(in);
+    EXPECT_TRUE(reader.try_read("outer", [&] {
+        reader.bind_handler("inner", [&] {
+            xml_tag_reader inner(reader.get_stream());
+            inner.bind("n", n);
+        });
+    }));
+    EXPECT_EQ(n, 1);
 }
 
 TEST(xml_stream, bools_are_above_zero_and_small_integers_are_numbers)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <locale>
 #include <ostream>
 
 namespace kelo {
@@ -26,6 +27,26 @@ std::int64_t effective_rate(std::int64_t rate)
 std::int64_t whole(double value)
 {
     return static_cast<std::int64_t>(value);
+}
+
+// Numbers of the block are the C locale's, whatever the stream's locale is.
+class c_locale_scope {
+public:
+    explicit c_locale_scope(std::ios& stream) : stream_(stream), previous_(stream.imbue(std::locale::classic())) {}
+    ~c_locale_scope() { stream_.imbue(previous_); }
+    c_locale_scope(const c_locale_scope&) = delete;
+    c_locale_scope& operator=(const c_locale_scope&) = delete;
+
+private:
+    std::ios& stream_;
+    std::locale previous_;
+};
+
+template <class T>
+bool read_number(std::istream& stream, T& value)
+{
+    c_locale_scope scope(stream);
+    return static_cast<bool>(stream >> value);
 }
 
 }  // namespace
@@ -137,7 +158,12 @@ std::string time::to_string(std::int64_t rate) const
 std::ostream& operator<<(std::ostream& stream, const time& value)
 {
     const auto precision = stream.precision(32);
-    stream << "<time>\n<usec> " << value.get_microseconds() << " </usec>\n</time>\n";
+    stream << "<time>\n<usec> ";
+    {
+        c_locale_scope scope(stream);
+        stream << value.get_microseconds();
+    }
+    stream << " </usec>\n</time>\n";
     stream.precision(precision);
     return stream;
 }
@@ -152,18 +178,18 @@ std::istream& operator>>(std::istream& stream, time& value)
         return stream;
     }
     while (stream >> token && token != "</time>") {
+        // A number that cannot be read leaves the stream failed: the rest of
+        // the block is not read, and the caller sees the failure.
         if (token == "<usec>") {
             double microseconds = 0.0;
-            if (stream >> microseconds)
+            if (read_number(stream, microseconds))
                 value.set_microseconds(microseconds);
-            stream.clear();
             stream >> token;
             KELO_ASSERT(token == "</usec>");
         } else if (token == "<time_frame>") {
             std::int64_t frames = 0;
-            if (stream >> frames)
+            if (read_number(stream, frames))
                 value.set_total_frames(frames);
-            stream.clear();
             stream >> token;
             KELO_ASSERT(token == "</time_frame>");
         }

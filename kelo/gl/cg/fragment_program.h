@@ -50,8 +50,9 @@ public:
     // The same for a float3 parameter.
     void set_parameter(int parameter_id, float x, float y, float z);
 
-    // Frees the program; its GL object only while a context is current,
-    // since without one it went with its context.
+    // Frees the program. Its GL object is deleted in the context that made
+    // it: at once when that one is current, else at its next make_current
+    // or swap; not at all when it is gone, since the object went with it.
     void destroy();
 
     const std::string& get_name() const { return name_; }
@@ -79,6 +80,7 @@ private:
     void release_program();
 
     std::uint32_t program_ = 0;
+    std::uint64_t program_context_ = 0;  // the context that made program_; 0: unknown
     std::string program_source_;  // the text the program was built from
     std::map<std::string, int> parameters_by_name_;
     std::vector<parameter> parameters_;

@@ -3,6 +3,7 @@
 #include "kelo/gl/cg/uniform_declarations.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_assert.h"
+#include "kelo/gl/gl_context.h"
 #include "kelo/gl/gl_platform.h"
 #include "kelo/gl/gl_startup.h"
 #include "kelo/kelo_assert.h"
@@ -180,6 +181,7 @@ bool fragment_program::load_program(const std::string& source, const std::string
     if (loaded) {
         release_program();
         program_ = built.program;
+        program_context_ = gl_context::get_current_context_id();
         program_source_ = used_source;
         entry_point_ = entry_point;
     }
@@ -293,9 +295,15 @@ void fragment_program::set_parameter(int parameter_id, float x, float y, float z
 
 void fragment_program::release_program()
 {
-    if (program_ != 0 && context_current())
-        glDeleteProgram(program_);
+    const GLuint program = program_;
+    if (program != 0) {
+        if (program_context_ != 0)
+            gl_context::run_in_context(program_context_, [program] { glDeleteProgram(program); });
+        else if (context_current())
+            glDeleteProgram(program);  // made where no context of ours was recorded current
+    }
     program_ = 0;
+    program_context_ = 0;
 }
 
 void fragment_program::destroy()

@@ -229,6 +229,7 @@ bool gl_context_sdl::init(window_handle window, bool vsync, int pixel_format, bo
             }
         }
         render_context_ = context;
+        register_id();
         log_format();
 
         if (make_current_now) {
@@ -338,6 +339,9 @@ void gl_context_sdl::destroy()
 {
     void* context = render_context_.load();
     if (context != nullptr) {
+        // First: work posted from now on is dropped, while work posted
+        // before runs below with this context current.
+        unregister_id();
         gl_context* previous = get_current_context();
         if (previous != this)
             make_current();

@@ -16,9 +16,13 @@ constexpr std::uint64_t gib = 1073741824ull;
 // Deletes into a list instead of GL.
 struct fake_deleter {
     std::vector<std::vector<std::uint32_t>> calls;
+    std::vector<std::uint64_t> contexts;
     texture_pool::deleter get()
     {
-        return [this](const std::vector<std::uint32_t>& names) { calls.push_back(names); };
+        return [this](std::uint64_t context_id, const std::vector<std::uint32_t>& names) {
+            calls.push_back(names);
+            contexts.push_back(context_id);
+        };
     }
 };
 
@@ -114,6 +118,32 @@ TEST(texture_pool, clearing_queues_every_kept_name_and_keeps_no_bytes)
     pool.update(deleter.get());
     ASSERT_EQ(deleter.calls.size(), 1u);
     EXPECT_EQ(deleter.calls[0], (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST(texture_pool, names_belong_to_their_context_when_taken_and_when_deleted)
+{
+    texture_pool pool;
+    fake_deleter deleter;
+    pooled_texture in_first = rgba8(1, 8, 8);
+    in_first.context_id = 11;
+    pooled_texture in_second = rgba8(1, 8, 8);
+    in_second.context_id = 12;
+    pool.store(in_first);
+    pool.store(in_second);
+    EXPECT_FALSE(pool.take(8, 8, 1, GL_RGBA8, GL_TEXTURE_2D, 13));
+    const auto taken = pool.take(8, 8, 1, GL_RGBA8, GL_TEXTURE_2D, 12);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->context_id, 12u);
+
+    // The same name in two contexts is two textures: both are deleted, each
+    // in its own context.
+    pool.queue_delete(4, 12);
+    pool.clear();
+    pool.queue_delete(1, 12);
+    pool.queue_delete(4, 12);
+    pool.update(deleter.get());
+    EXPECT_EQ(deleter.contexts, (std::vector<std::uint64_t>{12, 11}));
+    EXPECT_EQ(deleter.calls, (std::vector<std::vector<std::uint32_t>>{{4, 1}, {1}}));
 }
 
 TEST(texel_size, formats_count_their_standard_sizes_and_the_legacy_exceptions)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using kelo::gl::tex_manager;
@@ -308,6 +310,88 @@ TEST_F(texture_test, a_textured_quad_draws_the_bound_texture_over_the_rectangle)
     EXPECT_TRUE(near_colour(read_pixel(30, 1), texels[0][1]));
     EXPECT_TRUE(near_colour(read_pixel(1, 30), texels[1][0]));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST(texture_contexts, a_texture_released_while_another_context_is_current_is_deleted_in_its_own)
+{
+    gl_test_window first(16, 16);
+    KELO_REQUIRE_GL_WINDOW(first);
+    gl_test_window second(16, 16);
+    ASSERT_TRUE(second.ready());
+
+    ASSERT_TRUE(first.context().make_current());
+    auto made_in_first = std::make_unique<texture_2d>(false);
+    made_in_first->allocate(4, 4, GL_RGBA8);
+    const std::uint32_t name = made_in_first->get_texture_id();
+
+    ASSERT_TRUE(second.context().make_current());
+    texture_2d made_in_second(false);
+    made_in_second.allocate(4, 4, GL_RGBA8);
+    ASSERT_EQ(made_in_second.get_texture_id(), name) << "fresh contexts number their textures alike";
+
+    made_in_first.reset();
+    EXPECT_TRUE(glIsTexture(name)) << "the texture of that name in this context stays";
+    ASSERT_TRUE(first.context().make_current());
+    EXPECT_FALSE(glIsTexture(name)) << "deleted in its own context once that is current";
+}
+
+TEST(texture_contexts, a_pooled_texture_is_reused_only_in_the_context_that_made_it)
+{
+    gl_test_window first(16, 16);
+    KELO_REQUIRE_GL_WINDOW(first);
+    gl_test_window second(16, 16);
+    ASSERT_TRUE(second.ready());
+    ASSERT_TRUE(kelo::config_singleton::instance()->get_toggle(kelo::toggle_tex_cache_recycler));
+    tex_manager* pool = tex_manager::instance();
+    pool->clear();
+
+    ASSERT_TRUE(first.context().make_current());
+    pool->update();
+    std::uint32_t name = 0;
+    {
+        texture_2d released(true);
+        released.allocate(64, 64, GL_RGBA8);
+        name = released.get_texture_id();
+    }
+    EXPECT_EQ(pool->get_kept_count(), 1u);
+
+    ASSERT_TRUE(second.context().make_current());
+    texture_2d elsewhere(true);
+    elsewhere.allocate(64, 64, GL_RGBA8);
+    EXPECT_EQ(pool->get_kept_count(), 1u) << "a name of the first context means nothing here";
+
+    ASSERT_TRUE(first.context().make_current());
+    texture_2d here(true);
+    here.allocate(64, 64, GL_RGBA8);
+    EXPECT_EQ(pool->get_kept_count(), 0u);
+    EXPECT_EQ(here.get_texture_id(), name);
+    pool->clear();
+    pool->update();
+}
+
+TEST(texture_contexts, a_texture_outliving_its_context_is_released_without_touching_another)
+{
+    gl_test_window keeper(16, 16);
+    KELO_REQUIRE_GL_WINDOW(keeper);
+    std::unique_ptr<texture_2d> orphan;
+    {
+        gl_test_window gone(16, 16);
+        ASSERT_TRUE(gone.ready());
+        orphan = std::make_unique<texture_2d>(false);
+        orphan->allocate(4, 4, GL_RGBA8);
+    }
+    ASSERT_TRUE(keeper.context().make_current());
+    texture_2d kept(false);
+    kept.allocate(4, 4, GL_RGBA8);
+    ASSERT_EQ(kept.get_texture_id(), orphan->get_texture_id()) << "fresh contexts number their textures alike";
+
+    log_capture capture;
+    orphan.reset();
+    EXPECT_TRUE(glIsTexture(kept.get_texture_id()));
+    ASSERT_TRUE(keeper.context().swap_buffers());
+    tex_manager::instance()->update();
+    EXPECT_TRUE(glIsTexture(kept.get_texture_id()));
+    EXPECT_TRUE(capture.take().empty());
 }
 
 }  // namespace

@@ -11,6 +11,10 @@ std::optional<std::uint32_t> lookup_host_ipv4(const std::string& name)
 {
     if (name.empty())
         return std::nullopt;
+    // Numeric shorthand would turn a typo into some other host.
+    in_addr numeric{};
+    if (::inet_aton(name.c_str(), &numeric) != 0)
+        return std::nullopt;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_DGRAM;

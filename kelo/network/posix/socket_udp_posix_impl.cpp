@@ -1,6 +1,6 @@
 #include "kelo/network/socket_udp.h"
 
-#include "kelo/network/host_info.h"
+#include "kelo/network/address_resolver.h"
 #include "kelo/network/ipv4_address.h"
 #include "kelo/network/posix/socket_posix.h"
 #include "kelo/network/send_guard.h"
@@ -52,13 +52,7 @@ void socket_udp::reset()
 bool socket_udp::to_ipv4(const std::string& address, std::uint16_t port, const char* operation, bool allow_any,
                          std::uint32_t& out)
 {
-    std::string text = address;
-    if (text.find('.') == std::string::npos) {
-        host_info host;
-        host.resolve(text);
-        text = host.get_address();
-    }
-    const auto parsed = parse_ipv4(text);
+    const auto parsed = resolve_ipv4(address);
     if (!parsed || *parsed == ipv4_limited_broadcast) {
         log_error(std::string("SOCKET_UDP_V3::") + operation +
                       "() - inet_addr Failed and returned INADDR_NONE.\nIP : " + address + ":" +

@@ -24,13 +24,14 @@ TEST(host_info, a_name_is_looked_up)
     EXPECT_EQ(host.get_host_number(), 1);
 }
 
-TEST(host_info, three_numbers_are_a_name_and_shorthand_for_an_address)
+TEST(host_info, numeric_shorthand_is_refused_rather_than_read_as_another_host)
 {
-    // Two points: not a dotted quad, so the resolver reads it (as 1.2.0.3).
-    host_info host;
-    host.resolve("1.2.3");
-    EXPECT_EQ(host.get_address(), "1.2.0.3");
-    EXPECT_EQ(host.get_host_number(), 3);
+    for (const char* text : {"1.2.3", "127.1", "0x7f.0.0.1", "999.1.2.3"}) {
+        host_info host;
+        host.resolve(text);
+        EXPECT_EQ(host.get_address(), "-1") << text;
+        EXPECT_EQ(host.get_host_number(), -1) << text;
+    }
 }
 
 TEST(host_info, an_unresolvable_name_gives_minus_one_and_keeps_the_broadcast_address)

@@ -1,6 +1,7 @@
 #include "kelo/network/mesh_network.h"
 
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/tests/support/grouping_locale.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(mesh_network_settings, names_with_markup_characters_round_trip_escaped)
     EXPECT_EQ(saved(copy), text);
 }
 
-TEST(mesh_network_settings, an_unknown_host_is_added_disabled_without_name_or_address)
+TEST(mesh_network_settings, an_unknown_host_is_added_disabled_without_address)
 {
     mesh_network mesh(47624);
     mesh.set_servers("A", two_hosts());
@@ -102,9 +103,41 @@ TEST(mesh_network_settings, an_unknown_host_is_added_disabled_without_name_or_ad
     mesh.start();
     EXPECT_FALSE(mesh.is_sending());
     mesh.stop();
-    // Its own name field is empty, and is saved so.
-    EXPECT_NE(saved(mesh).find("<server>\n<name>\n\n</name>\n<destinations>\nA\n</destinations>\n</server>\n"),
-              std::string::npos);
+}
+
+TEST(mesh_network_settings, hosts_only_loading_created_keep_their_names_through_save_and_load)
+{
+    // A settings file read at start, before set_servers names any host.
+    const std::string file =
+        "<mesh_network>\n"
+        "<server>\n<name>\nA\n</name>\n<destinations>\nC\n</destinations>\n</server>\n"
+        "<server>\n<name>\nC\n</name>\n<destinations>\nA\n</destinations>\n</server>\n"
+        "<port>\n47624\n</port>\n"
+        "<multicast_ip>\n236.10.10.19\n</multicast_ip>\n"
+        "</mesh_network>\n";
+    mesh_network mesh(1000);
+    load_text(mesh, file);
+    const std::string first = saved(mesh);
+    EXPECT_EQ(first, file);
+
+    mesh_network again(1000);
+    load_text(again, first);
+    EXPECT_TRUE(again.has_destination("C", "A"));
+    EXPECT_EQ(saved(again), first);
+}
+
+TEST(mesh_network_settings, the_port_is_saved_readable_whatever_the_streams_locale)
+{
+    mesh_network mesh(47624);
+    mesh.set_servers("A", two_hosts());
+    std::ostringstream out;
+    out.imbue(kelo::test::grouping_locale());
+    mesh.save(out);
+    EXPECT_NE(out.str().find("<port>\n47624\n</port>\n"), std::string::npos) << out.str();
+
+    mesh_network copy(1000);
+    load_text(copy, out.str());
+    EXPECT_EQ(copy.get_port(), 47624);
 }
 
 TEST(mesh_network_settings, another_element_changes_nothing_but_still_tells_the_listeners)

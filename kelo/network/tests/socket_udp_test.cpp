@@ -94,7 +94,7 @@ TEST(socket_udp, an_address_that_does_not_parse_is_logged_and_never_broadcast)
         const char* report;
     };
     const case_ cases[] = {
-        {"host.example.org", "INADDR_NONE"},
+        {"host.invalid", "INADDR_NONE"},
         {"1.2.3.999", "INADDR_NONE"},
         {"127.1", "INADDR_NONE"},
         {"255.255.255.255", "INADDR_NONE"},

@@ -1,6 +1,7 @@
 #include "kelo/system/crash_report.h"
 
 #include <execinfo.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -24,7 +25,37 @@ namespace {
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 constexpr int backtrace_depth = 64;
 
-std::atomic<bool> handling{false};
+// The thread writing the report; 0 before any crash.
+std::atomic<pid_t> reporting_thread{0};
+std::atomic<void (*)()> before_report_hook{nullptr};
+
+pid_t current_thread_id()
+{
+    return static_cast<pid_t>(::syscall(SYS_gettid));
+}
+
+// True for the first crash of the process, whose thread writes the report.
+bool claim_report()
+{
+    pid_t expected = 0;
+    return reporting_thread.compare_exchange_strong(expected, current_thread_id());
+}
+
+// The report itself crashed: nothing more is written, the signal ends the
+// process its default way.
+[[noreturn]] void end_by_default_action(int signal_number)
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, signal_number);
+    ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::raise(signal_number);
+    ::_exit(128 + signal_number);
+}
 
 const char* signal_name(int signal_number)
 {
@@ -107,6 +138,8 @@ private:
 void write_report_to_current_folder(int signal_number, const void* address, const char* note)
 {
     const int saved_errno = errno;
+    if (void (*hook)() = before_report_hook.load())
+        hook();
     char name[64];
     detail::format_crash_report_file_name(static_cast<std::int64_t>(::time(nullptr)), name, sizeof(name));
     write_crash_report(name, signal_number, address, note);
@@ -115,8 +148,11 @@ void write_report_to_current_folder(int signal_number, const void* address, cons
 
 void on_fatal_signal(int signal_number, siginfo_t* info, void*)
 {
-    // One report per process: a second crashing thread waits for the end.
-    if (handling.exchange(true)) {
+    // One report per process: a second crashing thread waits for the end,
+    // while the reporting thread crashing again ends the process at once.
+    if (!claim_report()) {
+        if (reporting_thread.load() == current_thread_id())
+            end_by_default_action(signal_number);
         for (;;)
             ::pause();
     }
@@ -128,7 +164,7 @@ void on_fatal_signal(int signal_number, siginfo_t* info, void*)
 
 [[noreturn]] void on_terminate()
 {
-    if (!handling.exchange(true)) {
+    if (claim_report()) {
         // Not in a signal handler: the exception's text can be read.
         const char* what = "no exception";
         std::string text;
@@ -166,6 +202,11 @@ bool install_alternate_stack()
 }
 
 }  // namespace
+
+void detail::set_before_report_hook(void (*hook)())
+{
+    before_report_hook.store(hook);
+}
 
 int write_crash_report(const char* file_name, int signal_number, const void* address, const char* note)
 {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using kelo::gl::cg::fragment_program;
@@ -218,6 +220,64 @@ TEST(fragment_program_without_context, nothing_loads_and_a_contract_report_says_
     EXPECT_FALSE(program.load_program(flat_source, "paint"));
     EXPECT_FALSE(program.is_valid());
     EXPECT_EQ(capture.count_containing("no GL context with GLSL programs is current"), 1);
+}
+
+// The GL program object a valid program uses in the current context.
+GLuint program_object(fragment_program& program)
+{
+    program.enable();
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    program.disable();
+    return static_cast<GLuint>(current);
+}
+
+TEST(fragment_program_contexts, a_program_is_deleted_in_its_own_context_and_never_in_another)
+{
+    // Destroyed while another context is current: deleted in its own.
+    {
+        kelo::test::gl_test_window first;
+        KELO_REQUIRE_GL_WINDOW(first);
+        kelo::test::gl_test_window second;
+        ASSERT_TRUE(second.ready());
+
+        ASSERT_TRUE(first.context().make_current());
+        auto made_in_first = std::make_unique<fragment_program>();
+        ASSERT_TRUE(made_in_first->load_program(flat_source, "paint"));
+        const GLuint name = program_object(*made_in_first);
+
+        ASSERT_TRUE(second.context().make_current());
+        fragment_program made_in_second;
+        ASSERT_TRUE(made_in_second.load_program(flat_source, "paint"));
+        ASSERT_EQ(program_object(made_in_second), name) << "fresh contexts number their programs alike";
+
+        made_in_first.reset();
+        EXPECT_TRUE(glIsProgram(name)) << "the program of that name in this context stays";
+        EXPECT_TRUE(made_in_second.is_valid());
+        ASSERT_TRUE(first.context().make_current());
+        EXPECT_FALSE(glIsProgram(name)) << "deleted in its own context once that is current";
+    }
+    // Destroyed after its context is gone: nothing else is touched.
+    {
+        kelo::test::gl_test_window keeper;
+        KELO_REQUIRE_GL_WINDOW(keeper);
+        auto orphan = std::make_unique<fragment_program>();
+        {
+            kelo::test::gl_test_window gone;
+            ASSERT_TRUE(gone.ready());
+            ASSERT_TRUE(orphan->load_program(flat_source, "paint"));
+        }
+        ASSERT_TRUE(keeper.context().make_current());
+        fragment_program kept;
+        ASSERT_TRUE(kept.load_program(flat_source, "paint"));
+        const GLuint name = program_object(kept);
+
+        log_capture capture;
+        orphan.reset();
+        EXPECT_TRUE(glIsProgram(name));
+        EXPECT_EQ(program_object(kept), name);
+        EXPECT_TRUE(capture.take().empty());
+    }
 }
 
 }  // namespace

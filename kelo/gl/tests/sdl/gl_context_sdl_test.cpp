@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,47 @@ TEST(gl_context_sdl, a_command_posted_from_another_thread_runs_on_the_gl_thread_
     EXPECT_TRUE(context.swap_buffers());  // commands run once
     EXPECT_EQ(order, (std::vector<std::string>{"hook 2"}));
     gl_hooks::instance()->remove_hook(hook);
+}
+
+TEST(gl_context_sdl, work_posted_by_id_runs_in_that_context_and_is_dropped_once_it_is_gone)
+{
+    gl_test_window first;
+    KELO_REQUIRE_GL_WINDOW(first);
+    auto second = std::make_unique<gl_test_window>();
+    ASSERT_TRUE(second->ready());
+    const std::uint64_t first_id = first.context().get_id();
+    const std::uint64_t second_id = second->context().get_id();
+    EXPECT_NE(first_id, 0u);
+    EXPECT_NE(first_id, second_id);
+    EXPECT_EQ(gl_context::get_current_context_id(), second_id);
+
+    // Posted from another thread, it runs where the context is current.
+    std::vector<std::uint64_t> ran_in;
+    std::thread poster([&] {
+        EXPECT_TRUE(gl_context::post_command(first_id, [&] { ran_in.push_back(gl_context::get_current_context_id()); }));
+    });
+    poster.join();
+    gl_context::run_in_context(second_id, [&] { ran_in.push_back(gl_context::get_current_context_id()); });
+    EXPECT_EQ(ran_in, (std::vector<std::uint64_t>{second_id}));
+    ASSERT_TRUE(first.context().make_current());
+    EXPECT_EQ(ran_in, (std::vector<std::uint64_t>{second_id, first_id}));
+
+    // Gone: nothing runs, nothing is reported, and the work is let go.
+    second.reset();
+    log_capture capture;
+    auto token = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = token;
+    EXPECT_FALSE(gl_context::post_command(second_id, [token = std::move(token)] { ADD_FAILURE(); }));
+    EXPECT_TRUE(watch.expired());
+    gl_context::run_in_context(second_id, [] { ADD_FAILURE(); });
+    EXPECT_FALSE(gl_context::post_command(0, [] { ADD_FAILURE(); }));
+    ASSERT_TRUE(first.context().swap_buffers());
+    EXPECT_TRUE(capture.take().empty());
+
+    // A new context never takes an old id.
+    gl_test_window third;
+    ASSERT_TRUE(third.ready());
+    EXPECT_GT(third.context().get_id(), second_id);
 }
 
 TEST(gl_context_sdl, commands_also_run_at_make_current_and_release_current_and_later_posts_wait)

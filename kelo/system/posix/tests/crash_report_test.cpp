@@ -98,6 +98,8 @@ crash_outcome crash_in_child(const std::string& folder, const std::function<void
     if (child == 0) {
         if (::chdir(folder.c_str()) != 0 || !kelo::install_unhandled_exception_filter())
             ::_exit(3);
+        // A child that hangs instead of ending is ended by SIGALRM.
+        ::alarm(20);
         crash();
         ::_exit(4);
     }
@@ -166,6 +168,31 @@ TEST(crash_report, a_crashing_child_leaves_its_report_in_its_working_folder)
         const std::string report = read_text_file(folder / outcome.files[0]);
         EXPECT_NE(report.find(c.expected_lines), std::string::npos) << c.what << ":\n" << report;
         EXPECT_NE(report.find("\nbacktrace:\n"), std::string::npos) << c.what;
+    }
+}
+
+TEST(crash_report, a_crash_while_writing_the_report_still_ends_the_process)
+{
+    struct case_ {
+        const char* what;
+        std::function<void()> first;
+        void (*while_writing)();
+        int signal_number;
+    };
+    const case_ cases[] = {
+        {"terminate, then a fault", []() noexcept { throw_boom(); }, touch_forbidden_page, SIGSEGV},
+        {"terminate, then SIGFPE", []() noexcept { throw_boom(); }, [] { ::raise(SIGFPE); }, SIGFPE},
+        {"SIGBUS, then a fault", [] { ::raise(SIGBUS); }, touch_forbidden_page, SIGSEGV},
+        {"SIGABRT, then SIGILL", [] { std::abort(); }, [] { ::raise(SIGILL); }, SIGILL},
+        {"SIGSEGV, then SIGBUS", touch_forbidden_page, [] { ::raise(SIGBUS); }, SIGBUS},
+    };
+    for (const auto& c : cases) {
+        temp_folder folder;
+        const crash_outcome outcome = crash_in_child(folder.path(), [&] {
+            kelo::detail::set_before_report_hook(c.while_writing);
+            c.first();
+        });
+        EXPECT_EQ(outcome.signal_number, c.signal_number) << c.what;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using kelo::system_tools;
@@ -75,7 +77,29 @@ TEST(system_tools_sdl, cursor_shapes_are_set_on_the_display)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     tools->show_cursor();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
-    tools->set_cursor_position(10, 20, SDL_GetWindowID(window));
+    SDL_DestroyWindow(window);
+}
+
+TEST(system_tools_sdl, the_cursor_moves_to_a_point_of_the_windows_client_area)
+{
+    kelo::sdl::video_reference video;
+    if (!video.is_usable())
+        GTEST_SKIP() << "no display";
+    SDL_Window* window = SDL_CreateWindow("cursor", 40, 30, 200, 100, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+    ASSERT_NE(window, nullptr);
+    int window_x = 0;
+    int window_y = 0;
+    SDL_GetWindowPosition(window, &window_x, &window_y);
+
+    const std::pair<int, int> points[] = {{10, 20}, {0, 0}, {199, 99}, {123, 45}};
+    for (const auto& [x, y] : points) {
+        system_tools::instance()->set_cursor_position(x, y, SDL_GetWindowID(window));
+        int screen_x = -1;
+        int screen_y = -1;
+        SDL_GetGlobalMouseState(&screen_x, &screen_y);
+        EXPECT_EQ(screen_x, window_x + x) << x << "," << y;
+        EXPECT_EQ(screen_y, window_y + y) << x << "," << y;
+    }
     SDL_DestroyWindow(window);
 }
 
