@@ -48,10 +48,10 @@ public:
     static bool load_png(const std::string& path, picture& image, bool flip)
         requires(N == 4);
 
-    // Writes an RGB picture as an 8-bit RGB PNG file, last row first: a
-    // picture read back from the frame buffer is stored upright.
-    static bool save_png(const std::string& path, const picture& image)
-        requires(N == 3);
+    // Writes the picture as an 8-bit PNG file of its kind (RGB or RGBA),
+    // last row first: a picture read back from the frame buffer is stored
+    // upright, and load_png with flip gives the same rows back.
+    static bool save_png(const std::string& path, const picture& image);
 
 private:
     // load_png without its clean-up; compiled for both kinds, used for RGBA.

@@ -118,16 +118,18 @@ bool read_rows(png_structp png, png_bytepp rows)
     return true;
 }
 
+// Pixels of 3 channels are written as RGB, of 4 as RGBA.
 bool write_rows(png_structp png, png_infop info, std::FILE* file, const std::uint8_t* pixels, png_uint_32 width,
-                png_uint_32 height)
+                png_uint_32 height, unsigned channels)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    const int color_type = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    png_set_IHDR(png, info, width, height, 8, color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const std::size_t row_bytes = static_cast<std::size_t>(width) * 3;
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * channels;
     for (png_uint_32 row = height; row-- > 0;)
         png_write_row(png, pixels + row * row_bytes);
     png_write_end(png, nullptr);
@@ -318,7 +320,6 @@ bool picture<N>::read_png(const std::string& path, picture& image, bool flip)
 
 template <unsigned N>
 bool picture<N>::save_png(const std::string& path, const picture& image)
-    requires(N == 3)
 {
     const file_ptr file(std::fopen(path.c_str(), "wb"));
     if (!file)
@@ -330,7 +331,7 @@ bool picture<N>::save_png(const std::string& path, const picture& image)
     handles.info = png_create_info_struct(handles.png);
     if (!handles.info)
         return false;
-    return write_rows(handles.png, handles.info, file.get(), image.pixels_.get(), image.width_, image.height_);
+    return write_rows(handles.png, handles.info, file.get(), image.pixels_.get(), image.width_, image.height_, N);
 }
 
 template class picture<3>;

@@ -139,8 +139,9 @@ public:
     std::unique_ptr<texture> clone() const override;
 };
 
-// A 2D texture holding a row of equal tiles (kind 8), such as a skin
-// texture with one tile per state.
+// A 2D texture cut into equal tiles (kind 8): the tile count divides both
+// the width and the height, so a count of 4 gives a 4 x 4 grid. Skin
+// textures are shown at the size of one tile.
 class texture_tiled : public texture_2d {
 public:
     explicit texture_tiled(bool pooled = false);

@@ -264,6 +264,39 @@ TEST_F(picture_test, a_saved_picture_comes_back_upside_down_and_opaque)
     EXPECT_EQ(pixel(back, 1, 1), (std::array<int, 4>{20, 21, 22, 255}));
 }
 
+TEST_F(picture_test, an_rgba_picture_is_saved_with_its_alpha_and_comes_back_with_flip)
+{
+    picture_rgba image;
+    ASSERT_TRUE(image.create(3, 2));
+    // Opaque, half transparent, faint; the fully transparent pixel comes
+    // back as 0, 0, 0, 0 as every loaded one does.
+    const std::uint8_t pixels[] = {10, 11, 12, 255, 20, 21, 22, 128, 30, 31, 32, 1,   // row 0
+                                   40, 41, 42, 0,   50, 51, 52, 255, 60, 61, 62, 64};  // row 1
+    std::copy(std::begin(pixels), std::end(pixels), image.get_pixels());
+    ASSERT_TRUE(picture_rgba::save_png(path("alpha.png"), image));
+
+    // The colour type byte of the header: 6 is 8-bit RGBA, as 2 is RGB for an RGB picture.
+    EXPECT_EQ(read_text_file(path("alpha.png")).at(25), 6);
+    picture_rgb rgb;
+    ASSERT_TRUE(rgb.create(1, 1));
+    ASSERT_TRUE(picture_rgb::save_png(path("rgb.png"), rgb));
+    EXPECT_EQ(read_text_file(path("rgb.png")).at(25), 2);
+
+    picture_rgba back;
+    ASSERT_TRUE(picture_rgba::load_png(path("alpha.png"), back, true));
+    ASSERT_EQ(back.get_width(), 3u);
+    ASSERT_EQ(back.get_height(), 2u);
+    std::vector<std::uint8_t> expected(std::begin(pixels), std::end(pixels));
+    std::fill_n(expected.begin() + 12, 3, std::uint8_t{0});
+    EXPECT_EQ(std::vector<std::uint8_t>(back.get_pixels(), back.get_pixels() + back.get_size()), expected);
+
+    // Rows are stored last first, as for RGB: without flip the picture's
+    // last row is on top.
+    ASSERT_TRUE(picture_rgba::load_png(path("alpha.png"), back, false));
+    EXPECT_EQ(pixel(back, 1, 0), (std::array<int, 4>{50, 51, 52, 255}));
+    EXPECT_EQ(pixel(back, 1, 1), (std::array<int, 4>{20, 21, 22, 128}));
+}
+
 TEST_F(picture_test, files_that_are_not_png_are_refused_with_a_message)
 {
     log_capture capture;
@@ -385,6 +418,10 @@ TEST_F(picture_test, saving_fails_for_an_unwritable_path_or_an_empty_picture)
     ASSERT_TRUE(image.create(1, 1));
     EXPECT_FALSE(picture_rgb::save_png(path("no_such_folder/shot.png"), image));
     EXPECT_FALSE(picture_rgb::save_png(path("empty.png"), picture_rgb()));
+    picture_rgba with_alpha;
+    ASSERT_TRUE(with_alpha.create(1, 1));
+    EXPECT_FALSE(picture_rgba::save_png(path("no_such_folder/alpha.png"), with_alpha));
+    EXPECT_FALSE(picture_rgba::save_png(path("empty_alpha.png"), picture_rgba()));
 }
 
 }  // namespace

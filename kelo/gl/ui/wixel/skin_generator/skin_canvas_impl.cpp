@@ -26,21 +26,21 @@ double squared_distance_to_segment(skin_point p, skin_point a, skin_point b)
 
 }  // namespace
 
-skin_canvas::skin_canvas(int width, int height, skin_rgb background)
+skin_canvas::skin_canvas(int width, int height, skin_colour background)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), background)
 {
 }
 
-skin_rgb skin_canvas::get(int x, int y) const
+skin_colour skin_canvas::get(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return {};
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
 }
 
-void skin_canvas::set(int x, int y, skin_rgb colour)
+void skin_canvas::set(int x, int y, skin_colour colour)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
@@ -48,7 +48,7 @@ void skin_canvas::set(int x, int y, skin_rgb colour)
 }
 
 template <class Inside>
-void skin_canvas::fill_where(Inside inside, skin_rgb colour)
+void skin_canvas::fill_where(Inside inside, skin_colour colour)
 {
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
@@ -56,14 +56,14 @@ void skin_canvas::fill_where(Inside inside, skin_rgb colour)
                 set(x, y, colour);
 }
 
-void skin_canvas::fill_rect(int x, int y, int width, int height, skin_rgb colour)
+void skin_canvas::fill_rect(int x, int y, int width, int height, skin_colour colour)
 {
     for (int row = std::max(y, 0); row < std::min(y + height, height_); ++row)
         for (int column = std::max(x, 0); column < std::min(x + width, width_); ++column)
             set(column, row, colour);
 }
 
-void skin_canvas::frame_rect(int x, int y, int width, int height, int thickness, skin_rgb colour)
+void skin_canvas::frame_rect(int x, int y, int width, int height, int thickness, skin_colour colour)
 {
     fill_rect(x, y, width, thickness, colour);
     fill_rect(x, y + height - thickness, width, thickness, colour);
@@ -71,12 +71,12 @@ void skin_canvas::frame_rect(int x, int y, int width, int height, int thickness,
     fill_rect(x + width - thickness, y, thickness, height, colour);
 }
 
-void skin_canvas::fill_disc(skin_point centre, double radius, skin_rgb colour)
+void skin_canvas::fill_disc(skin_point centre, double radius, skin_colour colour)
 {
     fill_ring(centre, radius, 0.0, colour);
 }
 
-void skin_canvas::fill_ring(skin_point centre, double outer_radius, double inner_radius, skin_rgb colour)
+void skin_canvas::fill_ring(skin_point centre, double outer_radius, double inner_radius, skin_colour colour)
 {
     fill_where(
         [&](skin_point p) {
@@ -88,7 +88,7 @@ void skin_canvas::fill_ring(skin_point centre, double outer_radius, double inner
         colour);
 }
 
-void skin_canvas::fill_triangle(skin_point a, skin_point b, skin_point c, skin_rgb colour)
+void skin_canvas::fill_triangle(skin_point a, skin_point b, skin_point c, skin_colour colour)
 {
     const double orientation = cross(a, b, c) < 0.0 ? -1.0 : 1.0;
     fill_where(
@@ -99,28 +99,40 @@ void skin_canvas::fill_triangle(skin_point a, skin_point b, skin_point c, skin_r
         colour);
 }
 
-void skin_canvas::draw_line(skin_point a, skin_point b, double thickness, skin_rgb colour)
+void skin_canvas::draw_line(skin_point a, skin_point b, double thickness, skin_colour colour)
 {
     const double half = thickness / 2.0;
     fill_where([&](skin_point p) { return squared_distance_to_segment(p, a, b) <= half * half; }, colour);
 }
 
-picture_rgb skin_canvas::to_picture() const
+bool skin_canvas::is_opaque() const
 {
-    picture_rgb image;
+    return std::all_of(pixels_.begin(), pixels_.end(), [](skin_colour c) { return c.a == 255; });
+}
+
+template <unsigned N>
+picture<N> skin_canvas::to_picture() const
+{
+    picture<N> image;
     if (!image.create(width_, height_))
         return image;
-    const std::size_t row_bytes = static_cast<std::size_t>(width_) * 3;
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * N;
     for (int y = 0; y < height_; ++y) {
         std::uint8_t* row = image.get_pixels() + static_cast<std::size_t>(height_ - 1 - y) * row_bytes;
         for (int x = 0; x < width_; ++x) {
-            const skin_rgb colour = get(x, y);
-            row[3 * x] = colour.r;
-            row[3 * x + 1] = colour.g;
-            row[3 * x + 2] = colour.b;
+            const skin_colour colour = get(x, y);
+            std::uint8_t* pixel = row + static_cast<std::size_t>(x) * N;
+            pixel[0] = colour.r;
+            pixel[1] = colour.g;
+            pixel[2] = colour.b;
+            if constexpr (N == 4)
+                pixel[3] = colour.a;
         }
     }
     return image;
 }
+
+template picture<3> skin_canvas::to_picture<3>() const;
+template picture<4> skin_canvas::to_picture<4>() const;
 
 }  // namespace kelo::wixel

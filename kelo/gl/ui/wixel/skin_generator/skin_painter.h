@@ -9,15 +9,17 @@
 namespace kelo::wixel {
 
 // The skin of the project, painted rather than drawn by hand: every image
-// is a flat tint of the state it serves (free, hover, selected) with a
-// plain light shape on it, so a screenshot shows at once which state each
-// item is drawn in. Images are painted at their full size (skin_sizes) and
-// shown at the size of one tile.
+// shows the flat tint of the state it serves (free, hover, selected), so a
+// screenshot shows at once which state each item is drawn in. Surfaces
+// (buttons, bars, frames) are opaque in the tint with plain light shapes on
+// them, apart from the round bars' corners; icons are their shape alone in
+// the tint on a clear ground. Images are painted at their full size
+// (skin_sizes) and shown at the size of one tile.
 
-// The background of every image drawn for the state.
-skin_rgb get_skin_state_tint(int state);
-// The colour of the shapes on the tint.
-skin_rgb get_skin_ink();
+// The colour of the state: the ground of its surfaces, the shape of its icons.
+skin_colour get_skin_state_tint(int state);
+// The colour of the shapes on a surface's tint, and of the logo.
+skin_colour get_skin_ink();
 // The state a file is painted for: the lowest state of the rows naming it.
 int get_skin_file_state(std::string_view file);
 // The files of the skin table, each once, in table order.

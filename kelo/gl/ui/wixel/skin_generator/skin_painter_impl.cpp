@@ -92,23 +92,24 @@ glyph choose_glyph(std::string_view file)
     return glyph::ring;
 }
 
-skin_rgb scale(skin_rgb c, double f)
+skin_colour scale(skin_colour c, double f)
 {
     const auto channel = [f](std::uint8_t v) {
         return static_cast<std::uint8_t>(std::clamp(static_cast<int>(v * f), 0, 255));
     };
-    return {channel(c.r), channel(c.g), channel(c.b)};
+    return {channel(c.r), channel(c.g), channel(c.b), c.a};
 }
 
-skin_rgb lighten(skin_rgb c, double f)
+skin_colour lighten(skin_colour c, double f)
 {
     const auto channel = [f](std::uint8_t v) { return static_cast<std::uint8_t>(v + static_cast<int>((255 - v) * f)); };
-    return {channel(c.r), channel(c.g), channel(c.b)};
+    return {channel(c.r), channel(c.g), channel(c.b), c.a};
 }
 
-// The shape in the square (x, y, s) with strokes of thickness t.
-void paint_glyph(skin_canvas& canvas, glyph shape, double x, double y, double s, double t, skin_rgb ink,
-                 skin_rgb tint)
+// The shape in the square (x, y, s) with strokes of thickness t, in ink; a
+// mark cut into it (the warning's) shows the ground colour.
+void paint_glyph(skin_canvas& canvas, glyph shape, double x, double y, double s, double t, skin_colour ink,
+                 skin_colour ground)
 {
     const double cx = x + s / 2.0;
     const double cy = y + s / 2.0;
@@ -162,9 +163,9 @@ void paint_glyph(skin_canvas& canvas, glyph shape, double x, double y, double s,
         break;
     case glyph::warning:
         canvas.fill_triangle({cx, y}, {x + s, y + s}, {x, y + s}, ink);
-        canvas.fill_rect(static_cast<int>(cx - t / 4.0), iy + is * 3 / 8, std::max(1, it / 2), is * 3 / 8, tint);
+        canvas.fill_rect(static_cast<int>(cx - t / 4.0), iy + is * 3 / 8, std::max(1, it / 2), is * 3 / 8, ground);
         canvas.fill_rect(static_cast<int>(cx - t / 4.0), iy + is * 7 / 8 - std::max(1, it / 2), std::max(1, it / 2),
-                         std::max(1, it / 2), tint);
+                         std::max(1, it / 2), ground);
         break;
     case glyph::grip:
         for (int k = 0; k < 3; ++k)
@@ -183,20 +184,21 @@ int edge_of(int height)
     return std::max(1, height / 16);
 }
 
-void paint_icon(skin_canvas& canvas, std::string_view file, skin_rgb tint)
+// An icon is its shape alone, in the state's tint on a clear ground, so
+// that it sits on whatever item shows it.
+void paint_icon(skin_canvas& canvas, std::string_view file, skin_colour tint)
 {
-    const int size = std::min(canvas.width(), canvas.height());
-    canvas.frame_rect(0, 0, canvas.width(), canvas.height(), edge_of(size), scale(tint, 0.55));
     if (file == "transparent.png")
         return;
-    const double box = size / 2.0;
+    const int size = std::min(canvas.width(), canvas.height());
+    const double box = size * 0.75;
     const double stroke = std::max(2.0, size / 10.0);
     paint_glyph(canvas, choose_glyph(file), (canvas.width() - box) / 2.0, (canvas.height() - box) / 2.0, box, stroke,
-                get_skin_ink(), tint);
+                tint, skin_clear);
 }
 
 // The button's left and right ends are shown unstretched: a raised band and a frame.
-void paint_button(skin_canvas& canvas, skin_rgb tint)
+void paint_button(skin_canvas& canvas, skin_colour tint)
 {
     const int w = canvas.width();
     const int h = canvas.height();
@@ -204,7 +206,7 @@ void paint_button(skin_canvas& canvas, skin_rgb tint)
     canvas.frame_rect(0, 0, w, h, edge_of(h), lighten(tint, 0.6));
 }
 
-void paint_combo(skin_canvas& canvas, skin_rgb tint)
+void paint_combo(skin_canvas& canvas, skin_colour tint)
 {
     const int w = canvas.width();
     const int h = canvas.height();
@@ -213,14 +215,14 @@ void paint_combo(skin_canvas& canvas, skin_rgb tint)
     paint_glyph(canvas, glyph::down, w - h + box / 2.0, box / 2.0, box, 1.0, get_skin_ink(), tint);
 }
 
-void paint_scroll(skin_canvas& canvas, skin_rgb tint)
+void paint_scroll(skin_canvas& canvas, skin_colour tint)
 {
     const int h = canvas.height();
     canvas.frame_rect(0, 0, canvas.width(), h, edge_of(h), scale(tint, 0.55));
     canvas.fill_rect(0, h / 2 - edge_of(h) / 2, canvas.width(), edge_of(h), lighten(tint, 0.4));
 }
 
-void paint_bar(skin_canvas& canvas, std::string_view file, skin_rgb tint)
+void paint_bar(skin_canvas& canvas, std::string_view file, skin_colour tint)
 {
     const int w = canvas.width();
     const int h = canvas.height();
@@ -232,9 +234,8 @@ void paint_bar(skin_canvas& canvas, std::string_view file, skin_rgb tint)
                              edge_of(h) * 1.5, scale(tint, 0.6));
     }
     if (file.find("round") != std::string_view::npos) {
-        // Corners outside a quarter-height radius are left dark.
+        // Corners outside a quarter-height radius are clear: the ends are round.
         const double r = h / 4.0;
-        const skin_rgb dark{16, 16, 16};
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const double px = x + 0.5;
@@ -242,7 +243,7 @@ void paint_bar(skin_canvas& canvas, std::string_view file, skin_rgb tint)
                 const double cx = std::clamp(px, r, w - r);
                 const double cy = std::clamp(py, r, h - r);
                 if ((px - cx) * (px - cx) + (py - cy) * (py - cy) > r * r)
-                    canvas.set(x, y, dark);
+                    canvas.set(x, y, skin_clear);
             }
         }
     }
@@ -263,7 +264,7 @@ void paint_grid_color(skin_canvas& canvas)
 
 }  // namespace
 
-skin_rgb get_skin_state_tint(int state)
+skin_colour get_skin_state_tint(int state)
 {
     switch (state) {
     case skin_state_hover: return {204, 132, 20};
@@ -272,7 +273,7 @@ skin_rgb get_skin_state_tint(int state)
     }
 }
 
-skin_rgb get_skin_ink()
+skin_colour get_skin_ink()
 {
     return {240, 240, 240};
 }
@@ -298,9 +299,10 @@ std::vector<std::string_view> get_skin_files()
 skin_canvas paint_skin_image(std::string_view file)
 {
     const skin_image_size size = get_skin_image_size(file);
-    const skin_rgb tint = get_skin_state_tint(get_skin_file_state(file));
-    skin_canvas canvas(size.width, size.height, tint);
-    if (find_skin_surface(file) == nullptr)
+    const skin_colour tint = get_skin_state_tint(get_skin_file_state(file));
+    const bool icon = find_skin_surface(file) == nullptr;
+    skin_canvas canvas(size.width, size.height, icon ? skin_clear : tint);
+    if (icon)
         paint_icon(canvas, file, tint);
     else if (file == skin_grid_color_file)
         paint_grid_color(canvas);
@@ -317,8 +319,9 @@ skin_canvas paint_skin_image(std::string_view file)
 
 skin_canvas paint_skin_logo()
 {
-    const skin_rgb ink = get_skin_ink();
-    skin_canvas canvas(skin_logo_size.width, skin_logo_size.height, {24, 24, 24});
+    const skin_colour ink = get_skin_ink();
+    // Light letters on a clear ground, for the About box's own background.
+    skin_canvas canvas(skin_logo_size.width, skin_logo_size.height, skin_clear);
     // Three letters in plain strokes: Q, O, R.
     canvas.fill_ring({22.0, 22.0}, 14.0, 10.0, ink);
     canvas.draw_line({26.0, 26.0}, {36.0, 36.0}, 4.0, ink);
@@ -339,7 +342,10 @@ bool write_skin(const std::string& folder, std::string& error)
     }
     const auto write = [&](std::string_view file, const skin_canvas& canvas) {
         const std::string path = make_path(folder, std::string(file), std::string());
-        if (picture_rgb::save_png(path, canvas.to_picture()))
+        // Images with clear parts keep their alpha; the others stay RGB.
+        const bool saved = canvas.is_opaque() ? picture_rgb::save_png(path, canvas.to_picture<3>())
+                                              : picture_rgba::save_png(path, canvas.to_picture<4>());
+        if (saved)
             return true;
         error = "cannot write " + path;
         return false;

@@ -144,23 +144,35 @@ TEST_F(skin_texture_test, a_drawn_skin_texture_shows_the_tint_of_its_state)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
     skin_.init_textures(folder_.path());
-    // Type 25: play_free.png (free) and play_selected.png (selected); type 1 hover: button_hover.png.
+    // Type 25: play_free.png (free) and play_selected.png (selected), icons
+    // whose triangle points right from the left third; type 1 hover:
+    // button_hover.png, opaque. Drawn blended over black, as the UI does.
     struct case_ {
         int type;
         int state;
+        int x;
+        int y;
+        bool shape;
     };
-    for (const case_ c : {case_{25, skin_state_free}, case_{25, skin_state_selected}, case_{1, skin_state_hover}}) {
+    const case_ cases[] = {
+        {25, skin_state_free, size / 4, size / 2, true},      {25, skin_state_free, size / 16, size / 2, false},
+        {25, skin_state_selected, size / 4, size / 2, true},  {25, skin_state_selected, size / 2, size / 8, false},
+        {1, skin_state_hover, size / 8, size / 2 - 4, true},
+    };
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const case_& c : cases) {
         texture* t = skin_.get_texture(c.type, c.state);
         ASSERT_NE(t, nullptr);
         kelo::test::prepare_canvas(size, size);
-        glColor4f(1, 1, 1, 1);
         t->draw(0, 0, static_cast<float>(size), static_cast<float>(size));
-        const skin_rgb tint = get_skin_state_tint(c.state);
-        const rgba expected{tint.r, tint.g, tint.b, 255};
-        // Left of the middle, between the edge and the shape.
-        const rgba actual = kelo::test::read_pixel(size / 8, size / 2 - 4);
-        EXPECT_TRUE(kelo::test::near_colour(actual, expected, 6)) << c.type << "/" << c.state << " " << actual;
+        const skin_colour tint = get_skin_state_tint(c.state);
+        const rgba expected = c.shape ? rgba{tint.r, tint.g, tint.b, 255} : rgba{0, 0, 0, 255};
+        const rgba actual = kelo::test::read_pixel(c.x, c.y);
+        EXPECT_TRUE(kelo::test::near_colour(actual, expected, 6))
+            << c.type << "/" << c.state << " at " << c.x << ", " << c.y << ": " << actual;
     }
+    glDisable(GL_BLEND);
 }
 
 }  // namespace

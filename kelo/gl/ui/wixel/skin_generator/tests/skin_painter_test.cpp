@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <ostream>
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -46,7 +48,7 @@ pixel pixel_at(const picture_rgba& image, int x, int y)
     return {p[0], p[1], p[2], p[3]};
 }
 
-pixel opaque(skin_rgb colour)
+pixel opaque(skin_colour colour)
 {
     return {colour.r, colour.g, colour.b, 255};
 }
@@ -148,7 +150,7 @@ TEST_F(skin_painter_test, two_runs_write_the_same_bytes)
     }
 }
 
-TEST_F(skin_painter_test, each_icon_shows_the_tint_of_the_state_it_serves)
+TEST_F(skin_painter_test, each_icon_is_its_shape_in_the_tint_of_its_state_on_a_clear_ground)
 {
     const pixel free = opaque(get_skin_state_tint(skin_state_free));
     const pixel hover = opaque(get_skin_state_tint(skin_state_hover));
@@ -157,20 +159,88 @@ TEST_F(skin_painter_test, each_icon_shows_the_tint_of_the_state_it_serves)
     EXPECT_NE(free, selected);
     EXPECT_NE(hover, selected);
 
+    const pixel clear{0, 0, 0, 0};
     for (const skin_row& row : skin_table) {
         if (find_skin_surface(row.file) != nullptr)
             continue;
         const picture_rgba image = load(row.file);
-        // Between the edge and the shape, on the left.
-        const pixel expected = opaque(get_skin_state_tint(get_skin_file_state(row.file)));
-        EXPECT_EQ(pixel_at(image, image.get_width() / 8, image.get_height() / 2), expected) << row.file;
+        const pixel tint = opaque(get_skin_state_tint(get_skin_file_state(row.file)));
+        const int w = static_cast<int>(image.get_width());
+        const int h = static_cast<int>(image.get_height());
+        int shape = 0;
+        int other = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const pixel p = pixel_at(image, x, y);
+                shape += p == tint ? 1 : 0;
+                other += p == tint || p == clear ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(other, 0) << row.file;
+        // The corners and the middle of the left edge are ground.
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1},
+                                   std::pair{w / 16, h / 2}})
+            EXPECT_EQ(pixel_at(image, x, y), clear) << row.file << " at " << x << ", " << y;
+        if (std::string_view(row.file) == "transparent.png")
+            EXPECT_EQ(shape, 0);
+        else
+            EXPECT_GT(shape, w * h / 50) << row.file;
     }
     EXPECT_EQ(get_skin_file_state("button_hover.png"), skin_state_hover);
     EXPECT_EQ(get_skin_file_state("eye_selected.png"), skin_state_free);
     EXPECT_EQ(get_skin_file_state("stop_record_or_render_on.png"), skin_state_selected);
     EXPECT_EQ(get_skin_file_state("warning.png"), skin_state_free);
-    EXPECT_EQ(pixel_at(load("button_hover.png"), 64, 40), hover);
-    EXPECT_EQ(pixel_at(load("widget_bar_rectangle_selected.png"), 128, 60), selected);
+    // The warning's mark is cut out of its triangle.
+    const picture_rgba warning = load("warning.png");
+    EXPECT_EQ(pixel_at(warning, 32, 28), clear);
+    EXPECT_EQ(pixel_at(warning, 26, 28), free);
+}
+
+TEST_F(skin_painter_test, surfaces_are_opaque_in_their_tint_and_round_bars_have_clear_corners)
+{
+    for (const skin_surface& surface : skin_surfaces) {
+        const picture_rgba image = load(surface.file);
+        const int w = static_cast<int>(image.get_width());
+        const int h = static_cast<int>(image.get_height());
+        const bool round = surface.file.find("round") != std::string_view::npos;
+        int clear = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                clear += pixel_at(image, x, y).a == 255 ? 0 : 1;
+        if (!round) {
+            EXPECT_EQ(clear, 0) << surface.file;
+            continue;
+        }
+        EXPECT_GT(clear, 0) << surface.file;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+            EXPECT_EQ(pixel_at(image, x, y), (pixel{0, 0, 0, 0})) << surface.file;
+        // The middle of the ends is still the bar.
+        EXPECT_EQ(pixel_at(image, 0, h * 3 / 4).a, 255) << surface.file;
+        EXPECT_EQ(pixel_at(image, w - 1, h * 3 / 4).a, 255) << surface.file;
+    }
+    EXPECT_EQ(pixel_at(load("button_hover.png"), 64, 40), opaque(get_skin_state_tint(skin_state_hover)));
+    EXPECT_EQ(pixel_at(load("widget_bar_rectangle_selected.png"), 128, 60),
+              opaque(get_skin_state_tint(skin_state_selected)));
+    EXPECT_EQ(pixel_at(load("widget_bar_round_selected.png"), 128, 60),
+              opaque(get_skin_state_tint(skin_state_selected)));
+}
+
+TEST_F(skin_painter_test, the_logo_is_light_letters_on_a_clear_ground)
+{
+    const picture_rgba logo = load(skin_logo_file);
+    const pixel ink = opaque(get_skin_ink());
+    const pixel clear{0, 0, 0, 0};
+    int letters = 0;
+    for (int y = 0; y < static_cast<int>(logo.get_height()); ++y) {
+        for (int x = 0; x < static_cast<int>(logo.get_width()); ++x) {
+            const pixel p = pixel_at(logo, x, y);
+            EXPECT_TRUE(p == ink || p == clear) << x << ", " << y << ": " << p;
+            letters += p == ink ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letters, 200);
+    EXPECT_EQ(pixel_at(logo, 0, 0), clear);
+    EXPECT_EQ(pixel_at(logo, 22, 22), clear);  // inside the Q
 }
 
 TEST_F(skin_painter_test, pictures_are_stored_upright)
@@ -178,13 +248,13 @@ TEST_F(skin_painter_test, pictures_are_stored_upright)
     // The up arrow's point is at the top: save_png writes rows bottom first,
     // so a picture stored the other way round would point down.
     const picture_rgba up = load("up_arrow.png");
-    const pixel ink = opaque(get_skin_ink());
     const pixel tint = opaque(get_skin_state_tint(skin_state_free));
+    const pixel clear{0, 0, 0, 0};
     const int w = static_cast<int>(up.get_width());
     const int h = static_cast<int>(up.get_height());
-    EXPECT_EQ(pixel_at(up, w / 2, h / 4 + 2), ink);
-    EXPECT_EQ(pixel_at(up, w / 4 + 2, h / 4 + 2), tint);
-    EXPECT_EQ(pixel_at(up, w / 4 + 2, h * 3 / 4 - 2), ink);
+    EXPECT_EQ(pixel_at(up, w / 2, h / 8 + 2), tint);
+    EXPECT_EQ(pixel_at(up, w / 8 + 4, h / 8 + 4), clear);
+    EXPECT_EQ(pixel_at(up, w / 8 + 4, h * 7 / 8 - 2), tint);
 }
 
 TEST(skin_sizes_test, an_icon_name_gives_its_tile_size_only_in_a_short_number_at_its_end)
