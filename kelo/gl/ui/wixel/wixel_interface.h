@@ -129,6 +129,8 @@ public:
     // Window pixels to the coordinates of items outside the alternate mode
     // (no UI scale, no window offset).
     point screen_to_unscaled(const point& w) const;
+    // Moves the system cursor to a point of the active window's client area.
+    void force_cursor_position(const point& p) { platform_->set_cursor_position(p.x, p.y); }
 
     // ---- Event queue and undo (interface_events_impl.cpp) ----
     // Queues a copy for the application's callback, stamped with the pointer state.
