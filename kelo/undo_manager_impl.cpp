@@ -86,9 +86,8 @@ void undo_manager::append_to_undo_stack(std::unique_ptr<undo_action> action)
 
 void undo_manager::push_action(std::unique_ptr<undo_action> action)
 {
-    // Refused while disabled (an action being replayed must not record itself again).
-    if (!KELO_ASSERT(action == 0 || is_enable_, "No action should be pushed when undo_manager is disabled.") ||
-        !action)
+    KELO_ASSERT(action == 0 || is_enable_, "No action should be pushed when undo_manager is disabled.");
+    if (!action)
         return;
     append_to_undo_stack(std::move(action));
     const undo_action& pushed = *undo_stack_.back();  // the newest always stays

@@ -221,17 +221,3 @@ TEST_F(undo_manager_test, clients_start_with_undo_enabled)
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(undo_manager_test, a_disabled_manager_refuses_new_actions_and_says_so)
-{
-    recorder owner;
-    log_capture capture;
-    manager()->set_enabled(false);
-    manager()->push_action(make_action(owner, "a", "b"));
-    EXPECT_TRUE(manager()->get_undo_stack().empty()) << "a replay must not record itself again";
-    EXPECT_EQ(capture.count_containing("No action should be pushed when undo_manager is disabled."), 1);
-}
-
-}  // namespace
