@@ -147,7 +147,59 @@ public:
     bool is_v_scroll_shown() const { return v_scroll_shown_; }
     double get_h_scroll_ratio() const;
 
+    // ---- Layout (container_layout_impl.cpp) ----
+    static constexpr std::int32_t scroll_bar_thickness = 10;
+    // 0 vertical stack, 1 horizontal row, 2 grid; then a new layout.
+    void set_items_layout(std::int32_t layout);
+    // Stack only: 0 centre, 1 start, 2 end; then a new layout.
+    void set_items_alignment(std::int32_t horizontal);
+    std::int32_t get_items_alignment() const { return items_h_alignment_; }
+    std::int32_t get_edge_margin() const { return edge_margin_; }
+    std::int32_t get_inner_spacing() const { return inner_spacing_; }
+    std::int32_t get_h_scroll_mode() const { return h_scroll_mode_; }
+    std::int32_t get_v_scroll_mode() const { return v_scroll_mode_; }
+    void set_scroll_modes(std::int32_t horizontal, std::int32_t vertical);
+    // Shifts every child by the scrolled share of the content; moves nothing else.
+    void compute_scroll_offsets();
+    // Only with the vertical bar shown: stores the value within [0, 1].
+    void set_vertical_scroll(double value);
+    // Creates the bar through the interface's scroll bar maker on first need.
+    void add_h_scroll_bar();
+    void add_v_scroll_bar();
+    // The wheel on the content: action 5 scrolls up, 6 down, by 0.3 of the
+    // visible share. True when it scrolled.
+    bool wheel_scroll(std::int32_t action);
+    // Grid columns for n cells of a width with spacing in avail pixels: as
+    // many as fit, at least 1 and at most n. 64-bit, no loop.
+    static std::int32_t grid_columns(std::int64_t avail, std::int64_t cell_width, std::int64_t spacing,
+                                     std::int64_t count);
+
+    // ---- Maximising (used by the interface) ----
+    bool is_maximized() const { return maximized_; }
+    // Remembers position, size and content size, then takes the rectangle.
+    void enter_maximized(const point& position, const extent& size);
+    // Takes back what enter_maximized remembered, here and in every
+    // sub-container that does not resize itself.
+    void leave_maximized();
+
+    // ---- Events and focus (container_events_impl.cpp) ----
+    using item::throw_event;
+    // An event of that kind with the container's id, string id, type, label
+    // and stored size in a_data and b_data.
+    void throw_event(std::int32_t kind);
+    // Pop-ups that hold the focus for themselves say so.
+    virtual bool is_modal() const { return false; }
+
+    // ---- Layout file (container_layout_file_impl.cpp) ----
+    void load(std::istream& stream) override;
+    void save(std::ostream& stream) override;
+    // A list row read from a layout; lists take it, others drop it.
+    virtual void insert_loaded_row(std::unique_ptr<item> row);
+
 protected:
+    // One "<ii>" child block: built by the interface's makers and read, or skipped.
+    void load_child(std::istream& stream);
+
     // Appends or inserts one child and registers it, without relayout.
     void attach_child(std::int32_t index, item* child);
     // Unregisters a child, clears its parent and deletes it when asked; the

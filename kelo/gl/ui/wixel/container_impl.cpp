@@ -50,9 +50,8 @@ void container::compute_size()
     if (update_locked_)
         return;
     update_locked_ = true;
-    // The layout of the children plugs in here (viewport, positions, scroll bars).
     compute_viewport();
-    compute_positions();
+    compute_scroll_offsets();
     update_label();
     if (parent_)
         parent_->compute_size();
@@ -82,12 +81,6 @@ void container::set_visible(bool value)
 void container::internal_update(const point& origin, float alpha)
 {
     item::internal_update(origin, alpha);
-}
-
-void container::focus_out(item* new_focus)
-{
-    // Hiding on focus loss plugs in here.
-    item::focus_out(new_focus);
 }
 
 void container::set_string_id(const std::string& string_id, bool recursive, bool overwrite)
@@ -180,16 +173,6 @@ void container::set_inner_spacing(std::int32_t spacing)
 {
     inner_spacing_ = spacing;
     compute_size();
-}
-
-void container::compute_viewport()
-{
-    // The stack, row and grid layouts plug in here.
-}
-
-void container::compute_positions()
-{
-    // Anchored placements plug in here.
 }
 
 void container::container_draw(const point&, float)

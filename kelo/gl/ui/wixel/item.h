@@ -181,6 +181,21 @@ public:
     // item is still there.
     std::weak_ptr<const void> lifetime() const { return lifetime_.token; }
 
+    // Events. Fills in an empty name (the label) and string id, stamps the
+    // modifier keys, and queues the event with the interface: for the item's
+    // own handler when it has one (delivered only while the item lives),
+    // else for the application's callback.
+    void throw_event(event e);
+
+protected:
+    // Layout file: the item block alone, for classes that wrap it.
+    void save_item_block(std::ostream& stream);
+    void load_item_block(std::istream& stream);
+    // The layout's placing of a child: keeps the child's placement mode.
+    static void place(item& it, const point& p) { it.position_ = p; }
+
+public:
+
 protected:
     // Measured size of a text in the item's font: (width, line height).
     extent measure_label(const std::string& text) const;

@@ -107,16 +107,6 @@ bool item::is_inside(const point& local) const
     return local.x >= 0 && local.x < width() && local.y >= 0 && local.y < height();
 }
 
-void item::load(std::istream&)
-{
-    // The layout block reader plugs in here.
-}
-
-void item::save(std::ostream&)
-{
-    // The layout block writer plugs in here.
-}
-
 void item::set_parent(item* parent)
 {
     if (auto* owner = dynamic_cast<container*>(parent_))

@@ -24,12 +24,6 @@ bool payload_matches(const drag_data& payload, const std::vector<std::int32_t>& 
 
 }  // namespace
 
-bool item::key_event(std::int32_t, const std::int32_t&)
-{
-    // The shortcut table and the copy and paste keys plug in here.
-    return false;
-}
-
 bool item::treat_char(char)
 {
     return false;

@@ -6,13 +6,16 @@
 #include "kelo/gl/ui/wixel/geometry.h"
 #include "kelo/gl/ui/wixel/hit_query.h"
 #include "kelo/gl/ui/wixel/internal_event.h"
+#include "kelo/gl/ui/wixel/item_factory.h"
 #include "kelo/gl/ui/wixel/mouse_data.h"
 #include "kelo/gl/ui/wixel/mouse_state.h"
 #include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/text_metrics.h"
 #include "kelo/gl/ui/wixel/ui_platform.h"
+#include "kelo/gl/ui/wixel/window_control.h"
 #include "kelo/signal.h"
 #include "kelo/singleton.h"
+#include "kelo/undo_manager.h"
 
 #include <cstdint>
 #include <functional>
@@ -29,7 +32,7 @@ class item;
 // The one root object of the toolkit: the top containers and pop-ups, the
 // keyboard focus, the item under the pointer, the drag, the event queues and
 // the application's callbacks. Main thread only.
-class wixel_interface : public singleton<wixel_interface> {
+class wixel_interface : public singleton<wixel_interface>, public undoable {
 public:
     // The row colours of lists and menus.
     static constexpr rgba dark_row_grey{0.1176, 0.1176, 0.1176, 1.0};
@@ -79,8 +82,7 @@ public:
     // Forgets the drag and its target, whatever state it was in.
     void cancel_drag();
 
-    // A top container moves to the front and takes the focus; nothing for a
-    // container that is not a top container.
+    // set_foreground_container for a container that asks to be in front.
     void bring_to_front(container* top);
 
     // Top containers, back to front, and pop-ups; the interface owns both.
@@ -94,6 +96,113 @@ public:
     // Called by every item as it is destroyed: no pointer of the interface
     // is left on it, and a drag it took part in ends.
     void forget_item(item* dying);
+
+    // ---- View: colours, scale, zoom and the transform (interface_view_impl.cpp) ----
+    void set_visual_color_1(const rgba& color) { visual_color_1_ = color; }
+    void set_visual_color_2(const rgba& color) { visual_color_2_ = color; }
+    const rgba& get_visual_color_1() const { return visual_color_1_; }
+    const rgba& get_visual_color_2() const { return visual_color_2_; }
+    // Kept within [0, 1].
+    void set_visual_transparency(float t);
+    float get_visual_transparency() const { return transparency_; }
+    void set_window_offset(std::int32_t x, std::int32_t y) { window_offset_ = {x, y}; }
+    point get_window_offset() const { return window_offset_; }
+    void set_window_selection(bool value) { window_selection_ = value; }
+    bool get_window_selection() const { return window_selection_; }
+    // Taken only within [0.5, 4]; anything else (NaN too) is ignored.
+    void set_ui_scale(float scale);
+    float get_ui_scale() const { return ui_scale_; }
+    void set_snap_distance(std::int32_t distance) { snap_distance_ = distance; }
+    std::int32_t get_snap_distance() const { return snap_distance_; }
+    // Stores the size and applies the zoom again.
+    void set_screen_size(std::int32_t width, std::int32_t height);
+    // At least 1 (1 for NaN); the view offset keeps the top-left corner fixed.
+    void set_zoom(float zoom);
+    float get_zoom() const { return zoom_; }
+    point get_view_offset() const { return view_offset_; }
+    std::int32_t width() const { return screen_width_; }
+    std::int32_t height() const { return screen_height_; }
+    // UI coordinates to window pixels.
+    point world_to_screen(const point& p) const;
+    // Window pixels to UI coordinates.
+    point screen_to_world(const point& w) const;
+    // Window pixels to the coordinates of items outside the alternate mode
+    // (no UI scale, no window offset).
+    point screen_to_unscaled(const point& w) const;
+    // Moves the system cursor to a point of the active window's client area.
+    void force_cursor_position(const point& p) { platform_->set_cursor_position(p.x, p.y); }
+
+    // ---- Event queue and undo (interface_events_impl.cpp) ----
+    // Queues a copy for the application's callback, stamped with the pointer state.
+    void catch_event(const event& e);
+    // Queues a copy for an item's own handler; with an owner's lifetime the
+    // record is dropped once the owner is gone.
+    void catch_event(const event& e, std::function<void(event&)> handler);
+    void catch_event(const event& e, std::function<void(event&)> handler, std::weak_ptr<const void> owner);
+    // Delivers everything queued: item handlers first, then the application's
+    // events; whatever a delivery posts goes out in the same call, right after it.
+    // Called at the start of every frame and at the end of every input handler.
+    void throw_all_events();
+    // One event: maximise/restore requests (kinds 37, 46) for top containers,
+    // the application's callback, then undo recording.
+    void throw_event(event e);
+    // A replayed event applied to every item with its id and string id.
+    void process_event(const event& e);
+    std::string get_undo_name() const override { return "UI"; }
+    std::unique_ptr<undo_action> interpret_action(const undo_action& action) override;
+    void process_undo_action(const undo_action& action) override;
+    // Before a system dialog: leaves fullscreen and keeps the event until a
+    // later frame; false (nothing kept) when the window is not fullscreen.
+    bool disable_fullscreen(const event& e);
+    void set_window_control(std::unique_ptr<window_control> control) { window_control_ = std::move(control); }
+    bool is_fullscreen_postponed() const { return postponing_; }
+    std::size_t queued_event_count() const { return event_queue_.size() + internal_events_.size(); }
+
+    // ---- Layout files (interface_layout_impl.cpp) ----
+    // The application's factory for child blocks of its own kinds.
+    void set_item_factory(std::unique_ptr<item_factory> factory) { item_factory_ = std::move(factory); }
+    // The maker for one of the known child tags (layout_child_tags).
+    void set_item_maker(const std::string& tag, item_maker maker);
+    // The item for a child block: the known tag's maker, else the
+    // application's factory; null when neither builds one.
+    std::unique_ptr<item> make_layout_item(const std::string& tag);
+    // Known child tags that have no maker yet.
+    std::vector<std::string> missing_item_makers() const;
+    // Builds the slider of a container's scroll bar (range 0 to 1, scroll
+    // skin, no value text, vertical when asked); without a maker containers
+    // show no scroll bars.
+    using scroll_bar_maker = std::function<std::unique_ptr<item>(bool vertical)>;
+    void set_scroll_bar_maker(scroll_bar_maker maker) { scroll_bar_maker_ = std::move(maker); }
+    std::unique_ptr<item> make_scroll_bar(bool vertical);
+
+    // ---- Top containers, focus and pop-ups (interface_focus_impl.cpp) ----
+    // Adds a container on top at (its x, 16), or shows it when it is there.
+    void insert_container(container* top);
+    // Takes it out of the list; with destroy it is deleted too.
+    void remove_container(container* top, bool destroy);
+    // Moves a top container to the front, shows it and gives it the focus.
+    void set_foreground_container(container* top);
+    void set_foreground_container(std::int32_t id);
+    // Opens a pop-up: it takes the focus (modal ones lock it), menus close.
+    void popup(container* box, bool centre);
+    // Replaces the active pop-up (drop-down, menu); null closes it.
+    void set_popup(container* box);
+    void set_item_centered(container* box);
+    // Screen choice 0: the largest screen; n: n screens after the nearest one.
+    void maximize(container* top, std::int32_t screen_choice);
+    void restore_maximized(container* top, std::int32_t screen_choice);
+    // Every top container moved back inside the window.
+    void bring_into_view();
+    // Search over top containers, pop-ups and the active pop-up, with a cache
+    // of the top container an id was last found in; type 0 for any type.
+    item* get_item(std::int32_t id, std::int32_t type);
+    item* get_item(std::int32_t id, const std::string& string_id, std::int32_t type);
+    std::int32_t get_top_container_id(std::int32_t item_id);
+    // Even visible rows dark, odd light; separator lines not counted.
+    rgba get_row_color(const item* row) const;
+    // Window-pixel rectangles x, y, width, height of the displays.
+    using screen_rect = std::array<std::int32_t, 4>;
+    void set_screens(std::vector<screen_rect> screens) { screens_ = std::move(screens); }
 
     // Fields the input, layout and drawing code set as they are built; tests
     // reach them here too.
@@ -196,7 +305,25 @@ private:
     // shortcuts
     std::vector<shortcut> global_shortcuts_;
     std::map<std::int32_t, std::vector<shortcut>> shortcuts_by_item_;
-    std::vector<std::array<std::int32_t, 4>> screens_;  // x, y, width, height in window pixels
+    std::vector<screen_rect> screens_;  // x, y, width, height in window pixels
+
+    // fullscreen hand-over
+    std::unique_ptr<window_control> window_control_;
+    bool postponing_ = false;
+    std::uint64_t postponed_frame_ = 0;  // the frame that set postponing_
+    window_control::rect saved_window_rect_;
+
+    // layout files
+    std::unique_ptr<item_factory> item_factory_;
+    std::map<std::string, item_maker> item_makers_;
+    scroll_bar_maker scroll_bar_maker_;
+
+    // Event delivery helpers.
+    void deliver_internal(internal_event& record);
+    void record_undo(const event& e);
+    std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
+    void take_focus(container* box);
+    item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
 
     // fonts
     font_desc default_font_;
@@ -226,6 +353,10 @@ struct wixel_interface::state_access {
     static std::vector<container*>& popups(wixel_interface& ui) { return ui.popups_; }
     static std::uint64_t& frame_counter(wixel_interface& ui) { return ui.frame_counter_; }
     static bool& widgets_visible(wixel_interface& ui) { return ui.widgets_visible_; }
+    static std::vector<internal_event>& internal_events(wixel_interface& ui) { return ui.internal_events_; }
+    static std::vector<event>& event_queue(wixel_interface& ui) { return ui.event_queue_; }
+    static std::vector<event>& postponed_events(wixel_interface& ui) { return ui.postponed_events_; }
+    static std::map<std::int32_t, std::int32_t>& lookup_cache(wixel_interface& ui) { return ui.lookup_cache_; }
 };
 
 }  // namespace kelo::wixel

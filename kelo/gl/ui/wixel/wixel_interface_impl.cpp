@@ -11,6 +11,7 @@ namespace kelo::wixel {
 
 wixel_interface::wixel_interface()
     : platform_(std::make_unique<system_ui_platform>()), metrics_(std::make_unique<font_text_metrics>()),
+      item_makers_(builtin_item_makers()),
       default_font_{font_manager::default_font_name, font_manager::default_font_size, 1.0f, false}
 {
     current_ = this;
@@ -67,11 +68,8 @@ void wixel_interface::set_focus(item* target)
 
 void wixel_interface::bring_to_front(container* top)
 {
-    const auto found = std::find(top_containers_.begin(), top_containers_.end(), top);
-    if (found == top_containers_.end())
-        return;
-    std::rotate(found, found + 1, top_containers_.end());
-    set_focus(top);
+    if (top)
+        set_foreground_container(top);
 }
 
 void wixel_interface::cancel_drag()

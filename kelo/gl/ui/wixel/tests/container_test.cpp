@@ -313,13 +313,14 @@ TEST_F(container_test, menu_bar_and_scroll_bars_name_the_container_but_are_not_r
 TEST_F(container_test, a_hidden_container_fades_out_and_a_minimised_one_reports_its_bar)
 {
     test_container box("box", 1, 101, true);
+    box.set_auto_resize(false);
     box.set_size(200, 100);
     box.hide();
     EXPECT_FALSE(box.visible());
     EXPECT_EQ(box.get_fade(), 0.0f);
     box.show();
     box.minimize();
-    EXPECT_EQ(box.size(), (extent{0, 16}));
+    EXPECT_EQ(box.size(), (extent{200, 16})) << "the layout gives the title bar the container's width";
     box.set_minimizable(false);
     EXPECT_FALSE(box.is_minimized());
     EXPECT_EQ(box.size(), (extent{200, 100}));
