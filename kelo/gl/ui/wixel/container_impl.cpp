@@ -79,11 +79,6 @@ void container::set_visible(bool value)
     }
 }
 
-void container::internal_update(const point& origin, float alpha)
-{
-    item::internal_update(origin, alpha);
-}
-
 void container::focus_out(item* new_focus)
 {
     // Hiding on focus loss plugs in here.
@@ -190,16 +185,6 @@ void container::compute_viewport()
 void container::compute_positions()
 {
     // Anchored placements plug in here.
-}
-
-void container::container_draw(const point&, float)
-{
-    // Background, frame, title bar and buttons plug in here.
-}
-
-void container::container_post_draw(const point&, float)
-{
-    // The children, clipped to the container, plug in here.
 }
 
 void container::set_menu(std::shared_ptr<container> menu)
