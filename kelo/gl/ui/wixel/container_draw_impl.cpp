@@ -73,7 +73,8 @@ void container::internal_update(const point& origin, float alpha)
 
 void container::step_fade(std::uint64_t now_ms)
 {
-    const float elapsed = static_cast<float>(static_cast<double>(now_ms) - static_cast<double>(visibility_changed_time_));
+    const auto elapsed =
+        static_cast<float>(static_cast<double>(now_ms) - static_cast<double>(visibility_changed_time_));
     const bool shown = visibility() && !minimized_;
     if (shown && fade_ < 1.0f)
         fade_ = std::clamp(elapsed * fade_per_ms, 0.0f, 1.0f);

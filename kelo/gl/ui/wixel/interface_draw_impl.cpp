@@ -257,7 +257,8 @@ void wixel_interface::draw()
     if (drag_in_progress_) {
         const int state = drop_allowed_ ? 3 : 1;
         if (gl::texture* icon = skin_.get_texture(drag_.drag_icon, state)) {
-            const extent size = get_skin_tile_size(drag_.drag_icon, state).value_or(extent{icon->width(), icon->height()});
+            const extent size =
+                get_skin_tile_size(drag_.drag_icon, state).value_or(extent{icon->width(), icon->height()});
             const int saved_mode = fragment_mode_;
             enable_fragment_program(icon);
             set_colors_gl(gl::cg::colorize_mode::texture, 1.0f, 1.0f, false);
