@@ -38,8 +38,8 @@ public:
         ui->set_colors_gl(kelo::gl::cg::colorize_mode::vertex, alpha * 0.3f, 1.0f, false);
         kelo::gl::engine::instance()->draw_rect(static_cast<float>(origin.x), static_cast<float>(origin.y),
                                                 static_cast<float>(size_.width), static_cast<float>(size_.height));
-        ui->draw_text(label_text_, static_cast<float>(origin.x + 2), static_cast<float>(origin.y), label_, alpha,
-                      font_);
+        ui->draw_text(label_text_, static_cast<float>(origin.x + 2), static_cast<float>(origin.y + size_.height),
+                      label_, alpha, font_);
     }
 };
 

@@ -289,10 +289,10 @@ void container::draw_title_bar(const point& origin, float alpha, float title_alp
         offset = text_height + 10;
     }
     if (!displayed_label_.empty()) {
-        // The font layer places a text by its top-left corner: centred in the bar.
+        // The font layer's y is the bottom of the line: centred in the bar.
         const std::int32_t line = ui.metrics().line_height(font_);
-        ui.draw_text(label_text_, x + static_cast<float>(offset), y + static_cast<float>((bar_size_.height - line) / 2),
-                     displayed_label_, title_alpha, font_);
+        ui.draw_text(label_text_, x + static_cast<float>(offset),
+                     y + static_cast<float>(bar_size_.height / 2 + line / 2), displayed_label_, title_alpha, font_);
     }
     draw_title_buttons(origin, title_alpha);
 }

@@ -23,7 +23,9 @@ void tooltip_text::on_draw(const point& origin, float alpha)
     wixel_interface* ui = wixel_interface::current();
     if (!ui || label_.empty())
         return;
-    ui->draw_text(label_text_, static_cast<float>(origin.x), static_cast<float>(origin.y), label_, alpha, font_);
+    // The font layer's y is the bottom of the line.
+    ui->draw_text(label_text_, static_cast<float>(origin.x), static_cast<float>(origin.y + size_.height), label_, alpha,
+                  font_);
 }
 
 tooltip_picture::tooltip_picture() : item("tooltip icon", invalid_id)
