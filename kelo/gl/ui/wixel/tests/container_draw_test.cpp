@@ -2,6 +2,8 @@
 #include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/engine.h"
 #include "kelo/gl/gl.h"
+#include "kelo/gl/gl_assert.h"
+#include "kelo/gl/texture.h"
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tex_manager.h"
@@ -269,6 +271,43 @@ TEST_F(container_draw_test, without_skin_the_ui_draws_plainer_and_warns_once_per
         for (container* c : std::vector<container*>(ui().get_top_containers()))
             delete c;
     }
+}
+
+TEST_F(container_draw_test, programs_follow_the_texture_kind_and_serve_the_font_layer)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    ASSERT_TRUE(ui().programs_valid());
+    gl::texture_rect rectangle(false);
+    rectangle.allocate(4, 4, GL_RGBA8);
+    gl::texture_2d plain(false);
+    plain.allocate(4, 4, GL_RGBA8);
+    struct case_ {
+        const gl::texture* texture;
+        int mode;
+    };
+    for (const case_ c : {case_{&rectangle, 1}, case_{&plain, 2}, case_{nullptr, 0}, case_{&rectangle, 1}}) {
+        ui().enable_fragment_program(c.texture);
+        EXPECT_EQ(ui().get_fragment_mode(), c.mode);
+    }
+    // The font layer switches to distance-field text and back through the interface.
+    ui().enable_fragment_program(2);
+    kelo::text_program_switch& programs = ui();
+    programs.enable_fragment_program(kelo::text_program_switch::distance_field_mode);
+    EXPECT_EQ(programs.get_fragment_mode(), 3);
+    programs.enable_fragment_program(2);
+    ui().disable_fragment_program();
+    EXPECT_EQ(ui().get_fragment_mode(), 0);
+    EXPECT_TRUE(KELO_GL_ASSERT());
+}
+
+TEST_F(container_draw_test, tile_sizes_come_from_the_skin)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    ui().set_skin_tile_lookup({});
+    EXPECT_EQ(ui().get_skin_tile_size(7, 3), (extent{64, 20}));
+    EXPECT_EQ(ui().get_skin_tile_size(41, 2), (extent{16, 16}));
+    EXPECT_EQ(ui().get_skin_tile_size(999, 1), std::nullopt);
+    EXPECT_EQ(ui().get_skin().get_folder(), skin_folder_.path());
 }
 
 class screenshot_test : public container_draw_test {
