@@ -93,6 +93,24 @@ public:
     virtual void remove_item_at(std::int32_t index, std::int32_t count);
     virtual void set_menu(std::shared_ptr<container> menu);
 
+    // ---- Drawing ----
+    bool init_buffers() override;
+    void on_draw(const point& origin, float alpha) override;
+    // The title fitted into the bar, beside its buttons and icon.
+    void update_label() override;
+    // Draws the container alone at scale 1 into path + "_" + its cleaned
+    // label + ".png"; skipped, with a warning, when GL cannot hold it.
+    void render_screenshot(std::string path) override;
+    // The background with corners rounded off (skin type 207).
+    void render_rounded_background(const point& origin, const rgba& color);
+    // Moves the fade toward shown or hidden for the time now.
+    void step_fade(std::uint64_t now_ms);
+    void set_fade(float fade) { fade_ = fade; }
+    // A modal pop-up holds the focus lock while it is the last pop-up.
+    void set_modal(bool value) { modal_ = value; }
+    void set_draw_background(bool value) { draw_background_ = value; }
+    void set_title_icon(std::shared_ptr<gl::texture> icon) { title_icon_ = std::move(icon); }
+
     // The id registry.
     const registry& get_registry() const { return item_ids_; }
     // Registers the item and, for a container, its whole subtree here.
@@ -188,7 +206,7 @@ public:
     // and stored size in a_data and b_data.
     void throw_event(std::int32_t kind);
     // Pop-ups that hold the focus for themselves say so.
-    virtual bool is_modal() const { return false; }
+    virtual bool is_modal() const { return modal_; }
 
     // ---- Layout file (container_layout_file_impl.cpp) ----
     void load(std::istream& stream) override;
@@ -260,8 +278,17 @@ protected:
     gl::gl_vertex_array<gl::vertex_c4f_v2f> background_vertices_;
     bool hide_on_focus_loss_ = false;
     registry item_ids_;
+    bool modal_ = false;
 
 private:
+    // Drawing steps of container_draw.
+    void paint_background(const point& origin, float alpha, bool front);
+    void draw_children(const point& origin, float alpha);
+    void draw_frame(const point& origin, float alpha);
+    void draw_title_bar(const point& origin, float alpha, float title_alpha, bool front);
+    void draw_title_buttons(const point& origin, float title_alpha);
+    void draw_resize_grip(const point& origin, float alpha);
+
     template <class Access, class Apply>
     bool set_values(std::int32_t id, std::int32_t type, bool children_only, Apply&& apply);
 };

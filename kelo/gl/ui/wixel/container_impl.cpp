@@ -78,11 +78,6 @@ void container::set_visible(bool value)
     }
 }
 
-void container::internal_update(const point& origin, float alpha)
-{
-    item::internal_update(origin, alpha);
-}
-
 void container::set_string_id(const std::string& string_id, bool recursive, bool overwrite)
 {
     if (!overwrite && !string_id_.empty())
@@ -173,16 +168,6 @@ void container::set_inner_spacing(std::int32_t spacing)
 {
     inner_spacing_ = spacing;
     compute_size();
-}
-
-void container::container_draw(const point&, float)
-{
-    // Background, frame, title bar and buttons plug in here.
-}
-
-void container::container_post_draw(const point&, float)
-{
-    // The children, clipped to the container, plug in here.
 }
 
 void container::set_menu(std::shared_ptr<container> menu)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "kelo/font/font_desc.h"
+#include "kelo/font/font_text.h"
+#include "kelo/font/text_program_switch.h"
+#include "kelo/gl/cg/fragment_program.h"
 #include "kelo/gl/ui/wixel/drag_data.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/geometry.h"
@@ -10,6 +13,7 @@
 #include "kelo/gl/ui/wixel/mouse_data.h"
 #include "kelo/gl/ui/wixel/mouse_state.h"
 #include "kelo/gl/ui/wixel/shortcut.h"
+#include "kelo/gl/ui/wixel/skin.h"
 #include "kelo/gl/ui/wixel/text_metrics.h"
 #include "kelo/gl/ui/wixel/ui_platform.h"
 #include "kelo/gl/ui/wixel/window_control.h"
@@ -24,15 +28,20 @@
 #include <optional>
 #include <vector>
 
+namespace kelo::gl {
+class texture;
+}
+
 namespace kelo::wixel {
 
 class container;
 class item;
+class tooltip_widget;
 
 // The one root object of the toolkit: the top containers and pop-ups, the
 // keyboard focus, the item under the pointer, the drag, the event queues and
 // the application's callbacks. Main thread only.
-class wixel_interface : public singleton<wixel_interface>, public undoable {
+class wixel_interface : public singleton<wixel_interface>, public undoable, public text_program_switch {
 public:
     // The row colours of lists and menus.
     static constexpr rgba dark_row_grey{0.1176, 0.1176, 0.1176, 1.0};
@@ -48,7 +57,7 @@ public:
     text_metrics& metrics() { return *metrics_; }
     void set_text_metrics(std::unique_ptr<text_metrics> metrics);
     // The tile size of the skin texture of a type in a state; nothing for a
-    // type without texture. The skin answers it once the interface owns one.
+    // type without texture. The skin answers unless a lookup is set.
     std::optional<extent> get_skin_tile_size(std::int32_t skin_type, std::int32_t state) const;
     using skin_tile_lookup = std::function<std::optional<extent>(std::int32_t skin_type, std::int32_t state)>;
     void set_skin_tile_lookup(skin_tile_lookup lookup) { skin_tile_lookup_ = std::move(lookup); }
@@ -208,9 +217,77 @@ public:
     // reach them here too.
     struct state_access;
 
+    // ---- Drawing: skin, fragment programs, frame, screenshots ----
+
+    // Loads the skin, the default font and (once) both fragment programs,
+    // and registers the interface as the font layer's program switch. Needs
+    // the GL context of the main window current.
+    void initialize(const std::string& skin_folder);
+    class skin& get_skin() { return skin_; }
+
+    // One frame: delivers the queued events, then draws every top container,
+    // the pop-ups, the active pop-up, the tooltip and the drag image.
+    void draw();
+
+    // 0 none, 1 rectangle program, 2 the 2D program, 3 the 2D program for
+    // distance-field text.
+    int get_fragment_mode() const override { return fragment_mode_; }
+    void enable_fragment_program(int mode) override;
+    // The program that matches the texture's kind; none for null.
+    void enable_fragment_program(const gl::texture* texture);
+    void disable_fragment_program();
+    bool programs_valid() const { return program_2d_.is_valid(); }
+
+    // The GL colour from the base colour, and the colouring of both programs.
+    void set_colors_gl(int colorize, float alpha, float intensity, bool ignore_global_brightness);
+    // The given colour, on the current program only.
+    void set_colors_gl(const rgba& color, int colorize, float alpha, float intensity, bool ignore_global_brightness);
+    // Draws the text in the text colour; the prepared text is laid out again
+    // only when the string changed.
+    void draw_text(font_text& prepared, float x, float y, const std::string& text, float alpha,
+                   const font_desc& font);
+    void set_text_color(const rgba& color) { text_color_ = color; }
+
+    // Pushes both matrices for a pass with or without the UI scale and the
+    // window offset.
+    void set_view_projection(std::int32_t width, std::int32_t height, bool with_ui_scale);
+    // The scale a pass applies, and its mapping of UI points to window
+    // pixels (origin top left) and back.
+    double applied_scale(bool with_ui_scale) const;
+    point to_window_pixels(const point& p, bool with_ui_scale) const;
+    point from_window_pixels(const point& w, bool with_ui_scale) const;
+
+    // Every top container, or the front one, drawn alone at scale 1 into
+    // screenshots/ as PNG files.
+    void render_screenshots(bool all);
+
+    // The front container: the last top container while no pop-up is
+    // open, else the last pop-up.
+    bool is_front(const container* c) const;
+    float get_transparency() const { return transparency_; }
+    float get_dim_fade() const { return dim_fade_; }
+    float get_global_brightness() const { return global_brightness_; }
+    tooltip_widget* get_tooltip_widget() const { return tooltip_widget_; }
+
+    // Frame steps that need no GL; the painter draws one container.
+    using container_painter = std::function<void(container&)>;
+    // Layers 0, 1 and 2 in turn, each in list order.
+    void draw_top_containers(const container_painter& paint);
+    // Every pop-up but a modal last one: drawn while open or fading, else deleted.
+    void draw_popups(const container_painter& paint);
+    // The modal last pop-up; once it is gone, the one below takes the lock and the focus.
+    void draw_modal_popup(const container_painter& paint);
+    // The dim fade of this frame; true when the brightness is dimmed.
+    bool step_dim_fade();
+    // Makes the tooltip on first use, then shows, places or hides it for this frame.
+    void update_tooltip();
+
+    struct draw_access;
+
 private:
     friend class singleton<wixel_interface>;
     friend struct state_access;
+    friend struct draw_access;
     wixel_interface();
     ~wixel_interface();
 
@@ -230,7 +307,7 @@ private:
     item* drop_target_ = nullptr;
     std::vector<container*> top_containers_;
     std::vector<container*> popups_;
-    container* tooltip_widget_ = nullptr;  // owned
+    tooltip_widget* tooltip_widget_ = nullptr;  // owned
     item* tooltip_owner_ = nullptr;        // the item whose tooltip is shown
     container* active_popup_ = nullptr;
     std::map<std::int32_t, std::int32_t> lookup_cache_;  // item id to top-container id
@@ -329,6 +406,38 @@ private:
     font_desc default_font_;
     float distance_field_filter_size_ = 22.0f;
     bool distance_field_premultiplied_ = false;
+
+    // drawing; the skin is mutable since a lookup notes a missing key
+    mutable class skin skin_;
+    int fragment_mode_ = 0;
+    gl::cg::fragment_program program_rect_;
+    gl::cg::fragment_program program_2d_;
+    gl::cg::fragment_program* current_program_ = nullptr;
+    bool font_switch_registered_ = false;
+    bool multisampling_applied_ = false;
+    bool first_frame_ = true;
+};
+
+// Drawing state that tests stage.
+struct wixel_interface::draw_access {
+    static bool& drawing_suspended(wixel_interface& ui) { return ui.drawing_suspended_; }
+    static float& dim_fade(wixel_interface& ui) { return ui.dim_fade_; }
+    static bool& tooltip_shown(wixel_interface& ui) { return ui.tooltip_shown_; }
+    static double& last_movement_time(wixel_interface& ui) { return ui.last_movement_time_; }
+    static std::vector<event>& event_queue(wixel_interface& ui) { return ui.event_queue_; }
+    static std::vector<internal_event>& internal_events(wixel_interface& ui) { return ui.internal_events_; }
+    static void set_screen_size(wixel_interface& ui, std::int32_t w, std::int32_t h)
+    {
+        ui.screen_width_ = w;
+        ui.screen_height_ = h;
+    }
+    static float& ui_scale(wixel_interface& ui) { return ui.ui_scale_; }
+    static float& zoom(wixel_interface& ui) { return ui.zoom_; }
+    static point& view_offset(wixel_interface& ui) { return ui.view_offset_; }
+    static point& window_offset(wixel_interface& ui) { return ui.window_offset_; }
+    static rgba& visual_color_1(wixel_interface& ui) { return ui.visual_color_1_; }
+    static rgba& visual_color_2(wixel_interface& ui) { return ui.visual_color_2_; }
+    static bool& alt(wixel_interface& ui) { return ui.alt_; }
 };
 
 // Direct access to the interface's fields for the code of the next layers

@@ -1,9 +1,11 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include "kelo/font/font_manager.h"
+#include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/font_text_metrics.h"
 #include "kelo/gl/ui/wixel/system_ui_platform.h"
+#include "kelo/gl/ui/wixel/tooltip_widget.h"
 
 #include <algorithm>
 
@@ -28,6 +30,9 @@ wixel_interface::~wixel_interface()
     for (container* popup : popups)
         delete popup;
     delete tooltip_widget_;
+    if (font_switch_registered_)
+        if (font_manager* fonts = font_manager::instance())
+            fonts->set_program_switch(nullptr);
 }
 
 wixel_interface* wixel_interface::current()
@@ -49,9 +54,12 @@ void wixel_interface::set_text_metrics(std::unique_ptr<text_metrics> metrics)
 
 std::optional<extent> wixel_interface::get_skin_tile_size(std::int32_t skin_type, std::int32_t state) const
 {
-    if (!skin_tile_lookup_)
+    if (skin_tile_lookup_)
+        return skin_tile_lookup_(skin_type, state);
+    const auto* tiled = dynamic_cast<const gl::texture_tiled*>(skin_.get_texture(skin_type, state));
+    if (!tiled)
         return std::nullopt;
-    return skin_tile_lookup_(skin_type, state);
+    return extent{tiled->get_tile_width(), tiled->get_tile_height()};
 }
 
 void wixel_interface::set_focus(item* target)
