@@ -181,6 +181,11 @@ public:
     // item is still there.
     std::weak_ptr<const void> lifetime() const { return lifetime_.token; }
 
+    // Events. Fills in an empty name (the label) and string id, stamps the
+    // modifier keys, and hands the event on: to the item's own handler when
+    // it has one, else to the application's callback.
+    void throw_event(event e);
+
 protected:
     // Measured size of a text in the item's font: (width, line height).
     extent measure_label(const std::string& text) const;
