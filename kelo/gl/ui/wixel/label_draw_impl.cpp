@@ -39,8 +39,8 @@ void label::internal_update(const point& origin, float alpha)
     gl::vertex_v2f* v = vertices_.map_buffer();
     if (!v)
         return;
-    const std::int32_t w = width();
-    const std::int32_t h = height();
+    const std::int32_t w = size_.width;
+    const std::int32_t h = size_.height;
     if (edit_box) {
         const extent box = size();
         write_rectangle(v, origin.x, origin.y, box.width, box.height);

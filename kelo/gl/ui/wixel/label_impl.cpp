@@ -146,8 +146,8 @@ void label::set_font(const font_desc& desc)
 extent label::size() const
 {
     if (editable_ && edit_enable_)
-        return {std::max(width(), label_size_.width + 8), std::max(height(), label_size_.height)};
-    return {width(), height()};
+        return {std::max(size_.width, label_size_.width + 8), std::max(size_.height, label_size_.height)};
+    return {size_.width, size_.height};
 }
 
 void label::compute_size()
@@ -201,7 +201,7 @@ std::vector<label_text_line> label::layout_paragraph(const std::string& s) const
     line.label_string_ = s;
     line.label_width_ = text_width(s);
     if (text_mode_ == 8 && has_font())
-        return wrap_lines({line}, width() - margin_x_);
+        return wrap_lines({line}, size_.width - margin_x_);
     return {line};
 }
 
@@ -304,7 +304,8 @@ void label::pos_to_line_index(std::int32_t pos, std::int32_t& line_index, std::i
     label_index = pos - i;
     // Lines that do not match the text (read from a file, or not yet laid out
     // again) must not send callers past them.
-    if (!KELO_ASSERT(static_cast<std::size_t>(line_index) < label_text_lines_.size())) {
+    const bool line_in_range = static_cast<std::size_t>(line_index) < label_text_lines_.size();
+    if (!KELO_ASSERT(line_in_range, "line_index < label_text_lines_.size()")) {
         line_index = std::max(0, length_of(label_text_lines_) - 1);
         if (label_text_lines_.empty()) {
             label_index = 0;
@@ -394,9 +395,9 @@ std::int32_t label::line_left(std::int32_t line_index) const
     case 1:
         return margin_x_;
     case 2:
-        return std::max(margin_x_, width() - w);
+        return std::max(margin_x_, size_.width - w);
     default:
-        return std::max(margin_x_, width() / 2 - w / 2);
+        return std::max(margin_x_, size_.width / 2 - w / 2);
     }
 }
 

@@ -131,8 +131,8 @@ std::int32_t label::search_field_part_at(std::int32_t x, std::int32_t y) const
     const auto search_icon = ui ? ui->get_skin_tile_size(search_icon_skin, 1) : std::nullopt;
     if (!clear_icon || !search_icon)
         return 3;
-    const std::int32_t w = width();
-    const bool inside_y = 0 < y && y < height();
+    const std::int32_t w = size_.width;
+    const bool inside_y = 0 < y && y < size_.height;
     if (inside_y && w - 8 - search_icon->width - clear_icon->width < x && x < w - search_icon->width)
         return 1;
     if (inside_y && w - 3 - search_icon->width < x && x < w)
