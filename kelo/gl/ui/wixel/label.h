@@ -19,6 +19,15 @@ struct label_text_line {
     std::int32_t label_width_ = 0;  // 0 without a font
 };
 
+// A box in UI pixels: the edit marker or a piece of the selection.
+struct text_box {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    friend bool operator==(const text_box&, const text_box&) = default;
+};
+
 // Text checks of the editing modes.
 // Empty, or a digit, "-", "," or "." first, digits after, at most one "," or ".".
 bool is_number(const std::string& text);
@@ -105,6 +114,10 @@ public:
     std::int32_t hit_index(std::int32_t line_index, std::int32_t x) const;
     // The x, relative to the item, at which a line's text starts.
     std::int32_t line_left(std::int32_t line_index) const;
+
+    // Drawing: the marker (1 pixel wide) or one box per selected line, for
+    // the item at origin; none without a font.
+    std::vector<text_box> marker_boxes(const point& origin) const;
 
 private:
     bool has_font() const;
