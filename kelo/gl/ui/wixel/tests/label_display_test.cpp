@@ -194,6 +194,26 @@ TEST_F(label_display_test, lines_that_do_not_match_the_text_are_never_passed)
     EXPECT_EQ(index, 0);
 }
 
+TEST_F(label_display_test, a_new_font_resizes_without_laying_the_lines_out_again)
+{
+    label l("abcd", 1);
+    text_.advance = 10;
+    font_desc bigger = l.get_font();
+    bigger.size += 4;
+    l.set_font(bigger);
+    EXPECT_EQ(l.get_font(), bigger);
+    EXPECT_EQ(l.get_lines()[0].label_width_, 28);  // measured with the old font
+    l.set_label("abcde");
+    EXPECT_EQ(l.get_lines()[0].label_width_, 50);
+    EXPECT_EQ(l.size(), (extent{58, 18}));
+
+    // Without auto-resize the size stays and so does the label's own measure.
+    l.set_auto_resize(false);
+    l.set_font(l.get_font());
+    EXPECT_EQ(l.size(), (extent{58, 18}));
+    EXPECT_EQ(l.get_label_size(), (extent{50, 18}));
+}
+
 TEST_F(label_display_test, a_copy_keeps_the_text_lines_and_mode)
 {
     label l("a\nb", 1);
