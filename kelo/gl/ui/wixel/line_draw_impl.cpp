@@ -1,0 +1,57 @@
+// Drawing a line: the bar and, on a manipulable horizontal line, the grip.
+#include "kelo/gl/ui/wixel/line.h"
+
+#include "kelo/gl/gl.h"
+#include "kelo/gl/scoped_debug_group.h"
+
+namespace kelo::wixel {
+
+namespace {
+
+constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
+constexpr std::uint32_t triangle_strip = 5;
+constexpr std::uint32_t points = 0;
+
+}  // namespace
+
+bool line::init_buffers()
+{
+    return vertices_.init(7, stream_draw);
+}
+
+void line::internal_update(const point& origin, float alpha)
+{
+    item::internal_update(origin, alpha);
+    if (vertices_.get_count() < 7)
+        return;
+    gl::vertex_v2f* v = vertices_.map_buffer();
+    if (!v)
+        return;
+    const auto geometry_now = geometry(origin);
+    for (std::size_t i = 0; i < geometry_now.size(); ++i)
+        v[i] = geometry_now[i];
+    vertices_.unmap_buffer();
+}
+
+void line::on_draw(const point&, float alpha)
+{
+    const gl::scoped_debug_group group("line::on_draw()", 0);
+    if (vertices_.get_count() < 7)
+        return;
+    const rgba color = automatic_color_ ? rgba{0.65, 0.65, 0.65, 1.0} : colors_[0];
+    glColor4f(static_cast<float>(color[0]), static_cast<float>(color[1]), static_cast<float>(color[2]),
+              static_cast<float>(color[3]) * alpha);
+    glLineWidth(line_width_);
+    vertices_.draw_arrays(triangle_strip, 0, 4);
+    if (!manipulable_)
+        return;
+    const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
+    glEnable(GL_POINT_SMOOTH);
+    glPointSize(2.0f);
+    if (!vertical_ && show_grip_)
+        vertices_.draw_arrays(points, 4, 3);
+    if (!smooth)
+        glDisable(GL_POINT_SMOOTH);
+}
+
+}  // namespace kelo::wixel

@@ -1,0 +1,132 @@
+#include "kelo/gl/ui/wixel/icon.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/line.h"
+
+#include "kelo/gl/gl.h"
+#include "kelo/gl/tests/support/gl_pixels.h"
+#include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo::wixel {
+namespace {
+
+using label_geometry_test = test::wixel_fixture;
+
+TEST_F(label_geometry_test, frames_have_two_groups_and_the_edit_box_one)
+{
+    label l("abc", 1);
+    l.init_buffers();
+    l.set_label_icon(15);
+    l.internal_update({0, 0}, 1.0f);
+    ASSERT_EQ(l.get_vertex_group(0).size(), 1u);
+    ASSERT_EQ(l.get_vertex_group(1).size(), 1u);
+    EXPECT_EQ(l.get_vertex_group(1)[0].first, 4u);
+
+    l.set_label_icon(46);
+    l.internal_update({0, 0}, 1.0f);
+    EXPECT_EQ(l.get_vertex_group_count(), 0u);  // no background
+
+    l.set_editable(true);
+    l.set_edit_enable(true);
+    l.internal_update({0, 0}, 1.0f);
+    EXPECT_EQ(l.get_vertex_group(0).size(), 1u);
+    EXPECT_TRUE(l.get_vertex_group(1).empty());
+}
+
+TEST_F(label_geometry_test, a_selection_over_three_lines_gets_three_boxes)
+{
+    label l("", 1);
+    l.set_label_mode(2);
+    l.set_label("abc\n\ndef");
+    l.set_text_alignment(1, 1);
+    l.set_editable(true);
+    l.set_edit_enable(true);
+    l.set_markers(1, 7);  // from after 'a' to after 'de'
+    const std::vector<text_box> expected = {
+        {10 + 4 + 7, 20 + 1, 14, 16},      // "bc"
+        {10 + 4, 20 + 1 + 14, 1, 16},      // the empty line: 1 pixel
+        {10 + 4, 20 + 1 + 28, 14, 16},     // "de"
+    };
+    EXPECT_EQ(l.marker_boxes({10, 20}), expected);
+
+    l.set_markers(2, 2);  // no selection: the marker
+    ASSERT_EQ(l.marker_boxes({0, 0}).size(), 1u);
+    EXPECT_EQ(l.marker_boxes({0, 0})[0].width, 1);
+
+    text_.has_fonts = false;
+    EXPECT_TRUE(l.marker_boxes({0, 0}).empty());
+}
+
+// Drawn under Xvfb: the items draw what they can into a 64 x 64 window.
+class label_draw_test : public test::wixel_fixture {
+protected:
+    static constexpr int size = 64;
+
+    void SetUp() override
+    {
+        test::wixel_fixture::SetUp();
+        if (!window_.ready())
+            return;
+        kelo::test::prepare_canvas(size, size);
+        // UI pixels: origin top left, y down.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, size, size, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    // A pixel at UI coordinates.
+    kelo::test::rgba at(int x, int y) { return kelo::test::read_pixel(x, size - 1 - y); }
+
+    kelo::test::gl_test_window window_{size, size};
+};
+
+TEST_F(label_draw_test, an_error_frame_is_drawn_inside_the_label_only)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    label l("", 1);
+    l.set_label_icon(16);
+    l.set_auto_resize(false);
+    l.set_size(20, 10);
+    l.draw({2, 2}, 1.0f);
+    glFinish();
+    EXPECT_TRUE(kelo::test::near_colour(at(2, 6), {230, 0, 0, 255})) << at(2, 6);
+    EXPECT_TRUE(kelo::test::near_colour(at(12, 7), {84, 84, 84, 255})) << at(12, 7);
+    EXPECT_TRUE(kelo::test::near_colour(at(30, 30), {0, 0, 0, 255})) << at(30, 30);
+    EXPECT_TRUE(kelo::test::near_colour(at(23, 6), {0, 0, 0, 255})) << at(23, 6);
+}
+
+TEST_F(label_draw_test, without_font_or_texture_items_draw_what_they_can)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    text_.has_fonts = false;
+    label l("text", 1);
+    l.set_editable(true);
+    l.set_auto_resize(false);
+    l.set_size(20, 10);
+    l.set_edit_enable(true);
+    l.draw({0, 0}, 1.0f);
+    glFinish();
+    EXPECT_TRUE(kelo::test::near_colour(at(5, 5), {255, 255, 255, 255})) << at(5, 5);  // the edit box
+    EXPECT_EQ(l.get_blink_counter(), 1);
+
+    icon i("", 2);
+    i.set_size(10, 10);
+    i.draw({30, 30}, 1.0f);  // no texture data: the placeholder
+    glFinish();
+    EXPECT_TRUE(kelo::test::near_colour(at(30, 35), {0, 0, 0, 255})) << at(30, 35);
+    EXPECT_TRUE(kelo::test::near_colour(at(35, 35), {153, 153, 153, 255})) << at(35, 35);
+
+    line bar("", 3);
+    bar.set_size(20, 8);
+    bar.draw({0, 50}, 1.0f);
+    glFinish();
+    EXPECT_TRUE(kelo::test::near_colour(at(10, 54), {166, 166, 166, 255}, 4)) << at(10, 54);
+    EXPECT_TRUE(kelo::test::near_colour(at(10, 51), {0, 0, 0, 255})) << at(10, 51);
+}
+
+}  // namespace
+}  // namespace kelo::wixel
