@@ -14,6 +14,11 @@ struct profiler_header_node {
     bool active = true;
     std::string name;
     std::vector<std::shared_ptr<profiler_header_node>> children;
+    // A recording's header names the id its data lines carry for the node
+    // ("i"): the id hashes the host's path, which the recorded tree leaves
+    // out. Hosts send no ids.
+    bool has_id = false;
+    std::uint32_t id = 0;
 };
 
 // A decoded (or locally built) profiler message: a header (kind 1) carries

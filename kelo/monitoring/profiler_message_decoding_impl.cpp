@@ -43,6 +43,12 @@ struct tree_reader {
             node.name = name->get<std::string>();
         if (const auto active = value.find("a"); active != value.end())
             node.active = active->get<bool>();
+        // Recordings name each node's profiler id; anything else there is ignored.
+        if (const auto id = value.find("i"); id != value.end() && id->is_number_unsigned() &&
+                                             id->get<std::uint64_t>() <= 0xFFFFFFFFu) {
+            node.has_id = true;
+            node.id = static_cast<std::uint32_t>(id->get<std::uint64_t>());
+        }
         const auto children = value.find("c");
         if (children == value.end())
             return true;

@@ -21,7 +21,9 @@ inline constexpr std::int64_t header_rejection_interval_ms = 5000;
 
 // Reads a node object and its subtree into `node`: "n" (a string) the
 // name, "a" (a boolean) the active flag, "c" (an array or null) the
-// children, each optional. A value that is not an object leaves the node as
+// children, "i" (a number from 0 to 4294967295) the id a recording's data
+// lines carry for the node, each optional; an "i" out of that range is
+// ignored. A value that is not an object leaves the node as
 // it is. Mistyped members raise the library's type error. False when the
 // tree goes deeper than max_header_depth below `node` or holds more than
 // max_header_nodes nodes; `node` is then partly filled.

@@ -49,6 +49,8 @@ json node_object(const profiler_header_node& node)
     }
     json object = json::object();
     object["c"] = std::move(children);
+    if (node.has_id)
+        object["i"] = node.id;
     object["n"] = node.name;
     return object;
 }
@@ -301,6 +303,8 @@ std::shared_ptr<profiler_header_node> profiler_recorder::get_or_create_node(cons
             }
             slot = std::make_shared<profiler_header_node>();
             slot->name = (*entry)->name;
+            slot->has_id = true;
+            slot->id = (*entry)->id;
             under->children.push_back(slot);
         }
         made = slot;

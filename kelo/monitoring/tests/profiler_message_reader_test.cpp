@@ -264,6 +264,23 @@ TEST(profiler_message_reader, node_objects_read_optional_members)
     EXPECT_EQ(node.children[0]->name, "");
     EXPECT_EQ(node.children[1]->name, "x");
 
+    // Only a recording's header names ids; one out of range is ignored.
+    struct id_case { const char* text; bool has_id; std::uint32_t id; };
+    const id_case id_cases[] = {
+        {R"({"i":4294967295})", true, 4294967295u},
+        {R"({"i":0})", true, 0},
+        {R"({"i":4294967296})", false, 0},
+        {R"({"i":-1})", false, 0},
+        {R"({"i":"7"})", false, 0},
+        {R"({"n":"x"})", false, 0},
+    };
+    for (const auto& c : id_cases) {
+        profiler_header_node with_id;
+        EXPECT_TRUE(kelo::monitoring::from_json(nlohmann::json::parse(c.text), with_id)) << c.text;
+        EXPECT_EQ(with_id.has_id, c.has_id) << c.text;
+        EXPECT_EQ(with_id.id, c.id) << c.text;
+    }
+
     profiler_header_node untouched;
     untouched.name = "kept";
     EXPECT_TRUE(kelo::monitoring::from_json(nlohmann::json::parse("[1]"), untouched));

@@ -124,8 +124,8 @@ TEST_F(profiler_recorder_test, a_recording_of_three_frames_of_two_profilers_is_w
               "2,3000000000,2,0.333333,0.25,0.5,0.666667,0.1,0,1.79769e+308,0,0,0\n"
               "2,3977453403,2,2,1,2,5,0.3,0,1.79769e+308,0,0,0\n");
     EXPECT_EQ(read_text_file(path("rec_2024-05-01_13h45m07.kvr")),
-              R"({"frame_count":3,"root_profiler":{"c":[{"c":[{"c":[{"c":null,"n":"swap"}],"n":"draw"}],"n":"1234"}],)"
-              R"("n":""}})");
+              R"({"frame_count":3,"root_profiler":{"c":[{"c":[{"c":[{"c":null,"i":3000000000,"n":"swap"}],)"
+              R"("i":3977453403,"n":"draw"}],"i":2,"n":"1234"}],"n":""}})");
 
     recording_header header;
     std::vector<recording_frame> frames;
@@ -136,6 +136,11 @@ TEST_F(profiler_recorder_test, a_recording_of_three_frames_of_two_profilers_is_w
     EXPECT_EQ(header.root.children[0]->name, "1234");
     EXPECT_EQ(header.root.children[0]->children.at(0)->name, "draw");
     EXPECT_EQ(header.root.children[0]->children.at(0)->children.at(0)->name, "swap");
+    // The header names the ids the data lines carry.
+    EXPECT_EQ(header.root.children[0]->children.at(0)->id, 3977453403u);
+    EXPECT_EQ(header.root.children[0]->children.at(0)->children.at(0)->id, 3000000000u);
+    EXPECT_TRUE(header.root.children[0]->has_id);
+    EXPECT_FALSE(header.root.has_id);
     ASSERT_EQ(frames.size(), 3u);
     for (int frame = 0; frame < 3; ++frame) {
         ASSERT_EQ(frames[frame].size(), 2u);
@@ -217,7 +222,7 @@ TEST_F(profiler_recorder_test, recordings_started_within_one_second_never_share_
     for (const auto& [name, count] : {std::pair{"rec_2024-05-01_13h45m07", 1}, std::pair{"rec_2024-05-01_13h45m07_2", 2}}) {
         EXPECT_EQ(read_text_file(path(std::string(name) + ".kvr")),
                   R"({"frame_count":)" + std::to_string(count) +
-                      R"(,"root_profiler":{"c":[{"c":[{"c":null,"n":"work"}],"n":"1234"}],"n":""}})")
+                      R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":42,"n":"work"}],"i":2,"n":"1234"}],"n":""}})")
             << name;
         recording_header header;
         std::vector<recording_frame> frames;
@@ -255,7 +260,7 @@ TEST_F(profiler_recorder_test, a_recorder_destroyed_while_recording_writes_its_h
         recorder.end_frame();
         header_path = recorder.get_header_path();
     }
-    EXPECT_EQ(read_text_file(header_path), R"({"frame_count":1,"root_profiler":{"c":[{"c":null,"n":"1234"}],"n":""}})");
+    EXPECT_EQ(read_text_file(header_path), R"({"frame_count":1,"root_profiler":{"c":[{"c":null,"i":2,"n":"1234"}],"n":""}})");
 }
 
 TEST_F(profiler_recorder_test, numbers_keep_the_c_form_under_any_global_locale)

@@ -1,0 +1,128 @@
+#include "kelo/monitoring/profiler_recorder.h"
+#include "kelo/monitoring/view/cell_passes.h"
+#include "kelo/monitoring/view/view_core.h"
+#include "kelo/tests/support/temp_folder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kelo::monitoring;
+
+namespace {
+
+constexpr int recorded_frames = 10000;
+constexpr int profilers = 200;
+constexpr int hosts = 20;
+
+// Rows for every profiler entry, writing nowhere.
+class counting_rows : public row_cells_sink {
+public:
+    std::size_t written = 0;
+    bool has_cells(const hierarchy_node& node) const override
+    {
+        return node.kind == hierarchy_node::kind_profiler && node.row_state == hierarchy_node::row_shown;
+    }
+    void set_cells(hierarchy_node&, const row_cells& cells) override { written += cells.texts[0].size(); }
+};
+
+void show_all_rows(view_data& data)
+{
+    data.for_each_node([](hierarchy_node& node) { node.row_state = hierarchy_node::row_shown; });
+}
+
+// A pair of 10,000 frames of 200 profilers under one thread.
+struct recorded_pair {
+    kelo::test::temp_folder folder;
+    std::string path = folder / "rec_bench.kvrd";
+
+    recorded_pair()
+    {
+        std::ofstream header(folder / "rec_bench.kvr");
+        header << R"({"frame_count":)" << recorded_frames << R"(,"root_profiler":{"c":[{"c":[)";
+        for (int p = 0; p < profilers; ++p)
+            header << (p ? "," : "") << R"({"c":null,"i":)" << 1000 + p << R"(,"n":"profiler_)" << p << "\"}";
+        header << R"(],"i":1,"n":"140234"}],"n":""}})";
+        std::ofstream data(path);
+        data << profiler_recorder::column_line;
+        for (int f = 0; f < recorded_frames; ++f) {
+            for (int p = 0; p < profilers; ++p)
+                data << f << ',' << 1000 + p << ",12,0.05,0.01,0.2,0.6,3.5,0,1.79769e+308,0,0,0\n";
+        }
+    }
+};
+
+void load_recording_into_view(benchmark::State& state)
+{
+    const recorded_pair pair;
+    for (auto _ : state) {
+        view_core view(nullptr);
+        benchmark::DoNotOptimize(view.load_recording(pair.path, 1));
+    }
+}
+BENCHMARK(load_recording_into_view)->Unit(benchmark::kMillisecond);
+
+void recorded_cells_pass_of_200_rows(benchmark::State& state)
+{
+    const recorded_pair pair;
+    view_core view(nullptr);
+    view.load_recording(pair.path, 1);
+    show_all_rows(view.get_data());
+    counting_rows rows;
+    for (auto _ : state) {
+        step_playback(view.get_data(), 1);
+        update_recorded_cells(view.get_data(), rows);
+    }
+    benchmark::DoNotOptimize(rows.written);
+}
+BENCHMARK(recorded_cells_pass_of_200_rows)->Unit(benchmark::kMicrosecond);
+
+// Frames of 20 hosts of 200 profilers each arrive; one live pass writes them.
+void live_cells_pass_of_20_hosts(benchmark::State& state)
+{
+    view_core view(nullptr);
+    std::vector<profiler_message> frames(hosts);
+    for (int h = 0; h < hosts; ++h) {
+        profiler_message header;
+        header.host = "HOST-" + std::to_string(h);
+        header.timestamp = 1;
+        auto thread = std::make_shared<profiler_header_node>();
+        thread->name = "140234";
+        for (int p = 0; p < profilers; ++p) {
+            auto child = std::make_shared<profiler_header_node>();
+            child->name = "profiler_" + std::to_string(p);
+            thread->children.push_back(child);
+        }
+        header.root.children.push_back(thread);
+        merge_header(view.get_data(), header, "");
+        frames[h].host = header.host;
+        for (const auto& [id, node] : view.get_data().hosts.at(header.host)) {
+            if (node->kind != hierarchy_node::kind_profiler)
+                continue;
+            auto timed = std::make_shared<profiler>();
+            timed->set_id(id);
+            timed->get_cpu_stats().count = 12;
+            timed->get_cpu_stats().min = 0.01;
+            timed->get_cpu_stats().max = 0.2;
+            timed->get_cpu_stats().total = 0.6;
+            timed->get_cpu_stats().usage = 3.5;
+            frames[h].frame_profilers.push_back(timed);
+        }
+    }
+    show_all_rows(view.get_data());
+    counting_rows rows;
+    for (auto _ : state) {
+        for (const auto& frame : frames)
+            view.on_frame(frame);
+        update_live_cells(view.get_data(), nullptr, rows);
+    }
+    benchmark::DoNotOptimize(rows.written);
+}
+BENCHMARK(live_cells_pass_of_20_hosts)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

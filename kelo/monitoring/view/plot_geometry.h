@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kelo::monitoring {
+
+// The pixel arithmetic of the plot panel, apart from any drawing: the
+// drawing callbacks send these points as line strips.
+struct plot_point {
+    float x = 0.0f;
+    float y = 0.0f;
+    bool operator==(const plot_point&) const = default;
+};
+
+struct plot_area {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+using plot_segment = std::array<plot_point, 2>;
+
+// The horizontal grid lines: `lines` lines every height / lines pixels
+// (whole pixels), the last on the bottom edge when the height divides.
+std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines);
+
+// The points of a curve, oldest sample leftmost, dx = width / n whole
+// pixels; values outside [y_min, y_max] stick to the edges. No points
+// (background only) without samples or without a range to map onto.
+std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, const plot_area& area, double y_min,
+                                          double y_max);
+
+// The playback cursor over frame `cursor` of `sample_count` steps, bottom
+// to top; none without samples.
+std::optional<plot_segment> plot_cursor(std::size_t sample_count, float cursor, const plot_area& area);
+
+}  // namespace kelo::monitoring

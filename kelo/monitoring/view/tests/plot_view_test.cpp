@@ -1,0 +1,148 @@
+#include "kelo/monitoring/view/plot_view.h"
+
+#include "kelo/monitoring/view/plot_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace kelo::monitoring;
+
+namespace {
+
+profiler with_cpu(std::uint32_t id, std::int32_t count, double usage)
+{
+    profiler made;
+    made.set_id(id);
+    made.get_cpu_stats().count = count;
+    made.get_cpu_stats().min = 1.0;
+    made.get_cpu_stats().usage = usage;
+    return made;
+}
+
+recorded_profiler line_of(std::uint32_t id, std::int32_t count, double usage)
+{
+    recorded_profiler line;
+    line.id = id;
+    line.count = count;
+    line.cpu[1] = 1.0;  // min
+    line.cpu[4] = usage;
+    line.gpu[1] = profiler_stats::empty_min;
+    return line;
+}
+
+recording_frame frame_of(std::vector<recorded_profiler> lines)
+{
+    recording_frame frame;
+    frame.merge(lines);
+    return frame;
+}
+
+}  // namespace
+
+TEST(plot_view, curves_take_palette_colours_by_their_number)
+{
+    plot_view plots;
+    plot_color color{};
+    for (std::uint32_t id = 0; id < 13; ++id)
+        ASSERT_TRUE(plots.add(id, color));
+    EXPECT_EQ(color, plot_palette()[12]);
+    ASSERT_TRUE(plots.add(13, color));
+    EXPECT_EQ(color, plot_palette()[0]);
+
+    color = {};
+    EXPECT_FALSE(plots.add(13, color));
+    EXPECT_EQ(color, (plot_color{}));
+
+    // After a removal the next colour is that of the new count.
+    plots.remove(3);
+    ASSERT_TRUE(plots.add(100, color));
+    EXPECT_EQ(color, plot_palette()[0]);
+    EXPECT_NE(plots.get_flags() & plot_view::flag_curves, 0u);
+}
+
+TEST(plot_view, live_samples_fill_a_ring_of_one_hundred)
+{
+    plot_view plots;
+    plot_color color{};
+    plots.add(7, color);
+    plots.update(8, with_cpu(8, 1, 1.0));  // not plotted: ignored
+    for (int i = 1; i <= 102; ++i)
+        plots.update(7, with_cpu(7, i, i * 0.5));
+    const auto shown = plots.get_shown_curves();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown[0].samples.size(), 100u);
+    // Column 4 (usage) is shown: the oldest kept sample is the third.
+    EXPECT_EQ(shown[0].samples.front(), 1.5);
+    EXPECT_EQ(shown[0].samples.back(), 51.0);
+
+    plots.set_column(0);
+    EXPECT_EQ(plots.get_y_max(), 1000.0);
+    EXPECT_EQ(plots.get_shown_curves()[0].samples.back(), 102.0);
+    plots.set_column(2);
+    EXPECT_EQ(plots.get_y_max(), 50.0);
+    plots.set_column(5);
+    EXPECT_EQ(plots.get_y_max(), 100.0);
+    EXPECT_EQ(plots.get_shown_curves()[0].samples.back(), 0.0);  // no GPU data
+}
+
+TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
+{
+    plot_view plots;
+    plot_color color{};
+    plots.add(7, color);
+    const std::vector<recording_frame> frames{frame_of({line_of(7, 2, 10.0)}), frame_of({line_of(9, 1, 1.0)}),
+                                              frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})};
+    plots.fill_from_recording(7, frames);
+    EXPECT_EQ(plots.get_shown_curves()[0].samples, (std::vector<double>{10.0, 0.0, 30.0}));
+    plots.set_column(0);
+    EXPECT_EQ(plots.get_shown_curves()[0].samples, (std::vector<double>{2.0, 0.0, 4.0}));
+
+    // The cursor on frame 1 stands over the zero.
+    const plot_area area{10, 20, 300, 100};
+    const auto points = plot_curve_points(plots.get_shown_curves()[0].samples, area, 0.0, 10.0);
+    const auto cursor = plot_cursor(3, 1.0f, area);
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_EQ((*cursor)[0], (plot_point{110.0f, 120.0f}));
+    EXPECT_EQ((*cursor)[1], (plot_point{110.0f, 20.0f}));
+    EXPECT_EQ(points[1], (plot_point{110.0f, 120.0f}));
+
+    // A recording without frames leaves empty series that draw nothing and
+    // become a live ring again with the next sample.
+    plots.fill_from_recording(7, {});
+    EXPECT_TRUE(plots.get_shown_curves()[0].samples.empty());
+    EXPECT_FALSE(plot_cursor(0, 0.0f, area).has_value());
+    plots.update(7, with_cpu(7, 5, 1.0));
+    const auto revived = plots.get_shown_curves()[0].samples;
+    ASSERT_EQ(revived.size(), 100u);
+    EXPECT_EQ(revived.back(), 5.0);
+}
+
+TEST(plot_geometry, points_stick_to_the_edges_and_nothing_divides_by_zero)
+{
+    const plot_area area{0, 0, 40, 100};
+    struct case_ {
+        const char* what;
+        std::vector<double> samples;
+        double y_min;
+        double y_max;
+        std::vector<plot_point> want;
+    };
+    const case_ cases[] = {
+        {"in range", {0.0, 50.0, 100.0, 25.0}, 0, 100, {{0, 100}, {10, 50}, {20, 0}, {30, 75}}},
+        {"clamped", {-5.0, 250.0}, 0, 100, {{0, 100}, {20, 0}}},
+        {"offset range", {15.0}, 10, 20, {{0, 50}}},
+        {"no samples", {}, 0, 100, {}},
+        {"empty range", {1.0, 2.0}, 5, 5, {}},
+        {"infinite range", {1.0}, 0, std::numeric_limits<double>::infinity(), {}},
+        {"too narrow", std::vector<double>(100, 100.0), 0, 100, std::vector<plot_point>(100, plot_point{0, 0})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plot_curve_points(c.samples, area, c.y_min, c.y_max), c.want) << c.what;
+
+    const auto grid = plot_grid({5, 10, 50, 100}, 10);
+    ASSERT_EQ(grid.size(), 10u);
+    EXPECT_EQ(grid[0][0], (plot_point{5, 20}));
+    EXPECT_EQ(grid[9][1], (plot_point{55, 110}));
+    EXPECT_TRUE(plot_grid({0, 0, 50, 100}, 0).empty());
+}

@@ -1,0 +1,77 @@
+#include "kelo/monitoring/view/view_core.h"
+
+#include "kelo/monitoring/view/hierarchy_commands.h"
+#include "kelo/string_utils.h"
+
+namespace kelo::monitoring {
+
+view_core::view_core(const std::shared_ptr<profiler_network_manager>& manager) : manager_(manager)
+{
+    if (!manager_)
+        return;
+    header_connection_ = manager_->header_ready.connect(
+        [this](const profiler_network_manager::message_ptr& message) {
+            if (message)
+                on_header(*message);
+        });
+    frame_connection_ = manager_->frame_ready.connect([this](const profiler_network_manager::message_ptr& message) {
+        if (message)
+            on_frame(*message);
+    });
+}
+
+view_core::~view_core()
+{
+    frame_connection_.reset();
+    header_connection_.reset();
+    if (recorder_)
+        recorder_->stop_recording();
+}
+
+std::string view_core::local_host() const
+{
+    return manager_ ? manager_->get_mesh_network().get_server_name() : std::string();
+}
+
+void view_core::on_header(const profiler_message& message)
+{
+    merge_header(data_, message, local_host());
+    request_hierarchy(hierarchy_flags::rebuild_rows);
+}
+
+void view_core::on_frame(const profiler_message& message)
+{
+    if (store_frame(data_, message, local_host(), plots_))
+        request_hierarchy(hierarchy_flags::live_cells);
+    plots_.request(plot_view::flag_curves);
+}
+
+bool view_core::load_recording(const std::string& path, std::uint64_t now_ms)
+{
+    recorder_->stop_recording();
+    recording_header header;
+    std::vector<recording_frame> frames;
+    if (!profiler_recorder::load_record(path, header, frames))
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(view_lock_);
+    stop_playback(data_);
+    plots_.clear();
+    start_playback(data_, std::move(header), std::move(frames), extract_file_name(path, false), now_ms);
+    plots_.set_cursor(0.0f);
+    request_hierarchy(hierarchy_flags::rebuild_rows | hierarchy_flags::clear_rows | hierarchy_flags::recorded_cells);
+    plots_.request(plot_view::flag_curves | plot_view::flag_plot_item);
+    request_dirty(dirty_recording | dirty_playback);
+    return true;
+}
+
+void view_core::close_recording()
+{
+    std::lock_guard<std::recursive_mutex> guard(view_lock_);
+    stop_playback(data_);
+    plots_.clear();
+    request_hierarchy(hierarchy_flags::rebuild_rows | hierarchy_flags::clear_rows);
+    plots_.request(plot_view::flag_plot_item);
+    request_dirty(dirty_recording | dirty_playback);
+}
+
+}  // namespace kelo::monitoring
