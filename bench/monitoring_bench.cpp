@@ -57,6 +57,20 @@ struct three_levels {
     std::uint32_t leaf_id = 0;
 };
 
+// The measured profiler is the thread's outermost scope, right below the
+// root, where a start and a stop settle with a purge's drop.
+struct outermost_level {
+    explicit outermost_level(std::size_t name_length) : data("HOST", false), leaf(name_of(name_length, 'c'))
+    {
+        leaf_id = data.start(leaf, false);
+        data.stop_current_node();
+    }
+
+    profiling_data data;
+    std::string leaf;
+    std::uint32_t leaf_id = 0;
+};
+
 void pair_by_id(benchmark::State& state)
 {
     three_levels tree(static_cast<std::size_t>(state.range(0)));
@@ -92,12 +106,12 @@ double median_of(std::vector<double> values)
 // pairs in turn, in its own tree, so both see the same machine at the same
 // moment; the medians of the batches (robust to a busy machine) and their
 // ratio are reported, averaged over the threads.
-template <class Pair>
+template <class Tree = three_levels, class Pair>
 void pair_against_clock(benchmark::State& state, Pair pair)
 {
     using kelo::monitoring::profiler_clock;
     constexpr int batch = 256;
-    three_levels tree(static_cast<std::size_t>(state.range(0)));
+    Tree tree(static_cast<std::size_t>(state.range(0)));
     std::vector<double> clock_ns;
     std::vector<double> pair_ns;
     for (auto _ : state) {
@@ -129,6 +143,15 @@ void pair_by_id_vs_clock(benchmark::State& state)
     });
 }
 BENCHMARK(pair_by_id_vs_clock)->Arg(8)->Arg(32)->Threads(1)->Threads(8);
+
+void outermost_pair_by_id_vs_clock(benchmark::State& state)
+{
+    pair_against_clock<outermost_level>(state, [](outermost_level& tree) {
+        tree.data.start(tree.leaf_id);
+        tree.data.stop(tree.leaf_id);
+    });
+}
+BENCHMARK(outermost_pair_by_id_vs_clock)->Arg(8)->Threads(1)->Threads(8);
 
 void pair_by_name_vs_clock(benchmark::State& state)
 {

@@ -21,8 +21,9 @@ namespace kelo::monitoring {
 // and handed over with set_gui.
 //
 // Lock order: the manager's lock, then the repository's, then the thread
-// map's, then a tree's. Measuring threads take only the map's (briefly, to
-// find their tree) and their own tree's.
+// map's, then a tree's. A measuring thread keeps a reference of its own to
+// its tree, so its starts and stops take no lock; it takes the map's only to
+// find or add its tree when it has none, or when a purge dropped it.
 class profiler_repository_v2 : public repository {
 public:
     profiler_repository_v2();
@@ -53,7 +54,8 @@ public:
     // listener of the manager's signals takes.
     void load(std::istream& in) override;
 
-    // The calling thread's tree, made when missing; false while profiling is off.
+    // The calling thread's tree, made when missing (or dropped); false while
+    // profiling is off.
     bool get_thread_data(std::shared_ptr<profiling_data>& out);
     // The manager's tick: closes the period of every thread whose root is
     // enabled. A purging tick drops a thread's tree when it is idle as a
@@ -70,10 +72,20 @@ private:
         std::uint64_t cpu_time = 0;  // 100 ns units
     };
 
-    // The calling thread's tree, without making one.
-    std::shared_ptr<profiling_data> find_thread_data() const;
+    // The calling thread's tree that no purge dropped, without making one;
+    // null when there is none.
+    profiling_data* find_thread_data() const;
+    // The tree the calling thread measures in: null when it has none of this
+    // repository, or a dropped one (no scope of the thread is open there).
+    profiling_data* cached_thread_data() const;
+    // Adds the calling thread's new tree and keeps it as its own.
+    void publish_thread_data(const std::shared_ptr<profiling_data>& made);
+    std::shared_ptr<profiling_data> make_thread_data() const;
     void log_thread_usage(const thread_times& now, const thread_usage* before) const;
 
+    // Tells repositories apart in the threads' own references, even one made
+    // where a destroyed one was.
+    const std::uint64_t serial_;
     std::unique_ptr<thread_times_source> thread_times_;
     std::vector<thread_usage> thread_usage_;
     std::map<std::uint32_t, std::string> thread_names_;

@@ -5,14 +5,30 @@
 #include "kelo/timing/time.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 namespace kelo::monitoring {
 
+namespace {
+
+std::atomic<std::uint64_t> next_serial{1};
+
+// The calling thread's own reference to its tree: the thread's stops reach
+// the tree its starts opened even after a tick took it out of the map.
+struct owned_tree {
+    std::uint64_t repository = 0;
+    std::shared_ptr<profiling_data> data;
+};
+thread_local owned_tree owned;
+
+}  // namespace
+
 profiler_repository_v2::profiler_repository_v2() : profiler_repository_v2(make_process_thread_times_source()) {}
 
 profiler_repository_v2::profiler_repository_v2(std::unique_ptr<thread_times_source> thread_times)
-    : thread_times_(std::move(thread_times)),
+    : serial_(next_serial.fetch_add(1, std::memory_order_relaxed)),
+      thread_times_(std::move(thread_times)),
       threads_(std::make_shared<shared_thread_map>()),
       manager_(std::make_shared<profiler_network_manager>(threads_)),
       tick_connection_(manager_->tick.connect([this](bool purge) { on_tick(purge); }))
@@ -53,48 +69,76 @@ void profiler_repository_v2::set_profiler_enabled(std::uint32_t thread_id, std::
     found->second->set_profiler_enabled(profiler_id, value);
 }
 
+profiling_data* profiler_repository_v2::cached_thread_data() const
+{
+    if (owned.repository != serial_ || !owned.data || owned.data->is_dropped()) [[unlikely]]
+        return nullptr;
+    return owned.data.get();
+}
+
+profiling_data* profiler_repository_v2::find_thread_data() const
+{
+    if (profiling_data* data = cached_thread_data()) [[likely]]
+        return data;
+    std::shared_ptr<profiling_data> found;
+    {
+        const auto lock = threads_->lock();
+        const auto& threads = threads_->get_threads();
+        const auto it = threads.find(platform::get_thread_id());
+        if (it != threads.end())
+            found = it->second;
+    }
+    // A tick erases a tree in the same step that drops it; one dropped since
+    // is made anew by the caller.
+    if (!found || found->is_dropped())
+        return nullptr;
+    owned = {serial_, std::move(found)};
+    return owned.data.get();
+}
+
+std::shared_ptr<profiling_data> profiler_repository_v2::make_thread_data() const
+{
+    // Read outside the map's lock: the mesh has locks of its own.
+    return std::make_shared<profiling_data>(manager_->get_mesh_network().get_server_name(), false);
+}
+
+void profiler_repository_v2::publish_thread_data(const std::shared_ptr<profiling_data>& made)
+{
+    {
+        // Only this thread adds its own tree; a dropped one is replaced.
+        const auto lock = threads_->lock();
+        threads_->get_threads()[made->get_thread_id()] = made;
+    }
+    owned = {serial_, made};
+}
+
 bool profiler_repository_v2::get_thread_data(std::shared_ptr<profiling_data>& out)
 {
     if (!is_enabled())
         return false;
-    const std::uint32_t thread_id = platform::get_thread_id();
-    {
-        const auto lock = threads_->lock();
-        const auto& threads = threads_->get_threads();
-        const auto found = threads.find(thread_id);
-        // A tick erases a tree in the same step that drops it.
-        if (found != threads.end() && found->second) {
-            out = found->second;
-            return true;
-        }
+    if (!find_thread_data()) {
+        auto made = make_thread_data();
+        publish_thread_data(made);
     }
-    // Read before the map's lock: the mesh has locks of its own. Only this
-    // thread adds its own tree, so nothing came meanwhile.
-    auto made = std::make_shared<profiling_data>(manager_->get_mesh_network().get_server_name(), false);
-    const auto lock = threads_->lock();
-    threads_->get_threads()[thread_id] = made;
-    out = std::move(made);
+    out = owned.data;
     return true;
-}
-
-std::shared_ptr<profiling_data> profiler_repository_v2::find_thread_data() const
-{
-    const auto lock = threads_->lock();
-    const auto& threads = threads_->get_threads();
-    const auto found = threads.find(platform::get_thread_id());
-    return found == threads.end() ? nullptr : found->second;
 }
 
 std::uint32_t profiler_repository_v2::start(std::string_view name, bool gpu)
 {
-    std::shared_ptr<profiling_data> data;
-    if (!get_thread_data(data))
+    if (!is_enabled())
         return 0;
-    const std::uint32_t id = data->start(name, gpu);
-    // A tree dropped between the lookup and the start refuses it: the
-    // thread was idle, so a new tree takes the call.
-    if (id == 0 && data->is_dropped() && get_thread_data(data))
-        return data->start(name, gpu);
+    if (profiling_data* data = find_thread_data()) [[likely]] {
+        const std::uint32_t id = data->start(name, gpu);
+        // A start refused by a drop opened nothing: the thread was idle.
+        if (id != 0 || !data->is_dropped())
+            return id;
+    }
+    // Started before any tick can see it, so no purge drops it under the
+    // scope just opened.
+    auto made = make_thread_data();
+    const std::uint32_t id = made->start(name, gpu);
+    publish_thread_data(made);
     return id;
 }
 
@@ -111,7 +155,7 @@ void profiler_repository_v2::stop(std::uint32_t id)
 {
     if (!is_enabled())
         return;
-    if (const auto data = find_thread_data())
+    if (profiling_data* data = find_thread_data())
         data->stop(id);
 }
 
@@ -119,7 +163,7 @@ void profiler_repository_v2::stop(std::string_view name)
 {
     if (!is_enabled())
         return;
-    if (const auto data = find_thread_data())
+    if (profiling_data* data = find_thread_data())
         data->stop(name);
 }
 

@@ -30,7 +30,10 @@ namespace kelo::monitoring {
 // - switching a running profiler off from another thread leaves its call to
 //   the owner's next stop;
 // - dropping a whole idle tree only marks it: the owner's next start fails,
-//   and the tree stays whole for as long as anyone holds it.
+//   and the tree stays whole for as long as anyone holds it. The owner's
+//   outermost start and the drop settle who won on one atomic word, so a
+//   tree is never dropped while its owner is inside a scope, and a start
+//   refused by a drop opens nothing.
 // Called on the owning thread itself, a reset and a purge take effect at
 // once. The owner is the thread that made the tree or last started one of
 // its profilers; a tree passes to another thread only while nobody else uses
@@ -96,7 +99,12 @@ private:
     bool has_open_node(const profiler_node* current) const;
     bool is_other_than_open(const profiler_node* current, std::uint32_t id) const;
     void stop_current_node_at(std::int64_t reading);
-    void open(profiler_node& child);
+    // Opens `child` of `current`; false, opening nothing, when `current` is
+    // the root and the tree was dropped.
+    bool open(profiler_node* current, profiler_node& child);
+    // The owner's side of the handshake with a drop, at its outermost scope.
+    bool enter_outermost();
+    void leave_outermost();
     profiler_node* add_child(profiler_node& parent, std::uint32_t id, std::string_view name, bool gpu);
     // Marks the calling thread as the owner; true when it already was.
     bool claim_ownership();
@@ -114,7 +122,12 @@ private:
     std::atomic<profiler_node*> current_node_{nullptr};
     // Under the lock.
     std::map<std::uint32_t, std::shared_ptr<profiler_node>> nodes_;
-    std::atomic<bool> dropped_{false};
+    // in_scope_flag: the owner is inside a scope below the root (set and
+    // cleared by the owner only); dropped_flag: set once, by a drop that
+    // found the word empty.
+    static constexpr std::uint32_t in_scope_flag = 1;
+    static constexpr std::uint32_t dropped_flag = 2;
+    std::atomic<std::uint32_t> scope_state_{0};
     // Purges asked for by other threads, and how many the owner carried out.
     std::atomic<std::uint32_t> purge_requests_{0};
     std::uint32_t purges_done_ = 0;

@@ -55,7 +55,9 @@ std::uint32_t profiling_data::start(std::string_view name, bool gpu)
     if (purge_requests_.load(std::memory_order_acquire) != purges_done_) [[unlikely]]
         settle();
     profiler_node* current = current_node_.load(std::memory_order_relaxed);
-    if (dropped_.load(std::memory_order_acquire) || !has_open_node(current) ||
+    // The drop itself is settled by open(); this only spares a dropped tree
+    // a new child.
+    if ((scope_state_.load(std::memory_order_relaxed) & dropped_flag) != 0 || !has_open_node(current) ||
         !current->get_profiler().is_enabled())
         return 0;
     profiler_node* child = current->find_child_by_name(name);
@@ -69,8 +71,7 @@ std::uint32_t profiling_data::start(std::string_view name, bool gpu)
         if (!child)
             child = add_child(*current, id, name, gpu);
     }
-    open(*child);
-    return child->get_profiler().get_id();
+    return open(current, *child) ? child->get_profiler().get_id() : 0;
 }
 
 bool profiling_data::start(std::uint32_t id)
@@ -78,14 +79,12 @@ bool profiling_data::start(std::uint32_t id)
     claim_ownership();
     if (purge_requests_.load(std::memory_order_acquire) != purges_done_) [[unlikely]]
         settle();
-    if (dropped_.load(std::memory_order_acquire))
+    if ((scope_state_.load(std::memory_order_relaxed) & dropped_flag) != 0)
         return false;
     profiler_node* current = current_node_.load(std::memory_order_relaxed);
     if (has_open_node(current) && current->get_profiler().is_enabled() && is_other_than_open(current, id)) {
-        if (profiler_node* child = current->find_child(id)) {
-            open(*child);
-            return true;
-        }
+        if (profiler_node* child = current->find_child(id))
+            return open(current, *child);
     }
     WARNING << "Profiler: Could not find given profiler with id " << id;
     return false;
@@ -118,11 +117,31 @@ bool profiling_data::is_other_than_open(const profiler_node* current, std::uint3
     return KELO_ASSERT(current_node_->get_profiler().get_id() != id);
 }
 
-void profiling_data::open(profiler_node& child)
+bool profiling_data::open(profiler_node* current, profiler_node& child)
 {
+    // Only the outermost scope pays for the handshake: below it the tree
+    // cannot be dropped.
+    if (current == root_.get() && !enter_outermost()) [[unlikely]]
+        return false;
     current_node_.store(&child, std::memory_order_release);
     // Read last, so that the call's own bookkeeping is not measured.
     child.get_profiler().start();
+    return true;
+}
+
+bool profiling_data::enter_outermost()
+{
+    // Either this or the drop's exchange from the empty word wins.
+    std::uint32_t idle = 0;
+    return scope_state_.compare_exchange_strong(idle, in_scope_flag, std::memory_order_acq_rel,
+                                                std::memory_order_acquire);
+}
+
+void profiling_data::leave_outermost()
+{
+    // A plain store: nothing else writes the word while the flag is set, as
+    // a drop only replaces an empty one.
+    scope_state_.store(0, std::memory_order_release);
 }
 
 void profiling_data::stop_current_node()
@@ -136,7 +155,10 @@ void profiling_data::stop_current_node_at(std::int64_t reading)
     if (!current)
         return;
     current->get_profiler().stop_at(reading);
-    current_node_.store(current->get_parent_node(), std::memory_order_release);
+    profiler_node* parent = current->get_parent_node();
+    current_node_.store(parent, std::memory_order_release);
+    if (parent == root_.get())
+        leave_outermost();
 }
 
 void profiling_data::stop(std::uint32_t id)
@@ -197,16 +219,18 @@ std::vector<const profiler_node*> profiling_data::get_open_scopes() const
 bool profiling_data::reset_stats(bool purge)
 {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (dropped_.load(std::memory_order_relaxed))
+    if (is_dropped())
         return true;
     const profiler& root = root_->get_profiler();
     if (!root.is_enabled())
         return false;
-    const profiler_node* current = current_node_.load(std::memory_order_acquire);
-    const bool in_scope = current != nullptr && current != root_.get();
-    if (purge && root_->is_purgeable() && root.read_state().cpu.count == 0 && !in_scope) {
-        dropped_.store(true, std::memory_order_release);
-        return true;
+    if (purge && root_->is_purgeable() && root.read_state().cpu.count == 0) {
+        // Fails while the owner is inside a scope, or once its outermost
+        // start has got in first.
+        std::uint32_t idle = 0;
+        if (scope_state_.compare_exchange_strong(idle, dropped_flag, std::memory_order_acq_rel,
+                                                 std::memory_order_acquire))
+            return true;
     }
 
     root_->request_reset(purge, get_open_scopes());
@@ -237,7 +261,7 @@ void profiling_data::settle_locked()
 
 bool profiling_data::is_dropped() const
 {
-    return dropped_.load(std::memory_order_acquire);
+    return (scope_state_.load(std::memory_order_acquire) & dropped_flag) != 0;
 }
 
 void profiling_data::copy_profilers(std::vector<std::shared_ptr<profiler>>& out) const

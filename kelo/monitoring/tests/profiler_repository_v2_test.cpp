@@ -205,6 +205,41 @@ TEST(profiler_repository_v2, threads_measure_through_frame_jobs_and_purges_witho
     EXPECT_TRUE(capture.take().empty());
 }
 
+TEST(profiler_repository_v2, a_thread_measures_in_the_tree_of_each_repository_it_uses)
+{
+    const std::uint32_t thread_id = kelo::platform::get_thread_id();
+    auto first = make_repository();
+    first->set_enabled(true);
+    const std::uint32_t outer = first->start("outer", false);
+    first->stop(outer);
+    const auto first_tree = data_of(*first, thread_id);
+
+    // Another repository, used between two calls of the first, gets a tree
+    // of its own; the first keeps measuring in its own.
+    auto second = make_repository();
+    second->set_enabled(true);
+    const std::uint32_t draw = second->start("draw", false);
+    EXPECT_EQ(first->start("outer", false), outer);
+    second->stop(draw);
+    first->stop(outer);
+    const auto second_tree = data_of(*second, thread_id);
+    ASSERT_TRUE(second_tree);
+    EXPECT_NE(second_tree, first_tree);
+    EXPECT_EQ(second_tree->get_node(draw)->get_profiler().get_cpu_stats().count, 1);
+    EXPECT_EQ(first_tree->get_node(outer)->get_profiler().get_cpu_stats().count, 2);
+
+    // A repository made after one is gone starts from a tree of its own.
+    second.reset();
+    auto third = make_repository();
+    third->set_enabled(true);
+    EXPECT_EQ(third->start("draw", false), draw);
+    third->stop(draw);
+    const auto third_tree = data_of(*third, thread_id);
+    ASSERT_TRUE(third_tree);
+    EXPECT_NE(third_tree, second_tree);
+    EXPECT_EQ(second_tree->get_node(draw)->get_profiler().get_cpu_stats().count, 1);
+}
+
 TEST(profiler_repository_v2, disabling_a_profiler_counts_its_call_and_keeps_the_thread_from_purges)
 {
     auto repository = make_repository();

@@ -494,6 +494,42 @@ TEST(profiling_data, a_tree_dropped_from_another_thread_refuses_its_owners_next_
     EXPECT_EQ(data.start("draw", false), 0u);
 }
 
+TEST(profiling_data, a_drop_racing_the_owners_outermost_start_never_lands_inside_a_scope)
+{
+    // Each round races one drop against an owner going in and out of scopes:
+    // either the drop waits for an idle moment, or the start sees the drop
+    // and opens nothing.
+    for (int round = 0; round < 200; ++round) {
+        profiling_data data("HOST", false, 1234);
+        std::atomic<bool> go{false};
+        std::thread dropper([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            while (!data.reset_stats(true)) {
+            }
+        });
+        int refusals = 0;
+        int inside_dropped = 0;
+        go.store(true);
+        while (refusals == 0) {
+            const std::uint32_t outer = data.start("outer", false);
+            if (outer == 0) {
+                ++refusals;
+                break;
+            }
+            inside_dropped += data.is_dropped() ? 1 : 0;
+            inside_dropped += data.start("inner", false) == 0 ? 1 : 0;
+            data.stop_current_node();
+            inside_dropped += data.is_dropped() ? 1 : 0;
+            data.stop(outer);
+        }
+        dropper.join();
+        EXPECT_EQ(inside_dropped, 0);
+        EXPECT_TRUE(data.is_dropped());
+        EXPECT_EQ(data.get_current_node(), data.get_root());
+    }
+}
+
 TEST(profiling_data, gpu_samples_arriving_during_ticks_and_frame_captures_stay_whole)
 {
     // The GL thread owns the tree, measures on it and adds the samples the
