@@ -119,6 +119,7 @@ public:
     std::vector<text_box> marker_boxes(const point& origin) const;
 
 private:
+    event value_changed_event() const;
     bool has_font() const;
     std::int32_t text_width(const std::string& text) const;
     std::int32_t line_height() const;
