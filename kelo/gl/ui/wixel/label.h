@@ -140,6 +140,8 @@ private:
 
     // Drawing.
     void draw_search_field(const point& origin, float alpha);
+    // Each text line through the interface, placed as the marker boxes are.
+    void draw_text_lines(const point& origin, float alpha, const rgba& color);
 
     bool editable_ = false;
     bool edit_enable_ = false;
