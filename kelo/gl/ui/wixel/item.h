@@ -188,6 +188,9 @@ public:
     void throw_event(event e);
 
 protected:
+    // For an item's destructor: its lifetime ends before the queue runs, so
+    // the event is queued free of it and still reaches the callback.
+    void throw_parting_event(event e);
     // Layout file: the item block alone, for classes that wrap it.
     void save_item_block(std::ostream& stream);
     void load_item_block(std::istream& stream);
@@ -276,6 +279,8 @@ private:
     };
 
     lifetime_token lifetime_;
+
+    void queue_event(event e, bool tied_to_lifetime);
 };
 
 }  // namespace kelo::wixel

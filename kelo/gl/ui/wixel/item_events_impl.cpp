@@ -31,6 +31,16 @@ double as_data(bool held)
 
 void item::throw_event(event e)
 {
+    queue_event(std::move(e), true);
+}
+
+void item::throw_parting_event(event e)
+{
+    queue_event(std::move(e), false);
+}
+
+void item::queue_event(event e, bool tied_to_lifetime)
+{
     wixel_interface* ui = wixel_interface::current();
     if (!ui)
         return;
@@ -39,8 +49,10 @@ void item::throw_event(event e)
     if (e.string_id.empty())
         e.string_id = string_id_;
     e.key_modifiers_state = ui->platform().modifier_keys();
-    if (callback_)
+    if (callback_ && tied_to_lifetime)
         ui->catch_event(e, callback_, lifetime());
+    else if (callback_)
+        ui->catch_event(e, callback_);
     else
         ui->catch_event(e);
 }

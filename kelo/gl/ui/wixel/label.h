@@ -119,6 +119,7 @@ public:
     std::vector<text_box> marker_boxes(const point& origin) const;
 
 private:
+    event value_changed_event() const;
     bool has_font() const;
     std::int32_t text_width(const std::string& text) const;
     std::int32_t line_height() const;
@@ -139,6 +140,8 @@ private:
 
     // Drawing.
     void draw_search_field(const point& origin, float alpha);
+    // Each text line through the interface, placed as the marker boxes are.
+    void draw_text_lines(const point& origin, float alpha, const rgba& color);
 
     bool editable_ = false;
     bool edit_enable_ = false;

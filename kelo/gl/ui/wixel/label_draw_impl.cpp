@@ -168,7 +168,7 @@ void label::on_draw(const point& origin, float alpha)
             set_color(white, 0.5, blink_counter_ % 60 < 30 ? alpha : 0.0f);
         for (const text_box& box : marker_boxes(origin))
             draw_box(box);
-        // The text itself is the interface's to draw (draw_text), in black here.
+        draw_text_lines(origin, alpha, black);
         return;
     }
     switch (skin_type_) {
@@ -192,6 +192,33 @@ void label::on_draw(const point& origin, float alpha)
         break;
     default:
         break;
+    }
+    if (show_label_)
+        draw_text_lines(origin, alpha, text_color_);
+}
+
+void label::draw_text_lines(const point& origin, float alpha, const rgba& color)
+{
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || !has_font() || label_text_lines_.empty())
+        return;
+    ui->set_text_color(color);
+    const std::int32_t lh = line_height();
+    const auto n = static_cast<std::int32_t>(label_text_lines_.size());
+    std::int32_t shift = 0;
+    if (text_alignment_.vertical == 0) {
+        const auto e2 = static_cast<std::int32_t>((size_.height - n * (lh + 2)) * 0.5);
+        if (e2 >= 0)
+            shift = e2 - 1;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+        label_text_line& line = label_text_lines_[static_cast<std::size_t>(i)];
+        const std::int32_t y = origin.y + 1 + i * lh + shift;
+        if (y + lh > origin.y + size_.height + 1)
+            break;  // lines past the bottom stay unwritten
+        // Text is placed by its bottom left corner.
+        ui->draw_text(line.text_cache_, static_cast<float>(origin.x + line_left(i)), static_cast<float>(y + lh),
+                      line.label_string_, alpha, font_);
     }
 }
 

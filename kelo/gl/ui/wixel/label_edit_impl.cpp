@@ -173,13 +173,18 @@ void label::set_edit_enable(bool on)
 
 void label::throw_value_changed()
 {
+    throw_event(value_changed_event());
+}
+
+event label::value_changed_event() const
+{
     event e;
     e.type = static_cast<std::uint32_t>(type());
     e.event_type = 7;
     e.id = id_;
     e.s_value = label_;
     e.s_data = previous_label_;
-    throw_event(e);
+    return e;
 }
 
 void label::insert(const std::string& text)

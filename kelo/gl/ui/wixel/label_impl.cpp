@@ -51,8 +51,9 @@ label::label(const label& other)
 
 label::~label()
 {
+    // The application still needs the text typed last.
     if (edit_enable_)
-        throw_value_changed();
+        throw_parting_event(value_changed_event());
 }
 
 bool label::has_font() const

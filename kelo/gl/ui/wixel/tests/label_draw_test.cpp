@@ -128,5 +128,35 @@ TEST_F(label_draw_test, without_font_or_texture_items_draw_what_they_can)
     EXPECT_TRUE(kelo::test::near_colour(at(10, 51), {0, 0, 0, 255})) << at(10, 51);
 }
 
+TEST_F(label_draw_test, text_lines_are_written_inside_the_frame_and_not_past_the_clip)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    label l(std::string(12, 'W'), 1);
+    l.set_auto_resize(false);
+    l.set_size(30, 20);
+    l.set_text_alignment(1, 1);
+    l.set_text_color(white);
+    // The container clips its children to their frames.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(4, size - 4 - 20, 30, 20);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    l.draw({4, 4}, 1.0f);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glFinish();
+    const auto lit = [](const kelo::test::rgba& p) { return p.r > 40 || p.g > 40 || p.b > 40; };
+    int inside = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool in_frame = x >= 4 && x < 34 && y >= 4 && y < 24;
+            if (!lit(at(x, y)))
+                continue;
+            EXPECT_TRUE(in_frame) << x << " " << y << " " << at(x, y);
+            inside += in_frame ? 1 : 0;
+        }
+    EXPECT_GT(inside, 20);
+}
+
 }  // namespace
 }  // namespace kelo::wixel

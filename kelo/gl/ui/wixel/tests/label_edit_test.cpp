@@ -201,6 +201,7 @@ TEST_F(label_edit_test, leaving_edit_mode_throws_the_text_event_and_escape_resto
     type(*l, "new");
     press(*l, 13);
     EXPECT_FALSE(l->is_editing());
+    ui().throw_all_events();
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].type, 21u);
     EXPECT_EQ(events_[0].event_type, 7);
@@ -214,6 +215,7 @@ TEST_F(label_edit_test, leaving_edit_mode_throws_the_text_event_and_escape_resto
     press(*l, 27);
     EXPECT_FALSE(l->is_editing());
     EXPECT_EQ(l->get_name(), "old");
+    ui().throw_all_events();
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].s_value, "old");
     EXPECT_EQ(events_[0].s_data, "");
@@ -359,6 +361,7 @@ TEST_F(label_edit_test, the_search_mode_reports_every_change)
     const auto l = editing("", 1);
     type(*l, "ab");
     press(*l, 8);
+    ui().throw_all_events();
     ASSERT_EQ(events_.size(), 3u);
     EXPECT_EQ(events_[1].s_value, "ab");
     EXPECT_EQ(events_[2].s_value, "a");
@@ -405,6 +408,7 @@ TEST_F(label_edit_test, a_press_starts_editing_and_focus_loss_ends_it)
     ui().set_focus(&l);
     ui().set_focus(nullptr);
     EXPECT_FALSE(l.is_editing());
+    ui().throw_all_events();
     EXPECT_EQ(events_.size(), 1u);
 }
 
@@ -429,6 +433,7 @@ TEST_F(label_edit_test, the_search_field_clears_with_its_icon)
     m.local_position = {170, 10};
     EXPECT_TRUE(l.mouse_event(m));
     EXPECT_EQ(l.get_name(), "");
+    ui().throw_all_events();
     EXPECT_EQ(events_.size(), 1u);
 
     l.set_label("again");
@@ -438,6 +443,7 @@ TEST_F(label_edit_test, the_search_field_clears_with_its_icon)
     EXPECT_TRUE(l.is_editing());
     m.local_position = {170, 10};
     l.mouse_event(m);
+    ui().throw_all_events();
     EXPECT_EQ(events_.size(), 2u);
     EXPECT_FALSE(l.is_editing());
 
@@ -469,6 +475,7 @@ TEST_F(label_edit_test, a_label_destroyed_while_editing_reports_its_text)
     {
         const auto l = editing("x");
     }
+    ui().throw_all_events();
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].s_value, "x");
 }

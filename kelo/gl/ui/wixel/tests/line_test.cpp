@@ -63,6 +63,7 @@ TEST_F(line_test, drags_carry_only_the_axis_of_the_line)
         m = at(mouse_state::released, {15, 12});
         EXPECT_TRUE(l.mouse_event(m));
         EXPECT_FALSE(l.is_dragging());
+        ui().throw_all_events();
         ASSERT_EQ(events_.size(), 2u);
         for (const event& e : events_) {
             EXPECT_EQ(e.type, 22u);
@@ -91,9 +92,11 @@ TEST_F(line_test, presses_that_start_nothing)
     EXPECT_FALSE(l.is_dragging());
     m = at(mouse_state::moved, {0, 0});
     EXPECT_FALSE(l.mouse_event(m));
+    ui().throw_all_events();
     EXPECT_TRUE(events_.empty());
     m = at(mouse_state::double_click, {0, 0});
     EXPECT_TRUE(l.mouse_event(m));
+    ui().throw_all_events();
     ASSERT_EQ(events_.size(), 1u);
     EXPECT_EQ(events_[0].event_type, 5);
 }
