@@ -113,6 +113,18 @@ std::vector<server_info> two_hosts()
 
 // A manager that runs its mesh on the host only and whose jobs run when a
 // test calls them.
+// Host B of the table, started and collecting what A sends it.
+struct host_b_listening {
+    explicit host_b_listening(std::uint16_t port) : mesh(port)
+    {
+        mesh.set_servers("B", two_hosts());
+        mesh.set_destination_enabled("A", "B", true);
+        mesh.start();
+    }
+    mesh_network mesh;
+    datagram_collector received{mesh};
+};
+
 std::unique_ptr<profiler_network_manager> make_manager(std::shared_ptr<shared_thread_map> threads,
                                                        const std::string& local, std::uint16_t port,
                                                        bool timers = false)
@@ -249,11 +261,8 @@ TEST(profiler_network_manager, messages_leave_only_when_the_local_host_has_desti
     const auto data = add_thread(*threads, "A", 1, {{"work", 1}});
     auto a = make_manager(threads, "A", port);
     a->set_running(true);
-    mesh_network b(port);
-    b.set_servers("B", two_hosts());
-    b.set_destination_enabled("A", "B", true);
-    datagram_collector at_b(b);
-    b.start();
+    host_b_listening b(port);
+    auto& at_b = b.received;
 
     ASSERT_FALSE(a->get_mesh_network().is_sending());
     a->run_frame_job();
@@ -389,11 +398,8 @@ TEST(profiler_network_manager, the_first_header_and_frame_leave_as_soon_as_it_ru
     auto a = make_manager(threads, "A", port, true);
     a->set_intervals(3'600'000, 3'600'000);
     a->get_mesh_network().set_destination_enabled("A", "B", true);
-    mesh_network b(port);
-    b.set_servers("B", two_hosts());
-    b.set_destination_enabled("A", "B", true);
-    datagram_collector at_b(b);
-    b.start();
+    host_b_listening b(port);
+    auto& at_b = b.received;
 
     a->set_running(true);
     ASSERT_TRUE(at_b.wait_for_count(2));
@@ -417,11 +423,8 @@ TEST(profiler_network_manager, the_sent_frame_holds_the_same_calls_as_the_local_
     auto threads = std::make_shared<shared_thread_map>();
     auto a = make_manager(threads, "A", port);
     a->get_mesh_network().set_destination_enabled("A", "B", true);
-    mesh_network b(port);
-    b.set_servers("B", two_hosts());
-    b.set_destination_enabled("A", "B", true);
-    datagram_collector at_b(b);
-    b.start();
+    host_b_listening b(port);
+    auto& at_b = b.received;
     manager_events events(*a);
     a->set_running(true);
 
@@ -498,11 +501,7 @@ TEST(profiler_network_manager, threads_measure_while_frame_and_header_jobs_reset
     auto threads = std::make_shared<shared_thread_map>();
     auto a = make_manager(threads, "A", port);
     a->get_mesh_network().set_destination_enabled("A", "B", true);
-    mesh_network b(port);
-    b.set_servers("B", two_hosts());
-    b.set_destination_enabled("A", "B", true);
-    datagram_collector at_b(b);
-    b.start();
+    const host_b_listening b(port);
 
     // What the repository does on a tick: every tree closes its period, and
     // the idle ones go.
