@@ -4,14 +4,20 @@
 
 #include "kelo/gl/gl.h"
 #include "kelo/gl/scissor_keeper.h"
+#include "kelo/gl/tex_manager.h"
 #include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -276,6 +282,77 @@ TEST_F(label_draw_test, error_and_search_fields_show_their_skin_icons)
     EXPECT_TRUE(kelo::test::near_colour(at(52, 40), {0, 0, 255, 255})) << at(52, 40);
     EXPECT_TRUE(kelo::test::near_colour(at(39, 40), {0, 255, 0, 255})) << at(39, 40);
     EXPECT_TRUE(kelo::test::near_colour(at(20, 30), {102, 102, 102, 255})) << at(20, 30);  // the frame
+}
+
+// A whole frame of the interface with the generated skin and its programs.
+class label_frame_test : public test::wixel_fixture {
+protected:
+    static constexpr int screen_w = 200;
+    static constexpr int screen_h = 80;
+
+    void SetUp() override
+    {
+        test::wixel_fixture::SetUp();
+        if (!window_.ready())
+            return;
+        std::string error;
+        ASSERT_TRUE(write_skin(skin_folder_.path(), error)) << error;
+        ui().initialize(skin_folder_.path());
+        ui().set_screen_size(screen_w, screen_h);
+    }
+    void TearDown() override
+    {
+        test::wixel_fixture::TearDown();
+        if (window_.ready()) {
+            gl::tex_manager::instance()->clear();
+            gl::tex_manager::instance()->update();
+        }
+    }
+    kelo::test::rgba at(int x, int y) { return kelo::test::read_pixel(x, screen_h - 1 - y); }
+
+    kelo::test::gl_test_window window_{screen_w, screen_h};
+    kelo::test::temp_folder skin_folder_;
+};
+
+TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its_box)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    auto* top = new test::test_container("top");
+    top->set_placement(0);
+    top->set_position(10, 10);
+    top->set_size({180, 60});
+    auto* l = new label("Wxyz", 1);
+    l->set_placement(0);
+    l->set_position(10, 10);
+    l->set_auto_resize(false);
+    l->set_size(120, 24);
+    l->set_label_icon(16);
+    l->set_text_color(white);
+    top->insert_item(l);
+    wixel_interface::state_access::top_containers(ui()).push_back(top);
+    kelo::test::prepare_canvas(screen_w, screen_h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui().draw();
+    glFinish();
+
+    // The label's box is (20, 20) to (140, 44).
+    EXPECT_TRUE(kelo::test::near_colour(at(20, 32), {230, 0, 0, at(20, 32).a}, 6)) << at(20, 32);
+    const kelo::test::rgba fill = at(60, 42);
+    const auto differs = [&fill](const kelo::test::rgba& p) {
+        return std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b) > 30;
+    };
+    int icon_pixels = 0;  // the error icon: 16 pixels, 5 from the right edge
+    for (int y = 24; y < 40; ++y)
+        for (int x = 119; x < 135; ++x)
+            icon_pixels += differs(at(x, y)) ? 1 : 0;
+    EXPECT_GT(icon_pixels, 10);
+    int text_pixels = 0;
+    for (int y = 21; y < 43; ++y)
+        for (int x = 21; x < 110; ++x)
+            text_pixels += at(x, y).r > 160 && at(x, y).g > 160 ? 1 : 0;
+    EXPECT_GT(text_pixels, 10);
+    for (int x = 0; x < screen_w; ++x)  // nothing of the label below its box
+        EXPECT_FALSE(at(x, 46).r > 160 && at(x, 46).g > 160) << x;
 }
 
 }  // namespace
