@@ -111,6 +111,8 @@ public:
     std::int32_t get_blink_counter() const { return blink_counter_; }
     const std::string& get_saved_text() const { return previous_label_; }
     std::int32_t get_hovered_part() const { return hovered_part_; }
+    // A press is extending the selection with the pointer.
+    bool is_mouse_selecting() const { return mouse_selecting_; }
     bool click_search_field(const mouse_state& state);
     // 1 clear icon, 2 search icon, 3 text area.
     std::int32_t search_field_part_at(std::int32_t x, std::int32_t y) const;
@@ -137,7 +139,6 @@ public:
         std::int32_t clear_state = 1;
     };
     search_icons search_icon_boxes(const point& origin) const;
-    bool is_mouse_selecting() const { return mouse_selecting_; }
 
 private:
     event value_changed_event() const;
