@@ -470,7 +470,7 @@ private:
     bool interface_key(std::int32_t key, const key_modifiers_state& keys);
     bool focus_chain_key(std::int32_t key, const key_modifiers_state& keys);
     bool fire_listed(const std::vector<shortcut>& records, std::int32_t key, const key_modifiers_state& keys,
-                     const std::string& string_id, bool lock_rule, bool* decided);
+                     const std::string& string_id, bool lock_rule);
     event shortcut_event(const shortcut& record, std::int32_t key, const std::string& string_id) const;
 
     // Event delivery helpers.
