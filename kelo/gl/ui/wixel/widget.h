@@ -49,6 +49,9 @@ public:
 
     // Only with the title bar shown: the bar width from the measured title.
     void compute_title_bar_width();
+
+private:
+    void insert_copy(item* copy);
 };
 
 // A widget that belongs to another item, its owner (not owned; may be null):
@@ -64,11 +67,13 @@ public:
     std::int32_t type() const override { return type_code; }
     void focus_out(item* new_focus) override;
 
-    item* get_owner() const { return owner_; }
-    void set_owner(item* owner) { owner_ = owner; }
+    // Null once the owner is gone.
+    item* get_owner() const { return owner_alive_.expired() ? nullptr : owner_; }
+    void set_owner(item* owner);
 
 private:
     item* owner_ = nullptr;
+    std::weak_ptr<const void> owner_alive_;
 };
 
 }  // namespace kelo::wixel
