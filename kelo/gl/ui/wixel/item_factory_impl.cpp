@@ -2,6 +2,8 @@
 
 #include "kelo/gl/ui/wixel/item.h"
 #include "kelo/gl/ui/wixel/slider.h"
+#include "kelo/gl/ui/wixel/slider_2d.h"
+#include "kelo/gl/ui/wixel/slider_ltc.h"
 
 namespace kelo::wixel {
 
@@ -10,6 +12,9 @@ std::map<std::string, item_maker> builtin_item_makers()
     // Each widget class adds its entry here, built as it is before reading its block.
     return {
         {"<slider>", [] { return std::make_unique<slider>("", invalid_id, 0.0, 0.0, 100.0); }},
+        {"<slider_2d>",
+         [] { return std::make_unique<slider_2d>("", invalid_id, value_pair{0, 0}, value_pair{0, 0}, value_pair{100, 100}); }},
+        {"<slider_ltc>", [] { return std::make_unique<slider_ltc>("", invalid_id, 0.0, 0.0, 100.0); }},
     };
 }
 
