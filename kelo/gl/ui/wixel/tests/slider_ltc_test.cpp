@@ -95,7 +95,9 @@ TEST_F(slider_ltc_test, editor_takes_a_relative_time_code)
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->get_name(), "00:00:03:00");
     EXPECT_EQ(l->get_label_mode(), 6);
-    l->set_label("+00:00:01:00");
+    l->key_event(16, 3);
+    for (const char c : std::string("+00:00:01:00"))
+        l->treat_char(c);
     l->key_event(13, 1);
     const auto events = take_events();
     EXPECT_EQ(s.value(), 120.0);
