@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/color_picker.h"
 #include "kelo/gl/ui/wixel/item.h"
+#include "kelo/gl/ui/wixel/pan_zoom_slider.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/slider_2d.h"
 #include "kelo/gl/ui/wixel/slider_ltc.h"
@@ -16,6 +17,7 @@ std::map<std::string, item_maker> builtin_item_makers()
         {"<slider_2d>",
          [] { return std::make_unique<slider_2d>("", invalid_id, value_pair{0, 0}, value_pair{0, 0}, value_pair{100, 100}); }},
         {"<color_picker>", [] { return std::make_unique<color_picker>("", invalid_id); }},
+        {"<pan_zoom_slider>", [] { return std::make_unique<pan_zoom_slider>(invalid_id, 0.0, 1.0, 0.0, 1.0); }},
         {"<slider_ltc>", [] { return std::make_unique<slider_ltc>("", invalid_id, 0.0, 0.0, 100.0); }},
     };
 }
