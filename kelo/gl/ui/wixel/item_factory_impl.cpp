@@ -6,6 +6,7 @@
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/slider_2d.h"
 #include "kelo/gl/ui/wixel/slider_ltc.h"
+#include "kelo/gl/ui/wixel/time_bar_widget.h"
 
 namespace kelo::wixel {
 
@@ -19,6 +20,7 @@ std::map<std::string, item_maker> builtin_item_makers()
         {"<color_picker>", [] { return std::make_unique<color_picker>("", invalid_id); }},
         {"<pan_zoom_slider>", [] { return std::make_unique<pan_zoom_slider>(invalid_id, 0.0, 1.0, 0.0, 1.0); }},
         {"<slider_ltc>", [] { return std::make_unique<slider_ltc>("", invalid_id, 0.0, 0.0, 100.0); }},
+        {"<time_bar_widget>", [] { return std::make_unique<time_bar_widget>(invalid_id); }},
     };
 }
 
