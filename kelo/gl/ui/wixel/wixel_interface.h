@@ -248,6 +248,8 @@ public:
                    const font_desc& font);
     void set_text_color(const rgba& color) { text_color_ = color; }
     const rgba& get_text_color() const { return text_color_; }
+    // The colour the tint forms of set_colors_gl take.
+    const rgba& get_tint_color() const { return base_color_; }
 
     // Pushes both matrices for a pass with or without the UI scale and the
     // window offset.
