@@ -408,5 +408,19 @@ TEST_F(slider_test, containers_scroll_with_slider_bars)
     EXPECT_EQ(box.get_children()[1]->get_display_offset(), (point{0, -18}));
 }
 
+TEST_F(slider_test, a_scroll_bar_with_nothing_to_scroll_takes_no_step)
+{
+    test::test_container box("box", 1);
+    std::unique_ptr<slider> owned = make_scroll_bar_slider(true);
+    slider* bar = owned.get();
+    bar->set_size(50, 10);
+    box.set_scroll_bars(nullptr, std::move(owned));  // kept but not shown: a visible ratio of 0
+    mouse_state m = record(mouse_state::pressed, {5, 20}, {5, 20});
+    bar->mouse_event(m);
+    m = record(mouse_state::dragged, {5, 30}, {5, 20});
+    bar->mouse_event(m);
+    EXPECT_EQ(bar->value(), 0.0);
+}
+
 }  // namespace
 }  // namespace kelo::wixel
