@@ -136,7 +136,7 @@ rgba color_picker::hsv_to_rgb(double h, double s, double v)
 {
     if (!(s >= 0.001))
         return {unit(v), unit(v), unit(v), 1.0};
-    double degrees = h * 360.0;
+    double degrees = std::fmod(h * 360.0, 360.0 * 1024.0);
     if (!std::isfinite(degrees) || static_cast<std::int64_t>(degrees + 0.5) == 360)
         degrees = 0.0;
     degrees = static_cast<double>(static_cast<std::int64_t>(degrees) % 360);

@@ -69,6 +69,8 @@ TEST(color_conversion, outputs_stay_within_zero_and_one)
         EXPECT_GE(c[i], 0.0);
         EXPECT_LE(c[i], 1.0);
     }
+    const rgba huge_hue = color_picker::hsv_to_rgb(1e300, 1.0, 1.0);
+    EXPECT_GE(huge_hue[1], 0.0);
     const rgba bright = color_picker::hsv_to_rgb(0.2, 1.0, 7.0);
     EXPECT_LE(bright[0], 1.0);
     const rgba nan_value = color_picker::hsv_to_rgb(0.2, 0.0, std::numeric_limits<double>::quiet_NaN());

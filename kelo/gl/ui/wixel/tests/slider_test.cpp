@@ -88,6 +88,7 @@ TEST(slider_geometry, scroll_parts_and_thumb)
     // A value that is not a number keeps the thumb at its start.
     EXPECT_EQ(compute_scroll_geometry(100, 10, 0.2, nan).thumb_start, 15);
     EXPECT_EQ(compute_scroll_geometry(100, 10, nan, 0.5).thumb_length, 0);
+    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
 }
 
 TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
