@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kelo::wixel {
 
@@ -103,7 +104,7 @@ void slider_2d::on_draw(const point& origin, float alpha)
     const std::int32_t tw2 = m.text_width(numbers_text_, font_);
     const std::int32_t lh = m.line_height(font_);
     const std::int32_t d = prefix_text_.empty() ? 0 : lh + 6;
-    const std::int32_t off = (size_.height - d - lh + 1) / 2;
+    const auto off = static_cast<std::int32_t>(std::ceil((size_.height - d - lh) / 2.0));
     const rgba saved = ui->get_text_color();
     if (!automatic_text_color_)
         ui->set_text_color(text_color_);
