@@ -130,6 +130,17 @@ void widget::load(std::istream& stream)
     KELO_ASSERT(token == "</widget>");
 }
 
+void widget::attach_to(item* target)
+{
+    attached_ = target;
+    attached_alive_ = target ? target->lifetime() : std::weak_ptr<const void>();
+}
+
+item* widget::get_attached_item() const
+{
+    return attached_alive_.expired() ? nullptr : attached_;
+}
+
 pop_up::pop_up(item* owner) : widget("", invalid_id, true, false, true, {0, 0})
 {
     set_owner(owner);
