@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/item.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
@@ -25,6 +26,7 @@ std::map<std::string, item_maker> builtin_item_makers()
         {"<widget>", plain_widget},
         // The container base cannot be built itself.
         {"<container>", plain_widget},
+        {"<list>", [] { return std::make_unique<list>("", invalid_id, true, false, true, point{0, 0}); }},
         {"<list_item>", [] { return std::make_unique<list_item>("", -1); }},
         {"<widget_gl>", [] { return std::make_unique<widget_gl>("", invalid_id, true, true, false, point{0, 0}); }},
     };
