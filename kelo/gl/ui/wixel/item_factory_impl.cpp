@@ -1,6 +1,7 @@
 #include "kelo/gl/ui/wixel/item_factory.h"
 
 #include "kelo/gl/ui/wixel/button.h"
+#include "kelo/gl/ui/wixel/combo.h"
 #include "kelo/gl/ui/wixel/item.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
@@ -26,6 +27,7 @@ std::map<std::string, item_maker> builtin_item_makers()
         {"<widget>", plain_widget},
         // The container base cannot be built itself.
         {"<container>", plain_widget},
+        {"<combo>", [] { return std::make_unique<combo>("", invalid_id); }},
         {"<list>", [] { return std::make_unique<list>("", invalid_id, true, false, true, point{0, 0}); }},
         {"<list_item>", [] { return std::make_unique<list_item>("", -1); }},
         {"<widget_gl>", [] { return std::make_unique<widget_gl>("", invalid_id, true, true, false, point{0, 0}); }},
