@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/item.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/tab_widget.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/widget_gl.h"
@@ -30,6 +31,8 @@ std::map<std::string, item_maker> builtin_item_makers()
         {"<combo>", [] { return std::make_unique<combo>("", invalid_id); }},
         {"<list>", [] { return std::make_unique<list>("", invalid_id, true, false, true, point{0, 0}); }},
         {"<list_item>", [] { return std::make_unique<list_item>("", -1); }},
+        {"<tab_widget>",
+         [] { return std::make_unique<tab_widget>("", invalid_id, true, true, false, point{0, 0}, false); }},
         {"<widget_gl>", [] { return std::make_unique<widget_gl>("", invalid_id, true, true, false, point{0, 0}); }},
     };
 }
