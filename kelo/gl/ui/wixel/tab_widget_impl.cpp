@@ -370,7 +370,11 @@ void tab_widget::set_tab_detached(std::int32_t index, bool detach)
         page->set_minimizable(true);
         page->set_visible(true);
         page->set_string_id(std::to_string(index));
-        page->set_callback([this](event& ev) { on_detached_tab_event(ev); });
+        // A detached page belongs to the interface and may outlive us.
+        page->set_callback([this, alive = lifetime()](event& ev) {
+            if (!alive.expired())
+                on_detached_tab_event(ev);
+        });
         if (ui)
             ui->insert_container(page);
     } else if (!detach && !is_attached(page)) {

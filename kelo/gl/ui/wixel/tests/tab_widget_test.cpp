@@ -120,6 +120,26 @@ TEST_F(tab_widget_test, choosing_a_tab_row_selects_the_page_and_reports_13)
     EXPECT_EQ(seen[0].caller_string_id, "1");
 }
 
+TEST_F(tab_widget_test, a_detached_page_comes_back_and_never_reports_to_a_tab_widget_that_is_gone)
+{
+    auto t = make(3);
+    widget* page = t->get_pages()[1];
+    t->set_tab_detached(1, true);
+    EXPECT_EQ(page->get_parent(), nullptr);
+    EXPECT_TRUE(page->is_bar_visible());
+    EXPECT_EQ(page->get_string_id(), "1");
+    EXPECT_EQ(ui().get_top_containers().back(), page);
+    t->set_tab_detached(1, false);
+    EXPECT_EQ(page->get_parent(), t.get());
+    EXPECT_EQ(t->get_current_index(), 1);
+
+    t->set_tab_detached(1, true);
+    t.reset();  // the detached page stays, the interface's
+    page->throw_event(18);
+    ui().throw_all_events();
+    EXPECT_FALSE(page->is_fixed());
+}
+
 TEST_F(tab_widget_test, a_saved_tab_widget_reloads_its_pages_and_current_tab)
 {
     auto t = make(3);
