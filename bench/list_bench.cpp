@@ -20,8 +20,8 @@ std::string row_name(std::int64_t k)
     return "profiler " + std::to_string(k) + std::string(static_cast<std::size_t>(k % 17), 'x');
 }
 
-// Tree levels of a profiler hierarchy: 4 threads, each 50 scopes deep in
-// groups, in row order.
+// Tree levels in row order: a root every 50 rows, the rows between it and
+// the next root at levels 1 to 5.
 std::int32_t tree_level(std::int64_t k)
 {
     return k % 50 == 0 ? 0 : 1 + static_cast<std::int32_t>(k % 5);
@@ -78,10 +78,10 @@ void BM_list_layout(benchmark::State& state)
     auto l = std::make_unique<list>("rows", 1, true, false, true, point{0, 0});
     l->lock_update();
     fill(*l, 10000, tree);
+    // Every subtree open: every row is laid out.
+    for (list_item* e : l->get_list_items())
+        e->set_collapsed(false);
     l->unlock_update(true);
-    if (tree)
-        for (std::int32_t r = 0; r < l->row_count(); ++r)
-            l->expand(r, false);
     for (auto _ : state) {
         l->compute_size();
         benchmark::DoNotOptimize(l->get_content_size());
