@@ -7,7 +7,20 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace kelo {
+
+namespace {
+
+// SDL falls back on drivers that draw nowhere when no display answers: a
+// window there would run unseen, so it counts as no window.
+bool draws_on_a_screen(const char* driver)
+{
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
 
 std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& title, const window_rect& rect,
                                                             const std::string& skin_folder, std::string& error)
@@ -16,6 +29,12 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
                                                 main_window::popup_style);
     if (!window->is_valid()) {
         error = std::string("the window cannot be created (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!draws_on_a_screen(driver)) {
+        error = std::string("the window cannot be created (no display: the video driver is \"") +
+                (driver != nullptr ? driver : "none") + "\")";
         return nullptr;
     }
     if (!window->init(skin_folder)) {

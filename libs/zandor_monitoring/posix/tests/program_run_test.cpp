@@ -220,5 +220,21 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     EXPECT_TRUE(fs::exists(folder_ / "qor_zandor_monitoring.config"));
 }
 
+TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
+{
+    environment_ = environment_with({{"DISPLAY", ":" + std::to_string(65000 + ::getpid() % 500)},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"},
+                                     {"KELO_NO_MESSAGE_BOX", "1"}});
+    program_process_ = start_program("program.txt");
+    EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(1));
+    const std::string output = read_text_file(folder_ / "program.txt");
+    EXPECT_NE(output.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos)
+        << output;
+    const std::string log = log_text(folder_.path());
+    EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
+    EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace kelo::test
