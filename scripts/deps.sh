@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the program's end-to-end run: keys sent to it, the screen read back
-  xdotool imagemagick
+  xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--run" ]; then

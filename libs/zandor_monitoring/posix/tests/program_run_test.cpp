@@ -21,7 +21,7 @@ class program_run : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"Xvfb", "xdotool", "import"})
+        for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"})
             if (!on_path(tool))
                 GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
 
@@ -44,8 +44,7 @@ protected:
         display_ = ":" + number;
         environment_ = environment_with({{"DISPLAY", display_},
                                          {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
-                                         {"XDG_RUNTIME_DIR", folder_ / "run"},
-                                         {"KELO_NO_MESSAGE_BOX", "1"}});
+                                         {"XDG_RUNTIME_DIR", folder_ / "run"}});
     }
 
     void TearDown() override
@@ -112,6 +111,24 @@ protected:
                 g.height = value;
         }
         return g;
+    }
+
+    // The id of a top-level window with that title, as xwininfo lists
+    // them: it also sees the windows of message boxes, which xdotool's
+    // search by name misses.
+    std::string top_level_window(const std::string& title)
+    {
+        std::istringstream lines(tool({"xwininfo", "-root", "-children"}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("\"" + title + "\"") == std::string::npos)
+                continue;
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        return "";
     }
 
     // The whole screen as the X server shows it.
@@ -203,8 +220,14 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     // Below the bar: the widget's body, no longer the bar's colour.
     EXPECT_FALSE(is_accent_red(pixel(shot, g.x + 2, g.y + 24)));
 
-    // A second start is refused while the first runs.
+    // A second start is refused while the first runs: it shows its box,
+    // and Enter on the box lets it end.
     auto second = start_program("second.txt");
+    std::string box;
+    EXPECT_TRUE(poll_until([&] { return !(box = top_level_window("QOR Netvarro")).empty() || !second->running(); },
+                           60s));
+    ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "second.txt");
+    tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
     EXPECT_EQ(second->wait_exit(20s), std::optional<int>(0));
     EXPECT_NE(read_text_file(folder_ / "second.txt")
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
@@ -222,10 +245,11 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
 
 TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
 {
+    // Nothing listens there, so SDL can only fall back on a driver that
+    // draws nowhere; the box is logged, as no display can show it.
     environment_ = environment_with({{"DISPLAY", ":" + std::to_string(65000 + ::getpid() % 500)},
                                      {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
-                                     {"XDG_RUNTIME_DIR", folder_ / "run"},
-                                     {"KELO_NO_MESSAGE_BOX", "1"}});
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"}});
     program_process_ = start_program("program.txt");
     EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(1));
     const std::string output = read_text_file(folder_ / "program.txt");
