@@ -74,7 +74,16 @@ public:
 
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0 && !status_; }
+    // Reaps the process when it has ended.
+    bool running()
+    {
+        if (pid_ <= 0 || status_)
+            return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return !status_;
+    }
 
     // The exit code once it ended by itself within the limit; -1 when a
     // signal ended it; nothing while it still runs.
@@ -82,12 +91,6 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (running()) {
-            int status = 0;
-            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-            if (done == pid_) {
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                break;
-            }
             if (std::chrono::steady_clock::now() > end)
                 return std::nullopt;
             ::poll(nullptr, 0, 20);

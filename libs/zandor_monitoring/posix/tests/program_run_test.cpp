@@ -197,7 +197,8 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
 
     std::string id;
     ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    ASSERT_FALSE(id.empty()) << "no window; the program " << (program_process_->running() ? "runs" : "ended")
+                             << ":\n" << read_text_file(folder_ / "program.txt");
 
     // The window follows the top widget after its first frame; wait for a
     // frame whose title bar is drawn.
