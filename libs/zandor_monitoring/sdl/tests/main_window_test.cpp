@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -72,10 +73,37 @@ TEST(main_window, a_frame_draws_into_a_viewport_over_the_whole_window)
     ASSERT_TRUE(window.init(""));
     int waits = 0;
     window.set_sleep([&](std::uint32_t) { ++waits; });
+    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    const std::uint64_t frames = ui->get_frame_counter();
     window.render();
     EXPECT_EQ(current_viewport(), (std::array<GLint, 4>{0, 0, 300, 200}));
     EXPECT_EQ(waits, 0);
+    EXPECT_EQ(ui->get_frame_counter(), frames + 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    kelo::wixel::wixel_interface::destroy_instance();
+}
+
+// The desktop keeps it minimised.
+class iconic_window : public kelo::main_window {
+public:
+    using main_window::main_window;
+    bool is_iconic() const override { return true; }
+};
+
+TEST(main_window, a_minimised_window_waits_33_ms_and_draws_nothing)
+{
+    if (!kelo::test::display_available(nullptr))
+        GTEST_SKIP() << "no display";
+    kelo::wixel::wixel_interface::destroy_instance();
+    iconic_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
+    ASSERT_TRUE(window.init(""));
+    std::vector<std::uint32_t> waits;
+    window.set_sleep([&](std::uint32_t ms) { waits.push_back(ms); });
+    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    const std::uint64_t frames = ui->get_frame_counter();
+    window.render();
+    EXPECT_EQ(waits, std::vector<std::uint32_t>{33});
+    EXPECT_EQ(ui->get_frame_counter(), frames);
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
