@@ -28,7 +28,7 @@ protected:
         wixel_fixture::SetUp();
         folder_ = std::make_unique<working_folder>(temp_.path());
         directory_registry::instance()->set_directory(directory_registry::skin_key, temp_.path() + "/skin");
-        app_ = std::make_unique<application>(platform_, std::make_unique<fake_view>(view_));
+        app_ = std::make_unique<application>(desktop_, std::make_unique<fake_view>(view_));
     }
     void TearDown() override
     {
@@ -57,7 +57,7 @@ protected:
 
     temp_folder temp_;
     std::unique_ptr<working_folder> folder_;
-    fake_platform platform_;
+    fake_platform desktop_;
     fake_view_state view_;
     std::unique_ptr<application> app_;
 };
@@ -66,11 +66,11 @@ TEST_F(application_test, start_opens_the_window_and_builds_the_top_widget_around
 {
     start();
     EXPECT_EQ(app_->get_program_name(), "zandor_monitoring");
-    EXPECT_EQ(platform_.created_title, "zandor_monitoring");
-    EXPECT_EQ(platform_.skin_folder, temp_.path() + "/skin");
-    EXPECT_EQ(platform_.window.rect, (window_rect{120, 120, 1280, 720}));
-    EXPECT_EQ(platform_.window.title, "zandor_monitoring");
-    EXPECT_EQ(platform_.window.icon_width, 32);
+    EXPECT_EQ(desktop_.created_title, "zandor_monitoring");
+    EXPECT_EQ(desktop_.skin_folder, temp_.path() + "/skin");
+    EXPECT_EQ(desktop_.window.rect, (window_rect{120, 120, 1280, 720}));
+    EXPECT_EQ(desktop_.window.title, "zandor_monitoring");
+    EXPECT_EQ(desktop_.window.icon_width, 32);
 
     container* widget = top();
     ASSERT_NE(widget, nullptr);
@@ -98,14 +98,14 @@ TEST_F(application_test, start_opens_the_window_and_builds_the_top_widget_around
 
 TEST_F(application_test, a_window_that_cannot_open_fails_the_start_with_its_reason)
 {
-    platform_.window_opens = false;
+    desktop_.window_opens = false;
     std::string error;
     EXPECT_FALSE(app_->start(error));
     EXPECT_EQ(error, "no display");
     EXPECT_EQ(app_->get_window(), nullptr);
     // A tick without a window draws nothing and touches no GL.
     app_->tick();
-    EXPECT_EQ(platform_.frames_ended, 0);
+    EXPECT_EQ(desktop_.frames_ended, 0);
 }
 
 TEST_F(application_test, each_event_has_its_effect)
@@ -132,19 +132,19 @@ TEST_F(application_test, each_event_has_its_effect)
     };
     start();
     for (const auto& c : cases) {
-        platform_.quits.clear();
-        platform_.window.minimized = 0;
-        platform_.opened.clear();
+        desktop_.quits.clear();
+        desktop_.window.minimized = 0;
+        desktop_.opened.clear();
         view_.events.clear();
         top()->minimize();
 
         event e = make_event(c.id, c.kind, c.value);
         app_->wixel_event(e);
 
-        EXPECT_EQ(platform_.quits, c.quits) << c.what;
-        EXPECT_EQ(platform_.window.minimized, c.minimized) << c.what;
+        EXPECT_EQ(desktop_.quits, c.quits) << c.what;
+        EXPECT_EQ(desktop_.window.minimized, c.minimized) << c.what;
         EXPECT_EQ(view_.events.size(), c.to_view ? 1u : 0u) << c.what;
-        EXPECT_EQ(platform_.opened.size(), c.log_opened ? 1u : 0u) << c.what;
+        EXPECT_EQ(desktop_.opened.size(), c.log_opened ? 1u : 0u) << c.what;
         // Minimising leaves the widget restored for when the window returns.
         if (c.minimized != 0) {
             EXPECT_FALSE(top()->is_minimized()) << c.what;
@@ -171,48 +171,48 @@ TEST_F(application_test, the_settings_file_is_there_and_empty_after_a_save_and_a
 TEST_F(application_test, the_window_follows_the_top_widgets_size_and_keeps_its_place)
 {
     start();
-    platform_.window.rect = {300, 200, 1280, 720};
+    desktop_.window.rect = {300, 200, 1280, 720};
     top()->set_size(900, 500);
     app_->tick();
-    EXPECT_EQ(platform_.window.rect, (window_rect{300, 200, 900, 500}));
+    EXPECT_EQ(desktop_.window.rect, (window_rect{300, 200, 900, 500}));
     EXPECT_EQ(view_.updates, 1);
-    EXPECT_EQ(platform_.window.renders, 1);
-    EXPECT_EQ(platform_.frames_ended, 1);
+    EXPECT_EQ(desktop_.window.renders, 1);
+    EXPECT_EQ(desktop_.frames_ended, 1);
 
     // Same size: the window is left alone.
-    platform_.window.moves.clear();
+    desktop_.window.moves.clear();
     app_->tick();
-    EXPECT_TRUE(platform_.window.moves.empty());
-    EXPECT_EQ(platform_.window.renders, 2);
+    EXPECT_TRUE(desktop_.window.moves.empty());
+    EXPECT_EQ(desktop_.window.renders, 2);
 }
 
 TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
 {
     start();
-    platform_.window.rect = {120, 120, 640, 480};
+    desktop_.window.rect = {120, 120, 640, 480};
     const auto mouse = [this](std::int32_t action, std::int32_t y, std::int32_t button, std::int32_t item) {
         wixel::mouse_data record(10, y, 640, 480, button, action, item, "", false, false, false, false);
         app_->wixel_mouse_event(record);
     };
 
-    platform_.cursor_x = 500;
-    platform_.cursor_y = 130;
+    desktop_.cursor_x = 500;
+    desktop_.cursor_y = 130;
     mouse(0, 5, 0, application::top_widget_id);
     EXPECT_TRUE(app_->is_dragging());
-    platform_.cursor_x = 530;
-    platform_.cursor_y = 110;
+    desktop_.cursor_x = 530;
+    desktop_.cursor_y = 110;
     mouse(3, 5, 0, application::top_widget_id);
-    EXPECT_EQ(platform_.window.rect, (window_rect{150, 100, 640, 480}));
+    EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
     // The travel counts from the press, not from the last move.
-    platform_.cursor_x = 490;
-    platform_.cursor_y = 140;
+    desktop_.cursor_x = 490;
+    desktop_.cursor_y = 140;
     mouse(3, 5, 0, application::top_widget_id);
-    EXPECT_EQ(platform_.window.rect, (window_rect{110, 130, 640, 480}));
+    EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
     mouse(1, 5, 0, application::top_widget_id);
     EXPECT_FALSE(app_->is_dragging());
-    platform_.cursor_x = 0;
+    desktop_.cursor_x = 0;
     mouse(3, 5, 0, application::top_widget_id);
-    EXPECT_EQ(platform_.window.rect, (window_rect{110, 130, 640, 480}));
+    EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
 }
 
 TEST_F(application_test, presses_below_the_bar_or_elsewhere_start_no_drag)
