@@ -13,6 +13,7 @@
 
 namespace kelo::wixel {
 class container;
+class widget;
 struct event;
 struct mouse_data;
 }  // namespace kelo::wixel
@@ -61,7 +62,7 @@ public:
     void fill_gui();
     void about();
     // The About box's content; the caller owns it.
-    wixel::container* fill_about();
+    wixel::widget* fill_about();
     void show_quit_box();
     void load_config();
     void save_config();

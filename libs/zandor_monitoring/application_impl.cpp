@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/mouse_data.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/log_manager.h"

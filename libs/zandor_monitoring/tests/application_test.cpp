@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/mouse_data.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -41,6 +43,13 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(app_->start(error)) << error;
+    }
+
+    // The pop-up opened last, as a message box.
+    wixel::message_box* last_box() const
+    {
+        const auto& popups = ui_->get_popups();
+        return popups.empty() ? nullptr : dynamic_cast<wixel::message_box*>(popups.back());
     }
 
     container* top() const
@@ -240,6 +249,81 @@ TEST_F(application_test, presses_below_the_bar_or_elsewhere_start_no_drag)
         app_->wixel_mouse_event(press);
         EXPECT_EQ(app_->is_dragging(), c.drags) << c.what;
     }
+}
+
+TEST_F(application_test, closing_the_top_widget_asks_before_quitting_and_keeps_the_widget_shown)
+{
+    start();
+    top()->hide();
+    event closed = make_event(application::top_widget_id, wixel::event_kind::closed, 0);
+    app_->wixel_event(closed);
+
+    EXPECT_TRUE(top()->visible());
+    auto* box = last_box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->get_title(), "Confirmation Box");
+    EXPECT_EQ(box->get_text(), "Quit zandor_monitoring ?");
+    EXPECT_EQ(box->get_buttons()[0].text, "Yes");
+    EXPECT_EQ(box->get_buttons()[1].text, "Cancel");
+    EXPECT_TRUE(desktop_.quits.empty());
+}
+
+TEST_F(application_test, enter_in_the_quit_box_quits_and_escape_only_closes_it)
+{
+    struct case_ {
+        const char* what;
+        std::int32_t key;
+        std::vector<int> quits;
+    };
+    const case_ cases[] = {{"Enter", 13, {0}}, {"Escape", 27, {}}};
+    start();
+    for (const auto& c : cases) {
+        desktop_.quits.clear();
+        event ask = make_event(application::quit_box_id, wixel::event_kind::activation, 0);
+        app_->wixel_event(ask);
+        auto* box = last_box();
+        ASSERT_NE(box, nullptr) << c.what;
+        box->key_event(c.key, 1);
+        ui_->throw_all_events();
+        EXPECT_EQ(desktop_.quits, c.quits) << c.what;
+        EXPECT_FALSE(box->is_armed()) << c.what;
+    }
+}
+
+TEST_F(application_test, ctrl_alt_shift_q_quits_without_a_box)
+{
+    start();
+    const auto& shortcuts = ui_->get_global_shortcuts();
+    const auto quit = std::find_if(shortcuts.begin(), shortcuts.end(),
+                                   [](const wixel::shortcut& s) { return s.name == "Quit (no prompt)"; });
+    ASSERT_NE(quit, shortcuts.end());
+    EXPECT_EQ(quit->key_code, 81);
+    EXPECT_TRUE(quit->ctrl && quit->alt && quit->shift);
+    EXPECT_EQ(quit->target_id, application::quit_id);
+
+    wixel_fixture::platform_.keys = {true, true, true};
+    ui_->keyboard_event(81, 1);
+    ui_->throw_all_events();
+    EXPECT_EQ(desktop_.quits, std::vector<int>{0});
+    EXPECT_TRUE(ui_->get_popups().empty());
+}
+
+TEST_F(application_test, each_about_box_is_a_pop_up_of_its_own)
+{
+    start();
+    const std::size_t before = ui_->get_popups().size();
+    event about = make_event(application::about_id, wixel::event_kind::activation, 0);
+    app_->wixel_event(about);
+    auto* first = last_box();
+    app_->wixel_event(about);
+    auto* second = last_box();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->get_title(), "About QOR Olvane Montitoring");
+    EXPECT_GE(ui_->get_popups().size(), before + 2);
+    // No logo in this skin folder: nothing to upload.
+    EXPECT_FALSE(app_->get_logo_texture().is_valid());
 }
 
 TEST(window_drag, moves_by_the_travel_since_the_press_and_keeps_the_size)

@@ -235,13 +235,60 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
               std::string::npos);
     EXPECT_TRUE(program_process_->running());
 
-    program_process_->signal(SIGTERM);
+    // Ctrl+Alt+Shift+Q, then Enter: the shortcut quits at once, without a box.
+    tool({"xdotool", "windowfocus", "--sync", id});
+    tool({"xdotool", "key", "--clearmodifiers", "ctrl+alt+shift+q", "Return"});
     EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
 
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring started"), std::string::npos) << log;
     EXPECT_NE(log.find("zandor_monitoring stopped with exit code 0"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(folder_ / "qor_zandor_monitoring.config"));
+}
+
+TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
+{
+    program_process_ = start_program("program.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            id = window_id();
+            if (id.empty())
+                return false;
+            g = window_geometry(id);
+            return g.width > 40 && screenshot("screen.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        120s))
+        << read_text_file(folder_ / "program.txt");
+
+    const auto click_close = [&] {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 10), std::to_string(g.y + 10),
+              "click", "1"});
+    };
+    tool({"xdotool", "windowfocus", "--sync", id});
+    click_close();
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_FALSE(program_process_->wait_exit(2s)) << "the close button or Escape quit";
+
+    click_close();
+    tool({"xdotool", "key", "Return"});
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
+}
+
+TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
+{
+    program_process_ = start_program("program.txt");
+    std::string id;
+    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
+                           120s));
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
 TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
