@@ -235,10 +235,15 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
               std::string::npos);
     EXPECT_TRUE(program_process_->running());
 
-    // Ctrl+Alt+Shift+Q, then Enter: the shortcut quits at once, without a box.
+    // Ctrl+Alt+Shift+Q, then Enter: the shortcut quits at once, without a
+    // box. The keys stay down until it has ended: the toolkit reads the
+    // modifiers as they are when it handles the key, not as they were when
+    // the key was pressed, and a busy machine handles it late.
     tool({"xdotool", "windowfocus", "--sync", id});
-    tool({"xdotool", "key", "--clearmodifiers", "ctrl+alt+shift+q", "Return"});
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    tool({"xdotool", "keydown", "ctrl+alt+shift+q"});
+    const std::optional<int> status = program_process_->wait_exit(30s);
+    tool({"xdotool", "keyup", "ctrl+alt+shift+q", "key", "Return"});
+    EXPECT_EQ(status, std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
 
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring started"), std::string::npos) << log;
