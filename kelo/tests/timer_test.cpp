@@ -103,9 +103,11 @@ TEST(timer, a_slow_call_delays_the_next_only_when_it_overruns_the_interval)
         std::uint32_t interval;
         std::chrono::milliseconds work;
     };
-    // 60 ms of work in 150: next start 150 after the last start (210 if the
-    // interval counted from the end). 120 ms in 50: next start at once.
-    const case_ cases[] = {{150, 60ms}, {50, 120ms}};
+    // 200 ms of work in 300: next start 300 after the last start (500 if the
+    // interval counted from the end). 400 ms in 200: next start at once (200
+    // later if it counted from the end). The margins leave loaded machines
+    // half the difference.
+    const case_ cases[] = {{300, 200ms}, {200, 400ms}};
     for (const auto& c : cases) {
         call_log calls;
         kelo::timer t(c.interval);
@@ -120,9 +122,9 @@ TEST(timer, a_slow_call_delays_the_next_only_when_it_overruns_the_interval)
             const double idle = ms_between(ends[i - 1], starts[i]);
             if (c.work.count() < c.interval) {
                 EXPECT_GE(gap, c.interval - early_slack_ms) << c.interval;
-                EXPECT_LT(gap, c.interval + 50.0) << c.interval;
+                EXPECT_LT(gap, c.interval + 100.0) << c.interval;
             } else {
-                EXPECT_LT(idle, 40.0) << c.interval;
+                EXPECT_LT(idle, 100.0) << c.interval;
             }
         }
     }
