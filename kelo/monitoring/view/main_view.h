@@ -1,0 +1,123 @@
+#pragma once
+
+#include "kelo/monitoring/profiler_network_manager.h"
+#include "kelo/monitoring/profiler_recorder.h"
+#include "kelo/monitoring/view/hierarchy_commands.h"
+#include "kelo/monitoring/view/hierarchy_view.h"
+#include "kelo/monitoring/view/plot_view.h"
+#include "kelo/monitoring/view/view_core.h"
+#include "kelo/monitoring/view/view_data.h"
+#include "kelo/signal.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace kelo::wixel {
+class container;
+class event;
+}  // namespace kelo::wixel
+
+namespace kelo::monitoring {
+
+// The monitoring view: the object behind the "Profiling" widget. It owns the
+// view core (data block, plots, recorder, flags, network handlers) and the
+// hierarchy rows, and every frame turns the stored data and the requests
+// into widget changes. Main thread, except the network handlers.
+class main_view {
+public:
+    // Offsets of the view's widgets from its base id.
+    static constexpr std::int32_t id_profiling = 1;
+    static constexpr std::int32_t id_panel = 2;
+    static constexpr std::int32_t id_resume_live = 7;
+    static constexpr std::int32_t id_search = 16;
+    static constexpr std::int32_t id_hierarchy = 17;
+    static constexpr std::int32_t id_list = 20;
+    static constexpr std::int32_t id_live_controls = 28;
+    static constexpr std::int32_t id_enable = 29;
+    static constexpr std::int32_t id_record = 30;
+    static constexpr std::int32_t id_playback_controls = 32;
+    static constexpr std::int32_t id_frame_slider = 35;
+    static constexpr std::int32_t id_plot = 36;
+    static constexpr std::int32_t id_plot_area = 37;
+    static constexpr std::int32_t id_plot_max = 38;
+    static constexpr std::int32_t id_scale = 39;
+
+    // Without a manager nothing is connected; with one, its header and frame
+    // signals and its mesh network's server changes reach the view.
+    explicit main_view(const std::shared_ptr<profiler_network_manager>& manager);
+    // Every connection is released first, so no handler on a network thread
+    // reaches a released member; a running recording is stopped (its header
+    // is written).
+    ~main_view();
+    main_view(const main_view&) = delete;
+    main_view& operator=(const main_view&) = delete;
+
+    // Builds the "Profiling" GUI inside `parent` with ids from `base`
+    // (main_view_layout_impl.cpp).
+    void fill_gui(std::int32_t base, wixel::container* parent);
+    // The command dispatcher: false when the id is none of the view's
+    // (main_view_commands_impl.cpp).
+    bool wixel_event(wixel::event& e);
+
+    // Shows or hides the "Profiling" widget, then updates.
+    void show(bool visible);
+    // Profiling of the current repository on or off; off stops a running
+    // recording.
+    void enable(bool on);
+    // Once per frame: profiling follows the widget's visibility and the
+    // "Enable" toggle; the requested rows, cells, plots and layout work is
+    // done.
+    void update();
+    // The live or the playback controls, as the view's state says.
+    void update_controls();
+
+    // Switches profiling off and stops a recording, then loads the pair and
+    // shows its first frame. False when it cannot be read.
+    bool load_recording(const std::string& path);
+    // Back to live.
+    void close_recording();
+    // Applies the current recorded frame: cursor, recorded cells, plot.
+    void on_playback_frame();
+
+    // What the server-rows refresh of the network settings dialog runs on
+    // the main thread after the mesh network's servers changed.
+    void set_servers_refresh(std::function<void()> refresh) { servers_refresh_ = std::move(refresh); }
+
+    std::int32_t get_base_id() const { return base_id_; }
+    void set_base_id(std::int32_t base) { base_id_ = base; }
+    view_core& get_core() { return *core_; }
+    view_data& get_data() { return core_->get_data(); }
+    plot_view& get_plots() { return core_->get_plots(); }
+    hierarchy_view& get_hierarchy() { return *hierarchy_; }
+    std::recursive_mutex& get_view_lock() { return core_->get_view_lock(); }
+    const std::shared_ptr<profiler_recorder>& get_recorder() const { return core_->get_recorder(); }
+    const std::shared_ptr<profiler_network_manager>& get_manager() const { return manager_; }
+    bool is_connected() const { return servers_connection_ != nullptr || core_->is_connected(); }
+
+    // The "Profiling" widget (base + 1, type 9), when it exists.
+    wixel::container* find_profiling_widget() const;
+    // The hierarchy list's port for the commands: selection, requests and
+    // the passes run at once. Null without the list.
+    std::unique_ptr<hierarchy_list_port> make_list_port();
+
+private:
+    // The hierarchy list's rows in the panel; null without the list.
+    std::unique_ptr<hierarchy_rows> make_rows(wixel::container& panel);
+    void switch_profiling_off();
+    void relayout_hierarchy(wixel::container& profiling, wixel::container& panel);
+    void update_resume_entry(wixel::container& profiling);
+
+    connection_ptr servers_connection_;
+    std::atomic<bool> servers_changed_{false};
+    std::function<void()> servers_refresh_;
+    std::shared_ptr<profiler_network_manager> manager_;
+    std::unique_ptr<view_core> core_;
+    std::unique_ptr<hierarchy_view> hierarchy_;
+    std::int32_t base_id_ = 0;
+};
+
+}  // namespace kelo::monitoring
