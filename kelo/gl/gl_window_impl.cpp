@@ -55,6 +55,9 @@ bool gl_window::base_window_event(std::uint32_t message, std::uint64_t wparam, s
     case wm_killfocus:
         if (system_tools* tools = system_tools::instance())
             tools->set_cursor_shape(cursor_id::arrow);
+        if (message == wm_killfocus)
+            if (window_input* input = input_target())
+                input->focus_lost();
         return true;
 
     case wm_keydown:

@@ -1,6 +1,7 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include "kelo/font/font_manager.h"
+#include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/font_text_metrics.h"
@@ -23,6 +24,10 @@ wixel_interface::~wixel_interface()
 {
     // Items that go now find no interface to report to.
     current_ = nullptr;
+    if (window_input_registered_)
+        if (gl::gl_window_manager* manager = gl::gl_window_manager::instance())
+            if (manager->get_window_input() == this)
+                manager->set_window_input(nullptr);
     const std::vector<container*> tops = std::move(top_containers_);
     const std::vector<container*> popups = std::move(popups_);
     for (container* top : tops)
@@ -104,8 +109,12 @@ void wixel_interface::forget_item(item* dying)
         hover_item_ = nullptr;
     if (tooltip_owner_ == dying)
         tooltip_owner_ = nullptr;
-    if (active_popup_ == dying)
+    if (active_popup_ == dying) {
         active_popup_ = nullptr;
+        // A contextual menu that goes leaves no menu open behind it.
+        if (!open_menu_bar_)
+            menu_open_ = false;
+    }
     if (open_menu_bar_ == dying) {
         open_menu_bar_ = nullptr;
         menu_open_ = false;
