@@ -79,7 +79,7 @@ void main_view::enable(bool on)
     if (repository* current = current_repository())
         current->set_enabled(on);
     if (!on)
-        get_recorder()->stop_recording();
+        stop_recording_and_tell();
 }
 
 void main_view::switch_profiling_off()
@@ -178,7 +178,7 @@ bool main_view::load_recording(const std::string& path)
     repository* current = current_repository();
     if (current && current->is_enabled())
         current->set_enabled(false);
-    get_recorder()->stop_recording();
+    stop_recording_and_tell();
     if (!core_->load_recording(path, get_system_time_ms()))
         return false;
     on_playback_frame();

@@ -16,6 +16,9 @@ class profiler_network_manager;
 
 // What the network settings dialog shows and does, apart from its widgets.
 
+// What a view without a profiler network says when asked for its settings.
+inline constexpr const char* no_network_text =
+    "No profiler network is attached to this view: there are no network settings to show.";
 inline constexpr const char* server_row_tooltip = "Enable to let this host send profiling data.";
 inline constexpr const char* local_server_prefix = "(local) ";
 // The look of the check box of a host the mesh network marks as disabled.
