@@ -1,6 +1,9 @@
 #include "kelo/gl/ui/wixel/item_factory.h"
 
 #include "kelo/gl/ui/wixel/item.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/toggle.h"
+#include "kelo/gl/ui/wixel/widget.h"
 
 namespace kelo::wixel {
 
@@ -8,7 +11,16 @@ std::map<std::string, item_maker> builtin_item_makers()
 {
     // Each widget class adds its entry here, built as the table says
     // (e.g. "<slider>": a slider with value 0, minimum 0, maximum 100).
-    return {};
+    const item_maker plain_widget = [] {
+        return std::make_unique<widget>("", invalid_id, true, false, true, point{0, 0});
+    };
+    return {
+        {"<toggle>", [] { return std::make_unique<toggle>("", invalid_id, false); }},
+        {"<widget>", plain_widget},
+        // The container base cannot be built itself.
+        {"<container>", plain_widget},
+        {"<list_item>", [] { return std::make_unique<list_item>("", -1); }},
+    };
 }
 
 }  // namespace kelo::wixel
