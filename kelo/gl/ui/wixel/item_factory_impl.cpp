@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/item.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
 
@@ -9,8 +10,7 @@ namespace kelo::wixel {
 
 std::map<std::string, item_maker> builtin_item_makers()
 {
-    // Each widget class adds its entry here, built as the table says
-    // (e.g. "<slider>": a slider with value 0, minimum 0, maximum 100).
+    // Each widget class adds its entry here, built as the table says.
     const item_maker plain_widget = [] {
         return std::make_unique<widget>("", invalid_id, true, false, true, point{0, 0});
     };
@@ -20,6 +20,7 @@ std::map<std::string, item_maker> builtin_item_makers()
         // The container base cannot be built itself.
         {"<container>", plain_widget},
         {"<list_item>", [] { return std::make_unique<list_item>("", -1); }},
+        {"<slider>", [] { return std::make_unique<slider>("", invalid_id, 0.0, 0.0, 100.0); }},
     };
 }
 

@@ -5,6 +5,7 @@
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/font_text_metrics.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/system_ui_platform.h"
 #include "kelo/gl/ui/wixel/tooltip_widget.h"
 
@@ -15,6 +16,7 @@ namespace kelo::wixel {
 wixel_interface::wixel_interface()
     : platform_(std::make_unique<system_ui_platform>()), metrics_(std::make_unique<font_text_metrics>()),
       item_makers_(builtin_item_makers()),
+      scroll_bar_maker_([](bool vertical) -> std::unique_ptr<item> { return make_scroll_bar_slider(vertical); }),
       default_font_{font_manager::default_font_name, font_manager::default_font_size, 1.0f, false}
 {
     current_ = this;
