@@ -189,6 +189,8 @@ private:
     void fill_hierarchy(wixel::container& panel);
     void fill_plot(wixel::container& panel);
     std::shared_ptr<wixel::container> make_column_menu() const;
+    // The plot's menu bar holds one drop-down titled by the chosen column.
+    void rebuild_column_menu(wixel::container& plot);
 
     // The hierarchy list's rows in the panel; null without the list.
     std::unique_ptr<hierarchy_rows> make_rows(wixel::container& panel);

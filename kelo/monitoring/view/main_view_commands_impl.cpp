@@ -327,6 +327,18 @@ void main_view::set_plot_maximum()
         fill_scale(get_plots(), *scale, base_id_);
 }
 
+void main_view::choose_plot_column(std::int32_t column)
+{
+    wixel::container* plot = as_container(find_item(base_id_ + id_plot, wixel::item_type::widget));
+    if (!plot)
+        return;
+    wixel::container* scale = as_container(plot->get_item(base_id_ + id_scale, wixel::item_type::widget));
+    if (!scale || !plot->get_menu() || !preset_plot_column(get_plots(), column))
+        return;
+    fill_scale(get_plots(), *scale, base_id_);
+    rebuild_column_menu(*plot);
+}
+
 void main_view::show_information_box(const char* text, bool fixed, bool modal)
 {
     if (information_box_hook_) {

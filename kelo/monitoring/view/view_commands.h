@@ -43,21 +43,6 @@ enum class max_change { changed, unchanged, refused };
 // same when it is within 0.001 of the maximum already.
 max_change set_max_from_text(plot_view& plots, const std::string& text);
 
-// A scale value as the scale shows it ("100", "50", "0", "12.5").
-std::string format_scale_value(double value);
-
-// The labels of a scale of `intervals` steps (at least 1) over
-// `area_height` pixels, in the order they are inserted: the minimum first,
-// the maximum (the editable one) last. The maximum's label stands at y 0,
-// the minimum's ends at the area's foot, the others are centred on their marks.
-struct scale_label {
-    std::string text;
-    std::int32_t y = 0;
-    bool top = false;
-};
-std::vector<scale_label> make_scale_labels(double y_min, double y_max, std::int32_t intervals,
-                                           std::int32_t label_height, std::int32_t area_height);
-
 // ---- Recording ----
 
 // What the record toggle shows after a command: its value and look follow

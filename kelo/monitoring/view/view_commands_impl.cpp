@@ -98,34 +98,6 @@ max_change set_max_from_text(plot_view& plots, const std::string& text)
     return max_change::changed;
 }
 
-std::string format_scale_value(double value)
-{
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
-}
-
-std::vector<scale_label> make_scale_labels(double y_min, double y_max, std::int32_t intervals,
-                                           std::int32_t label_height, std::int32_t area_height)
-{
-    const std::int32_t n = std::max(intervals, 1);
-    std::vector<scale_label> labels;
-    for (std::int32_t i = n; i >= 0; --i) {
-        scale_label label;
-        label.text = format_scale_value((n - i) * ((y_max - y_min) / n) + y_min);
-        label.top = i == 0;
-        if (i == 0)
-            label.y = 0;
-        else if (i == n)
-            label.y = (i * area_height) / n - label_height;
-        else
-            label.y = (i * area_height) / n - label_height / 2;
-        labels.push_back(std::move(label));
-    }
-    return labels;
-}
-
 record_outcome stop_recording(profiler_recorder& recorder)
 {
     std::lock_guard<std::recursive_mutex> guard(recorder.get_mutex());

@@ -2,6 +2,7 @@
 
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
 
@@ -128,22 +129,12 @@ TEST(plot_commands, the_typed_maximum_is_taken_only_when_above_the_minimum)
     }
 }
 
-TEST(plot_commands, the_scale_runs_from_the_maximum_at_the_top_to_the_minimum_at_the_foot)
+TEST(plot_commands, a_typed_maximum_of_200_gives_a_scale_of_200_100_0)
 {
-    const auto labels = make_scale_labels(0.0, 200.0, 2, 16, 320);
-    ASSERT_EQ(labels.size(), 3u);
-    EXPECT_EQ(labels[0].text, "0");
-    EXPECT_EQ(labels[0].y, 320 - 16);
-    EXPECT_EQ(labels[1].text, "100");
-    EXPECT_EQ(labels[1].y, 160 - 8);
-    EXPECT_EQ(labels[2].text, "200");
-    EXPECT_EQ(labels[2].y, 0);
-    EXPECT_TRUE(labels[2].top);
-    EXPECT_FALSE(labels[0].top || labels[1].top);
-    EXPECT_EQ(make_scale_labels(0.0, 100.0, 2, 16, 320)[1].text, "50");
-    EXPECT_EQ(make_scale_labels(0.0, 25.0, 2, 16, 320)[1].text, "12.5");
-    // No interval: one step, never a division by zero.
-    EXPECT_EQ(make_scale_labels(0.0, 100.0, 0, 16, 320).size(), 2u);
+    plot_view plots;
+    ASSERT_EQ(set_max_from_text(plots, "200"), max_change::changed);
+    EXPECT_EQ(scale_texts(plots.get_y_min(), plots.get_y_max(), plot_scale_intervals),
+              (std::vector<std::string>{"200", "100", "0"}));
 }
 
 TEST_F(view_commands_test, record_starts_only_with_profiling_on_and_a_new_file)
