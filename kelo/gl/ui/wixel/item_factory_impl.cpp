@@ -1,5 +1,6 @@
 #include "kelo/gl/ui/wixel/item_factory.h"
 
+#include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/item.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/slider.h"
@@ -14,7 +15,11 @@ std::map<std::string, item_maker> builtin_item_makers()
     const item_maker plain_widget = [] {
         return std::make_unique<widget>("", invalid_id, true, false, true, point{0, 0});
     };
+    const item_maker default_button = [] { return std::make_unique<button>("default button", invalid_id); };
     return {
+        {"<button>", default_button},
+        // The item base cannot be built itself.
+        {"<item>", default_button},
         {"<toggle>", [] { return std::make_unique<toggle>("", invalid_id, false); }},
         {"<widget>", plain_widget},
         // The container base cannot be built itself.
