@@ -6,6 +6,7 @@
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/monitoring/profiler_network_settings.h"
@@ -14,7 +15,6 @@
 #include "kelo/monitoring/view/network_dialog_model.h"
 #include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/view_commands.h"
-#include "kelo/log_stream.h"
 #include "kelo/string_utils.h"
 
 #include <mutex>
@@ -345,9 +345,16 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
         information_box_hook_(text, fixed, modal);
         return;
     }
-    (void)fixed;
-    (void)modal;
-    WARNING << "Information Box: " << text;
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (!ui)
+        return;
+    wixel::message_box_button ok;
+    ok.text = "OK";
+    ok.value = 0;
+    ok.key = 13;
+    auto* box = new wixel::message_box("Information Box", text, wixel::invalid_id, {0, 0}, modal, ok, nullptr);
+    box->set_fixed(fixed);
+    ui->popup(box, true);
 }
 
 }  // namespace kelo::monitoring

@@ -4,6 +4,7 @@
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
@@ -379,4 +380,16 @@ TEST_F(main_view_commands_test, the_network_dialog_shows_the_hosts_and_checks_wh
     chooser_->answer = saved;
     send(5, 0);
     EXPECT_EQ(mesh.get_port(), 5123);
+}
+
+TEST_F(main_view_commands_test, the_information_box_pops_up_with_one_ok_button)
+{
+    make_view();
+    view_->set_information_box_hook(nullptr);
+    send(55, 0);
+    ASSERT_EQ(ui().get_popups().size(), 1u);
+    auto* box = dynamic_cast<wixel::message_box*>(ui().get_popups()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->get_title(), "Information Box");
+    EXPECT_EQ(box->get_id(), wixel::invalid_id);
 }
