@@ -23,6 +23,7 @@ class file_chooser;
 namespace kelo::wixel {
 class container;
 class event;
+class item;
 }  // namespace kelo::wixel
 
 namespace kelo::monitoring {
@@ -188,7 +189,13 @@ private:
     void fill_control_bar(wixel::container& profiling);
     void fill_hierarchy(wixel::container& panel);
     void fill_plot(wixel::container& panel);
-    std::shared_ptr<wixel::container> make_column_menu() const;
+    // Menus and the list (main_view_menus_impl.cpp).
+    void fill_view_menu(wixel::container& profiling);
+    // The hierarchy's "Actions:" menu bar; its height.
+    std::int32_t fill_actions_menu(wixel::container& hierarchy);
+    // The profiler list with its row menu; null when none can be made.
+    wixel::item* make_hierarchy_list();
+    void fill_plot_menu(wixel::container& plot);
     // The plot's menu bar holds one drop-down titled by the chosen column.
     void rebuild_column_menu(wixel::container& plot);
 

@@ -2,7 +2,21 @@
 
 namespace kelo::monitoring {
 
-// Menus are not in the toolkit yet: the column drop-down keeps its title.
+// The toolkit has no menus and no list yet: the view is built without them.
+void main_view::fill_view_menu(wixel::container&) {}
+
+std::int32_t main_view::fill_actions_menu(wixel::container&)
+{
+    return 0;
+}
+
+wixel::item* main_view::make_hierarchy_list()
+{
+    return nullptr;
+}
+
+void main_view::fill_plot_menu(wixel::container&) {}
+
 void main_view::rebuild_column_menu(wixel::container&) {}
 
 }  // namespace kelo::monitoring
