@@ -202,6 +202,8 @@ void label::draw_text_lines(const point& origin, float alpha, const rgba& color)
     wixel_interface* ui = wixel_interface::current();
     if (!ui || !has_font() || label_text_lines_.empty())
         return;
+    // The colour is the interface's: what draws next (a title bar) gets its own back.
+    const rgba saved = ui->get_text_color();
     ui->set_text_color(color);
     const std::int32_t lh = line_height();
     const auto n = static_cast<std::int32_t>(label_text_lines_.size());
@@ -220,6 +222,7 @@ void label::draw_text_lines(const point& origin, float alpha, const rgba& color)
         ui->draw_text(line.text_cache_, static_cast<float>(origin.x + line_left(i)), static_cast<float>(y + lh),
                       line.label_string_, alpha, font_);
     }
+    ui->set_text_color(saved);
 }
 
 void label::draw_search_field(const point&, float alpha)
