@@ -2,10 +2,12 @@
 
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/item.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/widget_gl.h"
 
 namespace kelo::wixel {
 
@@ -24,8 +26,10 @@ std::map<std::string, item_maker> builtin_item_makers()
         {"<widget>", plain_widget},
         // The container base cannot be built itself.
         {"<container>", plain_widget},
+        {"<list>", [] { return std::make_unique<list>("", invalid_id, true, false, true, point{0, 0}); }},
         {"<list_item>", [] { return std::make_unique<list_item>("", -1); }},
         {"<slider>", [] { return std::make_unique<slider>("", invalid_id, 0.0, 0.0, 100.0); }},
+        {"<widget_gl>", [] { return std::make_unique<widget_gl>("", invalid_id, true, true, false, point{0, 0}); }},
     };
 }
 
