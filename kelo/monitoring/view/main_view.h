@@ -193,7 +193,9 @@ private:
     void fill_view_menu(wixel::container& profiling);
     // The hierarchy's "Actions:" menu bar; its height.
     std::int32_t fill_actions_menu(wixel::container& hierarchy);
-    // The profiler list with its row menu; null when none can be made.
+    // The menu of every row of the profiler list; null when none can be made.
+    std::shared_ptr<wixel::container> make_row_menu();
+    // The profiler list with its row menu.
     wixel::item* make_hierarchy_list();
     void fill_plot_menu(wixel::container& plot);
     // The plot's menu bar holds one drop-down titled by the chosen column.

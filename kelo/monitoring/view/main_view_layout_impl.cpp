@@ -3,6 +3,7 @@
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/toggle.h"
@@ -30,6 +31,7 @@ constexpr std::int32_t plain_button = 1;
 constexpr std::int32_t previous_look = 30;
 constexpr std::int32_t next_look = 31;
 constexpr std::int32_t list_column_offset = 384;
+constexpr std::int32_t list_column_width = 80;
 
 wixel::widget* make_widget(const std::string& name, std::int32_t id, bool title_bar)
 {
@@ -213,13 +215,28 @@ void main_view::fill_hierarchy(wixel::container& panel)
     head->insert_item(headers);
 
     hierarchy->insert_item(head);
-    if (wixel::item* rows = make_hierarchy_list())
-        hierarchy->insert_item(rows);
+    hierarchy->insert_item(make_hierarchy_list());
     const std::int32_t h = head->height() + menu_height + hierarchy->get_edge_margin() +
                            4 * hierarchy->get_inner_spacing() + 78;
     hierarchy->set_min_size(32, h);
     hierarchy->set_size(hierarchy->width(), 370);
     panel.insert_item(hierarchy);
+}
+
+wixel::item* main_view::make_hierarchy_list()
+{
+    auto* rows = new wixel::list("", base_id_ + id_list, true, false, true, {});
+    rows->set_items_selection_mode(wixel::list::multiple_selection);
+    rows->set_items_alignment(1);
+    rows->set_inner_spacing(0);
+    rows->set_edge_margin(0);
+    rows->set_items_size(200, 16);
+    rows->set_scroll_modes(bar_on, bar_off);
+    rows->set_column_layout(list_column_offset, list_column_width);
+    rows->set_indentation(10);
+    if (auto menu = make_row_menu())
+        rows->set_items_contextual_menu(std::move(menu));
+    return rows;
 }
 
 void main_view::fill_plot(wixel::container& panel)

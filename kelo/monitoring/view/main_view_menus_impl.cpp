@@ -2,7 +2,7 @@
 
 namespace kelo::monitoring {
 
-// The toolkit has no menus and no list yet: the view is built without them.
+// The toolkit has no menus yet: the view is built without them.
 void main_view::fill_view_menu(wixel::container&) {}
 
 std::int32_t main_view::fill_actions_menu(wixel::container&)
@@ -10,7 +10,7 @@ std::int32_t main_view::fill_actions_menu(wixel::container&)
     return 0;
 }
 
-wixel::item* main_view::make_hierarchy_list()
+std::shared_ptr<wixel::container> main_view::make_row_menu()
 {
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
@@ -50,6 +51,7 @@ TEST_F(main_view_layout_test, every_item_has_its_id_class_and_name)
         {31, type::button, "Reset"},      {32, type::widget, ""},          {33, type::button, ""},
         {34, type::button, ""},           {35, type::slider, ""},          {36, type::widget, "Plot"},
         {37, type::widget, ""},           {38, type::label, "100"},        {39, type::widget, ""},
+        {20, type::list, ""},
     };
     for (const auto& c : cases) {
         wixel::item* found = item(c.offset, c.kind);
@@ -86,6 +88,12 @@ TEST_F(main_view_layout_test, the_view_starts_enabled_live_and_with_a_plain_scal
             EXPECT_EQ(label->position().y, 320 - h);
         }
     }
+
+    auto* rows = dynamic_cast<wixel::list*>(item(20, type::list));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->get_selection_mode(), wixel::list::multiple_selection);
+    EXPECT_EQ(rows->get_indentation(), 10);
+    EXPECT_EQ(rows->get_parent(), item(17, type::widget));
 
     auto* search = dynamic_cast<wixel::label*>(item(16, type::label));
     ASSERT_NE(search, nullptr);
