@@ -228,14 +228,22 @@ TEST_F(main_view_test, playback_switches_the_controls_and_the_slider_follows_the
     EXPECT_TRUE(live_->enabled());
 }
 
-TEST_F(main_view_test, a_step_asks_for_the_recorded_cells_and_nothing_without_a_recording)
+TEST_F(main_view_test, a_load_and_a_step_ask_for_the_recorded_cells_and_nothing_without_a_recording)
 {
     view_->on_playback_frame();
     EXPECT_EQ(view_->get_core().get_hierarchy_flags(), 0u);
     EXPECT_EQ(view_->get_plots().get_cursor(), 0.0f);
 
+    view_->get_core().take_dirty_flags();
+    view_->get_plots().clear_flags();
     ASSERT_TRUE(view_->load_recording(write_pair()));
-    view_->get_core().take_hierarchy_flags();
+    // A load: the rows are made again from the first recorded frame, the
+    // plot becomes the recorded one, the menu and the controls follow.
+    EXPECT_EQ(view_->get_core().take_hierarchy_flags(),
+              flags::rebuild_rows | flags::clear_rows | flags::recorded_cells);
+    EXPECT_EQ(view_->get_plots().get_flags() & plot_view::flag_plot_item, plot_view::flag_plot_item);
+    EXPECT_EQ(view_->get_core().get_dirty_flags(), view_core::dirty_recording | view_core::dirty_playback);
+    EXPECT_EQ(*view_->get_data().frame_index, 0);
     view_->get_plots().clear_flags();
     view_->on_playback_frame();
     EXPECT_EQ(view_->get_core().get_hierarchy_flags(), flags::recorded_cells);
