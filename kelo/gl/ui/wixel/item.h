@@ -139,6 +139,8 @@ public:
     bool has_focus() const { return has_focus_; }
     bool is_hovered() const { return hover_; }
     bool is_drop_highlighted() const { return drop_highlight_; }
+    // Lists mark the row under a drag themselves.
+    void set_drop_highlight(bool value) { drop_highlight_ = value; }
     bool is_update_locked() const { return update_locked_; }
     std::int32_t get_skin_type() const { return skin_type_; }
     std::int32_t get_layer() const { return layer_; }

@@ -247,6 +247,9 @@ public:
     void draw_text(font_text& prepared, float x, float y, const std::string& text, float alpha,
                    const font_desc& font);
     void set_text_color(const rgba& color) { text_color_ = color; }
+    const rgba& get_text_color() const { return text_color_; }
+    // The colour the tint forms of set_colors_gl take.
+    const rgba& get_tint_color() const { return base_color_; }
 
     // Pushes both matrices for a pass with or without the UI scale and the
     // window offset.

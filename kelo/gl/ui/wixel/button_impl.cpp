@@ -1,0 +1,139 @@
+// A button's clicks, confirmation and layout block.
+#include "kelo/gl/ui/wixel/button.h"
+
+#include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/kelo_assert.h"
+
+#include <istream>
+#include <ostream>
+
+namespace kelo::wixel {
+
+namespace {
+
+constexpr std::int32_t click = 0;
+constexpr std::int32_t key_enter = 13;
+constexpr std::int32_t key_escape = 27;
+
+bool inside_closed(const point& local, const extent& size)
+{
+    return local.x >= 0 && local.x <= size.width && local.y >= 0 && local.y <= size.height;
+}
+
+}  // namespace
+
+button::button(std::string name, std::int32_t id) : item(name, id) {}
+
+button::~button() = default;
+
+void button::set_ask_confirmation(bool ask, const std::string& message)
+{
+    ask_confirmation_ = ask;
+    confirmation_message_ = message;
+}
+
+event button::click_event() const
+{
+    event e;
+    e.type = type_code;
+    e.event_type = click;
+    e.id = id_;
+    return e;
+}
+
+void button::select()
+{
+    if (!ask_confirmation_) {
+        throw_event(click_event());
+        return;
+    }
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui)
+        return;
+    event e = click_event();
+    e.string_id = string_id_;
+    auto* box = new message_box("Confirmation Box", confirmation_message_, invalid_id, last_mouse_position_, true,
+                                {"OK", 1, e, key_enter}, {"Cancel", 0, event(), key_escape}, nullptr);
+    ui->popup(box, false);
+}
+
+void button::repeat_while_held()
+{
+    if (pressed_ && send_event_on_button_hold_)
+        throw_event(click_event());
+}
+
+bool button::mouse_event(mouse_state& m)
+{
+    last_mouse_position_ = m.position;
+    if (m.button != 0)
+        return false;
+    switch (m.state) {
+    case mouse_state::pressed:
+    case mouse_state::double_click:
+        pressed_ = true;
+        if (action_on_mouse_down_)
+            select();
+        return true;
+    case mouse_state::released:
+        pressed_ = false;
+        if (!action_on_mouse_down_ && inside_closed(m.local_position, size_))
+            select();
+        return true;
+    case mouse_state::dragged:
+        pressed_ = inside_closed(m.local_position, size_);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void button::save(std::ostream& stream)
+{
+    stream << "<button>\n";
+    stream << "<button_item> ";
+    item::save(stream);
+    stream << " </button_item> ";
+    stream << "<action_on_mouse_down> " << action_on_mouse_down_ << " </action_on_mouse_down> ";
+    stream << "<send_event_on_button_hold> " << send_event_on_button_hold_ << " </send_event_on_button_hold> ";
+    stream << "</button>\n";
+}
+
+void button::load(std::istream& stream)
+{
+    const auto start = stream.tellg();
+    std::string token;
+    if (!(stream >> token)) {
+        stream.clear();
+        stream.seekg(start);
+        return;
+    }
+    if (token == "<item>") {
+        stream.seekg(start);
+        item::load(stream);
+        return;
+    }
+    if (token != "<button>") {
+        stream.seekg(start);
+        return;
+    }
+    while (stream >> token && token != "</button>") {
+        if (token == "<button_item>") {
+            item::load(stream);
+            stream >> token;
+            KELO_ASSERT(token == "</button_item>");
+        } else if (token == "<action_on_mouse_down>") {
+            stream >> action_on_mouse_down_;
+            stream >> token;
+            KELO_ASSERT(token == "</action_on_mouse_down>");
+        } else if (token == "<send_event_on_button_hold>") {
+            stream >> send_event_on_button_hold_;
+            stream >> token;
+            KELO_ASSERT(token == "</send_event_on_button_hold>");
+        }
+    }
+    KELO_ASSERT(token == "</button>");
+}
+
+}  // namespace kelo::wixel

@@ -1,0 +1,468 @@
+// The list's rows: building, inserting and removing them with their indices
+// kept in step, the selection model and the settings that reach every row.
+#include "kelo/gl/ui/wixel/list.h"
+
+#include "kelo/gl/ui/wixel/sub_list_button.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/kelo_assert.h"
+
+#include <algorithm>
+
+namespace kelo::wixel {
+
+list::list(const std::string& name, std::int32_t id, bool visible, bool title_bar, bool fixed,
+           const point& position)
+    : container(name, id, visible, title_bar, fixed, position)
+{
+}
+
+list::~list()
+{
+    // The rows' callbacks point here: they go first.
+    container::clear(false);
+}
+
+list::click_flags& list::clicks()
+{
+    static click_flags flags;
+    return flags;
+}
+
+std::uint64_t& list::rest_time()
+{
+    static std::uint64_t ms = 0;
+    return ms;
+}
+
+list_item* list::entry_of(const item* row)
+{
+    const auto* r = dynamic_cast<const container*>(row);
+    if (!r || r->type() != widget::type_code || r->child_count() < 2)
+        return nullptr;
+    item* second = r->get_children()[1];
+    return second->type() == list_item::type_code ? static_cast<list_item*>(second) : nullptr;
+}
+
+sub_list_button* list::button_of(const item* row)
+{
+    const auto* r = dynamic_cast<const container*>(row);
+    if (!r)
+        return nullptr;
+    for (item* child : r->get_children())
+        if (child->type() == button::type_code)
+            return dynamic_cast<sub_list_button*>(child);
+    return nullptr;
+}
+
+// ---- rows ------------------------------------------------------------------
+
+void list::insert_item(list_item* entry)
+{
+    insert_item_at(entry, row_count(), 0);
+}
+
+void list::insert_item_at(list_item* entry, std::int32_t index, std::int32_t level)
+{
+    if (!entry || index < 0)
+        return;
+    const std::int32_t old_count = row_count();
+    max_level_ = std::max(max_level_, level);
+    entry->set_row_index(index);
+    entry->set_level(level);
+    entry->set_placement(1);
+    entry->set_accept_focus(accept_focus_);
+    entry->set_editable(editable_);
+    entry->set_contextual_menu(items_contextual_menu_);
+    entry->set_callback([this](event& e) { on_row_event(e); });
+    widen_entry(*entry);
+
+    auto* row = new widget(entry->get_name(), invalid_id, true, false, true, point{0, 0});
+    row->set_edge_margin(0);
+    row->set_inner_spacing(0);
+    row->set_items_layout(1);
+    row->set_items_alignment(1);
+    row->set_scroll_modes(scroll_never, scroll_never);
+    row->set_forward_mouse_events(true);
+    auto* toggle_button = new sub_list_button();
+    toggle_button->set_visible(false);
+    toggle_button->set_row_index(index);
+    toggle_button->set_accept_focus(accept_focus_);
+    toggle_button->set_callback([this](event& e) { on_row_event(e); });
+    row->insert_item(toggle_button);
+    row->insert_item(entry);
+    row->set_accept_focus(accept_focus_);
+    if (!entry->get_column_texts().empty()) {
+        row->set_colors(entry->get_colors()[0], entry->get_colors()[1]);
+        row->set_automatic_color(false);
+        build_column_labels(*row, *entry);
+    }
+    container::insert_item(index, row);
+
+    for (std::int32_t& s : selection_)
+        if (s >= index)
+            ++s;
+    if (selected_ >= index)
+        ++selected_;
+    if (anchor_ >= index)
+        ++anchor_;
+    if (index != old_count)
+        update_indices();
+}
+
+void list::widen_entry(list_item& entry)
+{
+    if (!auto_size_mode_) {
+        entry.set_size(items_size_.width, items_size_.height);
+        return;
+    }
+    const std::int32_t w = entry.width();
+    if (w < max_item_width_) {
+        entry.set_size(max_item_width_, entry.height());
+    } else if (w > max_item_width_) {
+        max_item_width_ = w;
+        items_size_.width = w;
+        // While the layout is locked the rows are widened once, when it
+        // opens again: filling a list stays linear in its rows.
+        if (update_locked_) {
+            widths_pending_ = true;
+            return;
+        }
+        for (list_item* other : get_list_items())
+            other->set_size(max_item_width_, other->height());
+    }
+}
+
+void list::unlock_update(bool relayout)
+{
+    if (widths_pending_ && !relayout) {
+        for (list_item* other : get_list_items())
+            other->set_size(max_item_width_, other->height());
+    }
+    widths_pending_ = false;
+    container::unlock_update(relayout);
+}
+
+void list::build_column_labels(widget& row, const list_item& entry)
+{
+    const auto& texts = entry.get_column_texts();
+    auto* columns = new widget("", invalid_id, true, false, true, point{0, 0});
+    columns->set_accept_focus(false);
+    columns->set_auto_resize(true);
+    columns->set_items_layout(1);
+    columns->set_items_alignment(2);
+    columns->set_scroll_modes(scroll_never, scroll_never);
+    columns->set_size(static_cast<std::int32_t>(texts.size()) * column_width_, entry.height());
+    columns->set_position(column_offset_, 0);
+    std::int32_t k = 1;
+    for (const std::string& text : texts) {
+        label cell(text, k++);
+        cell.set_label(text);
+        cell.set_colors(entry.get_colors()[0], entry.get_colors()[1]);
+        cell.set_automatic_color(false);
+        cell.set_size(column_width_, entry.height());
+        cell.set_label_icon(entry.get_column_skin_type());
+        columns->insert_item(cell);
+    }
+    columns->set_colors(entry.get_colors()[0], entry.get_colors()[1]);
+    columns->set_automatic_color(false);
+    row.insert_item(columns);
+}
+
+void list::update_indices()
+{
+    const std::vector<list_item*> list_items = get_list_items();
+    const std::vector<item*>& items_ = children_;
+    for (std::size_t i = 0; i < list_items.size(); ++i)
+        list_items[i]->set_row_index(static_cast<std::int32_t>(i));
+    KELO_ASSERT(list_items.size() == items_.size());
+    std::vector<sub_list_button*> sub_list_buttons;
+    for (item* row : children_)
+        if (sub_list_button* b = button_of(row))
+            sub_list_buttons.push_back(b);
+    KELO_ASSERT(sub_list_buttons.size() == items_.size());
+    for (std::size_t i = 0; i < sub_list_buttons.size(); ++i)
+        sub_list_buttons[i]->set_row_index(static_cast<std::int32_t>(i));
+}
+
+void list::update_max_level()
+{
+    max_level_ = 0;
+    for (const item* row : children_)
+        if (const list_item* e = entry_of(row))
+            max_level_ = std::max(max_level_, e->get_level());
+}
+
+void list::remove_item(list_item* entry)
+{
+    if (!entry)
+        return;
+    if (entry->get_level() < max_level_) {
+        const std::vector<list_item*> kids = get_children(entry);
+        if (!kids.empty())
+            remove_items(kids);
+    }
+    std::int32_t i = entry->get_row_index();
+    if (get_list_item_at_index(i) != entry) {
+        const std::vector<list_item*> all = get_list_items();
+        const auto found = std::find(all.begin(), all.end(), entry);
+        if (found == all.end())
+            return;
+        i = static_cast<std::int32_t>(found - all.begin());
+    }
+    remove_from_selection(i);
+    list_item* it = entry;
+    KELO_ASSERT(it->get_parent() != 0);
+    item* row = children_[static_cast<std::size_t>(i)];
+    children_.erase(children_.begin() + i);
+    detach_child(row, true);
+    for (std::int32_t& s : selection_)
+        if (s > i)
+            --s;
+    for (std::int32_t* v : {&selected_, &anchor_}) {
+        if (*v == i)
+            *v = -1;
+        else if (*v > i)
+            --*v;
+    }
+    update_indices();
+    update_max_level();
+    compute_size();
+}
+
+void list::remove_items(const std::vector<list_item*>& entries)
+{
+    if (entries.empty())
+        return;
+    // Nested removals (subtrees) leave the outer lock in place.
+    const bool was_locked = update_locked_;
+    lock_update();
+    for (list_item* e : entries)
+        remove_item(e);
+    if (!was_locked)
+        unlock_update(true);
+}
+
+void list::clear(bool relayout)
+{
+    selection_.clear();
+    selected_ = -1;
+    anchor_ = -1;
+    max_level_ = 0;
+    widths_pending_ = false;
+    container::clear(false);
+    if (relayout)
+        compute_size();
+    max_item_width_ = width() - 2 * edge_margin_;
+    if (auto_size_mode_)
+        items_size_.width = max_item_width_;
+}
+
+void list::insert_loaded_row(std::unique_ptr<item> row)
+{
+    if (row && row->type() == list_item::type_code)
+        insert_item_at(static_cast<list_item*>(row.release()), row_count(), 0);
+}
+
+std::vector<list_item*> list::get_list_items() const
+{
+    std::vector<list_item*> out;
+    out.reserve(children_.size());
+    for (const item* row : children_)
+        if (list_item* e = entry_of(row))
+            out.push_back(e);
+    return out;
+}
+
+list_item* list::get_list_item_at_index(std::int32_t index) const
+{
+    if (index < 0 || index >= row_count())
+        return nullptr;
+    return entry_of(children_[static_cast<std::size_t>(index)]);
+}
+
+list_item* list::get_item_by_custom_id(std::int32_t custom_id) const
+{
+    for (const item* row : children_)
+        if (list_item* e = entry_of(row); e && e->get_custom_id() == custom_id)
+            return e;
+    return nullptr;
+}
+
+// ---- selection -------------------------------------------------------------
+
+list_item* list::get_selected_item() const
+{
+    return get_list_item_at_index(selected_);
+}
+
+std::vector<list_item*> list::get_selected_items() const
+{
+    std::vector<list_item*> out;
+    for (const std::int32_t s : selection_)
+        if (list_item* e = get_list_item_at_index(s))
+            out.push_back(e);
+    return out;
+}
+
+bool list::is_selected(std::int32_t index) const
+{
+    return std::find(selection_.begin(), selection_.end(), index) != selection_.end();
+}
+
+void list::add_to_selection(std::int32_t index)
+{
+    list_item* e = get_list_item_at_index(index);
+    if (!e)
+        return;
+    if (!is_selected(index))
+        selection_.push_back(index);
+    e->set_value(true);
+}
+
+void list::remove_from_selection(std::int32_t index)
+{
+    const auto found = std::find(selection_.begin(), selection_.end(), index);
+    if (found == selection_.end())
+        return;
+    selection_.erase(found);
+    if (list_item* e = get_list_item_at_index(index))
+        e->set_value(false);
+}
+
+void list::set_selected(std::int32_t index)
+{
+    if (selection_mode_ == no_selection)
+        return;
+    while (!selection_.empty())
+        remove_from_selection(selection_.front());
+    if (get_list_item_at_index(index)) {
+        selected_ = index;
+        anchor_ = index;
+        add_to_selection(index);
+    } else {
+        selected_ = -1;
+        anchor_ = -1;
+    }
+}
+
+void list::set_multiple_selection(std::vector<std::int32_t> indices, std::int32_t selected)
+{
+    if (selection_mode_ != multiple_selection)
+        return;
+    selection_.clear();
+    for (list_item* e : get_list_items())
+        e->set_value(false);
+    if (selected != -1) {
+        selected_ = -1;
+        anchor_ = -1;
+    }
+    for (const std::int32_t index : indices) {
+        list_item* e = get_list_item_at_index(index);
+        if (!e)
+            continue;
+        if (index == selected) {
+            selected_ = index;
+            anchor_ = index;
+        }
+        selection_.push_back(index);
+        e->set_value(true);
+    }
+}
+
+void list::select_with_descendants(list_item* entry, bool include_self)
+{
+    if (selection_mode_ != multiple_selection || !entry)
+        return;
+    while (!selection_.empty())
+        remove_from_selection(selection_.front());
+    const std::int32_t index = entry->get_row_index();
+    set_selected(include_self ? index : index + 1);
+    const std::int32_t end = subtree_end(index);
+    for (std::int32_t r = index + 1; r < end; ++r)
+        if (const list_item* e = get_list_item_at_index(r); e && e->visible())
+            add_to_selection(r);
+}
+
+void list::set_items_selection_mode(const std::int32_t& mode)
+{
+    selection_mode_ = mode;
+    if (mode == multiple_selection)
+        return;
+    selection_.clear();
+    if (mode == single_selection) {
+        if (selected_ != -1 && get_list_item_at_index(selected_))
+            selection_.push_back(selected_);
+    } else {
+        selected_ = -1;
+        anchor_ = -1;
+    }
+    const std::vector<list_item*> items = get_list_items();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]->set_value(mode == single_selection && static_cast<std::int32_t>(i) == selected_);
+}
+
+std::int32_t list::subtree_end(std::int32_t index) const
+{
+    const list_item* root = get_list_item_at_index(index);
+    if (!root)
+        return index + 1;
+    const std::int32_t level = root->get_level();
+    std::int32_t r = index + 1;
+    for (; r < row_count(); ++r) {
+        const list_item* e = get_list_item_at_index(r);
+        if (!e || e->get_level() <= level)
+            break;
+    }
+    return r;
+}
+
+// ---- settings --------------------------------------------------------------
+
+void list::set_items_size(std::int32_t w, std::int32_t h)
+{
+    auto_size_mode_ = false;
+    widths_pending_ = false;
+    items_size_ = {w, h};
+    max_item_width_ = w;
+    lock_update();
+    for (list_item* e : get_list_items())
+        e->set_size(w, h);
+    container::unlock_update(true);
+}
+
+void list::set_items_editable(bool editable)
+{
+    editable_ = editable;
+    for (list_item* e : get_list_items())
+        e->set_editable(editable);
+}
+
+void list::set_items_contextual_menu(std::shared_ptr<container> menu)
+{
+    items_contextual_menu_ = std::move(menu);
+    for (list_item* e : get_list_items())
+        e->set_contextual_menu(items_contextual_menu_);
+}
+
+void list::set_accept_focus(bool value)
+{
+    item::set_accept_focus(value);
+    for (list_item* e : get_list_items())
+        e->set_accept_focus(value);
+}
+
+void list::set_indentation(std::int32_t pixels)
+{
+    indentation_ = pixels;
+    compute_size();
+}
+
+void list::set_column_layout(std::int32_t offset, std::int32_t width)
+{
+    column_offset_ = offset;
+    column_width_ = width;
+}
+
+}  // namespace kelo::wixel

@@ -1,0 +1,193 @@
+#include "kelo/gl/ui/wixel/message_box.h"
+
+#include "kelo/gl/ui/wixel/button.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kelo::wixel {
+namespace {
+
+class message_box_test : public test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        test::wixel_fixture::SetUp();
+        ui().set_callback([this](event& e) { events_.push_back(e); });
+    }
+    std::vector<event> run()
+    {
+        ui().throw_all_events();
+        return std::exchange(events_, {});
+    }
+
+    // "Yes" posts item 5's click then answers 1 (Enter); "Cancel" answers 0 (Escape).
+    static std::unique_ptr<message_box> yes_cancel()
+    {
+        event action;
+        action.type = 2;
+        action.event_type = 0;
+        action.id = 5;
+        return std::make_unique<message_box>("Quit", "Sure?", 77, point{10, 10}, true,
+                                             message_box_button{"Yes", 1, action, 13},
+                                             message_box_button{"Cancel", 0, event(), 27}, nullptr);
+    }
+
+    std::vector<event> events_;
+};
+
+struct key_press {
+    std::int32_t key;
+    std::int32_t state;
+};
+
+TEST_F(message_box_test, keys_press_answers_once)
+{
+    struct case_ {
+        const char* name;
+        std::vector<key_press> keys;
+        std::vector<std::pair<std::int32_t, std::int32_t>> posted;  // (type, id) in order
+        std::int32_t answer;
+        bool armed;
+    };
+    const case_ cases[] = {
+        {"enter", {{13, 1}}, {{2, 5}, {20, 77}}, 1, false},
+        {"escape", {{27, 1}}, {{20, 77}}, 0, false},
+        {"enter twice", {{13, 1}, {13, 1}}, {{2, 5}, {20, 77}}, 1, false},
+        {"escape then enter", {{27, 1}, {13, 1}}, {{20, 77}}, 0, false},
+        {"repeat and release", {{13, 2}, {13, 3}, {27, 2}}, {}, 0, true},
+        {"other key", {{32, 1}}, {}, 0, true},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto box = yes_cancel();
+        for (const key_press& k : c.keys)
+            box->key_event(k.key, k.state);
+        const std::vector<event> events = run();
+        ASSERT_EQ(events.size(), c.posted.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].type, c.posted[i].first);
+            EXPECT_EQ(events[i].id, c.posted[i].second);
+        }
+        if (!events.empty()) {
+            const event& result = events.back();
+            EXPECT_EQ(result.event_type, -1);
+            EXPECT_EQ(result.value_type, event::value_int);
+            EXPECT_EQ(result.i_value, c.answer);
+            EXPECT_EQ(result.d_value, c.answer);
+            EXPECT_EQ(result.event_name, "Quit");
+        }
+        EXPECT_EQ(box->is_armed(), c.armed);
+        EXPECT_EQ(box->visible(), c.armed);
+    }
+}
+
+TEST_F(message_box_test, a_key_press_reports_it_was_taken)
+{
+    const auto box = yes_cancel();
+    EXPECT_FALSE(box->key_event(13, 2));
+    EXPECT_FALSE(box->key_event(32, 1));
+    EXPECT_TRUE(box->key_event(27, 1));
+}
+
+TEST_F(message_box_test, is_laid_out_as_text_extra_item_and_button_row)
+{
+    auto* extra = new test::test_item("extra", 9);
+    message_box box("Quit", "line 1\nline 2", 77, {0, 0}, false, {"Yes", 1, event(), 13}, {"No", 0, event(), 27},
+                    extra);
+    EXPECT_EQ(box.type(), 20);
+    EXPECT_EQ(box.get_name(), "Quit");
+    EXPECT_TRUE(box.is_bar_visible());
+    EXPECT_FALSE(box.is_fixed());
+    EXPECT_FALSE(box.is_closable());
+    EXPECT_FALSE(box.is_minimizable());
+    EXPECT_FALSE(box.is_modal());
+    EXPECT_EQ(box.get_edge_margin(), 10);
+    EXPECT_EQ(box.get_inner_spacing(), 10);
+    EXPECT_EQ(box.get_items_layout(), 0);
+    const auto& children = box.get_children();
+    ASSERT_EQ(children.size(), 3u);
+    auto* text = dynamic_cast<label*>(children[0]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->get_label_mode(), 2);
+    EXPECT_EQ(text->get_lines().size(), 2u);
+    EXPECT_EQ(children[1], extra);
+    EXPECT_EQ(children[2], box.get_button_row());
+    EXPECT_EQ(box.get_button_row()->get_items_layout(), 1);
+    ASSERT_EQ(box.get_button_row()->child_count(), 2u);
+    EXPECT_EQ(box.get_button_row()->get_children()[1]->get_name(), "No");
+}
+
+TEST_F(message_box_test, an_information_box_without_text_gets_one_ok_button)
+{
+    message_box box("About", "", 3, {0, 0}, true, message_box_button{}, nullptr);
+    ASSERT_EQ(box.child_count(), 1u);
+    EXPECT_EQ(box.get_children()[0], box.get_button_row());
+    const auto& answer = box.get_buttons()[0];
+    EXPECT_EQ(answer.text, "Ok");
+    EXPECT_EQ(answer.value, 0);
+    EXPECT_EQ(answer.key, -1);
+    EXPECT_FALSE(answer.has_action());
+    EXPECT_TRUE(box.is_modal());
+    ASSERT_EQ(box.get_button_row()->child_count(), 1u);
+    EXPECT_EQ(box.get_button_row()->get_children()[0]->get_name(), "Ok");
+    EXPECT_FALSE(box.key_event(13, 1));
+}
+
+TEST_F(message_box_test, a_missing_first_answer_leaves_the_second_button_alone)
+{
+    message_box box("Q", "", 4, {0, 0}, false, message_box_button{}, {"Second", 7, event(), -1}, nullptr);
+    widget* row = box.get_button_row();
+    ASSERT_EQ(row->child_count(), 1u);
+    auto* second = dynamic_cast<button*>(row->get_children()[0]);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->get_name(), "Second");
+    // A click on it is the box's answer, not the button's own event.
+    second->set_size(50, 16);
+    mouse_state m;
+    m.state = mouse_state::pressed;
+    second->mouse_event(m);
+    m.state = mouse_state::released;
+    second->mouse_event(m);
+    const std::vector<event> events = run();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, 20);
+    EXPECT_EQ(events[0].id, 4);
+    EXPECT_EQ(events[0].i_value, 7);
+}
+
+TEST_F(message_box_test, an_answered_box_is_deleted_once_hidden_and_an_open_one_is_kept)
+{
+    ui().set_screen_size(800, 600);
+    const auto frame = [this] {
+        const wixel_interface::container_painter paint = [](container&) {};
+        ui().draw_popups(paint);
+        ui().draw_modal_popup(paint);
+    };
+    message_box* open = yes_cancel().release();
+    ui().popup(open, true);
+    message_box* answered = yes_cancel().release();
+    ui().popup(answered, true);
+    EXPECT_TRUE(ui().is_focus_locked());
+    const std::weak_ptr<const void> answered_alive = answered->lifetime();
+    const std::weak_ptr<const void> open_alive = open->lifetime();
+
+    frame();
+    EXPECT_FALSE(answered_alive.expired());
+    answered->key_event(13, 1);
+    EXPECT_EQ(run().size(), 2u);
+    frame();
+    EXPECT_TRUE(answered_alive.expired());
+    ASSERT_EQ(ui().get_popups().size(), 1u);
+    EXPECT_EQ(ui().get_popups()[0], open);
+    // The box below takes the lock and the focus back.
+    EXPECT_TRUE(ui().is_focus_locked());
+    EXPECT_EQ(ui().get_focus_item(), open);
+    frame();
+    EXPECT_FALSE(open_alive.expired());
+}
+
+}  // namespace
+}  // namespace kelo::wixel

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "kelo/gl/ui/wixel/container.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelo::wixel {
+
+class label;
+class line;
+class toggle;
+
+// The title bar's width for a title of that measured size: the text and 40
+// pixels (never negative), plus the text height and 5 with a title icon.
+std::int32_t title_bar_width(std::int32_t text_width, std::int32_t text_height, bool has_icon);
+
+// The window-like container of the toolkit: panels, dialogs, rows of
+// controls and pages. Its minimum size follows from its title bar; it can
+// insert copies of labels, lines and toggles that the caller keeps.
+class widget : public container {
+public:
+    static constexpr std::int32_t type_code = 9;
+
+    widget(std::string name, std::int32_t id, bool visible, bool title_bar, bool fixed, point position);
+    ~widget() override;
+
+    std::int32_t type() const override { return type_code; }
+    void render_screenshot(std::string path) override;
+    void load(std::istream& stream) override;
+    void save(std::ostream& stream) override;
+    void clear(bool relayout) override;
+    using container::insert_item;
+    // A null item is ignored.
+    void insert_item(item* child) override;
+    // Null elements are skipped; one size computation at the end.
+    void insert_items(std::vector<item*> children) override;
+    void remove_item(item* child, bool destroy) override;
+    void set_menu(std::shared_ptr<container> menu) override;
+
+    // Inserts a heap copy (own GL buffers, same state and id); the caller
+    // keeps its item and the widget owns the copy.
+    void insert_item(const label& original);
+    void insert_item(const line& original);
+    void insert_item(const toggle& original);
+
+    // Only with the title bar shown: the bar width from the measured title.
+    void compute_title_bar_width();
+};
+
+// A widget that belongs to another item, its owner (not owned; may be null):
+// editors, drop-down lists and menus. A loss of focus is passed to the owner
+// so that it can close its editor.
+class pop_up : public widget {
+public:
+    static constexpr std::int32_t type_code = 39;
+
+    explicit pop_up(item* owner);
+    ~pop_up() override;
+
+    std::int32_t type() const override { return type_code; }
+    void focus_out(item* new_focus) override;
+
+    item* get_owner() const { return owner_; }
+    void set_owner(item* owner) { owner_ = owner; }
+
+private:
+    item* owner_ = nullptr;
+};
+
+}  // namespace kelo::wixel
