@@ -92,6 +92,8 @@ void main_view::update()
     wixel::container* profiling = find_profiling_widget();
     if (!profiling)
         return;
+    if (servers_changed_.exchange(false) && servers_refresh_)
+        servers_refresh_();
     if (!profiling->visibility()) {
         switch_profiling_off();
         return;
@@ -109,8 +111,6 @@ void main_view::update()
     wixel::container* panel = as_container(profiling->get_item(base_id_ + id_panel, wixel::item_type::widget));
     if (!panel)
         return;
-    if (servers_changed_.exchange(false) && servers_refresh_)
-        servers_refresh_();
     hierarchy_->set_base_id(base_id_);
     if (const std::uint32_t flags = core_->take_hierarchy_flags()) {
         const std::unique_ptr<hierarchy_rows> rows = make_rows(*panel);

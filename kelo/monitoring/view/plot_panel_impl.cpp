@@ -11,6 +11,7 @@
 #include "kelo/monitoring/view/plot_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -56,6 +57,11 @@ void draw_plot(const plot_view& plots, const wixel::point& origin, float alpha, 
     engine.set_color(0.0f, 0.0f, 0.0f, 1.0f);
     engine.draw_rect(static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.width),
                      static_cast<float>(area.height));
+
+    // Without a range to map onto there is nothing but the background.
+    const double range = plots.get_y_max() - plots.get_y_min();
+    if (!(range != 0.0) || !std::isfinite(range))
+        return;
 
     engine.set_line_width(1.0f);
     engine.set_color(0.3f, 0.3f, 0.3f, alpha);
