@@ -1,8 +1,11 @@
 #include "kelo/monitoring/view/main_view.h"
 
+#include "kelo/gl/ui/wixel/contextual_menu.h"
+#include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/menu.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace kelo::monitoring;
 namespace wixel = kelo::wixel;
@@ -111,4 +116,79 @@ TEST_F(main_view_layout_test, ctrl_alt_n_asks_for_the_network_settings)
     EXPECT_FALSE(records[0].shift);
     EXPECT_EQ(records[0].name, "Show Profiler Network Settings");
     EXPECT_EQ(records[0].context, "Profiler");
+}
+
+namespace {
+
+std::vector<std::pair<std::int32_t, std::string>> entries_of(const wixel::contextual_menu& drop_down)
+{
+    std::vector<std::pair<std::int32_t, std::string>> entries;
+    for (wixel::item* entry : drop_down.get_entries()->get_children())
+        entries.emplace_back(entry->get_id() - base, entry->get_name());
+    return entries;
+}
+
+using entry_list = std::vector<std::pair<std::int32_t, std::string>>;
+
+}  // namespace
+
+TEST_F(main_view_layout_test, the_menus_hold_their_entries_in_order)
+{
+    auto* profiling = dynamic_cast<wixel::container*>(item(1, type::widget));
+    auto bar = std::dynamic_pointer_cast<wixel::menu>(profiling->get_menu());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->get_drop_downs().size(), 2u);
+    EXPECT_EQ(bar->get_drop_downs()[0]->get_name(), "File");
+    EXPECT_EQ(bar->get_drop_downs()[0]->get_id(), base + 3);
+    EXPECT_EQ(entries_of(*bar->get_drop_downs()[0]), (entry_list{{8, "Open Recording"}, {7, "Resume live preview"}}));
+    EXPECT_EQ(bar->get_drop_downs()[1]->get_name(), "Settings");
+    EXPECT_EQ(bar->get_drop_downs()[1]->get_id(), base + 54);
+    EXPECT_EQ(entries_of(*bar->get_drop_downs()[1]), (entry_list{{55, "Network Settings"}}));
+
+    auto* hierarchy = dynamic_cast<wixel::container*>(item(17, type::widget));
+    auto actions = std::dynamic_pointer_cast<wixel::menu>(hierarchy->get_menu());
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->get_id(), base + 10);
+    ASSERT_EQ(actions->get_drop_downs().size(), 1u);
+    EXPECT_EQ(actions->get_drop_downs()[0]->get_name(), "Actions:");
+    EXPECT_EQ(entries_of(*actions->get_drop_downs()[0]),
+              (entry_list{{12, "Activate all profilers"},
+                          {11, "Deactivate all profilers"},
+                          {13, "Show plot profilers"},
+                          {14, "Show active profilers"},
+                          {15, "Show all profilers"}}));
+
+    auto* plot = dynamic_cast<wixel::container*>(item(36, type::widget));
+    auto columns = std::dynamic_pointer_cast<wixel::menu>(plot->get_menu());
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(columns->get_id(), base + 44);
+    ASSERT_EQ(columns->get_drop_downs().size(), 1u);
+    EXPECT_EQ(columns->get_drop_downs()[0]->get_name(), "%");
+    EXPECT_EQ(columns->get_drop_downs()[0]->get_id(), base + 43);
+    EXPECT_EQ(entries_of(*columns->get_drop_downs()[0]),
+              (entry_list{{44, "Call/Sec"}, {45, "CPU Min"}, {46, "CPU Avg"}, {47, "CPU Max"}, {48, "CPU Usage"},
+                          {49, "GPU Min"}, {50, "GPU Avg"}, {51, "GPU Max"}, {52, "GPU Usage"}}));
+}
+
+TEST_F(main_view_layout_test, choosing_a_column_titles_its_drop_down_and_sets_its_range)
+{
+    struct case_ {
+        std::int32_t offset;
+        const char* title;
+        double max;
+        const char* top_label;
+    };
+    for (const case_& c : {case_{46, "Avg", 50.0, "50"}, case_{44, "Calls/Sec", 1000.0, "1000"},
+                           case_{52, "%", 100.0, "100"}}) {
+        wixel::event chosen;
+        chosen.id = base + c.offset;
+        EXPECT_TRUE(view_.wixel_event(chosen));
+        auto* plot = dynamic_cast<wixel::container*>(item(36, type::widget));
+        auto columns = std::dynamic_pointer_cast<wixel::menu>(plot->get_menu());
+        ASSERT_EQ(columns->get_drop_downs().size(), 1u);
+        EXPECT_EQ(columns->get_drop_downs()[0]->get_name(), c.title);
+        EXPECT_EQ(view_.get_plots().get_column(), c.offset - 44);
+        EXPECT_DOUBLE_EQ(view_.get_plots().get_y_max(), c.max);
+        EXPECT_EQ(item(38, type::label)->get_name(), c.top_label);
+    }
 }
