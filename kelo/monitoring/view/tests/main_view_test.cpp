@@ -1,6 +1,9 @@
 #include "kelo/monitoring/view/main_view.h"
 
 #include "kelo/directory_registry.h"
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/profiler_repositories.h"
@@ -57,7 +60,7 @@ protected:
         panel_->set_placement(0);
         panel_->set_position(0, 50);
         hierarchy_ = add(*panel_, new test_container("Hierarchy", base + 17, 9));
-        list_ = add(*hierarchy_, new test_container("", base + 20, 13));
+        list_ = add(*hierarchy_, new kelo::wixel::list("", base + 20, true, false, true, {0, 0}));
         list_->set_placement(0);
         list_->set_position(0, 30);
         plot_ = add(*panel_, new test_container("Plot", base + 36, 9));
@@ -114,7 +117,7 @@ protected:
     fake_slider* slider_ = nullptr;
     test_container* panel_ = nullptr;
     test_container* hierarchy_ = nullptr;
-    test_container* list_ = nullptr;
+    kelo::wixel::list* list_ = nullptr;
     test_container* plot_ = nullptr;
     test_container* area_ = nullptr;
     test_container* scale_ = nullptr;
@@ -275,4 +278,56 @@ TEST_F(main_view_test, a_view_destroyed_while_recording_writes_its_header)
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
         header = header || entry.path().extension() == ".kvr";
     EXPECT_TRUE(header);
+}
+
+TEST_F(main_view_test, stepping_a_loaded_recording_shows_each_frame_in_the_cells_and_the_cursor)
+{
+    ASSERT_TRUE(view_->load_recording(write_pair()));
+    view_->update();
+    const auto entries = list_->get_list_items();
+    ASSERT_EQ(entries.size(), 3u);  // the pair's host entry, thread 1234, draw
+    EXPECT_EQ(entries[2]->get_name(), "draw");
+    const auto draw_cell = [&](std::int32_t column) {
+        auto* row = static_cast<kelo::wixel::container*>(list_->get_list_items()[2]->get_parent());
+        return row->get_item(column + 1, kelo::wixel::item_type::label)->get_name();
+    };
+    EXPECT_EQ(draw_cell(0), "    2");
+    EXPECT_EQ(draw_cell(4), "10.0");
+    struct case_ {
+        std::int32_t step;
+        std::string calls;
+        float cursor;
+    };
+    for (const case_& c : {case_{1, "...", 1.0f}, case_{1, "    4", 2.0f}, case_{1, "    4", 2.0f}, case_{-2, "    2", 0.0f}}) {
+        step_playback(view_->get_data(), c.step);
+        view_->get_core().request_dirty(view_core::dirty_playback);
+        view_->on_playback_frame();
+        view_->update();
+        EXPECT_EQ(draw_cell(0), c.calls) << c.cursor;
+        EXPECT_EQ(view_->get_plots().get_cursor(), c.cursor);
+        EXPECT_EQ(slider_->get_value(), c.cursor);
+    }
+    EXPECT_EQ(list_->get_list_items().size(), 3u);
+}
+
+TEST_F(main_view_test, the_commands_reach_the_list_through_its_port)
+{
+    EXPECT_NE(view_->make_list_port(), nullptr);
+    ASSERT_TRUE(view_->load_recording(write_pair()));
+    view_->update();
+    list_->set_selected(2);
+    auto port = view_->make_list_port();
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(port->get_selected_ids().size(), 1u);
+    EXPECT_EQ(port->get_selected_ids()[0], 111u);
+    toggle_plot(view_->get_data(), view_->get_plots(), *port);
+    EXPECT_TRUE(view_->get_plots().has_curve(111));
+    // The whole recording at once: frame f at step f, 0 where it is missing.
+    view_->get_plots().set_column(0);
+    EXPECT_EQ(view_->get_plots().get_shown_curves().at(0).samples, (std::vector<double>{2.0, 0.0, 4.0}));
+
+    list_->remove_item(list_->get_list_items()[0]);
+    hierarchy_->remove_item(list_, true);
+    list_ = nullptr;
+    EXPECT_EQ(view_->make_list_port(), nullptr);
 }
