@@ -4,6 +4,9 @@
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
+#include "kelo/gl/ui/wixel/menu.h"
+#include "kelo/gl/ui/wixel/menu_button.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/profiler_repositories.h"
@@ -22,7 +25,6 @@ using namespace kelo::monitoring;
 using kelo::wixel::test::fake_slider;
 using kelo::wixel::test::fake_toggle;
 using kelo::wixel::test::test_container;
-using kelo::wixel::test::test_item;
 using ui_access = kelo::wixel::wixel_interface::state_access;
 namespace flags = kelo::monitoring::hierarchy_flags;
 
@@ -50,7 +52,14 @@ protected:
         ui_access::top_containers(ui()).push_back(window_);
         profiling_ = add(*window_, new test_container("Profiling", base + 1, 9));
         profiling_->set_size(800, 600);
-        resume_ = add(*profiling_, new test_item("Resume live preview", base + 7, 28));
+        // The "File" drop-down of the view's menu bar.
+        auto bar = std::make_shared<kelo::wixel::menu>("", kelo::wixel::invalid_id);
+        auto* file = new kelo::wixel::contextual_menu("File", base + 3, nullptr);
+        file->insert_item(new kelo::wixel::menu_button("Open Recording", base + 8));
+        resume_ = new kelo::wixel::menu_button("Resume live preview", base + 7);
+        file->insert_item(resume_);
+        bar->insert_item(file);
+        profiling_->set_menu(bar);
         live_ = add(*profiling_, new test_container("", base + 28, 9));
         enable_ = add(*live_, new fake_toggle(base + 29, true));
         playback_ = add(*profiling_, new test_container("", base + 32, 9));
@@ -110,7 +119,7 @@ protected:
     std::string previous_records_;
     test_container* window_ = nullptr;
     test_container* profiling_ = nullptr;
-    test_item* resume_ = nullptr;
+    kelo::wixel::menu_button* resume_ = nullptr;
     test_container* live_ = nullptr;
     fake_toggle* enable_ = nullptr;
     test_container* playback_ = nullptr;
