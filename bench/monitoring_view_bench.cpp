@@ -1,10 +1,11 @@
-#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/monitoring/view/cell_passes.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/hierarchy_view.h"
 #include "kelo/monitoring/view/view_core.h"
+#include "kelo/monitoring/view/view_list.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using namespace kelo::monitoring;
@@ -34,50 +34,15 @@ public:
     void set_cells(hierarchy_node&, const row_cells& cells) override { written += cells.texts[0].size(); }
 };
 
-// Rows of toolkit labels, one per cell and the swatch, as a list row holds
-// them: the cell passes write real texts and colours.
-class label_rows : public hierarchy_rows {
-public:
-    using row = std::vector<std::unique_ptr<kelo::wixel::label>>;
-
-    void lock_update() override {}
-    void unlock_update(bool) override {}
-    void clear() override { rows_.clear(); }
-    void remove_row(hierarchy_node& node) override
-    {
-        rows_.erase(&node);
-        node.row = nullptr;
-    }
-    void add_row(hierarchy_node& node, const row_look& look, bool) override
-    {
-        auto made = std::make_unique<row>();
-        for (const std::string& text : look.column_texts)
-            made->push_back(std::make_unique<kelo::wixel::label>(text, kelo::wixel::invalid_id));
-        node.row = reinterpret_cast<kelo::wixel::list_item*>(made.get());
-        rows_[&node] = std::move(made);
-    }
-    bool has_cells(const hierarchy_node& node) const override
-    {
-        const auto found = rows_.find(&node);
-        return found != rows_.end() && !found->second->empty();
-    }
-    void set_cells(hierarchy_node& node, const row_cells& cells) override
-    {
-        row& labels = *rows_.at(&node);
-        for (std::size_t k = 0; k < cells.texts.size(); ++k) {
-            labels[k]->set_label(cells.texts[k]);
-            labels[k]->set_colors(cells.colors[k], cells.colors[k]);
-        }
-    }
-    void set_swatch(hierarchy_node& node, const cell_color& color) override
-    {
-        rows_.at(&node)->back()->set_colors(color, color);
-    }
-    std::size_t size() const { return rows_.size(); }
-
-private:
-    std::unordered_map<const hierarchy_node*, std::unique_ptr<row>> rows_;
-};
+// The view's profiler list, with the view's column strip.
+std::unique_ptr<kelo::wixel::list> make_list()
+{
+    kelo::wixel::wixel_interface::instance();
+    auto made = std::make_unique<kelo::wixel::list>("", 1020, true, false, true, kelo::wixel::point{0, 0});
+    made->set_column_layout(384, 80);
+    made->set_items_selection_mode(2);
+    return made;
+}
 
 void show_all_rows(view_data& data)
 {
@@ -175,43 +140,42 @@ BENCHMARK(live_cells_pass_of_20_hosts)->Unit(benchmark::kMicrosecond);
 
 // The view's frame work at the row level: a loaded recording's 200 rows are
 // made and filled with the first frame, then every step refills them.
-void load_recording_and_first_update_of_200_label_rows(benchmark::State& state)
+void load_recording_and_first_update_of_200_list_rows(benchmark::State& state)
 {
     const recorded_pair pair;
-    kelo::wixel::wixel_interface::instance();
     for (auto _ : state) {
         view_core view(nullptr);
         hierarchy_view rows_view(1000, view.get_recorder());
-        label_rows rows;
+        const auto shown = make_list();
+        view_list rows(*shown, view, rows_view);
         view.load_recording(pair.path, 1);
         rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
-        benchmark::DoNotOptimize(rows.size());
+        benchmark::DoNotOptimize(shown->row_count());
     }
 }
-BENCHMARK(load_recording_and_first_update_of_200_label_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(load_recording_and_first_update_of_200_list_rows)->Unit(benchmark::kMillisecond);
 
-void recorded_update_of_200_label_rows(benchmark::State& state)
+void recorded_update_of_200_list_rows(benchmark::State& state)
 {
     const recorded_pair pair;
-    kelo::wixel::wixel_interface::instance();
     view_core view(nullptr);
     hierarchy_view rows_view(1000, view.get_recorder());
-    label_rows rows;
+    const auto shown = make_list();
+    view_list rows(*shown, view, rows_view);
     view.load_recording(pair.path, 1);
     rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
     for (auto _ : state) {
         step_playback(view.get_data(), 1);
         rows_view.update(hierarchy_flags::recorded_cells, view.get_data(), &rows, nullptr);
     }
-    benchmark::DoNotOptimize(rows.size());
+    benchmark::DoNotOptimize(shown->row_count());
 }
-BENCHMARK(recorded_update_of_200_label_rows)->Unit(benchmark::kMicrosecond);
+BENCHMARK(recorded_update_of_200_list_rows)->Unit(benchmark::kMicrosecond);
 
 // 20 hosts of 200 profilers: their frames arrive, one update writes 4,000
-// rows of labels.
-void live_update_of_20_hosts_label_rows(benchmark::State& state)
+// list rows.
+void live_update_of_20_hosts_list_rows(benchmark::State& state)
 {
-    kelo::wixel::wixel_interface::instance();
     view_core view(nullptr);
     std::vector<profiler_message> frames(hosts);
     for (int h = 0; h < hosts; ++h) {
@@ -242,7 +206,8 @@ void live_update_of_20_hosts_label_rows(benchmark::State& state)
         }
     }
     hierarchy_view rows_view(1000, view.get_recorder());
-    label_rows rows;
+    const auto shown = make_list();
+    view_list rows(*shown, view, rows_view);
     rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
     for (auto _ : state) {
         for (const auto& frame : frames)
@@ -250,9 +215,9 @@ void live_update_of_20_hosts_label_rows(benchmark::State& state)
         // Every host's cells, as a frame of each had been the local one.
         rows_view.update(hierarchy_flags::live_cells, view.get_data(), &rows, nullptr);
     }
-    benchmark::DoNotOptimize(rows.size());
+    benchmark::DoNotOptimize(shown->row_count());
 }
-BENCHMARK(live_update_of_20_hosts_label_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_update_of_20_hosts_list_rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

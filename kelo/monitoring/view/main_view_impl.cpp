@@ -2,11 +2,13 @@
 
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/playback_controls.h"
 #include "kelo/monitoring/view/plot_panel.h"
+#include "kelo/monitoring/view/view_list.h"
 #include "kelo/timing/time.h"
 
 #include <algorithm>
@@ -203,13 +205,21 @@ void main_view::on_playback_frame()
 
 std::unique_ptr<hierarchy_rows> main_view::make_rows(wixel::container& panel)
 {
-    (void)panel;
-    return nullptr;
+    auto* found = dynamic_cast<wixel::list*>(panel.get_item(base_id_ + id_list, wixel::item_type::list));
+    if (!found)
+        return nullptr;
+    hierarchy_->set_base_id(base_id_);
+    return std::make_unique<view_list>(*found, *core_, *hierarchy_);
 }
 
 std::unique_ptr<hierarchy_list_port> main_view::make_list_port()
 {
-    return nullptr;
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    auto* found = ui ? dynamic_cast<wixel::list*>(ui->get_item(base_id_ + id_list, wixel::item_type::list)) : nullptr;
+    if (!found)
+        return nullptr;
+    hierarchy_->set_base_id(base_id_);
+    return std::make_unique<view_list>(*found, *core_, *hierarchy_);
 }
 
 }  // namespace kelo::monitoring

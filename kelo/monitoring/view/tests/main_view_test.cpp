@@ -1,6 +1,12 @@
 #include "kelo/monitoring/view/main_view.h"
 
 #include "kelo/directory_registry.h"
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
+#include "kelo/gl/ui/wixel/menu.h"
+#include "kelo/gl/ui/wixel/menu_button.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/profiler_repositories.h"
@@ -19,7 +25,6 @@ using namespace kelo::monitoring;
 using kelo::wixel::test::fake_slider;
 using kelo::wixel::test::fake_toggle;
 using kelo::wixel::test::test_container;
-using kelo::wixel::test::test_item;
 using ui_access = kelo::wixel::wixel_interface::state_access;
 namespace flags = kelo::monitoring::hierarchy_flags;
 
@@ -47,7 +52,14 @@ protected:
         ui_access::top_containers(ui()).push_back(window_);
         profiling_ = add(*window_, new test_container("Profiling", base + 1, 9));
         profiling_->set_size(800, 600);
-        resume_ = add(*profiling_, new test_item("Resume live preview", base + 7, 28));
+        // The "File" drop-down of the view's menu bar.
+        auto bar = std::make_shared<kelo::wixel::menu>("", kelo::wixel::invalid_id);
+        auto* file = new kelo::wixel::contextual_menu("File", base + 3, nullptr);
+        file->insert_item(new kelo::wixel::menu_button("Open Recording", base + 8));
+        resume_ = new kelo::wixel::menu_button("Resume live preview", base + 7);
+        file->insert_item(resume_);
+        bar->insert_item(file);
+        profiling_->set_menu(bar);
         live_ = add(*profiling_, new test_container("", base + 28, 9));
         enable_ = add(*live_, new fake_toggle(base + 29, true));
         playback_ = add(*profiling_, new test_container("", base + 32, 9));
@@ -57,7 +69,7 @@ protected:
         panel_->set_placement(0);
         panel_->set_position(0, 50);
         hierarchy_ = add(*panel_, new test_container("Hierarchy", base + 17, 9));
-        list_ = add(*hierarchy_, new test_container("", base + 20, 13));
+        list_ = add(*hierarchy_, new kelo::wixel::list("", base + 20, true, false, true, {0, 0}));
         list_->set_placement(0);
         list_->set_position(0, 30);
         plot_ = add(*panel_, new test_container("Plot", base + 36, 9));
@@ -107,14 +119,14 @@ protected:
     std::string previous_records_;
     test_container* window_ = nullptr;
     test_container* profiling_ = nullptr;
-    test_item* resume_ = nullptr;
+    kelo::wixel::menu_button* resume_ = nullptr;
     test_container* live_ = nullptr;
     fake_toggle* enable_ = nullptr;
     test_container* playback_ = nullptr;
     fake_slider* slider_ = nullptr;
     test_container* panel_ = nullptr;
     test_container* hierarchy_ = nullptr;
-    test_container* list_ = nullptr;
+    kelo::wixel::list* list_ = nullptr;
     test_container* plot_ = nullptr;
     test_container* area_ = nullptr;
     test_container* scale_ = nullptr;
@@ -275,4 +287,56 @@ TEST_F(main_view_test, a_view_destroyed_while_recording_writes_its_header)
     for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
         header = header || entry.path().extension() == ".kvr";
     EXPECT_TRUE(header);
+}
+
+TEST_F(main_view_test, stepping_a_loaded_recording_shows_each_frame_in_the_cells_and_the_cursor)
+{
+    ASSERT_TRUE(view_->load_recording(write_pair()));
+    view_->update();
+    const auto entries = list_->get_list_items();
+    ASSERT_EQ(entries.size(), 3u);  // the pair's host entry, thread 1234, draw
+    EXPECT_EQ(entries[2]->get_name(), "draw");
+    const auto draw_cell = [&](std::int32_t column) {
+        auto* row = static_cast<kelo::wixel::container*>(list_->get_list_items()[2]->get_parent());
+        return row->get_item(column + 1, kelo::wixel::item_type::label)->get_name();
+    };
+    EXPECT_EQ(draw_cell(0), "    2");
+    EXPECT_EQ(draw_cell(4), "10.0");
+    struct case_ {
+        std::int32_t step;
+        std::string calls;
+        float cursor;
+    };
+    for (const case_& c : {case_{1, "...", 1.0f}, case_{1, "    4", 2.0f}, case_{1, "    4", 2.0f}, case_{-2, "    2", 0.0f}}) {
+        step_playback(view_->get_data(), c.step);
+        view_->get_core().request_dirty(view_core::dirty_playback);
+        view_->on_playback_frame();
+        view_->update();
+        EXPECT_EQ(draw_cell(0), c.calls) << c.cursor;
+        EXPECT_EQ(view_->get_plots().get_cursor(), c.cursor);
+        EXPECT_EQ(slider_->get_value(), c.cursor);
+    }
+    EXPECT_EQ(list_->get_list_items().size(), 3u);
+}
+
+TEST_F(main_view_test, the_commands_reach_the_list_through_its_port)
+{
+    EXPECT_NE(view_->make_list_port(), nullptr);
+    ASSERT_TRUE(view_->load_recording(write_pair()));
+    view_->update();
+    list_->set_selected(2);
+    auto port = view_->make_list_port();
+    ASSERT_NE(port, nullptr);
+    ASSERT_EQ(port->get_selected_ids().size(), 1u);
+    EXPECT_EQ(port->get_selected_ids()[0], 111u);
+    toggle_plot(view_->get_data(), view_->get_plots(), *port);
+    EXPECT_TRUE(view_->get_plots().has_curve(111));
+    // The whole recording at once: frame f at step f, 0 where it is missing.
+    view_->get_plots().set_column(0);
+    EXPECT_EQ(view_->get_plots().get_shown_curves().at(0).samples, (std::vector<double>{2.0, 0.0, 4.0}));
+
+    list_->remove_item(list_->get_list_items()[0]);
+    hierarchy_->remove_item(list_, true);
+    list_ = nullptr;
+    EXPECT_EQ(view_->make_list_port(), nullptr);
 }

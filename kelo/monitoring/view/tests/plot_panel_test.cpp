@@ -129,7 +129,7 @@ TEST_F(plot_panel_test, the_panel_makes_a_live_or_a_recorded_plot_item_as_asked)
         std::size_t frames;
         std::int32_t width;
     };
-    for (const case_ c : {case_{50, 400}, case_{10, 300}, case_{0, 300}}) {
+    for (const case_& c : {case_{50, 400}, case_{10, 300}, case_{0, 300}}) {
         data_.frames = std::make_unique<std::vector<recording_frame>>(frames_of(c.frames));
         data_.frame_index = std::make_unique<std::int32_t>(0);
         plots_.request(plot_view::flag_plot_item);
