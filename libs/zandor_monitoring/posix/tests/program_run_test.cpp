@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -283,6 +284,19 @@ int drawn_pixels(const picture<4>& shot, int x, int y, int width, int height)
     return count;
 }
 
+// Pixels of a clear hue (not grey): the cells coloured by their values.
+int coloured_pixels(const picture<4>& shot, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb c = pixel(shot, column, row);
+            if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 15)
+                ++count;
+        }
+    return count;
+}
+
 // Pixels where two screenshots differ.
 int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
 {
@@ -341,21 +355,35 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
                            30s));
     click(55, 52);
 
-    // The recording's rows fill the hierarchy list.
+    // The recording's host row, then its first thread's rows, opened one
+    // level at a time: the profiler rows show the recorded values.
     const int list_x = g.x + 8;
-    const int list_y = g.y + 200;
+    const int list_y = g.y + 184;
+    const int cells_x = g.x + 395;
     picture<4> loaded;
-    const bool rows = poll_until(
-        [&] { return screenshot("loaded.png", loaded) && drawn_pixels(loaded, list_x, list_y, 900, 80) > 400; }, 60s);
     std::error_code ignored;
+    const bool host_row = poll_until(
+        [&] { return screenshot("loaded.png", loaded) && drawn_pixels(loaded, list_x, list_y, 300, 16) > 100; }, 60s);
     fs::copy_file(folder_ / "loaded.png", "program_run_recording.png", fs::copy_options::overwrite_existing, ignored);
-    ASSERT_TRUE(rows) << "no rows after opening " << pair << "\n" << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(host_row) << "no rows after opening " << pair << "\n" << read_text_file(folder_ / "program.txt");
+    click(17, 192);
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("loaded.png", loaded) && drawn_pixels(loaded, list_x, list_y + 16, 300, 16) > 40; }, 30s));
+    click(27, 208);
+    const bool values = poll_until(
+        [&] { return screenshot("loaded.png", loaded) && coloured_pixels(loaded, cells_x, list_y + 40, 700, 16) > 300; },
+        30s);
+    fs::copy_file(folder_ / "loaded.png", "program_run_recording.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(values) << "no recorded values in the profiler rows";
 
-    // The next frame: the cells change.
+    // The next frame: the frame slider's text goes from 0 to 1.
     click(36, 84);
     picture<4> stepped;
     EXPECT_TRUE(poll_until(
-        [&] { return screenshot("stepped.png", stepped) && changed_pixels(loaded, stepped, list_x, list_y, 900, 80) > 20; },
+        [&] {
+            return screenshot("stepped.png", stepped) &&
+                   changed_pixels(loaded, stepped, g.x + 700, g.y + 78, 120, 16) > 10;
+        },
         30s));
     fs::copy_file(folder_ / "stepped.png", "program_run_stepped.png", fs::copy_options::overwrite_existing, ignored);
 
