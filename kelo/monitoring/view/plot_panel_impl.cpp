@@ -110,6 +110,8 @@ void fill_plot_area(plot_view& plots, wixel::container& area)
     });
     plot->set_size(plot_area_side, plot_area_side);
     area.set_size(plot_area_side, plot_area_side);
+    // The area is the plot's own size: no scroll bar may cover the plot.
+    area.set_scroll_modes(wixel::container::scroll_never, wixel::container::scroll_never);
     area.insert_item(plot.release());
 }
 
@@ -123,6 +125,7 @@ void fill_recorded_plot_area(plot_view& plots, wixel::container& area, std::size
     });
     plot->set_size(width, plot_area_side);
     area.set_size(width, plot_area_side);
+    area.set_scroll_modes(wixel::container::scroll_never, wixel::container::scroll_never);
     area.insert_item(plot.release());
 }
 

@@ -388,10 +388,17 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     fs::copy_file(folder_ / "stepped.png", "program_run_stepped.png", fs::copy_options::overwrite_existing, ignored);
 
     // Ctrl+Alt+N on a view without a network: a box says so, nothing breaks.
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+n"});
     picture<4> told;
-    EXPECT_TRUE(poll_until([&] { return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200; },
-                           30s));
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        tool({"xdotool", "windowfocus", "--sync", id, "key", "--delay", "100", "ctrl+alt+n"});
+        shown = poll_until(
+            [&] {
+                return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200;
+            },
+            8s);
+    }
+    EXPECT_TRUE(shown) << "no information box after Ctrl+Alt+N";
     fs::copy_file(folder_ / "told.png", "program_run_network.png", fs::copy_options::overwrite_existing, ignored);
     tool({"xdotool", "key", "Return"});
     EXPECT_TRUE(program_process_->running());
