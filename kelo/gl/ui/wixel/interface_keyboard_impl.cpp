@@ -81,15 +81,12 @@ event wixel_interface::shortcut_event(const shortcut& record, std::int32_t key, 
 }
 
 bool wixel_interface::fire_listed(const std::vector<shortcut>& records, std::int32_t key,
-                                  const key_modifiers_state& keys, const std::string& string_id, bool lock_rule,
-                                  bool* decided)
+                                  const key_modifiers_state& keys, const std::string& string_id, bool lock_rule)
 {
     for (const shortcut& record : records) {
         if (!shortcut_matches(record, key, keys, key_transition_))
             continue;
         // The first record that matches decides, whether it may fire or not.
-        if (decided)
-            *decided = true;
         if (lock_rule && focus_lock_ && !record.allowed_while_locked)
             return false;
         catch_event(shortcut_event(record, key, string_id));
@@ -129,7 +126,7 @@ bool wixel_interface::focus_chain_key(std::int32_t key, const key_modifiers_stat
         if (it->key_event(key, key_transition_))
             return true;
         if (const auto kept = shortcuts_by_item_.find(id); kept != shortcuts_by_item_.end())
-            if (fire_listed(kept->second, key, keys, string_id, false, nullptr))
+            if (fire_listed(kept->second, key, keys, string_id, false))
                 return true;
         // A handler that deleted its item leaves no chain to walk.
         if (alive.expired())
@@ -176,11 +173,11 @@ bool wixel_interface::keyboard_event(int key, const int& state)
             if (front->key_event(key, key_transition_))
                 used = true;
             else if (kept != shortcuts_by_item_.end())
-                used = fire_listed(kept->second, key, keys, string_id, true, nullptr);
+                used = fire_listed(kept->second, key, keys, string_id, true);
         }
     }
     if (!used)
-        used = fire_listed(global_shortcuts_, key, keys, "", true, nullptr);
+        used = fire_listed(global_shortcuts_, key, keys, "", true);
     if (!used && key == vk::escape && state == key_down && active_popup_) {
         set_popup(nullptr);
         used = true;

@@ -52,8 +52,11 @@ scroll_geometry compute_scroll_geometry(std::int32_t w, std::int32_t h, double v
     g.travel = w - 2 * g.button;
     const double start = (1.0 - visible) * value * g.travel;
     const double length = visible * g.travel;
-    g.thumb_start = g.button + (std::isfinite(start) ? static_cast<std::int32_t>(start) : 0);
-    g.thumb_length = std::isfinite(length) ? static_cast<std::int32_t>(length) : 0;
+    const auto pixels = [](double v) {
+        return std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9)) : 0;
+    };
+    g.thumb_start = g.button + pixels(start);
+    g.thumb_length = pixels(length);
     return g;
 }
 

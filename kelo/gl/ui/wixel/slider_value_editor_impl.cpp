@@ -1,7 +1,7 @@
 #include "kelo/gl/ui/wixel/slider_value_editor.h"
 
-#include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/system/cursor_ids.h"
 
@@ -14,13 +14,6 @@ namespace kelo::wixel {
 namespace {
 
 constexpr std::int32_t label_placement = 6;
-
-// Holds the editor's label until a real pop-up class takes its place.
-class editor_box final : public container {
-public:
-    editor_box() : container("", invalid_id, true, false, true, {0, 0}) {}
-    std::int32_t type() const override { return item_type::pop_up; }
-};
 
 }  // namespace
 
@@ -54,7 +47,7 @@ slider_value_editor::~slider_value_editor()
         ui->set_popup(nullptr);
 }
 
-bool slider_value_editor::open(item&, const settings& how, const placer& place,
+bool slider_value_editor::open(item& owner, const settings& how, const placer& place,
                                std::function<void(event&)> on_event)
 {
     wixel_interface* ui = wixel_interface::current();
@@ -77,7 +70,7 @@ bool slider_value_editor::open(item&, const settings& how, const placer& place,
         text->set_placement(label_placement);
     text->set_callback(on_event);
 
-    auto box = std::make_unique<editor_box>();
+    auto box = std::make_unique<pop_up>(&owner);
     box->set_callback(on_event);
     box->set_edge_margin(0);
     if (how.min_width)

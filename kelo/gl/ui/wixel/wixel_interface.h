@@ -300,7 +300,7 @@ public:
                    const font_desc& font);
     void set_text_color(const rgba& color) { text_color_ = color; }
     const rgba& get_text_color() const { return text_color_; }
-    // The colour the tint forms of set_colors_gl take.
+    // The colour the tint form of set_colors_gl uses (white as built).
     const rgba& get_tint_color() const { return base_color_; }
 
     // Pushes both matrices for a pass with or without the UI scale and the
@@ -473,7 +473,7 @@ private:
     bool interface_key(std::int32_t key, const key_modifiers_state& keys);
     bool focus_chain_key(std::int32_t key, const key_modifiers_state& keys);
     bool fire_listed(const std::vector<shortcut>& records, std::int32_t key, const key_modifiers_state& keys,
-                     const std::string& string_id, bool lock_rule, bool* decided);
+                     const std::string& string_id, bool lock_rule);
     event shortcut_event(const shortcut& record, std::int32_t key, const std::string& string_id) const;
 
     // Event delivery helpers.

@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,27 @@ TEST_F(interface_keyboard_test, keys_left_by_a_popup_go_on_to_its_owner)
         EXPECT_EQ(owner->keys.size(), type == 40 ? 0u : 1u) << type;
         ui().set_focus(nullptr);
     }
+}
+
+TEST_F(interface_keyboard_test, keys_left_by_real_popups_and_attached_widgets_reach_their_item_while_it_lives)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* owner = add_probe(*w, {20, 40}, {60, 30}, 501);
+    pop_up popup(owner);
+    widget panel("panel", 951, true, false, true, {0, 0});
+    panel.attach_to(owner);
+    for (container* box : {static_cast<container*>(&popup), static_cast<container*>(&panel)}) {
+        owner->keys.clear();
+        auto* inside = new mouse_probe("inside", 502);
+        box->insert_item(inside);
+        ui().set_focus(inside);
+        ui().keyboard_event(70, down);
+        EXPECT_EQ(owner->keys.size(), 1u) << box->type();
+        ui().set_focus(nullptr);
+    }
+    w->remove_item(owner, true);
+    EXPECT_EQ(popup.get_attached_item(), nullptr);
+    EXPECT_EQ(panel.get_attached_item(), nullptr);
 }
 
 TEST_F(interface_keyboard_test, f3_is_taken_with_any_modifiers_and_brings_windows_back)

@@ -88,6 +88,7 @@ TEST(slider_geometry, scroll_parts_and_thumb)
     // A value that is not a number keeps the thumb at its start.
     EXPECT_EQ(compute_scroll_geometry(100, 10, 0.2, nan).thumb_start, 15);
     EXPECT_EQ(compute_scroll_geometry(100, 10, nan, 0.5).thumb_length, 0);
+    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
 }
 
 TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
@@ -406,6 +407,20 @@ TEST_F(slider_test, containers_scroll_with_slider_bars)
     EXPECT_NEAR(bar->value(), 10.0 * 86.0 / (46.0 * 36.0), 1e-12);
     ui().throw_all_events();
     EXPECT_EQ(box.get_children()[1]->get_display_offset(), (point{0, -18}));
+}
+
+TEST_F(slider_test, a_scroll_bar_with_nothing_to_scroll_takes_no_step)
+{
+    test::test_container box("box", 1);
+    std::unique_ptr<slider> owned = make_scroll_bar_slider(true);
+    slider* bar = owned.get();
+    bar->set_size(50, 10);
+    box.set_scroll_bars(nullptr, std::move(owned));  // kept but not shown: a visible ratio of 0
+    mouse_state m = record(mouse_state::pressed, {5, 20}, {5, 20});
+    bar->mouse_event(m);
+    m = record(mouse_state::dragged, {5, 30}, {5, 20});
+    bar->mouse_event(m);
+    EXPECT_EQ(bar->value(), 0.0);
 }
 
 }  // namespace
