@@ -1,6 +1,11 @@
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/monitoring/view/cell_passes.h"
+#include "kelo/monitoring/view/hierarchy_commands.h"
+#include "kelo/monitoring/view/hierarchy_view.h"
 #include "kelo/monitoring/view/view_core.h"
+#include "kelo/monitoring/view/view_list.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +33,16 @@ public:
     }
     void set_cells(hierarchy_node&, const row_cells& cells) override { written += cells.texts[0].size(); }
 };
+
+// The view's profiler list, with the view's column strip.
+std::unique_ptr<kelo::wixel::list> make_list()
+{
+    kelo::wixel::wixel_interface::instance();
+    auto made = std::make_unique<kelo::wixel::list>("", 1020, true, false, true, kelo::wixel::point{0, 0});
+    made->set_column_layout(384, 80);
+    made->set_items_selection_mode(2);
+    return made;
+}
 
 void show_all_rows(view_data& data)
 {
@@ -122,6 +137,87 @@ void live_cells_pass_of_20_hosts(benchmark::State& state)
     benchmark::DoNotOptimize(rows.written);
 }
 BENCHMARK(live_cells_pass_of_20_hosts)->Unit(benchmark::kMicrosecond);
+
+// The view's frame work at the row level: a loaded recording's 200 rows are
+// made and filled with the first frame, then every step refills them.
+void load_recording_and_first_update_of_200_list_rows(benchmark::State& state)
+{
+    const recorded_pair pair;
+    for (auto _ : state) {
+        view_core view(nullptr);
+        hierarchy_view rows_view(1000, view.get_recorder());
+        const auto shown = make_list();
+        view_list rows(*shown, view, rows_view);
+        view.load_recording(pair.path, 1);
+        rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
+        benchmark::DoNotOptimize(shown->row_count());
+    }
+}
+BENCHMARK(load_recording_and_first_update_of_200_list_rows)->Unit(benchmark::kMillisecond);
+
+void recorded_update_of_200_list_rows(benchmark::State& state)
+{
+    const recorded_pair pair;
+    view_core view(nullptr);
+    hierarchy_view rows_view(1000, view.get_recorder());
+    const auto shown = make_list();
+    view_list rows(*shown, view, rows_view);
+    view.load_recording(pair.path, 1);
+    rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
+    for (auto _ : state) {
+        step_playback(view.get_data(), 1);
+        rows_view.update(hierarchy_flags::recorded_cells, view.get_data(), &rows, nullptr);
+    }
+    benchmark::DoNotOptimize(shown->row_count());
+}
+BENCHMARK(recorded_update_of_200_list_rows)->Unit(benchmark::kMicrosecond);
+
+// 20 hosts of 200 profilers: their frames arrive, one update writes 4,000
+// list rows.
+void live_update_of_20_hosts_list_rows(benchmark::State& state)
+{
+    view_core view(nullptr);
+    std::vector<profiler_message> frames(hosts);
+    for (int h = 0; h < hosts; ++h) {
+        profiler_message header;
+        header.host = "HOST-" + std::to_string(h);
+        header.timestamp = 1;
+        auto thread = std::make_shared<profiler_header_node>();
+        thread->name = "140234";
+        for (int p = 0; p < profilers; ++p) {
+            auto child = std::make_shared<profiler_header_node>();
+            child->name = "profiler_" + std::to_string(p);
+            thread->children.push_back(child);
+        }
+        header.root.children.push_back(thread);
+        view.on_header(header);
+        frames[h].host = header.host;
+        for (const auto& [id, node] : view.get_data().hosts.at(header.host)) {
+            if (node->kind != hierarchy_node::kind_profiler)
+                continue;
+            auto timed = std::make_shared<profiler>();
+            timed->set_id(id);
+            timed->get_cpu_stats().count = 12;
+            timed->get_cpu_stats().min = 0.01;
+            timed->get_cpu_stats().max = 0.2;
+            timed->get_cpu_stats().total = 0.6;
+            timed->get_cpu_stats().usage = 3.5;
+            frames[h].frame_profilers.push_back(timed);
+        }
+    }
+    hierarchy_view rows_view(1000, view.get_recorder());
+    const auto shown = make_list();
+    view_list rows(*shown, view, rows_view);
+    rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
+    for (auto _ : state) {
+        for (const auto& frame : frames)
+            view.on_frame(frame);
+        // Every host's cells, as a frame of each had been the local one.
+        rows_view.update(hierarchy_flags::live_cells, view.get_data(), &rows, nullptr);
+    }
+    benchmark::DoNotOptimize(shown->row_count());
+}
+BENCHMARK(live_update_of_20_hosts_list_rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

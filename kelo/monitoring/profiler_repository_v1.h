@@ -30,6 +30,8 @@ public:
     void reset() override;
     void set_thread_name(std::uint32_t thread_id, const std::string& name) override;
     void get_thread_usage() override;
+    // Off, the overlay is left as it is, its container id too.
+    void fill_container(wixel::container& container) override;
 
     std::int32_t get_pause_toggle_id() const { return get_container_id() + pause_toggle_offset; }
     static std::int32_t get_pause_look(bool paused) { return paused ? paused_look : running_look; }

@@ -38,4 +38,10 @@ std::string profiler_repository_v1::get_thread_name(std::uint32_t thread_id) con
 
 void profiler_repository_v1::get_thread_usage() {}
 
+void profiler_repository_v1::fill_container(wixel::container& container)
+{
+    if (is_enabled())
+        repository::fill_container(container);
+}
+
 }  // namespace kelo::monitoring

@@ -39,8 +39,8 @@ TEST_F(profiler_repositories_test, choosing_the_other_repository_switches_the_cu
     local->set_gui(std::make_unique<fake_repository_gui>(calls));
     kelo::wixel::container overlay;
     overlay.id = 500;
-    local->fill_container(overlay);
     local->set_enabled(true);
+    local->fill_container(overlay);
 
     repositories->choose(true);
     EXPECT_EQ(repositories->get_current(), repositories->get_v2().get());

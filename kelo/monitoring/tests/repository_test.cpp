@@ -21,6 +21,11 @@ TEST(repository, its_gui_builds_in_the_given_container_and_receives_events_and_u
     kelo::wixel::container container;
     container.id = 1000;
 
+    // The local repository fills its GUI only while it is on.
+    repository.fill_container(container);
+    EXPECT_EQ(repository.get_container_id(), 0);
+    EXPECT_TRUE(calls.filled.empty());
+    repository.set_enabled(true);
     repository.fill_container(container);
     EXPECT_EQ(repository.get_container_id(), 1000);
     ASSERT_EQ(calls.filled.size(), 1u);

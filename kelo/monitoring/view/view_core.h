@@ -53,8 +53,10 @@ public:
     void request_hierarchy(std::uint32_t flags) { hierarchy_flags_ |= flags; }
     // The hierarchy requests gathered so far; they are cleared.
     std::uint32_t take_hierarchy_flags() { return hierarchy_flags_.exchange(0); }
+    std::uint32_t get_hierarchy_flags() const { return hierarchy_flags_.load(); }
     void request_dirty(std::uint32_t flags) { dirty_flags_ |= flags; }
     std::uint32_t take_dirty_flags() { return dirty_flags_.exchange(0); }
+    std::uint32_t get_dirty_flags() const { return dirty_flags_.load(); }
 
 private:
     std::string local_host() const;

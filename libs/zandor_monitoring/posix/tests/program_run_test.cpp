@@ -1,3 +1,5 @@
+#include "kelo/directory_registry.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/picture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
@@ -5,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -311,6 +315,151 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
     EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Pixels of the rectangle that are neither the background nor black: text,
+// frames and coloured cells drawn there.
+int drawn_pixels(const picture<4>& shot, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb c = pixel(shot, column, row);
+            if (c.r + c.g + c.b > 200)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels of a clear hue (not grey): the cells coloured by their values.
+int coloured_pixels(const picture<4>& shot, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb c = pixel(shot, column, row);
+            if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 15)
+                ++count;
+        }
+    return count;
+}
+
+// Pixels where two screenshots differ.
+int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb p = pixel(a, column, row);
+            const rgb q = pixel(b, column, row);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
+{
+    // A recording pair made by the project's recorder, as a user would keep it.
+    const std::string records = folder_ / "records";
+    fs::create_directory(records);
+    directory_registry::instance()->set_directory(directory_registry::records_key, records);
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    directory_registry::instance()->set_directory(directory_registry::records_key, "");
+    ASSERT_FALSE(pair.empty());
+
+    // The desktop's chooser, scripted: it answers with the pair's header.
+    const std::string bin = folder_ / "bin";
+    fs::create_directory(bin);
+    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment_ = environment_with({{"DISPLAY", display_},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"},
+                                     {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+
+    program_process_ = start_program("program.txt");
+    std::string id;
+    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    picture<4> live;
+    geometry g;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            g = window_geometry(id);
+            return g.width > 600 && g.height > 300 && screenshot("live.png", live) &&
+                   is_accent_red(pixel(live, g.x + 2, g.y + 2));
+        },
+        120s));
+
+    // File, then "Open Recording": the first entry under it.
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    click(60, 33);
+    ASSERT_TRUE(poll_until([&] { return screenshot("menu.png", live) && drawn_pixels(live, g.x + 8, g.y + 46, 110, 12) > 30; },
+                           30s));
+    click(55, 52);
+
+    // The recording's host row, then its first thread's rows, opened one
+    // level at a time: the profiler rows show the recorded values.
+    const int list_x = g.x + 8;
+    const int list_y = g.y + 184;
+    const int cells_x = g.x + 395;
+    picture<4> loaded;
+    std::error_code ignored;
+    const bool host_row = poll_until(
+        [&] { return screenshot("loaded.png", loaded) && drawn_pixels(loaded, list_x, list_y, 300, 16) > 100; }, 60s);
+    fs::copy_file(folder_ / "loaded.png", "program_run_recording.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(host_row) << "no rows after opening " << pair << "\n" << read_text_file(folder_ / "program.txt");
+    click(17, 192);
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("loaded.png", loaded) && drawn_pixels(loaded, list_x, list_y + 16, 300, 16) > 40; }, 30s));
+    click(27, 208);
+    const bool values = poll_until(
+        [&] { return screenshot("loaded.png", loaded) && coloured_pixels(loaded, cells_x, list_y + 40, 700, 16) > 300; },
+        30s);
+    fs::copy_file(folder_ / "loaded.png", "program_run_recording.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(values) << "no recorded values in the profiler rows";
+
+    // The next frame: the frame slider's text goes from 0 to 1.
+    click(36, 84);
+    picture<4> stepped;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return screenshot("stepped.png", stepped) &&
+                   changed_pixels(loaded, stepped, g.x + 700, g.y + 78, 120, 16) > 10;
+        },
+        30s));
+    fs::copy_file(folder_ / "stepped.png", "program_run_stepped.png", fs::copy_options::overwrite_existing, ignored);
+
+    // Ctrl+Alt+N on a view without a network: a box says so, nothing breaks.
+    picture<4> told;
+    bool shown = false;
+    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+        tool({"xdotool", "windowfocus", "--sync", id, "key", "--delay", "100", "ctrl+alt+n"});
+        shown = poll_until(
+            [&] {
+                return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200;
+            },
+            8s);
+    }
+    EXPECT_TRUE(shown) << "no information box after Ctrl+Alt+N";
+    fs::copy_file(folder_ / "told.png", "program_run_network.png", fs::copy_options::overwrite_existing, ignored);
+    tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(program_process_->running());
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    const std::string log = log_text(folder_.path());
+    EXPECT_EQ(log.find("could not be opened"), std::string::npos) << log;
 }
 
 }  // namespace

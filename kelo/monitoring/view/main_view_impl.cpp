@@ -1,0 +1,225 @@
+#include "kelo/monitoring/view/main_view.h"
+
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/monitoring/profiler_repositories.h"
+#include "kelo/monitoring/view/hierarchy_commands.h"
+#include "kelo/monitoring/view/playback_controls.h"
+#include "kelo/monitoring/view/plot_panel.h"
+#include "kelo/monitoring/view/view_list.h"
+#include "kelo/timing/time.h"
+
+#include <algorithm>
+
+namespace kelo::monitoring {
+
+namespace {
+
+constexpr std::uint32_t relayout_bits = view_core::dirty_playback | view_core::dirty_plot_size |
+                                        view_core::dirty_hierarchy_size | view_core::dirty_view_size;
+
+repository* current_repository()
+{
+    auto* repositories = profiler_repositories::instance();
+    return repositories ? repositories->get_current() : nullptr;
+}
+
+wixel::container* as_container(wixel::item* it)
+{
+    return it && it->base_type() == wixel::base_type::container ? static_cast<wixel::container*>(it) : nullptr;
+}
+
+cell_scale current_cell_scale()
+{
+    auto* repositories = profiler_repositories::instance();
+    if (!repositories)
+        return {};
+    return {repositories->get_color_scale(), repositories->get_color_threshold()};
+}
+
+}  // namespace
+
+main_view::main_view(const std::shared_ptr<profiler_network_manager>& manager)
+    : manager_(manager),
+      core_(std::make_unique<view_core>(manager)),
+      hierarchy_(std::make_unique<hierarchy_view>(0, core_->get_recorder()))
+{
+    if (!manager_)
+        return;
+    // The dialog's rows are widgets: the main thread refreshes them.
+    servers_connection_ = manager_->get_mesh_network().servers_changed.connect([this] { servers_changed_ = true; });
+}
+
+main_view::~main_view()
+{
+    servers_connection_.reset();
+    // The core releases its own connections before anything else and stops
+    // a running recording.
+    core_.reset();
+}
+
+wixel::container* main_view::find_profiling_widget() const
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (!ui)
+        return nullptr;
+    return as_container(ui->get_item(base_id_ + id_profiling, wixel::item_type::widget));
+}
+
+void main_view::show(bool visible)
+{
+    if (wixel::container* profiling = find_profiling_widget()) {
+        profiling->set_visible(visible);
+        update();
+    }
+}
+
+void main_view::enable(bool on)
+{
+    if (repository* current = current_repository())
+        current->set_enabled(on);
+    if (!on)
+        stop_recording_and_tell();
+}
+
+void main_view::switch_profiling_off()
+{
+    enable(false);
+}
+
+void main_view::update()
+{
+    wixel::container* profiling = find_profiling_widget();
+    if (!profiling)
+        return;
+    if (servers_changed_.exchange(false) && servers_refresh_)
+        servers_refresh_();
+    if (!profiling->visibility()) {
+        switch_profiling_off();
+        return;
+    }
+    if (wixel::container* parent = as_container(profiling->get_parent()); parent && parent->is_minimized()) {
+        switch_profiling_off();
+        return;
+    }
+    repository* current = current_repository();
+    wixel::item* enable_toggle = profiling->get_item(base_id_ + id_enable, wixel::item_type::toggle);
+    if (current && !current->is_enabled() && enable_toggle && profiling->get_toggle_value(base_id_ + id_enable) &&
+        !get_data().is_playing())
+        current->set_enabled(true);
+
+    wixel::container* panel = as_container(profiling->get_item(base_id_ + id_panel, wixel::item_type::widget));
+    if (!panel)
+        return;
+    hierarchy_->set_base_id(base_id_);
+    if (const std::uint32_t flags = core_->take_hierarchy_flags()) {
+        const std::unique_ptr<hierarchy_rows> rows = make_rows(*panel);
+        hierarchy_->update(flags, get_data(), rows.get(), panel, current_cell_scale());
+    }
+    if (get_plots().get_flags() != 0)
+        refresh_plot_panel(get_plots(), get_data(), *panel, base_id_);
+    update_controls();
+    if (const std::uint32_t dirty = core_->take_dirty_flags()) {
+        if (dirty & view_core::dirty_recording)
+            update_resume_entry(*profiling);
+        if (dirty & relayout_bits)
+            relayout_hierarchy(*profiling, *panel);
+    }
+}
+
+void main_view::update_controls()
+{
+    std::lock_guard<std::recursive_mutex> guard(get_view_lock());
+    if (!(core_->get_dirty_flags() & view_core::dirty_playback))
+        return;
+    wixel::container* profiling = find_profiling_widget();
+    if (!profiling)
+        return;
+    const playback_controls state = make_playback_controls(get_data());
+    if (wixel::item* live = profiling->get_item(base_id_ + id_live_controls, wixel::item_type::widget))
+        live->set_enabled(!state.playing);
+    if (wixel::item* playback = profiling->get_item(base_id_ + id_playback_controls, wixel::item_type::widget))
+        playback->set_enabled(state.playing);
+    if (state.playing)
+        apply_frame_slider(*profiling, base_id_ + id_frame_slider, state);
+}
+
+void main_view::update_resume_entry(wixel::container& profiling)
+{
+    const std::int32_t id = base_id_ + id_resume_live;
+    wixel::item* entry = nullptr;
+    if (const auto& menu = profiling.get_menu())
+        entry = menu->get_item(id, wixel::item_type::menu_button);
+    if (!entry)
+        entry = profiling.get_item(id, wixel::item_type::menu_button);
+    if (entry)
+        entry->set_enabled(get_data().header != nullptr);
+}
+
+void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container& panel)
+{
+    wixel::item* hierarchy = panel.get_item(base_id_ + id_hierarchy, wixel::item_type::widget);
+    if (!hierarchy || !hierarchy->get_parent())
+        return;
+    const std::int32_t height = profiling.height() - hierarchy->get_parent()->position().y;
+    hierarchy->set_height(height);
+    hierarchy->set_min_height(height);
+    hierarchy->set_max_height(height);
+    wixel::item* list = panel.get_item(base_id_ + id_list, wixel::item_type::list);
+    if (!list)
+        return;
+    const wixel::container* list_parent = as_container(list->get_parent());
+    const std::int32_t spacing = list_parent ? list_parent->get_inner_spacing() : 0;
+    list->set_max_height(height - spacing - list->position().y);
+}
+
+bool main_view::load_recording(const std::string& path)
+{
+    repository* current = current_repository();
+    if (current && current->is_enabled())
+        current->set_enabled(false);
+    stop_recording_and_tell();
+    if (!core_->load_recording(path, get_system_time_ms()))
+        return false;
+    on_playback_frame();
+    return true;
+}
+
+void main_view::close_recording()
+{
+    core_->close_recording();
+}
+
+void main_view::on_playback_frame()
+{
+    std::lock_guard<std::recursive_mutex> guard(get_view_lock());
+    std::lock_guard<std::recursive_mutex> data_guard(get_data().lock);
+    if (!get_data().frame_index)
+        return;
+    get_plots().set_cursor(static_cast<float>(*get_data().frame_index));
+    core_->request_hierarchy(hierarchy_flags::recorded_cells);
+    get_plots().request(plot_view::flag_curves);
+}
+
+std::unique_ptr<hierarchy_rows> main_view::make_rows(wixel::container& panel)
+{
+    auto* found = dynamic_cast<wixel::list*>(panel.get_item(base_id_ + id_list, wixel::item_type::list));
+    if (!found)
+        return nullptr;
+    hierarchy_->set_base_id(base_id_);
+    return std::make_unique<view_list>(*found, *core_, *hierarchy_);
+}
+
+std::unique_ptr<hierarchy_list_port> main_view::make_list_port()
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    auto* found = ui ? dynamic_cast<wixel::list*>(ui->get_item(base_id_ + id_list, wixel::item_type::list)) : nullptr;
+    if (!found)
+        return nullptr;
+    hierarchy_->set_base_id(base_id_);
+    return std::make_unique<view_list>(*found, *core_, *hierarchy_);
+}
+
+}  // namespace kelo::monitoring

@@ -1,0 +1,395 @@
+#include "kelo/monitoring/view/main_view.h"
+
+#include "kelo/directory_registry.h"
+#include "kelo/gl/file_chooser.h"
+#include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/slider.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/toggle.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/monitoring/profiler_repositories.h"
+#include "kelo/monitoring/shared_thread_map.h"
+#include "kelo/monitoring/view/network_dialog_model.h"
+#include "kelo/monitoring/view/network_settings_checks.h"
+#include "kelo/monitoring/view/plot_panel.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/monitoring/view/view_commands.h"
+#include "kelo/network/mesh_network.h"
+#include "kelo/tests/support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kelo::monitoring;
+namespace wixel = kelo::wixel;
+namespace flags = kelo::monitoring::hierarchy_flags;
+
+namespace {
+
+constexpr std::int32_t base = 1000;
+
+// A chooser that answers with a path set by the test.
+class scripted_chooser : public kelo::gl::file_chooser {
+public:
+    std::string answer;
+    int asked = 0;
+    kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request&) override
+    {
+        ++asked;
+        kelo::gl::file_chooser_answer result;
+        result.result = answer.empty() ? kelo::gl::file_chooser_answer::outcome::cancelled
+                                       : kelo::gl::file_chooser_answer::outcome::chosen;
+        result.path = answer;
+        return result;
+    }
+};
+
+class main_view_commands_test : public wixel::test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        wixel_fixture::SetUp();
+        previous_folder_ = kelo::directory_registry::instance()->get_directory(kelo::directory_registry::records_key);
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, folder_.path());
+        current()->set_enabled(false);
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        current()->set_enabled(false);
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, previous_folder_);
+        wixel_fixture::TearDown();
+    }
+
+    static kelo::monitoring::repository* current() { return profiler_repositories::instance()->get_current(); }
+
+    void make_view(std::shared_ptr<profiler_network_manager> manager = nullptr)
+    {
+        view_ = std::make_unique<main_view>(manager);
+        view_->set_base_id(base);
+        view_->set_information_box_hook([this](const std::string& text, bool, bool) { boxes_.push_back(text); });
+        view_->set_file_chooser(chooser_);
+    }
+
+    // The parts of the "Profiling" tree the commands look for.
+    void make_controls()
+    {
+        profiling_ = new wixel::widget("Profiling", base + 1, true, false, true, {});
+        ui().insert_container(profiling_);
+        profiling_->insert_item(new wixel::toggle("Enable", base + 29, true));
+        record_ = new wixel::toggle("", base + 30, false);
+        record_->set_look(86);
+        profiling_->insert_item(record_);
+        slider_ = new wixel::slider("", base + 35, 0.0, 0.0, 100.0);
+        profiling_->insert_item(slider_);
+        auto* plot = new wixel::widget("Plot", base + 36, true, true, true, {});
+        auto* scale = new wixel::widget("", base + 39, true, false, true, {});
+        plot->insert_item(scale);
+        profiling_->insert_item(plot);
+        fill_scale(view_->get_plots(), *scale, base);
+    }
+
+    bool send(std::int32_t offset, std::int32_t kind = 12, bool value = false, const std::string& text = "",
+              bool from_network = false)
+    {
+        wixel::event e;
+        e.id = base + offset;
+        e.event_type = kind;
+        e.b_value = value;
+        e.s_value = text;
+        e.network_event = from_network;
+        return view_->wixel_event(e);
+    }
+
+    std::int32_t shown_frame() { return *view_->get_data().frame_index; }
+    std::string plot_max_text()
+    {
+        return profiling_->get_item(base + 38, wixel::label::type_code)->get_name();
+    }
+
+    kelo::test::temp_folder folder_;
+    std::string previous_folder_;
+    std::shared_ptr<scripted_chooser> chooser_ = std::make_shared<scripted_chooser>();
+    std::vector<std::string> boxes_;
+    std::unique_ptr<main_view> view_;
+    wixel::widget* profiling_ = nullptr;
+    wixel::toggle* record_ = nullptr;
+    wixel::slider* slider_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(main_view_commands_test, ids_outside_the_table_are_refused_and_resizes_only_count_when_they_are_resizes)
+{
+    make_view();
+    view_->get_core().take_dirty_flags();
+    view_->get_core().take_hierarchy_flags();
+    view_->get_plots().clear_flags();
+    EXPECT_FALSE(send(0));
+    EXPECT_FALSE(send(4));
+    EXPECT_FALSE(send(53));
+    EXPECT_FALSE(send(63));
+    EXPECT_TRUE(send(1, 12));
+    EXPECT_EQ(view_->get_core().take_dirty_flags(), 0u);
+    EXPECT_TRUE(send(1, 9));
+    EXPECT_EQ(view_->get_core().take_dirty_flags(), view_core::dirty_view_size);
+    EXPECT_TRUE(send(17, 9));
+    EXPECT_EQ(view_->get_core().take_dirty_flags(), view_core::dirty_plot_size | view_core::dirty_hierarchy_size);
+    EXPECT_EQ(view_->get_plots().get_flags(), plot_view::flag_height);
+    EXPECT_TRUE(send(36, 9));
+    EXPECT_EQ(view_->get_core().take_dirty_flags(), view_core::dirty_plot_size);
+    EXPECT_EQ(view_->get_core().take_hierarchy_flags(), flags::panel_height);
+}
+
+TEST_F(main_view_commands_test, a_recording_opened_through_the_chooser_is_stepped_within_its_frames)
+{
+    make_view();
+    make_controls();
+    chooser_->answer = test::record_fixture_pair(3);
+    ASSERT_FALSE(chooser_->answer.empty());
+
+    // From the network: no dialog.
+    EXPECT_TRUE(send(8, 0, false, "", true));
+    EXPECT_EQ(chooser_->asked, 0);
+    EXPECT_TRUE(send(8, 0));
+    EXPECT_EQ(chooser_->asked, 1);
+    ASSERT_TRUE(view_->get_data().is_playing());
+    EXPECT_EQ(shown_frame(), 0);
+
+    EXPECT_TRUE(send(33));
+    EXPECT_EQ(shown_frame(), 0);
+    send(34);
+    send(34);
+    send(34);
+    EXPECT_EQ(shown_frame(), 2);
+    send(33, 12, false, "", true);
+    EXPECT_EQ(shown_frame(), 2);
+
+    struct case_ {
+        double value;
+        std::int32_t frame;
+    };
+    for (const case_& c : {case_{2.49, 2}, case_{0.5, 1}, case_{-1.0, 0}, case_{2.5, 2}, case_{1.5, 2}}) {
+        slider_->set_value(c.value, true);
+        send(35);
+        EXPECT_EQ(shown_frame(), c.frame) << c.value;
+    }
+
+    // Back to live; a second resume finds nothing to close.
+    EXPECT_TRUE(send(7, 0));
+    EXPECT_FALSE(view_->get_data().is_playing());
+    view_->get_core().take_dirty_flags();
+    EXPECT_TRUE(send(7, 0));
+    EXPECT_EQ(view_->get_core().take_dirty_flags(), 0u);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(main_view_commands_test, with_nothing_loaded_steps_slider_and_resume_do_nothing)
+{
+    make_view();
+    make_controls();
+    view_->get_core().take_dirty_flags();
+    for (const std::int32_t offset : {33, 34, 35, 7})
+        EXPECT_TRUE(send(offset));
+    EXPECT_FALSE(view_->get_data().is_playing());
+    EXPECT_EQ(view_->get_core().take_dirty_flags(), 0u);
+    EXPECT_EQ(view_->get_core().take_hierarchy_flags(), 0u);
+}
+
+TEST_F(main_view_commands_test, a_file_that_is_no_recording_is_refused_with_a_word)
+{
+    make_view();
+    const std::string bad = folder_ / "bad.kvr";
+    std::filesystem::create_directories(folder_.path());
+    { std::ofstream(bad) << "not json"; }
+    EXPECT_TRUE(send(9, 0, true, bad));
+    EXPECT_FALSE(view_->get_data().is_playing());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find(bad), std::string::npos);
+    // Without its flag the event loads nothing.
+    EXPECT_TRUE(send(9, 0, false, bad));
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(main_view_commands_test, record_follows_what_the_recorder_did)
+{
+    make_view();
+    make_controls();
+    const wixel::extent size = record_->size();
+
+    // Profiling off: nothing starts, the toggle stays off and says why.
+    record_->set_value(true);
+    send(30, 12, true);
+    EXPECT_FALSE(view_->get_recorder()->is_recording());
+    EXPECT_FALSE(record_->value());
+    EXPECT_EQ(record_->get_skin_type(), 86);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], record_needs_profiling_text);
+
+    send(29, 12, true);
+    ASSERT_TRUE(current()->is_enabled());
+    EXPECT_TRUE(record_->enabled());
+    send(30, 12, true);
+    EXPECT_TRUE(view_->get_recorder()->is_recording());
+    EXPECT_TRUE(record_->value());
+    EXPECT_EQ(record_->get_skin_type(), 87);
+    EXPECT_EQ(record_->size(), size);
+    const std::string data = view_->get_recorder()->get_data_path();
+
+    // "Enable" off stops it; no frame was recorded, so nothing is left.
+    send(29, 12, false);
+    EXPECT_FALSE(current()->is_enabled());
+    EXPECT_FALSE(view_->get_recorder()->is_recording());
+    EXPECT_FALSE(record_->enabled());
+    EXPECT_FALSE(record_->value());
+    EXPECT_EQ(record_->get_skin_type(), 86);
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[1], record_empty_removed_text);
+    EXPECT_FALSE(std::filesystem::exists(data));
+
+    // From the network: ignored.
+    send(29, 12, true);
+    send(30, 12, true, "", true);
+    EXPECT_FALSE(view_->get_recorder()->is_recording());
+}
+
+TEST_F(main_view_commands_test, loading_a_recording_stops_a_running_one_and_resets_the_toggle)
+{
+    make_view();
+    make_controls();
+    const std::string pair = test::record_fixture_pair(2);
+    send(29, 12, true);
+    send(30, 12, true);
+    ASSERT_TRUE(view_->get_recorder()->is_recording());
+    send(9, 0, true, pair);
+    EXPECT_TRUE(view_->get_data().is_playing());
+    EXPECT_FALSE(view_->get_recorder()->is_recording());
+    EXPECT_FALSE(record_->value());
+    EXPECT_EQ(record_->get_skin_type(), 86);
+}
+
+TEST_F(main_view_commands_test, the_plot_maximum_takes_only_numbers_above_the_minimum)
+{
+    make_view();
+    make_controls();
+    auto* field = profiling_->get_item(base + 38, wixel::label::type_code);
+    ASSERT_NE(field, nullptr);
+    field->set_label("200");
+    send(38, 7);
+    EXPECT_DOUBLE_EQ(view_->get_plots().get_y_max(), 200.0);
+    EXPECT_EQ(plot_max_text(), "200");
+
+    for (const char* refused : {"", "0", "-5", "abc"}) {
+        profiling_->get_item(base + 38, wixel::label::type_code)->set_label(refused);
+        send(38, 7);
+        EXPECT_DOUBLE_EQ(view_->get_plots().get_y_max(), 200.0) << refused;
+        EXPECT_EQ(plot_max_text(), "200") << refused;
+    }
+    profiling_->get_item(base + 38, wixel::label::type_code)->set_label("200.0004");
+    view_->get_plots().clear_flags();
+    send(38, 7);
+    EXPECT_DOUBLE_EQ(view_->get_plots().get_y_max(), 200.0);
+    EXPECT_EQ(view_->get_plots().get_flags(), 0u);
+}
+
+TEST_F(main_view_commands_test, a_view_without_network_says_so_instead_of_showing_settings)
+{
+    make_view();
+    EXPECT_TRUE(send(55, 0));
+    EXPECT_EQ(ui().get_item(base + 56, wixel::widget::type_code), nullptr);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], no_network_text);
+    // The settings file commands and the dialog's own ids have nothing to act on.
+    send(6, 0);
+    send(5, 0);
+    EXPECT_EQ(chooser_->asked, 0);
+    send(58, 12, false);
+    send(61, 7, false, "239.1.1.1");
+    send(62, 7, false, "6000");
+    EXPECT_EQ(boxes_.size(), 3u);
+}
+
+TEST_F(main_view_commands_test, the_network_dialog_shows_the_hosts_and_checks_what_is_typed)
+{
+    auto manager = std::make_shared<profiler_network_manager>(std::make_shared<shared_thread_map>());
+    kelo::network::mesh_network& mesh = manager->get_mesh_network();
+    const std::string local = mesh.get_server_name();
+    mesh.set_servers(local, {{local, "127.0.0.1", false}, {"ZZ_OTHER", "127.0.0.2", false}});
+    make_view(manager);
+    EXPECT_TRUE(send(55, 0));
+    auto* dialog = dynamic_cast<wixel::container*>(ui().get_item(base + 56, wixel::widget::type_code));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->get_name(), "Profiler Network Settings");
+    auto* servers = dynamic_cast<wixel::container*>(dialog->get_item(base + 57, wixel::widget::type_code));
+    ASSERT_NE(servers, nullptr);
+    ASSERT_EQ(servers->child_count(), 2u);
+    EXPECT_EQ(servers->get_children()[0]->get_name(), "(local) " + local);
+    EXPECT_EQ(servers->get_children()[0]->get_string_id(), local + " " + local);
+    EXPECT_EQ(servers->get_children()[1]->get_name(), "ZZ_OTHER");
+    EXPECT_FALSE(dynamic_cast<wixel::toggle*>(servers->get_children()[1])->value());
+    auto* advanced = dynamic_cast<wixel::container*>(dialog->get_item(base + 59, wixel::widget::type_code));
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_TRUE(advanced->is_minimized());
+    wixel::item* address = dialog->get_item(base + 61, wixel::label::type_code);
+    wixel::item* port = dialog->get_item(base + 62, wixel::label::type_code);
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(address->get_name(), mesh.get_multicast_ip());
+    EXPECT_EQ(port->get_name(), std::to_string(mesh.get_port()));
+
+    const std::string group = mesh.get_multicast_ip();
+    address->set_label("224..0.0.1");
+    send(61, 7, false, "224..0.0.1");
+    EXPECT_EQ(mesh.get_multicast_ip(), group);
+    EXPECT_EQ(address->get_name(), group);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], invalid_multicast_address_text);
+    send(61, 7, false, "239.255.255.255");
+    EXPECT_EQ(mesh.get_multicast_ip(), "239.255.255.255");
+
+    send(62, 7, false, "65535");
+    EXPECT_EQ(boxes_.back(), invalid_port_text);
+    EXPECT_EQ(port->get_name(), std::to_string(mesh.get_port()));
+    send(62, 7, false, "5000");
+    EXPECT_EQ(mesh.get_port(), 5000);
+
+    // The other host may now send here; a second open only refreshes.
+    wixel::event checked;
+    checked.id = base + 58;
+    checked.string_id = "ZZ_OTHER " + local;
+    checked.b_value = true;
+    view_->wixel_event(checked);
+    EXPECT_TRUE(mesh.has_destination("ZZ_OTHER", local));
+    send(55, 0);
+    EXPECT_EQ(ui().get_items(base + 56, wixel::widget::type_code).size(), 1u);
+    EXPECT_TRUE(dynamic_cast<wixel::toggle*>(servers->get_children()[1])->value());
+
+    // Saved and loaded through the commands.
+    mesh.set_port(5123);
+    send(6, 0);
+    const std::string saved = folder_ / "default_project.kv";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    mesh.set_port(6000);
+    chooser_->answer = saved;
+    send(5, 0);
+    EXPECT_EQ(mesh.get_port(), 5123);
+}
+
+TEST_F(main_view_commands_test, the_information_box_pops_up_with_one_ok_button)
+{
+    make_view();
+    view_->set_information_box_hook(nullptr);
+    send(55, 0);
+    ASSERT_EQ(ui().get_popups().size(), 1u);
+    auto* box = dynamic_cast<wixel::message_box*>(ui().get_popups()[0]);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->get_title(), "Information Box");
+    EXPECT_EQ(box->get_id(), wixel::invalid_id);
+}

@@ -1,0 +1,118 @@
+#include "kelo/monitoring/view/view_list.h"
+
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+
+namespace kelo::monitoring {
+
+namespace {
+
+constexpr wixel::rgba clear_color{0.0, 0.0, 0.0, 0.0};
+
+wixel::item* cell_of(const hierarchy_node& node, std::int32_t label_id)
+{
+    if (!node.row || !node.row->get_parent())
+        return nullptr;
+    wixel::item* row = node.row->get_parent();
+    if (row->base_type() != wixel::base_type::container)
+        return nullptr;
+    return static_cast<wixel::container*>(row)->get_item(label_id, wixel::item_type::label);
+}
+
+}  // namespace
+
+void view_list::lock_update()
+{
+    list_.lock_update();
+}
+
+void view_list::unlock_update(bool relayout)
+{
+    list_.unlock_update(relayout);
+}
+
+void view_list::clear()
+{
+    list_.clear();
+}
+
+void view_list::remove_row(hierarchy_node& node)
+{
+    if (node.row)
+        list_.remove_item(node.row);
+    node.row = nullptr;
+}
+
+void view_list::add_row(hierarchy_node& node, const row_look& look, bool expand)
+{
+    auto* entry = new wixel::list_item(look.name, wixel::invalid_id);
+    entry->set_tooltip(look.name);
+    entry->set_look(row_look::toggle_look);
+    entry->set_automatic_color(false);
+    entry->set_colors(clear_color, clear_color);
+    entry->set_text_color(look.text_color);
+    entry->set_column_skin_type(look.column_skin);
+    // Ids above 2^31 come back unchanged through the cast.
+    entry->set_custom_id(static_cast<std::int32_t>(look.custom_id));
+    entry->set_column_texts(look.column_texts);
+    entry->set_min_size(look.width, entry->height());
+    entry->set_max_size(look.width, entry->height());
+    if (expand) {
+        entry->set_collapsed(false);
+        entry->compute_size();
+    }
+    const auto parent = node.parent.lock();
+    if (look.top_level || !parent || !parent->row)
+        list_.insert_item(entry);
+    else
+        list_.insert_item_under(parent->row, entry);
+    node.row = entry;
+}
+
+bool view_list::has_cells(const hierarchy_node& node) const
+{
+    return node.row && !node.row->get_column_texts().empty();
+}
+
+void view_list::set_cells(hierarchy_node& node, const row_cells& cells)
+{
+    for (std::int32_t k = 0; k < cell_column_count; ++k) {
+        if (wixel::item* cell = cell_of(node, k + 1)) {
+            const auto index = static_cast<std::size_t>(k);
+            cell->set_label(cells.texts[index]);
+            cell->set_colors(cells.colors[index], cells.colors[index]);
+        }
+    }
+}
+
+void view_list::set_swatch(hierarchy_node& node, const cell_color& color)
+{
+    if (wixel::item* swatch = cell_of(node, swatch_label_id)) {
+        swatch->set_label("");
+        swatch->set_colors(color, color);
+    }
+}
+
+std::vector<std::uint32_t> view_list::get_selected_ids() const
+{
+    std::vector<std::uint32_t> ids;
+    for (const wixel::list_item* entry : list_.get_selected_items()) {
+        if (entry)
+            ids.push_back(static_cast<std::uint32_t>(entry->get_custom_id()));
+    }
+    return ids;
+}
+
+void view_list::clear_rows()
+{
+    rows_view_.clear_rows(core_.get_data(), *this);
+}
+
+void view_list::rebuild_rows()
+{
+    rows_view_.rebuild_rows(core_.get_hierarchy_flags(), core_.get_data(), *this, false);
+}
+
+}  // namespace kelo::monitoring
