@@ -13,11 +13,13 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the program's end-to-end run: keys sent to it, the screen read back
+  xdotool imagemagick x11-utils
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--run" ]; then
-  # the open-file dialog's chooser
-  packages+=(zenity)
+  # the open-file dialog's chooser; the log file opened with the desktop's program
+  packages+=(zenity xdg-utils)
 fi
 
 missing=()

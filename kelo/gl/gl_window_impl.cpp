@@ -55,6 +55,12 @@ bool gl_window::base_window_event(std::uint32_t message, std::uint64_t wparam, s
     case wm_killfocus:
         if (system_tools* tools = system_tools::instance())
             tools->set_cursor_shape(cursor_id::arrow);
+        if (message == wm_killfocus) {
+            // A button held now is released where this window never hears of it.
+            platform::capture_mouse(false);
+            if (window_input* input = input_target())
+                input->focus_lost();
+        }
         return true;
 
     case wm_keydown:

@@ -97,7 +97,8 @@ TEST_F(window_procedure, messages_reach_the_toolkit_as_the_table_says)
          {"mouse_input 0 0 1 6"}},
         {wm_mousehover, 0, make_lparam(1, 1), true, {}},
         {wm_setfocus, 0, 0, true, {}},
-        {wm_killfocus, 0, 0, true, {}},
+        // A button held while the focus goes may be released elsewhere.
+        {wm_killfocus, 0, 0, true, {"focus_lost"}},
         // Right and middle double clicks, and what the table does not list, go on.
         {wm_rbuttondblclk, mk_rbutton, make_lparam(3, 4), false, {}},
         {wm_mbuttondblclk, mk_mbutton, make_lparam(3, 4), false, {}},

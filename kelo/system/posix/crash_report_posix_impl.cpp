@@ -190,8 +190,10 @@ bool install_alternate_stack()
     // Room for the handler even when the crash is a stack overflow.
     const long minimum = ::sysconf(_SC_SIGSTKSZ);
     const std::size_t size = static_cast<std::size_t>(minimum > 65536 ? minimum : 65536);
-    // Kept for the life of the process.
-    void* memory = std::malloc(size);
+    // Kept for the life of the process, and held here so that a leak check
+    // at exit still sees it in use.
+    static void* memory = nullptr;
+    memory = std::malloc(size);
     if (!memory)
         return false;
     stack_t stack{};

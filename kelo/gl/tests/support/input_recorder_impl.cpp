@@ -40,6 +40,11 @@ bool input_recorder::treat_char_input(char c)
     return true;
 }
 
+void input_recorder::focus_lost()
+{
+    calls_.push_back("focus_lost");
+}
+
 std::vector<std::string> input_recorder::take()
 {
     std::vector<std::string> taken;

@@ -208,6 +208,39 @@ public:
     // Pop-ups that hold the focus for themselves say so.
     virtual bool is_modal() const { return modal_; }
 
+    // ---- Mouse and window behaviour (container_mouse_impl.cpp, container_window_impl.cpp) ----
+    // Close on Ctrl+F4 after the item's own shortcuts.
+    bool key_event(std::int32_t key, const std::int32_t& key_state) override;
+    // The wheel, moving by the bar, the title-bar buttons, the resize grip
+    // and title editing; what it does not use goes to the application's
+    // mouse callback. True when used.
+    bool mouse_event(mouse_state& state) override;
+    // The sizing cursor over the resize grip.
+    void mouse_on(const point& local) override;
+    void mouse_out() override;
+    // Replays kinds 7, 9, 18, 19 and 20 for this container's id.
+    void process_event(const event& e) override;
+    // Opens the in-place title editor as the active pop-up.
+    void start_title_edit();
+    // The editor's end: kind 7 takes the text, kind 23 keeps the old title.
+    void on_title_editor_event(const event& e);
+    // Remembers size and content size (and those of the sub-containers that
+    // do not resize themselves) for leaving the maximised state.
+    void save_reference_sizes();
+    void save_descendant_reference_sizes();
+    bool is_title_editable() const { return title_editable_; }
+    void set_title_editable(bool value) { title_editable_ = value; }
+    bool is_editing_title() const { return editing_title_; }
+    container* get_title_editor() const { return label_editor_w_.get(); }
+    bool has_help_button() const { return help_button_; }
+    void set_help_button(bool value) { help_button_ = value; }
+    std::int32_t get_resize_corner() const { return resize_corner_; }
+    void set_resize_corner(std::int32_t corner) { resize_corner_ = corner; }
+    bool is_moving() const { return moving_; }
+    bool is_resizing() const { return resizing_; }
+    std::optional<extent> get_old_size() const { return old_size_; }
+    std::optional<extent> get_old_content_size() const { return old_content_size_; }
+
     // ---- Layout file (container_layout_file_impl.cpp) ----
     void load(std::istream& stream) override;
     void save(std::ostream& stream) override;
@@ -281,6 +314,24 @@ protected:
     bool modal_ = false;
 
 private:
+    // Steps of mouse_event.
+    bool press_left(const point& local, bool alt);
+    bool release_left(const mouse_state& m);
+    bool double_click_left(const point& local, bool alt);
+    bool move_left(const mouse_state& m);
+    bool report_unused(const mouse_state& m);
+    void start_moving();
+    bool start_resizing(const point& local);
+    // 1 for the first title-bar button from the right; 0 for none.
+    std::int32_t title_button_at(const point& local) const;
+    bool in_title_bar(const point& local) const;
+    void run_title_button(std::int32_t kind, const mouse_state& m);
+    // A move or resize step ends the maximised state of the window it is in.
+    void leave_maximized_flag();
+    void mouse_move(const mouse_state& m);
+    void resize_step(const mouse_state& m);
+    void toggle_minimized();
+
     // Drawing steps of container_draw.
     void paint_background(const point& origin, float alpha, bool front);
     void draw_children(const point& origin, float alpha);

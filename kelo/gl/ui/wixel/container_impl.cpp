@@ -116,7 +116,8 @@ void container::hide()
 
 void container::minimize()
 {
-    // The window behaviour (bar size, events) plugs in here.
+    if (minimized_)
+        return;
     minimized_ = true;
     if (parent_)
         parent_->compute_size();

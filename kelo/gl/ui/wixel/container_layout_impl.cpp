@@ -325,6 +325,7 @@ void container::enter_maximized(const point& position, const extent& size)
     old_position_ = position_;
     old_size_ = size_;
     old_content_size_ = content_size_;
+    save_descendant_reference_sizes();
     auto_resize_ = false;
     position_ = position;
     placement_ = 0;

@@ -7,8 +7,11 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace kelo::wixel {
+
+class wixel_interface;
 
 // Where a texture of tw x th lands in a w x h rectangle at (x, y).
 struct icon_fit {
@@ -56,11 +59,15 @@ public:
     icon_fit texture_rectangle(const point& origin) const;
     // The placeholder's two boxes, written by internal_update.
     const gl::gl_vertex_array<gl::vertex_v2f>& placeholder_vertices() const { return vertices_; }
+    // Where the placeholder's centred label text starts (its baseline);
+    // nothing without a font.
+    std::optional<point> label_position(const point& origin) const;
 
 private:
     void take_clone(const gl::texture& t);
     void draw_texture(const point& origin, float alpha);
     void draw_placeholder(const point& origin, float alpha);
+    void draw_centred_label(wixel_interface& ui, const point& origin, float alpha);
 
     std::unique_ptr<gl::texture> texture_;
     texture_source source_;

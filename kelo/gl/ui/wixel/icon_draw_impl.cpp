@@ -2,11 +2,18 @@
 #include "kelo/gl/ui/wixel/icon.h"
 
 #include "kelo/gl/gl.h"
+#include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/scoped_debug_group.h"
+#include "kelo/gl/ui/wixel/program_scope.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+
+#include <optional>
 
 namespace kelo::wixel {
 
 namespace {
+
+namespace colorize = gl::cg::colorize_mode;
 
 constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
 constexpr std::uint32_t triangle_strip = 5;
@@ -56,7 +63,15 @@ void icon::on_draw(const point& origin, float alpha)
 
 void icon::draw_texture(const point& origin, float alpha)
 {
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    wixel_interface* ui = wixel_interface::current();
+    std::optional<program_scope> programs;
+    if (ui) {
+        programs.emplace(*ui);
+        ui->enable_fragment_program(texture_.get());
+        ui->set_colors_gl(colorize::texture, alpha, 1.0f, true);
+    } else {
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    }
     const bool saved_flip = texture_->get_vertical_flip();
     texture_->set_vertical_flip(flip_texture_);
     const icon_fit fit = texture_rectangle(origin);
@@ -64,25 +79,47 @@ void icon::draw_texture(const point& origin, float alpha)
     texture_->set_vertical_flip(saved_flip);
 }
 
-void icon::draw_placeholder(const point&, float alpha)
+void icon::draw_placeholder(const point& origin, float alpha)
 {
     // Before the first rebuild there is nothing to draw.
     if (vertices_.get_count() < 8)
         return;
-    const auto color = [alpha](const rgba& c, double factor, double alpha_factor) {
-        glColor4f(static_cast<float>(c[0] * factor), static_cast<float>(c[1] * factor),
-                  static_cast<float>(c[2] * factor), static_cast<float>(c[3] * alpha * alpha_factor));
+    wixel_interface* ui = wixel_interface::current();
+    const auto paint = [ui](const rgba& c, float a, float factor) {
+        if (ui)
+            ui->set_colors_gl(c, colorize::vertex, a, factor, false);
+        else
+            glColor4f(static_cast<float>(c[0] * factor), static_cast<float>(c[1] * factor),
+                      static_cast<float>(c[2] * factor), static_cast<float>(c[3]) * a);
     };
     if (automatic_color_)
-        color(black, 1.0, 1.0);
+        paint(black, alpha, 1.0f);
     else
-        color(colors_[0], 1.0, 0.8);
+        paint(colors_[0], alpha * 0.8f, 1.0f);
     vertices_.draw_arrays(triangle_strip, 0, 4);
     if (automatic_color_)
-        color(white, 0.6, 1.0);
+        paint(white, alpha, 0.6f);
     else
-        color(colors_[1], 1.0, 1.0);
+        paint(colors_[1], alpha, 1.0f);
     vertices_.draw_arrays(triangle_strip, 4, 4);
+    if (ui && show_label_ && !label_.empty())
+        draw_centred_label(*ui, origin, alpha);
+}
+
+std::optional<point> icon::label_position(const point& origin) const
+{
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || !ui->metrics().has_font(font_))
+        return std::nullopt;
+    const std::int32_t text_width = ui->metrics().text_width(label_, font_);
+    const std::int32_t line_height = ui->metrics().line_height(font_);
+    return point{origin.x + (width() - 2) / 2 - text_width / 2, origin.y + (height() - 2) / 2 + line_height / 2};
+}
+
+void icon::draw_centred_label(wixel_interface& ui, const point& origin, float alpha)
+{
+    if (const auto at = label_position(origin))
+        ui.draw_text(label_text_, static_cast<float>(at->x), static_cast<float>(at->y), label_, alpha, font_);
 }
 
 }  // namespace kelo::wixel

@@ -61,6 +61,7 @@ void wixel_interface::initialize(const std::string& skin_folder)
     if (program_2d_.is_valid())
         program_2d_.set_parameter(parameter::tex_kernel, 0.0f, 0.0f, 0.0f);
     current_program_ = &program_rect_;
+    register_window_input();
     if (fonts) {
         fonts->set_program_switch(this);
         font_switch_registered_ = true;

@@ -9,6 +9,8 @@ namespace kelo::wixel {
 
 namespace {
 
+constexpr std::int32_t dropped_event = 10;
+
 void set_window_cursor(std::int32_t id)
 {
     if (wixel_interface* ui = wixel_interface::current())
@@ -81,9 +83,29 @@ void item::drag_leave()
     drop_highlight_ = false;
 }
 
-void item::drop(const drag_data&, const point&)
+void item::drop(const drag_data& payload, const point& local)
 {
-    // The drop event plugs in here.
+    if (!payload_matches(payload, accepted_drop_ids_, accepted_drop_names_)) {
+        drop_highlight_ = false;
+        return;
+    }
+    drop_position_ = local;
+    event e;
+    e.type = type();
+    e.id = id_;
+    e.string_id = string_id_;
+    e.event_type = dropped_event;
+    e.caller_id = payload.item_id;
+    e.caller_string_id = payload.item_text;
+    e.i_value = payload.source_id;
+    e.s_value = payload.source_string_id;
+    e.a_data = local.x;
+    e.b_data = local.y;
+    e.l_value = payload.indices;
+    e.l_value_ids = payload.entry_values;
+    // Cleared first: the event's handler may delete this item.
+    drop_highlight_ = false;
+    throw_event(std::move(e));
 }
 
 }  // namespace kelo::wixel

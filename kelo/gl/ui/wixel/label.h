@@ -8,8 +8,13 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace kelo::gl {
+struct scissor_rect;
+}
 
 namespace kelo::wixel {
 
@@ -106,6 +111,8 @@ public:
     std::int32_t get_blink_counter() const { return blink_counter_; }
     const std::string& get_saved_text() const { return previous_label_; }
     std::int32_t get_hovered_part() const { return hovered_part_; }
+    // A press is extending the selection with the pointer.
+    bool is_mouse_selecting() const { return mouse_selecting_; }
     bool click_search_field(const mouse_state& state);
     // 1 clear icon, 2 search icon, 3 text area.
     std::int32_t search_field_part_at(std::int32_t x, std::int32_t y) const;
@@ -117,6 +124,21 @@ public:
     // Drawing: the marker (1 pixel wide) or one box per selected line, for
     // the item at origin; none without a font.
     std::vector<text_box> marker_boxes(const point& origin) const;
+    // The x, relative to the item, of a text of that width; the baseline,
+    // relative to the item, of the first of that many lines.
+    std::int32_t text_left(std::int32_t text_width) const;
+    std::int32_t first_baseline(std::int32_t line_count) const;
+    // Where the error or warning icon goes (skin types 16 and 18), and the
+    // search field's icons with the skin states they show; nothing for an
+    // icon without texture.
+    std::optional<text_box> state_icon_box(const point& origin) const;
+    struct search_icons {
+        std::optional<text_box> search;
+        std::optional<text_box> clear;  // only while there is text
+        std::int32_t search_state = 1;
+        std::int32_t clear_state = 1;
+    };
+    search_icons search_icon_boxes(const point& origin) const;
 
 private:
     event value_changed_event() const;
@@ -139,9 +161,16 @@ private:
     std::int32_t first_line_end() const;
 
     // Drawing.
+    void draw_group(std::int32_t index);
+    void draw_editing(const point& origin, float alpha);
+    void draw_display(const point& origin, float alpha);
     void draw_search_field(const point& origin, float alpha);
-    // Each text line through the interface, placed as the marker boxes are.
-    void draw_text_lines(const point& origin, float alpha, const rgba& color);
+    // Scissors to the label inside the clip already set; nothing when they
+    // do not meet.
+    void clip_to(const point& origin, const gl::scissor_rect& current, bool enabled) const;
+    // Each text line through the interface in its current text colour.
+    void draw_text_lines(const point& origin, float alpha);
+    void draw_placeholder(const point& origin, float alpha);
 
     bool editable_ = false;
     bool edit_enable_ = false;

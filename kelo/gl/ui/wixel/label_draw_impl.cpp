@@ -1,17 +1,26 @@
-// Drawing a label: frames, search field, edit box, marker and selection.
+// Drawing a label: frames, search field, edit box, marker and selection,
+// state icons, text clipped to the label.
 #include "kelo/gl/ui/wixel/label.h"
 
+#include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/gl.h"
+#include "kelo/gl/scissor_keeper.h"
 #include "kelo/gl/scoped_debug_group.h"
+#include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/program_scope.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <tuple>
 
 namespace kelo::wixel {
 
 namespace {
+
+namespace colorize = gl::cg::colorize_mode;
 
 constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
 constexpr std::uint32_t triangle_strip = 5;
@@ -19,6 +28,9 @@ constexpr rgba edit_box_white{1.0, 1.0, 1.0, 1.0};
 constexpr rgba search_frame_hover{0.55, 0.55, 0.55, 1.0};
 constexpr rgba search_frame{0.4, 0.4, 0.4, 1.0};
 constexpr rgba dark_background{0.1176, 0.1176, 0.1176, 1.0};
+constexpr std::int32_t search_icon_right_gap = 3;
+constexpr std::int32_t clear_icon_gap = 5;
+constexpr std::int32_t state_icon_right_gap = 5;
 
 void write_rectangle(gl::vertex_v2f* v, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
@@ -29,11 +41,24 @@ void write_rectangle(gl::vertex_v2f* v, std::int32_t x, std::int32_t y, std::int
     v[3] = {f(x + w), f(y + h)};
 }
 
-// The colour with its brightness, the alpha scaled by the draw alpha.
-void set_color(const rgba& c, double brightness, float alpha)
+// A colour for the programs' mode; plain GL colour outside an interface.
+void paint(const rgba& c, int mode, float alpha, double brightness)
 {
+    if (wixel_interface* ui = wixel_interface::current()) {
+        ui->set_colors_gl(c, mode, alpha, static_cast<float>(brightness), false);
+        return;
+    }
     glColor4f(static_cast<float>(c[0] * brightness), static_cast<float>(c[1] * brightness),
               static_cast<float>(c[2] * brightness), static_cast<float>(c[3]) * alpha);
+}
+
+// The interface's tint colour for the programs' mode.
+void paint_tint(int mode, float alpha, double brightness)
+{
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->set_colors_gl(mode, alpha, static_cast<float>(brightness), false);
+    else
+        paint(white, mode, alpha, brightness);
 }
 
 rgba frame_color(std::int32_t skin_type)
@@ -48,21 +73,66 @@ rgba frame_color(std::int32_t skin_type)
     }
 }
 
-// Scissoring is off while the edit box draws, and comes back as it was.
-class scissor_off {
+// Puts the scissor rectangle and switch back as they were when it was made.
+class scissor_scope {
 public:
-    scissor_off() : was_on_(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) { glDisable(GL_SCISSOR_TEST); }
-    ~scissor_off()
+    scissor_scope() { keeper_->get(rect_, enabled_); }
+    ~scissor_scope()
     {
-        if (was_on_)
-            glEnable(GL_SCISSOR_TEST);
+        keeper_->set_rect(rect_.x, rect_.y, rect_.width, rect_.height);
+        keeper_->set_state(enabled_);
     }
-    scissor_off(const scissor_off&) = delete;
-    scissor_off& operator=(const scissor_off&) = delete;
+    scissor_scope(const scissor_scope&) = delete;
+    scissor_scope& operator=(const scissor_scope&) = delete;
+
+    const gl::scissor_rect& rect() const { return rect_; }
+    bool enabled() const { return enabled_; }
+    gl::scissor_keeper& keeper() { return *keeper_; }
 
 private:
-    bool was_on_;
+    gl::scissor_keeper* keeper_ = gl::scissor_keeper::instance();
+    gl::scissor_rect rect_;
+    bool enabled_ = false;
 };
+
+// Puts the interface's text colour back as it was when it was made.
+class text_color_scope {
+public:
+    explicit text_color_scope(wixel_interface& ui) : ui_(ui), saved_(ui.get_text_color()) {}
+    ~text_color_scope() { ui_.set_text_color(saved_); }
+    text_color_scope(const text_color_scope&) = delete;
+    text_color_scope& operator=(const text_color_scope&) = delete;
+
+private:
+    wixel_interface& ui_;
+    rgba saved_;
+};
+
+extent image_size(const gl::texture& t)
+{
+    if (const auto* tiled = dynamic_cast<const gl::texture_tiled*>(&t))
+        return {tiled->get_tile_width(), tiled->get_tile_height()};
+    return {t.width(), t.height()};
+}
+
+// A skin image with the program that suits its kind; a missing or empty
+// texture draws nothing.
+void draw_skin_image(wixel_interface& ui, gl::texture* t, float x, float y, float w, float h,
+                     const std::function<void()>& set_colour)
+{
+    if (!t || !t->is_valid())
+        return;
+    const program_scope programs(ui);
+    ui.enable_fragment_program(t);
+    set_colour();
+    t->draw(x, y, w, h, false, false, false);
+}
+
+gl::texture* skin_texture(wixel_interface& ui, std::int32_t type, std::int32_t state)
+{
+    gl::texture* t = ui.get_skin().get_texture(type, state);
+    return t && t->is_valid() ? t : nullptr;
+}
 
 void draw_box(const text_box& box)
 {
@@ -144,95 +214,230 @@ std::vector<text_box> label::marker_boxes(const point& origin) const
     return boxes;
 }
 
+std::int32_t label::first_baseline(std::int32_t line_count) const
+{
+    const std::int32_t lh = line_height();
+    const std::int32_t h = size_.height;
+    std::int32_t v = 0;
+    switch (text_alignment_.vertical) {
+    case 1:
+        v = margin_y_;
+        break;
+    case 2:
+        v = std::max(0, h - margin_y_ / 2 - line_count * lh);
+        break;
+    default:
+        v = std::max(0, h - line_count * lh) / 2;
+        break;
+    }
+    return v + lh;
+}
+
+std::optional<text_box> label::state_icon_box(const point& origin) const
+{
+    if (skin_type_ != 16 && skin_type_ != 18)
+        return std::nullopt;
+    wixel_interface* ui = wixel_interface::current();
+    gl::texture* t = ui ? skin_texture(*ui, skin_type_, 1) : nullptr;
+    if (!t)
+        return std::nullopt;
+    const extent s = image_size(*t);
+    return text_box{origin.x + size_.width - s.width - state_icon_right_gap,
+                    origin.y + size_.height / 2 - s.height / 2, s.width, s.height};
+}
+
+label::search_icons label::search_icon_boxes(const point& origin) const
+{
+    search_icons icons;
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui)
+        return icons;
+    const bool active = edit_enable_ || !label_.empty();
+    const std::int32_t search_state = active ? 3 : (hovered_part_ == 3 ? 2 : 1);
+    icons.search_state = search_state;
+    std::int32_t search_x = origin.x + size_.width - search_icon_right_gap;
+    if (gl::texture* t = skin_texture(*ui, search_icon_skin, search_state)) {
+        const extent s = image_size(*t);
+        search_x -= s.width;
+        icons.search = text_box{search_x, origin.y + (size_.height - s.height) / 2, s.width, s.height};
+    }
+    if (label_.empty())
+        return icons;
+    icons.clear_state = hovered_part_ == 1 ? 2 : 1;
+    if (gl::texture* t = skin_texture(*ui, clear_icon_skin, icons.clear_state)) {
+        const extent s = image_size(*t);
+        icons.clear = text_box{search_x - clear_icon_gap - s.width, origin.y + (size_.height - s.height) / 2,
+                               s.width, s.height};
+    }
+    return icons;
+}
+
 void label::on_draw(const point& origin, float alpha)
 {
     const gl::scoped_debug_group group("label::on_draw()", 0);
-    const auto draw_group = [this](std::int32_t index) {
-        for (const draw_range& range : get_vertex_group(index))
-            if (range.first != draw_range::no_vertex && range.count > 0)
-                vertices_.draw_arrays(range.mode, range.first, static_cast<std::uint32_t>(range.count));
-    };
-    if (editable_ && edit_enable_) {
-        const scissor_off no_clip;
-        if (skin_type_ == search_field_skin) {
-            draw_search_field(origin, alpha);
-        } else {
-            set_color(edit_box_white, 1.0, alpha);
-            draw_group(0);
-        }
-        ++blink_counter_;
-        const bool selection = marker_start_ != marker_end_;
-        if (selection)
-            set_color(white, (std::sin(blink_counter_ / 15.0) * 0.25 + 0.5) * 0.4 + 0.6, alpha);
-        else
-            set_color(white, 0.5, blink_counter_ % 60 < 30 ? alpha : 0.0f);
-        for (const text_box& box : marker_boxes(origin))
-            draw_box(box);
-        draw_text_lines(origin, alpha, black);
-        return;
+    if (editable_ && edit_enable_)
+        draw_editing(origin, alpha);
+    else
+        draw_display(origin, alpha);
+}
+
+void label::draw_group(std::int32_t index)
+{
+    for (const draw_range& range : get_vertex_group(index))
+        if (range.first != draw_range::no_vertex && range.count > 0)
+            vertices_.draw_arrays(range.mode, range.first, static_cast<std::uint32_t>(range.count));
+}
+
+void label::draw_editing(const point& origin, float alpha)
+{
+    const scissor_scope saved_clip;
+    gl::scissor_keeper::instance()->set_state(false);
+    if (skin_type_ == search_field_skin) {
+        draw_search_field(origin, alpha);
+    } else {
+        paint(edit_box_white, colorize::vertex, alpha, 1.0);
+        draw_group(0);
     }
+    ++blink_counter_;
+    if (marker_start_ != marker_end_)
+        paint_tint(colorize::vertex_brightness, alpha, (std::sin(blink_counter_ / 15.0) * 0.25 + 0.5) * 0.4 + 0.6);
+    else
+        paint_tint(colorize::vertex_brightness, blink_counter_ % 60 < 30 ? alpha : 0.0f, 0.5);
+    for (const text_box& box : marker_boxes(origin))
+        draw_box(box);
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || !show_label_)
+        return;
+    const text_color_scope saved_colour(*ui);
+    ui->set_text_color(black);
+    draw_text_lines(origin, alpha);
+}
+
+void label::draw_display(const point& origin, float alpha)
+{
+    wixel_interface* ui = wixel_interface::current();
     switch (skin_type_) {
     case 15:
     case 16:
     case 18: {
-        set_color(frame_color(skin_type_), 1.0, alpha);
+        paint(frame_color(skin_type_), colorize::vertex, alpha, 1.0);
         draw_group(0);
         const bool search_mode = text_mode_ == 1;
         const double k = search_mode ? 1.0 : 0.55;
         const double v = search_mode ? 1.0 : 0.6;
-        if (automatic_color_)
-            set_color({white[0] * k, white[1] * k, white[2] * k, 1.0}, v, alpha);
-        else
-            set_color(colors_[0], v, alpha);
+        if (automatic_color_) {
+            const rgba tint = ui ? ui->get_tint_color() : white;
+            paint({tint[0] * k, tint[1] * k, tint[2] * k, 1.0}, colorize::vertex, alpha, v);
+        } else {
+            paint(colors_[0], colorize::vertex_brightness, alpha, v);
+        }
         draw_group(1);
         break;
     }
+    case 46:
+        break;
     case search_field_skin:
         draw_search_field(origin, alpha);
         break;
     default:
+        if (ui)
+            draw_skin_image(*ui, skin_texture(*ui, skin_type_, 1), static_cast<float>(origin.x),
+                            static_cast<float>(origin.y), static_cast<float>(size_.width),
+                            static_cast<float>(size_.height), [this, alpha] {
+                                if (automatic_color_)
+                                    paint_tint(colorize::texture, alpha, 1.0);
+                                else
+                                    paint(colors_[0], colorize::tint_keep_light, alpha, 1.0);
+                            });
         break;
     }
-    if (show_label_)
-        draw_text_lines(origin, alpha, text_color_);
+    if (!ui)
+        return;
+    // The state icon looks as a button of the state's skin type does.
+    if (const auto box = state_icon_box(origin))
+        draw_skin_image(*ui, skin_texture(*ui, skin_type_, 1), static_cast<float>(box->x),
+                        static_cast<float>(box->y), static_cast<float>(box->width),
+                        static_cast<float>(box->height), [alpha] { paint_tint(colorize::texture, alpha, 1.0); });
+    if (!show_label_)
+        return;
+    const scissor_scope saved_clip;
+    clip_to(origin, saved_clip.rect(), saved_clip.enabled());
+    const text_color_scope saved_colour(*ui);
+    if (!automatic_text_color_)
+        ui->set_text_color(text_color_);
+    if (text_mode_ == 1 && label_.empty())
+        draw_placeholder(origin, alpha);
+    else
+        draw_text_lines(origin, alpha);
 }
 
-void label::draw_text_lines(const point& origin, float alpha, const rgba& color)
+void label::clip_to(const point& origin, const gl::scissor_rect& current, bool enabled) const
+{
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || size_.width <= 0 || size_.height <= 0)
+        return;
+    const gl::scissor_rect bound = enabled ? current : gl::scissor_rect{0, 0, ui->width(), ui->height()};
+    const point top_left = ui->world_to_screen(origin);
+    const point bottom_right = ui->world_to_screen(origin + point{size_.width, size_.height});
+    // Window rows count from the bottom.
+    const std::int32_t x0 = std::max(top_left.x, bound.x);
+    const std::int32_t x1 = std::min(bottom_right.x, bound.x + bound.width);
+    const std::int32_t y0 = std::max(ui->height() - bottom_right.y, bound.y);
+    const std::int32_t y1 = std::min(ui->height() - top_left.y, bound.y + bound.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    gl::scissor_keeper* keeper = gl::scissor_keeper::instance();
+    keeper->set_rect(x0, y0, x1 - x0, y1 - y0);
+    keeper->set_state(true);
+}
+
+void label::draw_text_lines(const point& origin, float alpha)
 {
     wixel_interface* ui = wixel_interface::current();
     if (!ui || !has_font() || label_text_lines_.empty())
         return;
-    ui->set_text_color(color);
     const std::int32_t lh = line_height();
     const auto n = static_cast<std::int32_t>(label_text_lines_.size());
-    std::int32_t shift = 0;
-    if (text_alignment_.vertical == 0) {
-        const auto e2 = static_cast<std::int32_t>((size_.height - n * (lh + 2)) * 0.5);
-        if (e2 >= 0)
-            shift = e2 - 1;
-    }
+    const std::int32_t baseline = origin.y + first_baseline(n);
     for (std::int32_t i = 0; i < n; ++i) {
         label_text_line& line = label_text_lines_[static_cast<std::size_t>(i)];
-        const std::int32_t y = origin.y + 1 + i * lh + shift;
-        if (y + lh > origin.y + size_.height + 1)
-            break;  // lines past the bottom stay unwritten
-        // Text is placed by its bottom left corner.
-        ui->draw_text(line.text_cache_, static_cast<float>(origin.x + line_left(i)), static_cast<float>(y + lh),
-                      line.label_string_, alpha, font_);
+        ui->draw_text(line.text_cache_, static_cast<float>(origin.x + line_left(i)),
+                      static_cast<float>(baseline + i * lh), line.label_string_, alpha, font_);
     }
 }
 
-void label::draw_search_field(const point&, float alpha)
+void label::draw_placeholder(const point& origin, float alpha)
+{
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || !has_font())
+        return;
+    const auto n = static_cast<std::int32_t>(label_text_lines_.size());
+    ui->draw_text(label_text_, static_cast<float>(origin.x + text_left(text_width(placeholder_))),
+                  static_cast<float>(origin.y + first_baseline(n)), placeholder_, alpha, font_);
+}
+
+void label::draw_search_field(const point& origin, float alpha)
 {
     const bool active = edit_enable_ || !label_.empty();
     const rgba& frame = hovered_part_ == 3 ? search_frame_hover : search_frame;
     set_text_color(frame);
-    set_color(frame, 1.0, alpha);
-    for (const draw_range& range : get_vertex_group(0))
-        vertices_.draw_arrays(range.mode, range.first, static_cast<std::uint32_t>(range.count));
-    set_color(active ? white : dark_background, 1.0, alpha);
-    for (const draw_range& range : get_vertex_group(1))
-        vertices_.draw_arrays(range.mode, range.first, static_cast<std::uint32_t>(range.count));
+    paint(frame, colorize::vertex, alpha, 1.0);
+    draw_group(0);
+    paint(active ? white : dark_background, colorize::vertex, alpha, 1.0);
+    draw_group(1);
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui)
+        return;
+    const search_icons icons = search_icon_boxes(origin);
+    const auto colour = [alpha] { paint_tint(colorize::texture, alpha, 1.0); };
+    const auto draw_icon = [&](const std::optional<text_box>& box, std::int32_t type, std::int32_t state) {
+        if (box)
+            draw_skin_image(*ui, skin_texture(*ui, type, state), static_cast<float>(box->x),
+                            static_cast<float>(box->y), static_cast<float>(box->width),
+                            static_cast<float>(box->height), colour);
+    };
+    draw_icon(icons.search, search_icon_skin, icons.search_state);
+    draw_icon(icons.clear, clear_icon_skin, icons.clear_state);
 }
 
 }  // namespace kelo::wixel

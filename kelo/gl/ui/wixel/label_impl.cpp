@@ -389,9 +389,12 @@ void label::ensure_layout()
 
 std::int32_t label::line_left(std::int32_t line_index) const
 {
-    const std::int32_t w = line_index >= 0 && static_cast<std::size_t>(line_index) < label_text_lines_.size()
-                               ? label_text_lines_[static_cast<std::size_t>(line_index)].label_width_
-                               : 0;
+    const bool known = line_index >= 0 && static_cast<std::size_t>(line_index) < label_text_lines_.size();
+    return text_left(known ? label_text_lines_[static_cast<std::size_t>(line_index)].label_width_ : 0);
+}
+
+std::int32_t label::text_left(std::int32_t w) const
+{
     switch (text_alignment_.horizontal) {
     case 1:
         return margin_x_;

@@ -90,7 +90,8 @@ bool label::mouse_event(mouse_state& m)
         line_index_to_pos(line, hit_index(line, x), pos);
         marker_start_ = marker_end_ = pos;
         blink_counter_ = 0;
-        mouse_selecting_ = true;
+        // A press on the clear icon has ended editing: no drag selects after it.
+        mouse_selecting_ = edit_enable_;
         return true;
     }
     case mouse_state::double_click:

@@ -2,11 +2,15 @@
 #include "kelo/gl/ui/wixel/line.h"
 
 #include "kelo/gl/gl.h"
+#include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/scoped_debug_group.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
 
 namespace kelo::wixel {
 
 namespace {
+
+namespace colorize = gl::cg::colorize_mode;
 
 constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
 constexpr std::uint32_t triangle_strip = 5;
@@ -38,16 +42,26 @@ void line::on_draw(const point&, float alpha)
     const gl::scoped_debug_group group("line::on_draw()", 0);
     if (vertices_.get_count() < 7)
         return;
-    const rgba color = automatic_color_ ? rgba{0.65, 0.65, 0.65, 1.0} : colors_[0];
-    glColor4f(static_cast<float>(color[0]), static_cast<float>(color[1]), static_cast<float>(color[2]),
-              static_cast<float>(color[3]) * alpha);
-    glLineWidth(line_width_);
+    wixel_interface* ui = wixel_interface::current();
+    const rgba& tint = ui ? ui->get_tint_color() : white;
+    const rgba& color = automatic_color_ ? tint : colors_[0];
+    const float brightness = automatic_color_ ? 0.65f : 1.0f;
+    if (ui && automatic_color_)
+        ui->set_colors_gl(colorize::vertex_brightness, alpha, brightness, false);
+    else if (ui)
+        ui->set_colors_gl(color, colorize::vertex_brightness, alpha, brightness, false);
+    else
+        glColor4f(static_cast<float>(color[0] * brightness), static_cast<float>(color[1] * brightness),
+                  static_cast<float>(color[2] * brightness), static_cast<float>(color[3]) * alpha);
+    // Lines and grip points grow with the view.
+    const float scale = ui ? ui->get_ui_scale() * ui->get_zoom() : 1.0f;
+    glLineWidth(scale * line_width_);
     vertices_.draw_arrays(triangle_strip, 0, 4);
     if (!manipulable_)
         return;
     const GLboolean smooth = glIsEnabled(GL_POINT_SMOOTH);
     glEnable(GL_POINT_SMOOTH);
-    glPointSize(2.0f);
+    glPointSize(2.0f * scale);
     if (!vertical_ && show_grip_)
         vertices_.draw_arrays(points, 4, 3);
     if (!smooth)

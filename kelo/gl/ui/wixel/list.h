@@ -6,6 +6,8 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kelo::wixel {
@@ -189,6 +191,9 @@ private:
     std::int32_t indentation_ = 20;
     // Rows inserted while the layout was locked wait to be widened.
     bool widths_pending_ = false;
+    // Each row's own width for the label it was measured with: a layout
+    // measures only rows whose label changed since.
+    std::unordered_map<const list_item*, std::pair<std::string, std::int32_t>> natural_widths_;
 };
 
 }  // namespace kelo::wixel

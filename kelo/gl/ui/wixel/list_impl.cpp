@@ -123,14 +123,9 @@ void list::widen_entry(list_item& entry)
     } else if (w > max_item_width_) {
         max_item_width_ = w;
         items_size_.width = w;
-        // While the layout is locked the rows are widened once, when it
-        // opens again: filling a list stays linear in its rows.
-        if (update_locked_) {
-            widths_pending_ = true;
-            return;
-        }
-        for (list_item* other : get_list_items())
-            other->set_size(max_item_width_, other->height());
+        // The other rows are widened by the layout that follows (once, when
+        // the layout is locked): filling a list stays linear in its rows.
+        widths_pending_ = true;
     }
 }
 
@@ -214,6 +209,7 @@ void list::remove_item(list_item* entry)
     remove_from_selection(i);
     list_item* it = entry;
     KELO_ASSERT(it->get_parent() != 0);
+    natural_widths_.erase(entry);
     item* row = children_[static_cast<std::size_t>(i)];
     children_.erase(children_.begin() + i);
     detach_child(row, true);
@@ -251,6 +247,7 @@ void list::clear(bool relayout)
     anchor_ = -1;
     max_level_ = 0;
     widths_pending_ = false;
+    natural_widths_.clear();
     container::clear(false);
     if (relayout)
         compute_size();

@@ -29,8 +29,12 @@ void list::apply_auto_width()
         return;
     max_item_width_ = 0;
     for (list_item* e : items) {
-        e->set_auto_resize(true);
-        max_item_width_ = std::max(max_item_width_, e->width());
+        auto& known = natural_widths_[e];
+        if (known.second == 0 || known.first != e->get_name()) {
+            e->set_auto_resize(true);
+            known = {e->get_name(), e->width()};
+        }
+        max_item_width_ = std::max(max_item_width_, known.second);
     }
     items_size_.width = max_item_width_;
     for (list_item* e : items)

@@ -23,4 +23,38 @@ struct shortcut {
     bool allowed_while_locked = false;  // fires under a modal pop-up too
 };
 
+// The named keys: no modifier, no target, first press only, "Global".
+namespace shortcut_keys {
+inline shortcut named_key(std::int32_t key_code, const char* name)
+{
+    shortcut record;
+    record.key_code = key_code;
+    record.name = name;
+    return record;
+}
+inline const shortcut space = named_key(32, "Space");
+inline const shortcut left = named_key(37, "Left");
+inline const shortcut up = named_key(38, "Up");
+inline const shortcut right = named_key(39, "Right");
+inline const shortcut down = named_key(40, "Down");
+inline const shortcut del = named_key(46, "Delete");
+inline const shortcut f1 = named_key(112, "F1");
+inline const shortcut f2 = named_key(113, "F2");
+inline const shortcut f3 = named_key(114, "F3");
+inline const shortcut f4 = named_key(115, "F4");
+inline const shortcut f5 = named_key(116, "F5");
+inline const shortcut f6 = named_key(117, "F6");
+inline const shortcut f7 = named_key(118, "F7");
+inline const shortcut f8 = named_key(119, "F8");
+inline const shortcut f9 = named_key(120, "F9");
+inline const shortcut f10 = named_key(121, "F10");
+inline const shortcut f11 = named_key(122, "F11");
+inline const shortcut f12 = named_key(123, "F12");
+}  // namespace shortcut_keys
+
+// True when the record fires for the key with exactly these modifiers on
+// that key transition (1 first press, 2 repeat, 3 release).
+bool shortcut_matches(const shortcut& record, std::int32_t key, const key_modifiers_state& keys,
+                      std::int32_t transition);
+
 }  // namespace kelo::wixel

@@ -45,8 +45,8 @@ public:
     // -1 for none.
     virtual std::int32_t get_selected_index() const = 0;
     virtual void set_selected(std::int32_t index) = 0;
-    // Selects the entry with that entry id, or none.
-    virtual void set_selected_id(std::int32_t entry_id) = 0;
+    // Selects the entry with that entry id, or none (false).
+    virtual bool set_selected_id(std::int32_t entry_id) = 0;
 };
 
 }  // namespace kelo::wixel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/gl/ui/wixel/attached_item.h"
 #include "kelo/gl/ui/wixel/container.h"
 
 #include <cstdint>
@@ -21,7 +22,7 @@ std::int32_t title_bar_width(std::int32_t text_width, std::int32_t text_height, 
 // The window-like container of the toolkit: panels, dialogs, rows of
 // controls and pages. Its minimum size follows from its title bar; it can
 // insert copies of labels, lines and toggles that the caller keeps.
-class widget : public container {
+class widget : public container, public attached_item {
 public:
     static constexpr std::int32_t type_code = 9;
 
@@ -49,6 +50,17 @@ public:
 
     // Only with the title bar shown: the bar width from the measured title.
     void compute_title_bar_width();
+
+    // A widget without parent hands the keys it leaves unused to this item
+    // (not owned; forgotten once it is gone).
+    void attach_to(item* target);
+    item* get_attached_item() const override;
+
+private:
+    void insert_copy(item* copy);
+
+    item* attached_ = nullptr;
+    std::weak_ptr<const void> attached_alive_;
 };
 
 // A widget that belongs to another item, its owner (not owned; may be null):
@@ -64,11 +76,15 @@ public:
     std::int32_t type() const override { return type_code; }
     void focus_out(item* new_focus) override;
 
-    item* get_owner() const { return owner_; }
-    void set_owner(item* owner) { owner_ = owner; }
+    // Null once the owner is gone.
+    item* get_owner() const { return owner_alive_.expired() ? nullptr : owner_; }
+    void set_owner(item* owner);
+    // The owner takes the keys the pop-up leaves unused.
+    item* get_attached_item() const override { return get_owner(); }
 
 private:
     item* owner_ = nullptr;
+    std::weak_ptr<const void> owner_alive_;
 };
 
 }  // namespace kelo::wixel

@@ -71,19 +71,26 @@ void widget::set_menu(std::shared_ptr<container> menu)
     container::set_menu(std::move(menu));
 }
 
+void widget::insert_copy(item* copy)
+{
+    // A copy is nobody's child yet, whatever the original's parent is.
+    assign_parent(*copy, nullptr);
+    insert_item(copy);
+}
+
 void widget::insert_item(const label& original)
 {
-    insert_item(static_cast<item*>(new label(original)));
+    insert_copy(new label(original));
 }
 
 void widget::insert_item(const line& original)
 {
-    insert_item(static_cast<item*>(new line(original)));
+    insert_copy(new line(original));
 }
 
 void widget::insert_item(const toggle& original)
 {
-    insert_item(static_cast<item*>(new toggle(original)));
+    insert_copy(new toggle(original));
 }
 
 void widget::save(std::ostream& stream)
@@ -123,7 +130,27 @@ void widget::load(std::istream& stream)
     KELO_ASSERT(token == "</widget>");
 }
 
-pop_up::pop_up(item* owner) : widget("", invalid_id, true, false, true, {0, 0}), owner_(owner) {}
+void widget::attach_to(item* target)
+{
+    attached_ = target;
+    attached_alive_ = target ? target->lifetime() : std::weak_ptr<const void>();
+}
+
+item* widget::get_attached_item() const
+{
+    return attached_alive_.expired() ? nullptr : attached_;
+}
+
+pop_up::pop_up(item* owner) : widget("", invalid_id, true, false, true, {0, 0})
+{
+    set_owner(owner);
+}
+
+void pop_up::set_owner(item* owner)
+{
+    owner_ = owner;
+    owner_alive_ = owner ? owner->lifetime() : std::weak_ptr<const void>();
+}
 
 pop_up::~pop_up() = default;
 
@@ -132,8 +159,8 @@ void pop_up::focus_out(item* new_focus)
     has_focus_ = false;
     if (parent_)
         parent_->focus_out(new_focus);
-    if (owner_)
-        owner_->focus_out(new_focus);
+    if (item* owner = get_owner())
+        owner->focus_out(new_focus);
 }
 
 }  // namespace kelo::wixel

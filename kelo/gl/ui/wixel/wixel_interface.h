@@ -4,6 +4,7 @@
 #include "kelo/font/font_text.h"
 #include "kelo/font/text_program_switch.h"
 #include "kelo/gl/cg/fragment_program.h"
+#include "kelo/gl/window_input.h"
 #include "kelo/gl/ui/wixel/drag_data.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/geometry.h"
@@ -41,7 +42,10 @@ class tooltip_widget;
 // The one root object of the toolkit: the top containers and pop-ups, the
 // keyboard focus, the item under the pointer, the drag, the event queues and
 // the application's callbacks. Main thread only.
-class wixel_interface : public singleton<wixel_interface>, public undoable, public text_program_switch {
+class wixel_interface : public singleton<wixel_interface>,
+                        public undoable,
+                        public text_program_switch,
+                        public gl::window_input {
 public:
     // The row colours of lists and menus.
     static constexpr rgba dark_row_grey{0.1176, 0.1176, 0.1176, 1.0};
@@ -140,6 +144,54 @@ public:
     point screen_to_unscaled(const point& w) const;
     // Moves the system cursor to a point of the active window's client area.
     void force_cursor_position(const point& p) { platform_->set_cursor_position(p.x, p.y); }
+
+    // ---- Mouse input, drag and drop (interface_mouse_impl.cpp) ----
+    // Window pixels; a move with no button held: hover and tooltip timing.
+    void update_mouse(int x, int y) override;
+    // Window pixels; button 0 left, 1 middle, 2 right, -1 none; action 0
+    // press, 1 release, 4 double click, 5 and 6 the wheel, -1 a move with a
+    // button held. True when an item used it.
+    bool mouse_input(int x, int y, int button, int action) override;
+    // The window lost the keyboard focus: a held button will not be
+    // released here, so the drag is cancelled, the press ends as a release
+    // and the cursor is shown again.
+    void focus_lost() override;
+    // Queues the record and hands the whole queue to the mouse callback.
+    void dispatch_mouse_data(const mouse_data& record);
+    // Starts a drag; refused while one runs.
+    bool create_drag(const drag_data& payload);
+    // Opens a contextual menu at the pointer as the active pop-up, for the focus item.
+    void show_contextual_menu(container& menu);
+    // The menu-open flag cleared; an open menu bar shows itself and is forgotten.
+    void close_menus();
+    // Menu bars record themselves while one of their lists is open.
+    void set_open_menu_bar(container* bar);
+    const mouse_state& get_pointer() const { return pointer_; }
+    point get_unscaled_position() const { return unscaled_position_; }
+    bool is_zooming() const { return zooming_; }
+    double get_last_movement_time() const { return last_movement_time_; }
+    signal<mouse_data>& get_mouse_signal() { return mouse_signal_; }
+    // Registers the interface with the window manager as the receiver of input.
+    void register_window_input();
+
+    // ---- Keyboard input and shortcuts (interface_keyboard_impl.cpp) ----
+    // State 1 a key went down (also repeated), 3 it went up. True when used.
+    bool keyboard_event(int key, const int& state) override;
+    bool treat_char_input(char c) override;
+    // Replaces the first record of the same key and modifiers whose mask
+    // shares a transition with the new one, then appends it.
+    void add_global_shortcut(const shortcut& record);
+    // The same rule in the table kept for the item id.
+    void add_shortcut(std::int32_t item_id, const shortcut& record);
+    // Every record with that target: global ones first, then by item id.
+    std::vector<shortcut> get_shortcuts(std::int32_t target_id) const;
+    const std::vector<shortcut>& get_global_shortcuts() const { return global_shortcuts_; }
+    // 1 first press, 2 repeat, 3 release.
+    std::int32_t get_key_transition() const { return key_transition_; }
+    bool control_held() const { return control_; }
+    bool alt_held() const { return alt_; }
+    bool shift_held() const { return shift_; }
+    signal<std::int32_t, std::int32_t>& get_keyboard_signal() { return keyboard_signal_; }
 
     // ---- Event queue and undo (interface_events_impl.cpp) ----
     // Queues a copy for the application's callback, stamped with the pointer state.
@@ -248,7 +300,7 @@ public:
                    const font_desc& font);
     void set_text_color(const rgba& color) { text_color_ = color; }
     const rgba& get_text_color() const { return text_color_; }
-    // The colour the tint forms of set_colors_gl take.
+    // The colour the tint form of set_colors_gl uses (white as built).
     const rgba& get_tint_color() const { return base_color_; }
 
     // Pushes both matrices for a pass with or without the UI scale and the
@@ -398,6 +450,32 @@ private:
     std::map<std::string, item_maker> item_makers_;
     scroll_bar_maker scroll_bar_maker_;
 
+    // key tracking
+    std::int32_t key_transition_ = 3;
+    std::int32_t last_key_ = 0;
+    bool window_input_registered_ = false;
+
+    // Input helpers (interface_mouse_impl.cpp, interface_keyboard_impl.cpp).
+    void fill_pointer_for(const item& it, const point& scaled_down, const point& scaled);
+    point local_pointer(const item& it) const;
+    bool send_mouse_event(item& it);
+    bool dispatch_chain(item* start, bool* ran_out);
+    bool dispatch_wheel(item* hit);
+    void refresh_hover(bool menus_only);
+    bool inside_menus(const item* it) const;
+    bool drag_step();
+    bool wheel_step(const point& window, const point& p);
+    bool zoom_gesture_step(int x, int y);
+    void press_step();
+    bool menu_step(bool& handled);
+    void note_movement(const point& p);
+    void dispatch_no_item(bool with_modifiers);
+    bool interface_key(std::int32_t key, const key_modifiers_state& keys);
+    bool focus_chain_key(std::int32_t key, const key_modifiers_state& keys);
+    bool fire_listed(const std::vector<shortcut>& records, std::int32_t key, const key_modifiers_state& keys,
+                     const std::string& string_id, bool lock_rule);
+    event shortcut_event(const shortcut& record, std::int32_t key, const std::string& string_id) const;
+
     // Event delivery helpers.
     void deliver_internal(internal_event& record);
     void record_undo(const event& e);
@@ -457,6 +535,8 @@ struct wixel_interface::state_access {
     static bool& focus_lock(wixel_interface& ui) { return ui.focus_lock_; }
     static bool& menu_open(wixel_interface& ui) { return ui.menu_open_; }
     static bool& drag_in_progress(wixel_interface& ui) { return ui.drag_in_progress_; }
+    static bool& zooming(wixel_interface& ui) { return ui.zooming_; }
+    static item*& hover_item(wixel_interface& ui) { return ui.hover_item_; }
     static bool& drop_allowed(wixel_interface& ui) { return ui.drop_allowed_; }
     static drag_data& drag(wixel_interface& ui) { return ui.drag_; }
     static mouse_state& pointer(wixel_interface& ui) { return ui.pointer_; }

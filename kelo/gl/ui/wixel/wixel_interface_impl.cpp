@@ -1,9 +1,11 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include "kelo/font/font_manager.h"
+#include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/font_text_metrics.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/system_ui_platform.h"
 #include "kelo/gl/ui/wixel/tooltip_widget.h"
 
@@ -14,6 +16,7 @@ namespace kelo::wixel {
 wixel_interface::wixel_interface()
     : platform_(std::make_unique<system_ui_platform>()), metrics_(std::make_unique<font_text_metrics>()),
       item_makers_(builtin_item_makers()),
+      scroll_bar_maker_([](bool vertical) -> std::unique_ptr<item> { return make_scroll_bar_slider(vertical); }),
       default_font_{font_manager::default_font_name, font_manager::default_font_size, 1.0f, false}
 {
     current_ = this;
@@ -23,6 +26,10 @@ wixel_interface::~wixel_interface()
 {
     // Items that go now find no interface to report to.
     current_ = nullptr;
+    if (window_input_registered_)
+        if (gl::gl_window_manager* manager = gl::gl_window_manager::instance())
+            if (manager->get_window_input() == this)
+                manager->set_window_input(nullptr);
     const std::vector<container*> tops = std::move(top_containers_);
     const std::vector<container*> popups = std::move(popups_);
     for (container* top : tops)
@@ -104,8 +111,12 @@ void wixel_interface::forget_item(item* dying)
         hover_item_ = nullptr;
     if (tooltip_owner_ == dying)
         tooltip_owner_ = nullptr;
-    if (active_popup_ == dying)
+    if (active_popup_ == dying) {
         active_popup_ = nullptr;
+        // A contextual menu that goes leaves no menu open behind it.
+        if (!open_menu_bar_)
+            menu_open_ = false;
+    }
     if (open_menu_bar_ == dying) {
         open_menu_bar_ = nullptr;
         menu_open_ = false;

@@ -209,6 +209,8 @@ TEST_F(container_draw_test, children_are_clipped_inside_the_edge)
         access::top_containers(ui()).clear();
         drawn_container* box = add_top("", {20, 20}, {100, 80});
         box->set_edge_margin(c.margin);
+        // The child overflows on purpose: no scroll bars over the edges probed here.
+        box->set_scroll_modes(container::scroll_never, container::scroll_never);
         fill(*box, {-10, -10}, {200, 200});
         add_top("front", {150, 120}, {10, 10});
         render();

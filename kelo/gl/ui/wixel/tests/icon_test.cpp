@@ -57,6 +57,20 @@ TEST_F(icon_test, an_icon_without_texture_data_writes_its_placeholder_boxes)
     mutable_v.unmap_buffer();
 }
 
+TEST_F(icon_test, the_placeholder_label_is_centred_in_the_box)
+{
+    icon i("ab", 3);  // 14 pixels wide, lines 14 high
+    i.set_size(40, 20);
+    const auto at = i.label_position({10, 30});
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(*at, (point{10 + 38 / 2 - 7, 30 + 18 / 2 + 7}));
+    i.set_size(41, 21);  // halves truncate
+    EXPECT_EQ(*i.label_position({0, 0}), (point{19 - 7, 9 + 7}));
+
+    text_.has_fonts = false;
+    EXPECT_FALSE(i.label_position({0, 0}).has_value());
+}
+
 TEST_F(icon_test, the_block_wraps_the_item_and_other_streams_are_left_alone)
 {
     icon i("logo", 3);

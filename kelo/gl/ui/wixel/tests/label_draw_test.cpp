@@ -3,11 +3,23 @@
 #include "kelo/gl/ui/wixel/line.h"
 
 #include "kelo/gl/gl.h"
+#include "kelo/gl/scissor_keeper.h"
+#include "kelo/gl/tex_manager.h"
+#include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstdint>
+#include <vector>
 
 namespace kelo::wixel {
 namespace {
@@ -80,6 +92,43 @@ protected:
 
     // A pixel at UI coordinates.
     kelo::test::rgba at(int x, int y) { return kelo::test::read_pixel(x, size - 1 - y); }
+
+    static bool lit(const kelo::test::rgba& p) { return p.r > 40 || p.g > 40 || p.b > 40; }
+
+    // Lit pixels inside the rectangle; every lit pixel outside it fails the test.
+    int lit_pixels_only_inside(int left, int top, int right, int bottom)
+    {
+        int inside = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                if (!lit(at(x, y)))
+                    continue;
+                const bool in_frame = x >= left && x < right && y >= top && y < bottom;
+                EXPECT_TRUE(in_frame) << x << " " << y << " " << at(x, y);
+                inside += in_frame ? 1 : 0;
+            }
+        return inside;
+    }
+
+    // A skin image of one colour for a type and state.
+    void add_skin_image(std::int32_t type, std::int32_t state, int w, int h, std::array<std::uint8_t, 4> colour)
+    {
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < w * h; ++i)
+            pixels.insert(pixels.end(), colour.begin(), colour.end());
+        auto t = std::make_unique<kelo::gl::texture_tiled>(false);
+        t->allocate(w, h, pixels.data(), GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+        ui().get_skin().set_texture(std::move(t), type, state);
+    }
+
+    void draw_blended(label& l, const point& at)
+    {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        l.draw(at, 1.0f);
+        glDisable(GL_BLEND);
+        glFinish();
+    }
 
     kelo::test::gl_test_window window_{size, size};
 };
@@ -156,6 +205,154 @@ TEST_F(label_draw_test, text_lines_are_written_inside_the_frame_and_not_past_the
             inside += in_frame ? 1 : 0;
         }
     EXPECT_GT(inside, 20);
+}
+
+TEST_F(label_draw_test, a_label_clips_its_own_text_to_its_frame)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    ui().set_screen_size(size, size);
+    label l(std::string(12, 'W'), 1);
+    l.set_auto_resize(false);
+    l.set_size(30, 20);
+    l.set_text_alignment(1, 1);
+    l.set_text_color(white);
+    draw_blended(l, {4, 4});
+    EXPECT_GT(lit_pixels_only_inside(4, 4, 34, 24), 20);
+    // The clip it made is gone again.
+    kelo::gl::scissor_rect rect;
+    bool enabled = true;
+    kelo::gl::scissor_keeper::instance()->get(rect, enabled);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(label_draw_test, an_empty_search_text_shows_its_placeholder)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    ui().set_screen_size(size, size);
+    label l("", 1);
+    l.set_auto_resize(false);
+    l.set_size(60, 20);
+    l.set_text_alignment(1, 1);
+    l.set_text_color(white);
+    draw_blended(l, {2, 2});
+    EXPECT_EQ(lit_pixels_only_inside(2, 2, 62, 22), 0) << "mode 0 shows no placeholder";
+
+    l.set_label_mode(1, "Find");
+    draw_blended(l, {2, 2});
+    EXPECT_GT(lit_pixels_only_inside(2, 2, 62, 22), 10);
+}
+
+TEST_F(label_draw_test, error_and_search_fields_show_their_skin_icons)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    ui().set_screen_size(size, size);
+    add_skin_image(16, 1, 8, 8, {0, 255, 0, 255});
+    label error("", 1);
+    error.set_label_icon(16);
+    error.set_auto_resize(false);
+    error.set_size(40, 20);
+    const auto box = error.state_icon_box({2, 2});
+    ASSERT_TRUE(box.has_value());
+    EXPECT_EQ(*box, (text_box{2 + 40 - 8 - 5, 2 + 10 - 4, 8, 8}));
+    draw_blended(error, {2, 2});
+    EXPECT_TRUE(kelo::test::near_colour(at(33, 12), {0, 255, 0, 255})) << at(33, 12);
+    EXPECT_TRUE(kelo::test::near_colour(at(2, 12), {230, 0, 0, 255})) << at(2, 12);  // the frame
+
+    for (std::int32_t state : {1, 2, 3})
+        add_skin_image(label::search_icon_skin, state, 10, 10, {0, 0, 255, 255});
+    for (std::int32_t state : {1, 2})
+        add_skin_image(label::clear_icon_skin, state, 6, 6, {0, 255, 0, 255});
+    label search("", 2);
+    search.set_label_icon(label::search_field_skin);
+    search.set_auto_resize(false);
+    search.set_size(60, 20);
+    label::search_icons icons = search.search_icon_boxes({0, 30});
+    ASSERT_TRUE(icons.search.has_value());
+    EXPECT_EQ(*icons.search, (text_box{60 - 3 - 10, 30 + 5, 10, 10}));
+    EXPECT_EQ(icons.search_state, 1);
+    EXPECT_FALSE(icons.clear.has_value()) << "no clear icon without text";
+
+    search.set_label("abc");
+    icons = search.search_icon_boxes({0, 30});
+    EXPECT_EQ(icons.search_state, 3);
+    ASSERT_TRUE(icons.clear.has_value());
+    EXPECT_EQ(*icons.clear, (text_box{47 - 5 - 6, 30 + 7, 6, 6}));
+    draw_blended(search, {0, 30});
+    EXPECT_TRUE(kelo::test::near_colour(at(52, 40), {0, 0, 255, 255})) << at(52, 40);
+    EXPECT_TRUE(kelo::test::near_colour(at(39, 40), {0, 255, 0, 255})) << at(39, 40);
+    EXPECT_TRUE(kelo::test::near_colour(at(20, 30), {102, 102, 102, 255})) << at(20, 30);  // the frame
+}
+
+// A whole frame of the interface with the generated skin and its programs.
+class label_frame_test : public test::wixel_fixture {
+protected:
+    static constexpr int screen_w = 200;
+    static constexpr int screen_h = 80;
+
+    void SetUp() override
+    {
+        test::wixel_fixture::SetUp();
+        if (!window_.ready())
+            return;
+        std::string error;
+        ASSERT_TRUE(write_skin(skin_folder_.path(), error)) << error;
+        ui().initialize(skin_folder_.path());
+        ui().set_screen_size(screen_w, screen_h);
+    }
+    void TearDown() override
+    {
+        test::wixel_fixture::TearDown();
+        if (window_.ready()) {
+            gl::tex_manager::instance()->clear();
+            gl::tex_manager::instance()->update();
+        }
+    }
+    kelo::test::rgba at(int x, int y) { return kelo::test::read_pixel(x, screen_h - 1 - y); }
+
+    kelo::test::gl_test_window window_{screen_w, screen_h};
+    kelo::test::temp_folder skin_folder_;
+};
+
+TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its_box)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    auto* top = new test::test_container("top");
+    top->set_placement(0);
+    top->set_position(10, 10);
+    top->set_size({180, 60});
+    auto* l = new label("Wxyz", 1);
+    l->set_placement(0);
+    l->set_position(10, 10);
+    l->set_auto_resize(false);
+    l->set_size(120, 24);
+    l->set_label_icon(16);
+    l->set_text_color(white);
+    top->insert_item(l);
+    wixel_interface::state_access::top_containers(ui()).push_back(top);
+    kelo::test::prepare_canvas(screen_w, screen_h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui().draw();
+    glFinish();
+
+    // The label's box is (20, 20) to (140, 44).
+    EXPECT_TRUE(kelo::test::near_colour(at(20, 32), {230, 0, 0, at(20, 32).a}, 6)) << at(20, 32);
+    const kelo::test::rgba fill = at(60, 42);
+    const auto differs = [&fill](const kelo::test::rgba& p) {
+        return std::abs(p.r - fill.r) + std::abs(p.g - fill.g) + std::abs(p.b - fill.b) > 30;
+    };
+    int icon_pixels = 0;  // the error icon: 16 pixels, 5 from the right edge
+    for (int y = 24; y < 40; ++y)
+        for (int x = 119; x < 135; ++x)
+            icon_pixels += differs(at(x, y)) ? 1 : 0;
+    EXPECT_GT(icon_pixels, 10);
+    int text_pixels = 0;
+    for (int y = 21; y < 43; ++y)
+        for (int x = 21; x < 110; ++x)
+            text_pixels += at(x, y).r > 160 && at(x, y).g > 160 ? 1 : 0;
+    EXPECT_GT(text_pixels, 10);
+    for (int x = 0; x < screen_w; ++x)  // nothing of the label below its box
+        EXPECT_FALSE(at(x, 46).r > 160 && at(x, 46).g > 160) << x;
 }
 
 }  // namespace

@@ -446,6 +446,10 @@ TEST_F(label_edit_test, the_search_field_clears_with_its_icon)
     ui().throw_all_events();
     EXPECT_EQ(events_.size(), 2u);
     EXPECT_FALSE(l.is_editing());
+    // The press that cleared the text ended editing: it starts no drag.
+    EXPECT_FALSE(l.is_mouse_selecting());
+    EXPECT_EQ(l.get_marker_start(), 0);
+    EXPECT_EQ(l.get_marker_end(), 0);
 
     l.mouse_on({50, 10});
     EXPECT_EQ(l.get_hovered_part(), 3);

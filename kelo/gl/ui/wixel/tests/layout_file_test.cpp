@@ -241,12 +241,10 @@ TEST_F(layout_file_test, the_known_child_tags_without_a_maker_are_listed)
 {
     test::wixel_fixture::TearDown();
     test::wixel_fixture::SetUp();
-    // The widget classes fill in their own tags; whatever is left is listed.
     const std::vector<std::string> missing = ui().missing_item_makers();
-    EXPECT_LE(missing.size(), layout_child_tags.size());
-    EXPECT_EQ(std::count(missing.begin(), missing.end(), "<widget>"), 0);
+    EXPECT_EQ(missing.size(), layout_child_tags.size() - builtin_item_makers().size());
     ui().set_item_maker("<gizmo>", [] { return std::make_unique<test_item>(); });
-    EXPECT_EQ(ui().missing_item_makers().size(), missing.size()) << "only the table's tags count";
+    EXPECT_EQ(ui().missing_item_makers(), missing) << "only the table's tags count";
     if (missing.empty())
         return;
     ui().set_item_maker(missing.front(), [] { return std::make_unique<test_item>(); });

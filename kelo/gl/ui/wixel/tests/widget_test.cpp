@@ -153,5 +153,31 @@ TEST_F(widget_test, a_popup_passes_focus_loss_to_parent_and_owner)
     EXPECT_FALSE(alone.has_focus());
 }
 
+TEST_F(widget_test, a_popup_outliving_its_owner_forgets_it)
+{
+    auto owner = std::make_unique<focus_counter>();
+    pop_up box(owner.get());
+    EXPECT_EQ(box.get_owner(), owner.get());
+    owner.reset();
+    EXPECT_EQ(box.get_owner(), nullptr);
+    box.focus_in(&box);
+    box.focus_out(nullptr);  // no call reaches the gone owner
+    EXPECT_FALSE(box.has_focus());
+}
+
+TEST_F(widget_test, a_copy_of_an_item_in_another_widget_leaves_the_original_in_place)
+{
+    widget first("", 1, true, false, true, {0, 0});
+    auto* text = new label("text", 5);
+    first.insert_item(static_cast<item*>(text));
+    widget second("", 2, true, false, true, {0, 0});
+    second.insert_item(*text);
+    EXPECT_EQ(text->get_parent(), &first);
+    EXPECT_EQ(first.child_count(), 1u);
+    EXPECT_EQ(first.get_item(5, 21), text);
+    ASSERT_EQ(second.child_count(), 1u);
+    EXPECT_NE(second.get_item(5, 21), text);
+}
+
 }  // namespace
 }  // namespace kelo::wixel

@@ -3,6 +3,7 @@
 #include "kelo/gl/ui/wixel/ui_platform.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kelo::wixel::test {
@@ -18,6 +19,8 @@ public:
         int cursor_x = 0;
         int cursor_y = 0;
         bool cursor_hidden = false;
+        // "hide", "show" and "move x y", in order.
+        std::vector<std::string> cursor_log;
     };
 
     // The state stays with the test while the interface owns the platform.
@@ -27,8 +30,8 @@ public:
     key_modifiers_state modifier_keys() override { return state_->keys; }
     void set_cursor_shape(int id) override;
     void set_cursor_position(int x, int y) override;
-    void hide_cursor() override { state_->cursor_hidden = true; }
-    void show_cursor() override { state_->cursor_hidden = false; }
+    void hide_cursor() override;
+    void show_cursor() override;
 
 private:
     state* state_ = nullptr;

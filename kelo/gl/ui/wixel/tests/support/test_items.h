@@ -123,7 +123,7 @@ public:
     std::int32_t get_entry_count() const override { return static_cast<std::int32_t>(entry_ids_.size()); }
     std::int32_t get_selected_index() const override { return selected_; }
     void set_selected(std::int32_t index) override { selected_ = index; }
-    void set_selected_id(std::int32_t entry_id) override;
+    bool set_selected_id(std::int32_t entry_id) override;
 
 private:
     std::vector<std::int32_t> entry_ids_;

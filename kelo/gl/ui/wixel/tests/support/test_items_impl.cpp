@@ -47,10 +47,11 @@ void test_container::focus_in(item* focused)
     container::focus_in(focused);
 }
 
-void fake_combo::set_selected_id(std::int32_t entry_id)
+bool fake_combo::set_selected_id(std::int32_t entry_id)
 {
     const auto found = std::find(entry_ids_.begin(), entry_ids_.end(), entry_id);
     selected_ = found == entry_ids_.end() ? -1 : static_cast<std::int32_t>(found - entry_ids_.begin());
+    return selected_ != -1;
 }
 
 }  // namespace kelo::wixel::test

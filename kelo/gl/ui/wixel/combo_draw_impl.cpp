@@ -1,0 +1,165 @@
+// Drawing the combo and its block in the layout files.
+#include "kelo/gl/ui/wixel/combo.h"
+
+#include "kelo/gl/scoped_debug_group.h"
+#include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/kelo_assert.h"
+
+#include <istream>
+#include <ostream>
+
+namespace kelo::wixel {
+
+namespace {
+
+constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
+constexpr std::int32_t arrow_skin = 74;
+
+class program_scope {
+public:
+    explicit program_scope(wixel_interface& ui) : ui_(ui), mode_(ui.get_fragment_mode()) {}
+    ~program_scope() { ui_.enable_fragment_program(mode_); }
+    program_scope(const program_scope&) = delete;
+    program_scope& operator=(const program_scope&) = delete;
+
+private:
+    wixel_interface& ui_;
+    int mode_;
+};
+
+}  // namespace
+
+bool combo::init_buffers()
+{
+    return vertices_.init(8, stream_draw);
+}
+
+void combo::internal_update(const point& origin, float alpha)
+{
+    item::internal_update(origin, alpha);
+    if (vertices_.get_count() < 8)
+        return;
+    if (gl::vertex_v2f* v = vertices_.map_buffer()) {
+        widget_look::write_rectangle(v, origin.x, origin.y, width(), height());
+        widget_look::write_rectangle(v + 4, origin.x, origin.y, width(), height(), 1);
+        vertices_.unmap_buffer();
+    }
+}
+
+void combo::on_draw(const point& origin, float alpha)
+{
+    const gl::scoped_debug_group group("combo::on_draw()", 0);
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui)
+        return;
+    const program_scope restore(*ui);
+    set_pop_up_position();
+    ui->set_colors_gl(3, alpha, hover_ ? 2.0f : 0.7f, false);
+    vertices_.draw_arrays(widget_look::triangle_strip, 0, 4);
+    if (automatic_color_)
+        ui->set_colors_gl(3, alpha, 0.35f, false);
+    else
+        ui->set_colors_gl(colors_[0], 4, alpha, 1.0f, false);
+    vertices_.draw_arrays(widget_look::triangle_strip, 4, 4);
+
+    const std::int32_t w = width();
+    const std::int32_t h = height();
+    if (gl::texture* icon = ui->get_skin().get_texture(icon_skin_type_, 1)) {
+        ui->enable_fragment_program(icon);
+        const std::optional<extent> tile = ui->get_skin_tile_size(icon_skin_type_, 1);
+        if (icon_skin_type_ == arrow_skin) {
+            ui->set_colors_gl(5, alpha, hover_ ? 2.0f : 0.7f, false);
+            const extent t = tile.value_or(extent{icon->width(), icon->height()});
+            icon->draw(static_cast<float>(origin.x + w - t.width), static_cast<float>(origin.y + h / 2 - t.height / 2),
+                       static_cast<float>(t.width), static_cast<float>(t.height));
+        } else {
+            ui->set_colors_gl(1, 1.0f, 1.0f, false);
+            icon->draw(static_cast<float>(origin.x), static_cast<float>(origin.y), static_cast<float>(w),
+                       static_cast<float>(h));
+        }
+    }
+    if (skin_type_ != 3 || displayed_label_.empty() || icon_skin_type_ != arrow_skin)
+        return;
+    const std::int32_t tw = label_size_.width;
+    const std::int32_t th = label_size_.height;
+    std::int32_t ox = 0;
+    std::int32_t oy = 0;
+    switch (text_alignment_.horizontal) {
+    case 0: ox = w / 2 - tw / 2; break;
+    case 1: ox = 4; break;
+    case 2: ox = w - tw - 4; break;
+    default: break;
+    }
+    switch (text_alignment_.vertical) {
+    case 0: oy = ui->metrics().line_height(font_) / 2 + h / 2; break;
+    case 1: oy = h - th - 4; break;
+    case 2: oy = 4; break;
+    default: break;
+    }
+    ui->draw_text(label_text_, static_cast<float>(origin.x + ox), static_cast<float>(origin.y + oy), displayed_label_,
+                  alpha, font_);
+}
+
+void combo::save(std::ostream& stream)
+{
+    stream << "<combo>\n<combo_item> ";
+    save_item_block(stream);
+    stream << " </combo_item> ";
+    for (const combo_entry& entry : entries_)
+        stream << "<ci> <name>\n" << entry.name << "\n</name>\n<id> " << entry.id << " </id> </ci> ";
+    stream << "<selected> " << selected_ << " </selected> ";
+    stream << "<highlighted> " << highlighted_ << " </highlighted> ";
+    stream << "</combo>\n";
+}
+
+void combo::load(std::istream& stream)
+{
+    const auto start = stream.tellg();
+    std::string token;
+    if (!(stream >> token) || token != "<combo>") {
+        stream.clear();
+        stream.seekg(start);
+        return;
+    }
+    entries_.clear();
+    while (stream >> token && token != "</combo>") {
+        if (token == "<combo_item>") {
+            load_item_block(stream);
+            stream >> token;
+            KELO_ASSERT(token == "</combo_item>");
+        } else if (token == "<ci>") {
+            combo_entry entry;
+            stream >> token;  // "<name>"
+            std::string line;
+            while (std::getline(stream, line) && line.empty()) {
+            }
+            if (line != "</name>") {
+                entry.name = line;
+                stream >> token;
+                KELO_ASSERT(token == "</name>");
+            }
+            const auto before_id = stream.tellg();
+            if (stream >> token && token == "<id>") {
+                stream >> entry.id >> token;
+                KELO_ASSERT(token == "</id>");
+            } else {
+                stream.clear();
+                stream.seekg(before_id);
+            }
+            stream >> token;
+            KELO_ASSERT(token == "</ci>");
+            entries_.push_back(entry);
+        } else if (token == "<selected>") {
+            stream >> selected_ >> token;
+            KELO_ASSERT(token == "</selected>");
+        } else if (token == "<highlighted>") {
+            stream >> highlighted_ >> token;
+            KELO_ASSERT(token == "</highlighted>");
+        }
+    }
+    KELO_ASSERT(token == "</combo>");
+}
+
+}  // namespace kelo::wixel

@@ -1,0 +1,397 @@
+// Pointer input through the interface: the button filter, the movement
+// threshold, the Alt gestures, presses and the focus chain, the wheel,
+// contextual menus and the records for the application.
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/tests/support/input_items.h"
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace kelo::wixel {
+namespace {
+
+using test::mouse_probe;
+using test::window_box;
+using access = wixel_interface::state_access;
+
+class interface_mouse_test : public test::input_fixture {};
+
+TEST_F(interface_mouse_test, a_second_button_is_ignored_while_one_is_held)
+{
+    struct case_ {
+        const char* name;
+        bool then_drag;
+        int second_button;
+    };
+    const case_ cases[] = {
+        {"right while left pressed", false, 2},
+        {"right while left dragged", true, 2},
+        {"middle while left pressed", false, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        window_box* w = add_window({100, 100}, {200, 150});
+        mouse_probe* probe = add_probe(*w, {20, 40}, {50, 30});
+        int signals = 0;
+        const connection_ptr listening = ui().get_mouse_signal().connect([&signals](const mouse_data&) { ++signals; });
+        press({130, 150});
+        if (c.then_drag)
+            drag_to({131, 151});
+        const std::int32_t state = ui().get_pointer().state;
+        const std::size_t calls = probe->calls.size();
+
+        EXPECT_FALSE(ui().mouse_input(140, 160, c.second_button, 0)) << c.name;
+        EXPECT_EQ(signals, c.then_drag ? 3 : 2) << c.name << ": the signal still hears it";
+        EXPECT_EQ(ui().get_pointer().position, (point{140, 160})) << c.name;
+        EXPECT_EQ(ui().get_pointer().state, state) << c.name;
+        EXPECT_EQ(ui().get_pointer().button, 0) << c.name;
+        EXPECT_EQ(probe->calls.size(), calls) << c.name << ": no item sees it";
+
+        release({140, 160});
+        EXPECT_EQ(ui().get_pointer().state, mouse_state::released) << c.name;
+        ui().mouse_input(140, 160, c.second_button, 0);
+        EXPECT_EQ(ui().get_pointer().button, c.second_button) << c.name << ": once released, any button";
+        TearDown();
+    }
+}
+
+TEST_F(interface_mouse_test, a_wheel_turn_does_not_count_as_a_held_button)
+{
+    add_window({100, 100}, {200, 150});
+    press({130, 150});
+    release({130, 150});
+    ui().mouse_input(130, 150, 1, 5);
+    ui().mouse_input(130, 150, 2, 0);
+    EXPECT_EQ(ui().get_pointer().button, 2);
+    EXPECT_EQ(ui().get_pointer().state, mouse_state::pressed);
+}
+
+TEST_F(interface_mouse_test, only_moves_of_two_pixels_restart_the_rest_timer)
+{
+    struct case_ {
+        point to;
+        bool restarts;
+    };
+    const case_ cases[] = {{{101, 100}, false}, {{102, 100}, true}, {{101, 101}, false},
+                           {{100, 102}, true},  {{98, 100}, true},   {{100, 99}, false}};
+    for (const auto& c : cases) {
+        ui().update_mouse(100, 100);
+        platform_.now_ms += 1000;
+        ui().update_mouse(c.to.x, c.to.y);
+        EXPECT_EQ(ui().get_last_movement_time() == static_cast<double>(platform_.now_ms), c.restarts)
+            << c.to.x << "," << c.to.y;
+        EXPECT_EQ(ui().get_pointer().position, c.to);
+        EXPECT_EQ(ui().get_pointer().state, mouse_state::moved);
+        // Back where the next case starts, far enough to count.
+        ui().update_mouse(0, 0);
+    }
+}
+
+TEST_F(interface_mouse_test, hover_moves_between_items_and_skips_disabled_ones)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* a = add_probe(*w, {10, 30}, {50, 20}, 501);
+    mouse_probe* b = add_probe(*w, {100, 30}, {50, 20}, 502);
+    ui().update_mouse(115, 135);
+    EXPECT_EQ(ui().get_hover_item(), a);
+    ASSERT_EQ(a->on_positions.size(), 1u);
+    EXPECT_EQ(a->on_positions[0], (point{5, 5})) << "the pointer less the item's global position";
+    ui().update_mouse(205, 135);
+    EXPECT_EQ(ui().get_hover_item(), b);
+    EXPECT_EQ(a->out_calls, 1);
+    b->set_enabled(false);
+    ui().update_mouse(208, 135);
+    EXPECT_EQ(ui().get_hover_item(), nullptr);
+    EXPECT_TRUE(b->on_positions.size() == 1u) << "a disabled item is not told";
+}
+
+TEST_F(interface_mouse_test, alt_wheel_steps_the_scale_within_its_limits_and_snaps_to_one)
+{
+    struct case_ {
+        float start;
+        int action;
+        float expected;
+        bool zooming_after;
+    };
+    const case_ cases[] = {
+        {1.0f, 6, 1.1f, true},  {1.0f, 5, 0.9f, true},  {4.0f, 6, 4.0f, true}, {0.5f, 5, 0.5f, true},
+        {1.1f, 5, 1.0f, false}, {0.95f, 6, 1.0f, false}, {2.0f, 5, 1.9f, true},
+    };
+    platform_.keys.alt = true;
+    for (const auto& c : cases) {
+        wixel_interface::draw_access::ui_scale(ui()) = c.start;
+        ui().set_window_offset(0, 0);
+        access::pointer(ui()).state = mouse_state::released;
+        EXPECT_TRUE(ui().mouse_input(400, 300, 1, c.action)) << c.start;
+        EXPECT_FLOAT_EQ(ui().get_ui_scale(), c.expected) << c.start << " action " << c.action;
+        if (c.expected == 1.0f) {
+            EXPECT_EQ(ui().get_ui_scale(), 1.0f) << "exactly 1";
+        }
+        EXPECT_EQ(ui().is_zooming(), c.zooming_after) << c.start;
+        wixel_interface::draw_access::zoom(ui()) = 1.0f;
+        access::zooming(ui()) = false;
+    }
+}
+
+TEST_F(interface_mouse_test, alt_wheel_keeps_the_point_under_the_pointer)
+{
+    platform_.keys.alt = true;
+    const point window{900, 500};
+    const point before = ui().screen_to_world(window);
+    ui().mouse_input(window.x, window.y, 1, 6);
+    ui().mouse_input(window.x, window.y, 1, 6);
+    ASSERT_FLOAT_EQ(ui().get_ui_scale(), 1.2f);
+    const point after = ui().screen_to_world(window);
+    EXPECT_LE(std::abs(after.x - before.x), 1);
+    EXPECT_LE(std::abs(after.y - before.y), 1);
+}
+
+TEST_F(interface_mouse_test, the_application_switches_wheel_zoom_off)
+{
+    ui().wheel_zoom_enabled = false;
+    platform_.keys.alt = true;
+    EXPECT_FALSE(ui().mouse_input(400, 300, 1, 6));
+    EXPECT_EQ(ui().get_ui_scale(), 1.0f);
+    ASSERT_EQ(mouse_records.size(), 1u) << "nothing under the pointer: the application hears it";
+}
+
+TEST_F(interface_mouse_test, a_wheel_over_nothing_reaches_the_application_and_over_items_climbs_until_used)
+{
+    EXPECT_FALSE(ui().mouse_input(640, 360, 1, 5));
+    ASSERT_EQ(mouse_records.size(), 1u);
+    EXPECT_EQ(mouse_records[0].item_id, mouse_data::no_item_id);
+    EXPECT_EQ(mouse_records[0].action, 5);
+    EXPECT_EQ(mouse_records[0].x, 640);
+
+    window_box* w = add_window({100, 100}, {300, 200});
+    auto* inner = new window_box("inner", 901, false);
+    w->insert_item(inner);
+    inner->set_position(10, 30);
+    inner->set_size(200, 100);
+    mouse_probe* probe = add_probe(*inner, {10, 10}, {50, 20});
+    mouse_records.clear();
+    EXPECT_FALSE(ui().mouse_input(125, 145, 1, 6)) << "no one scrolls";
+    EXPECT_EQ(probe->calls.size(), 1u);
+    probe->answer = true;
+    EXPECT_TRUE(ui().mouse_input(125, 145, 1, 6));
+    EXPECT_EQ(probe->calls.back().state, mouse_state::wheel_towards);
+}
+
+TEST_F(interface_mouse_test, a_press_raises_the_window_focuses_the_item_and_the_focus_chain_gets_the_rest)
+{
+    window_box* back = add_window({100, 100}, {300, 200}, 900);
+    mouse_probe* probe = add_probe(*back, {20, 40}, {60, 30});
+    window_box* front = add_window({600, 100}, {300, 200}, 901);
+    ASSERT_EQ(ui().get_top_containers().back(), front);
+
+    press({130, 150});
+    EXPECT_EQ(ui().get_top_containers().back(), back);
+    EXPECT_EQ(ui().get_focus_item(), probe);
+    drag_to({700, 150});
+    release({700, 150});
+    ASSERT_EQ(probe->calls.size(), 3u) << "the move and release outside it reach the focus item";
+    EXPECT_EQ(probe->calls[0].state, mouse_state::pressed);
+    EXPECT_EQ(probe->calls[0].local, (point{10, 10}));
+    EXPECT_EQ(probe->calls[1].state, mouse_state::dragged);
+    EXPECT_EQ(probe->calls[2].state, mouse_state::released);
+    EXPECT_EQ(probe->calls[2].local, (point{580, 10}));
+    EXPECT_EQ(probe->calls[2].local_down, (point{10, 10}));
+}
+
+TEST_F(interface_mouse_test, forwarding_items_pass_the_action_to_their_parents)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    auto* inner = new window_box("inner", 901, false);
+    w->insert_item(inner);
+    inner->set_position(10, 30);
+    inner->set_size(200, 100);
+    mouse_probe* probe = add_probe(*inner, {10, 10}, {50, 20});
+    probe->set_forward_mouse_events(true);
+    press({125, 145});
+    release({125, 145});
+    EXPECT_EQ(probe->calls.size(), 2u);
+    // The inner window reports what it does not use with its own id.
+    ASSERT_FALSE(mouse_records.empty());
+    EXPECT_EQ(mouse_records.back().item_id, 901);
+    EXPECT_EQ(mouse_records.back().x, 15);
+    EXPECT_EQ(mouse_records.back().y, 15);
+}
+
+TEST_F(interface_mouse_test, a_press_on_nothing_clears_the_focus_and_reaches_the_application)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+    press({130, 150});
+    ASSERT_EQ(ui().get_focus_item(), probe);
+    mouse_records.clear();
+    press({1000, 600});
+    EXPECT_EQ(ui().get_focus_item(), nullptr);
+    ASSERT_EQ(mouse_records.size(), 1u);
+    EXPECT_EQ(mouse_records[0].item_id, mouse_data::no_item_id);
+    EXPECT_EQ(mouse_records[0].action, 0);
+}
+
+TEST_F(interface_mouse_test, a_right_click_opens_the_contextual_menu_only_within_three_pixels)
+{
+    struct case_ {
+        point release_at;
+        bool opens;
+    };
+    const case_ cases[] = {{{133, 150}, true}, {{130, 153}, true}, {{134, 150}, false}, {{130, 146}, false}};
+    for (const auto& c : cases) {
+        SetUp();
+        window_box* w = add_window({100, 100}, {300, 200});
+        mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+        auto menu = std::make_shared<test::test_container>("menu", 800);
+        menu->set_size(80, 60);
+        probe->set_contextual_menu(menu);
+        press({130, 150}, 2);
+        release(c.release_at, 2);
+        EXPECT_EQ(ui().get_active_popup() == menu.get(), c.opens) << c.release_at.x << "," << c.release_at.y;
+        EXPECT_EQ(ui().is_menu_open(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(menu->position(), ui().get_pointer().position);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(interface_mouse_test, a_contextual_menu_near_the_corner_ends_at_the_screen_edge_or_the_bottom_bar)
+{
+    window_box* w = add_window({1000, 500}, {270, 200});
+    mouse_probe* probe = add_probe(*w, {200, 150}, {60, 40});
+    auto menu = std::make_shared<test::test_container>("menu", 800);
+    menu->set_size(100, 80);
+    probe->set_contextual_menu(menu);
+    press({1210, 660}, 2);
+    release({1210, 660}, 2);
+    EXPECT_EQ(menu->position(), (point{1180, 640}));
+
+    test::test_item bottom_bar("bar");
+    bottom_bar.set_size(1280, 30);
+    access::bottom_bar(ui()) = &bottom_bar;
+    ui().show_contextual_menu(*menu);
+    EXPECT_EQ(menu->position(), (point{1180, 610}));
+    access::bottom_bar(ui()) = nullptr;
+}
+
+TEST_F(interface_mouse_test, a_release_outside_an_open_menu_closes_it)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+    auto menu = std::make_shared<test::test_container>("menu", 800);
+    menu->set_size(80, 60);
+    probe->set_contextual_menu(menu);
+    press({130, 150}, 2);
+    release({130, 150}, 2);
+    ASSERT_TRUE(ui().is_menu_open());
+
+    press({1000, 600});
+    EXPECT_TRUE(ui().get_active_popup() == nullptr) << "a press outside the pop-up closes it";
+    release({1000, 600});
+    EXPECT_FALSE(ui().is_menu_open());
+    EXPECT_EQ(ui().get_active_popup(), nullptr);
+}
+
+TEST_F(interface_mouse_test, a_menu_that_goes_away_leaves_no_menu_open)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+    auto menu = std::make_shared<test::test_container>("menu", 800);
+    probe->set_contextual_menu(menu);
+    ui().set_focus(probe);
+    ui().show_contextual_menu(*menu);
+    ASSERT_TRUE(ui().is_menu_open());
+    probe->remove_contextual_menu();
+    menu.reset();
+    EXPECT_EQ(ui().get_active_popup(), nullptr);
+    EXPECT_FALSE(ui().is_menu_open());
+}
+
+TEST_F(interface_mouse_test, alt_middle_and_right_drags_scale_and_pan_the_ui)
+{
+    add_window({100, 100}, {300, 200});
+    platform_.keys.alt = true;
+    EXPECT_TRUE(ui().mouse_input(500, 300, 1, 0));
+    EXPECT_TRUE(ui().is_zooming());
+    EXPECT_TRUE(ui().mouse_input(500, 400, -1, -1));
+    EXPECT_FLOAT_EQ(ui().get_ui_scale(), 1.5f) << "0.005 a pixel";
+    EXPECT_TRUE(ui().mouse_input(500, 400, 1, 1));
+    EXPECT_FALSE(ui().is_zooming());
+
+    EXPECT_TRUE(ui().mouse_input(500, 300, 2, 0));
+    EXPECT_TRUE(ui().mouse_input(530, 280, -1, -1));
+    EXPECT_EQ(ui().get_window_offset(), (point{30, -20}));
+    EXPECT_TRUE(ui().mouse_input(530, 280, 2, 1));
+
+    ui().set_window_selection(false);
+    EXPECT_FALSE(ui().mouse_input(500, 300, 2, 0));
+    EXPECT_FALSE(ui().is_zooming());
+}
+
+TEST_F(interface_mouse_test, mouse_records_carry_the_keys_held_when_they_are_handed_over)
+{
+    platform_.keys.ctrl = true;
+    platform_.keys.shift = true;
+    ui().dispatch_mouse_data(mouse_data(1, 2, 3, 4, 0, 1, 77, "x", false, false, true, false));
+    ASSERT_EQ(mouse_records.size(), 1u);
+    EXPECT_TRUE(mouse_records[0].ctrl);
+    EXPECT_TRUE(mouse_records[0].shift);
+    EXPECT_TRUE(mouse_records[0].alt) << "alt is not read again";
+    EXPECT_EQ(mouse_records[0].item_id, 77);
+}
+
+TEST_F(interface_mouse_test, items_outside_the_alternate_mode_get_unscaled_positions)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+    w->set_alternate_mode(false, false);
+    ui().set_window_offset(50, 0);
+    // UI point (130, 150) is at window pixel (180, 150); unscaled it is (180, 150).
+    press({180, 150});
+    ASSERT_EQ(ui().get_focus_item(), probe);
+    ASSERT_FALSE(probe->calls.empty());
+    EXPECT_EQ(probe->calls[0].local, (point{60, 10}));
+    EXPECT_EQ(ui().get_pointer().position, (point{130, 150})) << "the interface keeps UI coordinates";
+}
+
+TEST_F(interface_mouse_test, losing_the_window_focus_releases_a_held_button)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+    // Pointer pinning: the item hides the cursor while its button is held.
+    probe->on_mouse = [this](mouse_state& m) {
+        if (m.state == mouse_state::pressed)
+            ui().platform().hide_cursor();
+    };
+    press({130, 150});
+    drag_to({140, 150});
+    ASSERT_TRUE(platform_.cursor_hidden);
+    ui().focus_lost();
+    ASSERT_FALSE(probe->calls.empty());
+    EXPECT_EQ(probe->calls.back().state, mouse_state::released);
+    EXPECT_FALSE(platform_.cursor_hidden);
+    EXPECT_EQ(ui().get_pointer().state, mouse_state::released);
+    const std::size_t calls = probe->calls.size();
+    ui().focus_lost();
+    EXPECT_EQ(probe->calls.size(), calls) << "nothing held: nothing released";
+}
+
+TEST_F(interface_mouse_test, an_item_deleted_by_its_own_handler_ends_the_walk)
+{
+    window_box* w = add_window({100, 100}, {300, 200});
+    mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
+    probe->set_forward_mouse_events(true);
+    probe->on_mouse = [&probe](mouse_state&) { delete probe; };
+    press({130, 150});
+    EXPECT_TRUE(w->get_children().empty());
+    EXPECT_EQ(ui().get_focus_item(), w) << "the focus went to the parent";
+}
+
+}  // namespace
+}  // namespace kelo::wixel

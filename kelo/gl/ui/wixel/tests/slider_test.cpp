@@ -1,0 +1,427 @@
+#include "kelo/gl/ui/wixel/slider.h"
+
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+namespace kelo::wixel {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+class slider_test : public test::wixel_fixture {
+protected:
+    // A 100-pixel slider with range [min, max] at (10, 20), its events kept.
+    std::unique_ptr<slider> make(double value, double min = 0.0, double max = 1.0, std::int32_t skin = 4)
+    {
+        auto s = std::make_unique<slider>("", 5, value, min, max);
+        s->set_slider_skin(skin);
+        s->set_size(100, s->size().height);
+        s->set_position(10, 20);
+        s->set_callback([this](event& e) { events_.push_back(e); });
+        return s;
+    }
+
+    mouse_state record(std::int32_t state, point local, point down_local, bool ctrl = false, bool alt = false,
+                       bool shift = false)
+    {
+        mouse_state m;
+        m.state = state;
+        m.button = 0;
+        m.local_position = local;
+        m.position = local + point{10, 20};
+        m.local_down_position = down_local;
+        m.down_position = down_local + point{10, 20};
+        m.control = ctrl;
+        m.alt = alt;
+        m.shift = shift;
+        return m;
+    }
+
+    void send(item& it, mouse_state m) { it.mouse_event(m); }
+
+    std::vector<event> take_events()
+    {
+        ui().throw_all_events();
+        return std::exchange(events_, {});
+    }
+
+    std::vector<event> events_;
+};
+
+TEST(slider_text, values_with_precision_and_label)
+{
+    struct case_ {
+        double value;
+        std::int32_t precision;
+        const char* label;
+        const char* text;
+    };
+    const case_ cases[] = {{-0.3, 0, "", "0"},        {-0.6, 0, "", "-1"},     {0.5, 2, "", "0.50"},
+                           {150.0, 2, "", "150.00"},  {1.25, 1, "Gain", "Gain: 1.2"},
+                           {-0.3, 1, "", "-0.3"},     {-0.0, 0, "", "0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(slider_value_text(c.value, c.precision, c.label), c.text) << c.value << " " << c.precision;
+}
+
+TEST(slider_geometry, scroll_parts_and_thumb)
+{
+    // 100 x 10: buttons of 15, travel 70; a fifth shown at value 0.5 puts the thumb at 15 + 28 = 43, 14 long.
+    const scroll_geometry g = compute_scroll_geometry(100, 10, 0.2, 0.5);
+    EXPECT_EQ(g.button, 15);
+    EXPECT_EQ(g.travel, 70);
+    EXPECT_EQ(g.thumb_start, 43);
+    EXPECT_EQ(g.thumb_length, 14);
+    struct case_ {
+        std::int32_t along, across, part;
+    };
+    const case_ cases[] = {{1, 1, 1},   {14, 9, 1},  {0, 5, 2},  {90, 5, 3},  {99, 5, 3}, {20, 5, 4},
+                           {42, 5, 4},  {45, 5, 2},  {58, 5, 5}, {84, 5, 5},  {50, 0, 2}, {50, 10, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(scroll_part_at(g, 100, 10, c.along, c.across), c.part) << c.along << "," << c.across;
+    // A value that is not a number keeps the thumb at its start.
+    EXPECT_EQ(compute_scroll_geometry(100, 10, 0.2, nan).thumb_start, 15);
+    EXPECT_EQ(compute_scroll_geometry(100, 10, nan, 0.5).thumb_length, 0);
+    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
+}
+
+TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
+{
+    EXPECT_EQ(slider_fill_length(0.5, 0.0, 1.0, 98), 49);
+    EXPECT_EQ(slider_fill_length(2.0, 0.0, 1.0, 98), 98);
+    EXPECT_EQ(slider_fill_length(-1.0, 0.0, 1.0, 98), 0);
+    EXPECT_EQ(slider_fill_length(0.5, 1.0, 1.0, 98), 98);  // empty range: full
+    EXPECT_EQ(slider_fill_length(nan, 0.0, 1.0, 98), 98);
+    EXPECT_EQ(slider_fill_length(0.5, 0.0, nan, 98), 98);
+    EXPECT_EQ(slider_fill_length(0.5, -std::numeric_limits<double>::infinity(), 1.0, 98), 0);
+    EXPECT_EQ(slider_handle_offset(0.25, 0.0, 1.0, 100), 25);
+    EXPECT_EQ(slider_handle_offset(3.0, 0.0, 1.0, 100), 100);
+    EXPECT_EQ(slider_handle_offset(0.5, 1.0, 1.0, 100), 0);
+    EXPECT_EQ(slider_handle_offset(0.5, 0.0, std::numeric_limits<double>::infinity(), 100), 0);
+    EXPECT_EQ(slider_handle_offset(nan, 0.0, 1.0, 100), 0);
+}
+
+TEST_F(slider_test, new_slider_keeps_an_out_of_range_value_and_is_120_by_14)
+{
+    slider s("", 1, 150.0, 0.0, 100.0);
+    EXPECT_EQ(s.value(), 150.0);
+    EXPECT_EQ(s.get_value_text(), "150.00");
+    EXPECT_EQ(s.size(), (extent{120, 14}));
+    EXPECT_EQ(s.type(), 4);
+}
+
+TEST_F(slider_test, set_value_clamps_unless_asked_and_ignores_nan)
+{
+    struct case_ {
+        double start, value;
+        bool no_clamp;
+        double result;
+    };
+    const case_ cases[] = {{50, 150, false, 100}, {50, 150, true, 150}, {50, -5, false, 0},
+                           {50, 50, false, 50},   {50, nan, false, 50}, {nan, 10, false, nan}};
+    for (const auto& c : cases) {
+        slider s("", 1, c.start, 0.0, 100.0);
+        s.set_value(c.value, c.no_clamp);
+        if (std::isnan(c.result))
+            EXPECT_TRUE(std::isnan(s.value()));
+        else
+            EXPECT_EQ(s.value(), c.result) << c.start << " -> " << c.value;
+    }
+    slider s("", 1, 0.0, 0.0, 1.0);
+    s.set_value(0.5);
+    EXPECT_TRUE(take_events().empty());
+}
+
+TEST_F(slider_test, drag_steps_follow_the_modifiers)
+{
+    struct case_ {
+        double start;
+        std::int32_t dx;
+        bool ctrl, shift;
+        double expected;
+    };
+    const case_ cases[] = {{0.5, 10, false, false, 0.6},   {0.5, 10, false, true, 0.51},
+                           {0.5, 10, true, true, 0.5001},  {0.95, 10, true, false, 1.05},
+                           {0.95, 10, false, false, 1.0},  {0.5, -100, false, false, 0.0}};
+    for (const auto& c : cases) {
+        auto s = make(c.start);
+        send(*s, record(mouse_state::pressed, {50, 5}, {50, 5}));
+        send(*s, record(mouse_state::dragged, {50 + c.dx, 5}, {50, 5}, c.ctrl, false, c.shift));
+        EXPECT_NEAR(s->value(), c.expected, 1e-12) << c.start << " " << c.dx << " ctrl " << c.ctrl << " shift "
+                                                  << c.shift;
+    }
+}
+
+TEST_F(slider_test, drag_of_zero_pixels_or_zero_width_changes_nothing)
+{
+    auto s = make(0.5);
+    send(*s, record(mouse_state::pressed, {50, 5}, {50, 5}));
+    send(*s, record(mouse_state::dragged, {50, 5}, {50, 5}));
+    EXPECT_EQ(s->value(), 0.5);
+    EXPECT_TRUE(take_events().empty());
+
+    auto thin = make(0.5);
+    thin->set_size(0, 14);
+    send(*thin, record(mouse_state::pressed, {0, 5}, {0, 5}));
+    send(*thin, record(mouse_state::dragged, {10, 5}, {0, 5}));
+    EXPECT_EQ(thin->value(), 0.5);
+    auto empty_range = make(1.0, 1.0, 1.0);
+    send(*empty_range, record(mouse_state::pressed, {0, 5}, {0, 5}));
+    send(*empty_range, record(mouse_state::dragged, {10, 5}, {0, 5}));
+    EXPECT_EQ(empty_range->value(), 1.0);
+}
+
+TEST_F(slider_test, a_gesture_reports_first_and_final_and_pins_the_pointer)
+{
+    auto s = make(0.5);
+    platform_.cursor_log.clear();
+    send(*s, record(mouse_state::pressed, {50, 5}, {50, 5}));
+    send(*s, record(mouse_state::dragged, {60, 5}, {50, 5}));
+    send(*s, record(mouse_state::dragged, {55, 5}, {50, 5}));
+    send(*s, record(mouse_state::released, {55, 5}, {50, 5}));
+    // Pinned at the press point (60, 25) after each move, then beside the value: 10 + trunc(0.65 * 100).
+    const std::vector<std::string> log{"hide", "move 60 25", "move 60 25", "move 75 25", "show"};
+    EXPECT_EQ(platform_.cursor_log, log);
+    EXPECT_NEAR(s->value(), 0.65, 1e-12);
+    const auto events = take_events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_TRUE(events[0].b_value);
+    EXPECT_FALSE(events[0].need_remote_update);
+    EXPECT_FALSE(events[1].b_value);
+    EXPECT_FALSE(events[2].b_value);
+    EXPECT_TRUE(events[2].need_remote_update);
+    EXPECT_EQ(events[2].type, 4);
+    EXPECT_EQ(events[2].event_type, 12);
+    EXPECT_EQ(events[2].id, 5);
+    EXPECT_NEAR(events[2].d_value, 0.65, 1e-12);
+}
+
+TEST_F(slider_test, a_click_without_drag_leaves_the_pointer_alone)
+{
+    auto s = make(0.5);
+    platform_.cursor_log.clear();
+    send(*s, record(mouse_state::pressed, {50, 5}, {50, 5}));
+    send(*s, record(mouse_state::released, {50, 5}, {50, 5}));
+    EXPECT_EQ(platform_.cursor_log, (std::vector<std::string>{"hide", "show"}));
+    const auto events = take_events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].b_value);
+    EXPECT_TRUE(events[0].need_remote_update);
+}
+
+TEST_F(slider_test, ctrl_alt_press_resets_to_the_constructor_value)
+{
+    auto s = make(0.25);
+    s->set_value(0.75);
+    send(*s, record(mouse_state::pressed, {50, 5}, {50, 5}, true, true));
+    EXPECT_EQ(s->value(), 0.25);
+    send(*s, record(mouse_state::released, {50, 5}, {50, 5}));
+    const auto events = take_events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_FALSE(events[0].need_remote_update);
+    EXPECT_TRUE(events[0].b_value);
+    EXPECT_TRUE(events[1].need_remote_update);
+    EXPECT_TRUE(events[1].b_value);
+}
+
+TEST_F(slider_test, scroll_bar_parts_move_the_value_at_the_press)
+{
+    struct case_ {
+        std::int32_t x;
+        double expected;
+    };
+    // Without a parent a fifth is visible: buttons 0-14 and 85-99, thumb at 15 + trunc(0.8 * 0.5 * 70) = 43.
+    const case_ cases[] = {{5, 0.45}, {20, 0.4}, {95, 0.55}, {80, 0.6}, {50, 0.5}};
+    for (const auto& c : cases) {
+        auto s = make(0.5, 0.0, 1.0, 6);
+        s->set_size(100, 10);
+        send(*s, record(mouse_state::pressed, {c.x, 5}, {c.x, 5}));
+        EXPECT_NEAR(s->value(), c.expected, 1e-12) << c.x;
+        EXPECT_TRUE(take_events().empty());
+        send(*s, record(mouse_state::released, {c.x, 5}, {c.x, 5}));
+        const auto events = take_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_TRUE(events[0].need_remote_update);
+        EXPECT_TRUE(events[0].b_value);
+        EXPECT_EQ(s->get_pressed_part(), 0);
+    }
+    auto low = make(0.02, 0.0, 1.0, 6);
+    send(*low, record(mouse_state::pressed, {5, 5}, {5, 5}));
+    EXPECT_EQ(low->value(), 0.0);
+}
+
+TEST_F(slider_test, hover_follows_the_scroll_bar_part)
+{
+    auto s = make(0.5, 0.0, 1.0, 6);
+    s->set_size(100, 10);
+    s->mouse_on({95, 5});
+    EXPECT_EQ(s->get_hovered_part(), 3);
+    s->mouse_out();
+    EXPECT_EQ(s->get_hovered_part(), 0);
+    EXPECT_FALSE(s->is_hovered());
+}
+
+TEST_F(slider_test, wheel_steps_need_the_wheel_flag)
+{
+    struct case_ {
+        bool vertical, shift;
+        std::int32_t state;
+        double expected;
+    };
+    const case_ cases[] = {{false, false, mouse_state::wheel_away, 0.55},
+                           {false, true, mouse_state::wheel_away, 0.51},
+                           {false, false, mouse_state::wheel_towards, 0.45},
+                           {true, false, mouse_state::wheel_away, 0.45},
+                           {true, false, mouse_state::wheel_towards, 0.55}};
+    for (const auto& c : cases) {
+        auto s = make(0.5);
+        s->set_vertical(c.vertical);
+        s->set_accept_scroll_events(true);
+        mouse_state m = record(c.state, {50, 5}, {50, 5}, false, false, c.shift);
+        EXPECT_TRUE(s->mouse_event(m));
+        EXPECT_NEAR(s->value(), c.expected, 1e-12);
+        const auto events = take_events();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_FALSE(events[0].need_remote_update);
+        EXPECT_FALSE(events[0].b_value);
+    }
+    auto s = make(0.5);
+    mouse_state m = record(mouse_state::wheel_away, {50, 5}, {50, 5});
+    EXPECT_FALSE(s->mouse_event(m));
+    EXPECT_EQ(s->value(), 0.5);
+}
+
+TEST_F(slider_test, tooltip_lists_value_and_range)
+{
+    slider s("Gain", 1, 0.5, 0.0, 1.0);
+    EXPECT_EQ(s.tooltip(), "Gain\nvalue : 0.5\nmin : 0\nmax : 1");
+    s.set_tooltip("more");
+    EXPECT_EQ(s.tooltip(), "Gain\nvalue : 0.5\nmin : 0\nmax : 1\nmore");
+    s.set_slider_skin(6);
+    EXPECT_EQ(s.tooltip(), "");
+}
+
+TEST_F(slider_test, vertical_slider_reports_its_size_swapped)
+{
+    slider s("", 1, 0.0, 0.0, 1.0);
+    s.set_vertical(true);
+    EXPECT_EQ(s.size(), (extent{14, 120}));
+}
+
+TEST_F(slider_test, label_shows_in_the_value_text)
+{
+    slider s("", 1, 0.75, 0.0, 1.0);
+    s.set_label("Gain");
+    EXPECT_EQ(s.get_value_text(), "Gain: 0.75");
+    s.set_slider_precision(0);
+    EXPECT_EQ(s.get_value_text(), "Gain: 1");
+}
+
+TEST_F(slider_test, events_set_the_value_without_clamping_or_nan)
+{
+    slider s("", 3, 0.5, 0.0, 1.0);
+    event e(4, 3, 7.0);
+    e.event_type = 12;
+    s.process_event(e);
+    EXPECT_EQ(s.value(), 7.0);
+    e.d_value = nan;
+    s.process_event(e);
+    EXPECT_EQ(s.value(), 7.0);
+    e.d_value = 0.2;
+    e.id = 4;
+    s.process_event(e);
+    EXPECT_EQ(s.value(), 7.0);
+    EXPECT_TRUE(take_events().empty());
+}
+
+TEST_F(slider_test, layout_block_round_trips)
+{
+    slider s("", 1, 0.25, -1.0, 3.0);
+    s.set_slider_precision(3);
+    s.set_slider_edit_precision(4);
+    s.set_vertical(true);
+    s.set_show_value(false);
+    s.set_editable(false);
+    std::stringstream out;
+    s.save(out);
+    EXPECT_EQ(out.str().rfind("<slider>\n<slider_item> ", 0), 0u);
+    slider back("", invalid_id, 0.0, 0.0, 100.0);
+    back.load(out);
+    EXPECT_EQ(back.value(), 0.25);
+    EXPECT_EQ(back.get_min_value(), -1.0);
+    EXPECT_EQ(back.get_max_value(), 3.0);
+    EXPECT_EQ(back.get_slider_precision(), 3);
+    EXPECT_EQ(back.get_slider_edit_precision(), 4);
+    EXPECT_TRUE(back.is_vertical());
+    EXPECT_FALSE(back.shows_value());
+    EXPECT_FALSE(back.is_editable());
+    EXPECT_EQ(back.get_value_text(), "0.250");
+
+    std::istringstream other("<label> x </label>");
+    slider untouched("", 1, 0.5, 0.0, 1.0);
+    untouched.load(other);
+    EXPECT_EQ(untouched.value(), 0.5);
+    std::string word;
+    other >> word;
+    EXPECT_EQ(word, "<label>");
+}
+
+TEST_F(slider_test, layout_files_build_sliders)
+{
+    std::unique_ptr<item> made = ui().make_layout_item("<slider>");
+    ASSERT_NE(made, nullptr);
+    auto* s = dynamic_cast<slider*>(made.get());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get_max_value(), 100.0);
+    EXPECT_EQ(s->get_id(), invalid_id);
+}
+
+TEST_F(slider_test, containers_scroll_with_slider_bars)
+{
+    test::test_container box("box", 1);
+    box.set_auto_resize(false);
+    box.set_size(100, 50);
+    for (int i = 0; i < 2; ++i) {
+        auto* child = new test::test_item();
+        child->set_size(30, 40);
+        box.insert_item(child);
+    }
+    ASSERT_TRUE(box.is_v_scroll_shown());
+    auto* bar = dynamic_cast<slider*>(box.get_v_scroll_bar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->get_skin_type(), 6);
+    EXPECT_TRUE(bar->is_vertical());
+    EXPECT_FALSE(bar->is_editable());
+    EXPECT_EQ(bar->tooltip(), "");
+    // 10 pixels along a 46-pixel bar that shows 50 of 86 pixels: 10 / (46 x 36 / 86) of the range.
+    mouse_state m = record(mouse_state::pressed, {5, 20}, {5, 20});
+    bar->mouse_event(m);
+    m = record(mouse_state::dragged, {5, 30}, {5, 20});
+    bar->mouse_event(m);
+    EXPECT_NEAR(bar->value(), 10.0 * 86.0 / (46.0 * 36.0), 1e-12);
+    ui().throw_all_events();
+    EXPECT_EQ(box.get_children()[1]->get_display_offset(), (point{0, -18}));
+}
+
+TEST_F(slider_test, a_scroll_bar_with_nothing_to_scroll_takes_no_step)
+{
+    test::test_container box("box", 1);
+    std::unique_ptr<slider> owned = make_scroll_bar_slider(true);
+    slider* bar = owned.get();
+    bar->set_size(50, 10);
+    box.set_scroll_bars(nullptr, std::move(owned));  // kept but not shown: a visible ratio of 0
+    mouse_state m = record(mouse_state::pressed, {5, 20}, {5, 20});
+    bar->mouse_event(m);
+    m = record(mouse_state::dragged, {5, 30}, {5, 20});
+    bar->mouse_event(m);
+    EXPECT_EQ(bar->value(), 0.0);
+}
+
+}  // namespace
+}  // namespace kelo::wixel

@@ -1,0 +1,160 @@
+#include "kelo/gl/ui/wixel/tab_widget.h"
+
+#include "kelo/gl/ui/wixel/button.h"
+#include "kelo/gl/ui/wixel/combo.h"
+#include "kelo/gl/ui/wixel/item_factory.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+namespace kelo::wixel {
+namespace {
+
+class tab_widget_test : public test::wixel_fixture {
+protected:
+    std::unique_ptr<tab_widget> make(std::int32_t pages)
+    {
+        auto t = std::make_unique<tab_widget>("tabs", 3, true, false, false, point{0, 0}, false);
+        for (std::int32_t i = 0; i < pages; ++i)
+            t->insert_item(new widget("page " + std::to_string(i), 100 + i, true, false, true, point{0, 0}));
+        return t;
+    }
+};
+
+TEST_F(tab_widget_test, only_widgets_become_pages_and_the_first_is_selected)
+{
+    auto t = make(0);
+    EXPECT_EQ(t->type(), 10);
+    auto* text = new label("x", 1);
+    t->insert_item(text);
+    EXPECT_TRUE(t->get_pages().empty());
+    delete text;
+    t->insert_item(new widget("one", 20, true, true, false, point{0, 0}));
+    ASSERT_EQ(t->get_pages().size(), 1u);
+    EXPECT_EQ(t->get_current_index(), 0);
+    EXPECT_TRUE(t->get_pages()[0]->visible());
+    EXPECT_FALSE(t->get_pages()[0]->is_bar_visible());
+    EXPECT_TRUE(t->get_pages()[0]->is_fixed());
+    // The header sits 2 below a missing title bar, the page under it.
+    EXPECT_EQ(t->get_header()->position().y, 2);
+    EXPECT_EQ(t->get_pages()[0]->position().y, 2 + t->get_header()->height());
+}
+
+TEST_F(tab_widget_test, events_13_and_7_select_and_rename_pages_in_range)
+{
+    auto t = make(3);
+    event e;
+    e.event_type = 13;
+    e.i_value = 2;
+    t->process_event(e);
+    EXPECT_EQ(t->get_current_index(), 2);
+    EXPECT_TRUE(t->get_pages()[2]->visible());
+    EXPECT_FALSE(t->get_pages()[0]->visible());
+    EXPECT_EQ(t->get_tab_list()->get_selected(), 2);
+    EXPECT_EQ(t->get_tab_combo()->get_selected_index(), 2);
+    e.i_value = 9;
+    t->process_event(e);
+    EXPECT_EQ(t->get_current_index(), 2);
+    e.event_type = 7;
+    e.i_value = 1;
+    e.s_value = "renamed";
+    t->process_event(e);
+    EXPECT_EQ(t->get_pages()[1]->get_name(), "renamed");
+    t->select_tab(-1);
+    t->select_tab(3);
+    EXPECT_EQ(t->get_current_index(), 2);
+}
+
+TEST_F(tab_widget_test, disabled_pages_get_no_tab_but_keep_their_index)
+{
+    auto t = make(3);
+    t->get_pages()[1]->set_enabled(false);
+    t->compute_size();
+    auto* tabs = t->get_tab_list();
+    ASSERT_EQ(tabs->row_count(), 2);
+    EXPECT_EQ(tabs->get_list_item_at_index(1)->get_custom_id(), 2);
+    EXPECT_EQ(tabs->get_list_item_at_index(1)->get_string_id(), "2");
+    EXPECT_EQ(t->get_tab_combo()->entries().size(), 2u);
+    EXPECT_EQ(t->get_tab_combo()->entries()[1].id, 2);
+}
+
+TEST_F(tab_widget_test, the_widget_is_wide_enough_for_its_tabs_and_scrolls_when_narrowed)
+{
+    auto t = make(4);
+    const std::int32_t needed = t->get_tab_list()->width() + t->get_tab_combo()->width();
+    EXPECT_EQ(t->min_size().width, needed);
+    EXPECT_GE(t->width(), needed);
+    EXPECT_FALSE(t->get_scroll_left_button()->visible());
+
+    // With every tab in view, scrolling right stops where no empty space
+    // would show, and left never goes below 0.
+    t->scroll_tabs_right();
+    t->scroll_tabs_right();
+    EXPECT_EQ(t->get_scroll_offset(), 0);
+    t->scroll_tabs_left();
+    EXPECT_EQ(t->get_scroll_offset(), 0);
+}
+
+TEST_F(tab_widget_test, choosing_a_tab_row_selects_the_page_and_reports_13)
+{
+    auto t = make(3);
+    std::vector<event> seen;
+    t->set_callback([&](event& e) { seen.push_back(e); });
+    event e;
+    e.event_type = 13;
+    e.caller_id = 1;
+    t->on_tab_list_event(e);
+    ui().throw_all_events();
+    EXPECT_EQ(t->get_current_index(), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, 10);
+    EXPECT_EQ(seen[0].i_value, 1);
+    EXPECT_EQ(seen[0].caller_id, 101);
+    EXPECT_EQ(seen[0].caller_string_id, "1");
+}
+
+TEST_F(tab_widget_test, a_detached_page_comes_back_and_never_reports_to_a_tab_widget_that_is_gone)
+{
+    auto t = make(3);
+    widget* page = t->get_pages()[1];
+    t->set_tab_detached(1, true);
+    EXPECT_EQ(page->get_parent(), nullptr);
+    EXPECT_TRUE(page->is_bar_visible());
+    EXPECT_EQ(page->get_string_id(), "1");
+    EXPECT_EQ(ui().get_top_containers().back(), page);
+    t->set_tab_detached(1, false);
+    EXPECT_EQ(page->get_parent(), t.get());
+    EXPECT_EQ(t->get_current_index(), 1);
+
+    t->set_tab_detached(1, true);
+    t.reset();  // the detached page stays, the interface's
+    page->throw_event(18);
+    ui().throw_all_events();
+    EXPECT_FALSE(page->is_fixed());
+}
+
+TEST_F(tab_widget_test, a_saved_tab_widget_reloads_its_pages_and_current_tab)
+{
+    auto t = make(3);
+    t->select_tab(1);
+    std::stringstream out;
+    t->save(out);
+    EXPECT_NE(out.str().find("<current_tab_id> 1 </current_tab_id> </tab_widget>"), std::string::npos);
+    auto back = builtin_item_makers().at("<tab_widget>")();
+    ASSERT_EQ(back->type(), 10);
+    back->load(out);
+    auto& loaded = static_cast<tab_widget&>(*back);
+    ASSERT_EQ(loaded.get_pages().size(), 3u);
+    EXPECT_EQ(loaded.get_current_index(), 1);
+    EXPECT_EQ(loaded.get_tab_list()->row_count(), 3);
+}
+
+}  // namespace
+}  // namespace kelo::wixel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "kelo/gl/ui/wixel/geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kelo::wixel {
+
+// The arithmetic of moving and resizing windows, apart from the containers
+// so that it can be checked with numbers.
+
+// Resize corners: which corner of the window the grip sits in.
+namespace resize_corner {
+inline constexpr std::int32_t bottom_right = 10;
+inline constexpr std::int32_t bottom_left = 8;
+inline constexpr std::int32_t top_left = 2;
+inline constexpr std::int32_t top_right = 4;
+}  // namespace resize_corner
+
+// The size a resize drag asks for: the base size grown by the pointer's
+// travel d at that corner. With keep_ratio the current size's aspect ratio
+// is kept along the axis that moved less; a current size without area has
+// no ratio and the size follows the pointer alone.
+extent resize_drag_size(const extent& base, const extent& current, std::int32_t corner, const point& d,
+                        bool keep_ratio);
+
+// A window's rectangle in UI coordinates.
+struct window_rect {
+    point position;
+    extent size;
+};
+
+// What a moved window snaps to besides the other windows.
+struct snap_frame {
+    extent screen;
+    std::int32_t top_bar_height = 0;
+    std::int32_t bottom_bar_height = 0;
+};
+
+// The position a window moved to p ends at: edges closer than distance to
+// another window's edges or to the screen's are pulled flush, the closest
+// correction per axis winning (the first of equal ones). A distance below 1
+// snaps nothing.
+point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,
+                    const snap_frame& frame, std::int32_t distance);
+
+}  // namespace kelo::wixel

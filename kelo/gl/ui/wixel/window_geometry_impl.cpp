@@ -1,0 +1,110 @@
+#include "kelo/gl/ui/wixel/window_geometry.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kelo::wixel {
+
+namespace {
+
+std::int32_t truncated(double value)
+{
+    return static_cast<std::int32_t>(std::trunc(value));
+}
+
+// The best correction so far on one axis.
+struct correction {
+    std::int64_t value;
+
+    void offer(std::int64_t candidate)
+    {
+        if (std::llabs(candidate) < std::llabs(value))
+            value = candidate;
+    }
+};
+
+bool strictly_between(std::int64_t low, std::int64_t v, std::int64_t high)
+{
+    return low < v && v < high;
+}
+
+}  // namespace
+
+extent resize_drag_size(const extent& base, const extent& current, std::int32_t corner, const point& d,
+                        bool keep_ratio)
+{
+    extent next = base;
+    switch (corner) {
+    case resize_corner::bottom_right: next = {base.width + d.x, base.height + d.y}; break;
+    case resize_corner::bottom_left: next = {base.width - d.x, base.height + d.y}; break;
+    case resize_corner::top_left: next = {base.width - d.x, base.height - d.y}; break;
+    case resize_corner::top_right: next = {base.width + d.x, base.height - d.y}; break;
+    default: break;
+    }
+    // Without area there is no ratio to keep (it would be 0, infinite or NaN).
+    if (!keep_ratio || current.width < 1 || current.height < 1)
+        return next;
+    const double ratio = static_cast<double>(current.height) / current.width;
+    const double wanted = d.y < d.x ? next.width * ratio : next.height / ratio;
+    // Sizes far beyond any screen are cut to what an int holds.
+    const double held = std::fmax(std::fmin(wanted, 2147483647.0), -2147483648.0);
+    if (d.y < d.x)
+        next.height = truncated(held);
+    else
+        next.width = truncated(held);
+    return next;
+}
+
+point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,
+                    const snap_frame& frame, std::int32_t distance)
+{
+    if (distance < 1)
+        return p;
+    const std::int64_t d = distance;
+    const std::int64_t x = p.x;
+    const std::int64_t y = p.y;
+    const std::int64_t w = size.width;
+    const std::int64_t h = size.height;
+    correction dx{d + 1};
+    correction dy{d + 1};
+    for (const window_rect& other : others) {
+        const std::int64_t xo = other.position.x;
+        const std::int64_t yo = other.position.y;
+        const std::int64_t wo = other.size.width;
+        const std::int64_t ho = other.size.height;
+        if (yo - d < y + h && y < yo + ho + d) {
+            if (strictly_between(xo - d, x, xo + d))
+                dx.offer(x - xo);
+            if (strictly_between(xo + wo - d, x + w, xo + wo + d))
+                dx.offer(x + w - (xo + wo));
+            if (strictly_between(xo - d, x + w, xo + d))
+                dx.offer(x + w - xo);
+            if (strictly_between(xo + wo - d, x, xo + wo + d))
+                dx.offer(x - (xo + wo));
+        }
+        if (x + w > xo - d && x < xo + wo + d) {
+            if (strictly_between(yo + ho - d, y, yo + ho + d))
+                dy.offer(y - (yo + ho));
+            if (strictly_between(yo - d, y + h, yo + d))
+                dy.offer(y + h - yo);
+            if (strictly_between(yo - d, y, yo + d))
+                dy.offer(y - yo);
+            if (strictly_between(yo + ho - d, y + h, yo + ho + d))
+                dy.offer(y + h - (yo + ho));
+        }
+    }
+    dx.offer(x);
+    dx.offer(x + w - frame.screen.width);
+    dy.offer(y);
+    dy.offer(y - frame.top_bar_height);
+    dy.offer(y + h - frame.screen.height);
+    dy.offer(y + h - (frame.screen.height - frame.bottom_bar_height));
+    point snapped = p;
+    if (std::llabs(dx.value) <= d)
+        snapped.x = static_cast<std::int32_t>(x - dx.value);
+    if (std::llabs(dy.value) <= d)
+        snapped.y = static_cast<std::int32_t>(y - dy.value);
+    return snapped;
+}
+
+}  // namespace kelo::wixel

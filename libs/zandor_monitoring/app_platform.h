@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kelo {
+
+// The program's main window as the application drives it.
+struct window_rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const window_rect&, const window_rect&) = default;
+};
+
+class app_window {
+public:
+    virtual ~app_window() = default;
+
+    // One frame of the interface; a minimised window only waits instead.
+    virtual void render() = 0;
+    // Position and size in desktop pixels, as last set.
+    virtual window_rect get_rect() const = 0;
+    virtual void set_rect(const window_rect& rect) = 0;
+    virtual void minimize() = 0;
+    virtual void set_title(const std::string& title) = 0;
+    // RGBA pixels, rows top to bottom.
+    virtual bool set_icon(const std::uint8_t* rgba, int width, int height) = 0;
+};
+
+// What the application needs of the desktop.
+class app_platform {
+public:
+    virtual ~app_platform() = default;
+
+    // The main window, borderless, shown, with its GL context current and
+    // the toolkit initialised with the skin folder. Null, with the reason in
+    // error, when the window or its GL context cannot be made.
+    virtual std::unique_ptr<app_window> create_window(const std::string& title, const window_rect& rect,
+                                                      const std::string& skin_folder, std::string& error) = 0;
+    // The pointer on the desktop; false when unknown.
+    virtual bool get_cursor_position(int& x, int& y) = 0;
+    // Opens a file with the desktop's program for it.
+    virtual bool open_with_desktop(const std::string& path) = 0;
+    // Ends the frame loop with the code.
+    virtual void post_quit(int exit_code) = 0;
+    // After a frame is drawn: deletes the GL textures released meanwhile.
+    virtual void end_frame() = 0;
+};
+
+}  // namespace kelo

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "kelo/gl/texture.h"
+#include "kelo/named_object.h"
+#include "kelo/picture.h"
+#include "libs/zandor_monitoring/app_platform.h"
+#include "libs/zandor_monitoring/program_view.h"
+#include "libs/zandor_monitoring/window_drag.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kelo::wixel {
+class container;
+class widget;
+struct event;
+struct mouse_data;
+}  // namespace kelo::wixel
+
+namespace kelo {
+
+// The program object: it owns the main window and the monitoring view, builds
+// the top widget that fills the window, answers the program's own commands
+// (quit, minimise, About, the log file, the settings file) and hands every
+// other event to the view. Main thread only.
+class application : public named_object {
+public:
+    static constexpr std::int32_t top_widget_id = 11;
+    static constexpr std::int32_t view_base_id = 1000;
+    static constexpr const char* program_name = "zandor_monitoring";
+    static constexpr window_rect start_rect{120, 120, 1280, 720};
+    static constexpr const char* config_file = "qor_zandor_monitoring.config";
+    static constexpr const char* logo_file = "qor_logo_white_100x44.png";
+    static constexpr std::int32_t title_bar_height = 20;
+
+    // Event ids the application answers.
+    static constexpr std::int32_t save_config_id = 3;
+    static constexpr std::int32_t quit_box_id = 4;
+    static constexpr std::int32_t quit_id = 5;
+    static constexpr std::int32_t open_log_id = 7;
+    static constexpr std::int32_t about_id = 10;
+
+    // Loads the settings file and the logo of the skin folder (registry key 2).
+    application(app_platform& platform, std::unique_ptr<program_view> view);
+    ~application() override;
+    application(const application&) = delete;
+    application& operator=(const application&) = delete;
+
+    void on_close() override;
+
+    // Opens the window, binds the interface's callbacks to this object,
+    // builds the GUI and sets the interface's colours and the quit shortcut.
+    // False, with the reason in error, when the window cannot be opened.
+    bool start(std::string& error);
+    // One frame: the view's update, the window following the top widget's
+    // size, drawing, and the textures released during the frame.
+    void tick();
+    void wixel_event(wixel::event& e);
+    void wixel_mouse_event(wixel::mouse_data& mouse);
+    // The top widget (made once) and, inside it, the view's container.
+    void fill_gui();
+    void about();
+    // The About box's content; the caller owns it.
+    wixel::widget* fill_about();
+    void show_quit_box();
+    void load_config();
+    void save_config();
+
+    // The window outlives the application: main takes it before deleting the
+    // application and destroys it after the toolkit's GL objects.
+    std::unique_ptr<app_window> take_window() { return std::move(window_); }
+
+    const std::string& get_program_name() const { return name_; }
+    app_window* get_window() const { return window_.get(); }
+    bool is_dragging() const { return drag_.is_active(); }
+    const picture<4>& get_logo() const { return logo_; }
+    const gl::texture_rect& get_logo_texture() const { return logo_texture_; }
+
+private:
+    // The top widget when it exists.
+    wixel::container* top_widget() const;
+    // Ctrl+Alt+Shift+Q: quits without asking.
+    void add_quit_shortcut();
+
+    app_platform& platform_;
+    std::string name_;
+    std::unique_ptr<app_window> window_;
+    std::unique_ptr<program_view> view_;
+    picture<4> logo_;
+    gl::texture_rect logo_texture_{true};
+    window_drag drag_;
+};
+
+}  // namespace kelo

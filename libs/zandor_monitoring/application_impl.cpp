@@ -1,0 +1,206 @@
+#include "libs/zandor_monitoring/application.h"
+
+#include "kelo/directory_registry.h"
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/mouse_data.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/log_manager.h"
+#include "kelo/log_stream.h"
+#include "kelo/string_utils.h"
+#include "kelo/system/system_tools.h"
+#include "libs/zandor_monitoring/program_icon.h"
+
+#include <cstdio>
+
+namespace kelo {
+
+namespace {
+
+// Mouse record kinds.
+constexpr std::int32_t mouse_press = 0;
+constexpr std::int32_t mouse_release = 1;
+constexpr std::int32_t mouse_drag = 3;
+
+std::string skin_folder()
+{
+    directory_registry* registry = directory_registry::instance();
+    return registry != nullptr ? registry->get_directory(directory_registry::skin_key) : std::string();
+}
+
+}  // namespace
+
+application::application(app_platform& platform, std::unique_ptr<program_view> view)
+    : named_object("interface"), platform_(platform), view_(std::move(view))
+{
+    if (!view_)
+        view_ = make_program_view();
+    load_config();
+    // A missing or bad logo leaves the picture empty: the About box shows no logo.
+    picture<4>::load_png(make_path(skin_folder(), logo_file, ""), logo_, false);
+}
+
+application::~application()
+{
+    save_config();
+    logo_texture_.delete_data();
+    view_.reset();
+}
+
+void application::on_close()
+{
+    save_config();
+}
+
+bool application::start(std::string& error)
+{
+    name_ = program_name;
+    window_ = platform_.create_window(name_, start_rect, skin_folder(), error);
+    if (!window_)
+        return false;
+
+    const picture<4> icon = program_icon();
+    window_->set_title(name_);
+    window_->set_icon(icon.get_pixels(), static_cast<int>(icon.get_width()), static_cast<int>(icon.get_height()));
+
+    wixel::wixel_interface* ui = wixel::wixel_interface::instance();
+    if (ui == nullptr) {
+        error = "the user interface is not available";
+        return false;
+    }
+    ui->set_callback([this](wixel::event& e) { wixel_event(e); });
+    ui->set_mouse_callback([this](wixel::mouse_data& mouse) { wixel_mouse_event(mouse); });
+
+    fill_gui();
+
+    ui->set_window_offset(0, 0);
+    ui->set_zoom(1.0f);
+    // Top containers no longer snap to each other when dragged.
+    ui->set_snap_distance(0);
+    ui->set_window_selection(false);
+    ui->set_visual_transparency(1.0f);
+    ui->set_visual_color_1({0.9333, 0.1529, 0.1568, 1.0});
+    ui->set_visual_color_2({1.0, 0.4156, 0.2235, 1.0});
+    add_quit_shortcut();
+    return true;
+}
+
+void application::tick()
+{
+    view_->update();
+
+    wixel::container* top = top_widget();
+    if (top != nullptr && window_) {
+        // The widget drives, the window follows.
+        window_rect rect = window_->get_rect();
+        const wixel::extent size = top->size();
+        if (rect.width != size.width || rect.height != size.height) {
+            rect.width = size.width;
+            rect.height = size.height;
+            window_->set_rect(rect);
+        }
+    }
+    if (window_) {
+        window_->render();
+        platform_.end_frame();
+    }
+}
+
+void application::wixel_event(wixel::event& e)
+{
+    switch (e.id) {
+    case top_widget_id:
+        if (e.event_type == wixel::event_kind::closed) {
+            show_quit_box();
+            // Closing the widget never hides the program.
+            if (wixel::container* top = top_widget())
+                top->show();
+        } else if (e.event_type == wixel::event_kind::collapsed) {
+            if (window_)
+                window_->minimize();
+            if (wixel::container* top = top_widget())
+                top->restore();
+        }
+        return;
+    case quit_box_id:
+        show_quit_box();
+        return;
+    case quit_id:
+        if (e.i_value != 0)
+            platform_.post_quit(0);
+        return;
+    case save_config_id:
+        save_config();
+        return;
+    case open_log_id:
+        if (log_manager* logs = log_manager::instance())
+            platform_.open_with_desktop(logs->get_log_file_path());
+        return;
+    case about_id:
+        about();
+        return;
+    default:
+        view_->wixel_event(e);
+        return;
+    }
+}
+
+void application::wixel_mouse_event(wixel::mouse_data& mouse)
+{
+    if (mouse.item_id != top_widget_id)
+        return;
+    wixel::container* top = top_widget();
+    if (top == nullptr || !window_)
+        return;
+
+    switch (mouse.action) {
+    case mouse_press: {
+        drag_.end();
+        int x = 0;
+        int y = 0;
+        if (window_drag::starts_drag(mouse.button, mouse.y, top->bar_size().height) &&
+            platform_.get_cursor_position(x, y))
+            drag_.begin(x, y, window_->get_rect());
+        return;
+    }
+    case mouse_release:
+        drag_.end();
+        return;
+    case mouse_drag: {
+        int x = 0;
+        int y = 0;
+        if (drag_.is_active() && platform_.get_cursor_position(x, y))
+            window_->set_rect(drag_.moved_to(x, y));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+wixel::container* application::top_widget() const
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui == nullptr)
+        return nullptr;
+    return dynamic_cast<wixel::container*>(ui->get_item(top_widget_id, wixel::item_type::widget));
+}
+
+void application::load_config()
+{
+    // Nothing is read: opening it only checks that it is there.
+    if (std::FILE* file = system_tools::open_file(config_file, "rb"))
+        std::fclose(file);
+}
+
+void application::save_config()
+{
+    // Rewritten empty.
+    if (std::FILE* file = system_tools::open_file(config_file, "wb"))
+        std::fclose(file);
+}
+
+}  // namespace kelo

@@ -1,0 +1,317 @@
+#include "kelo/picture.h"
+#include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
+#include "libs/zandor_monitoring/posix/tests/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace kelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The program as a user runs it: a copy in a folder of its own (its logs and
+// settings land there), the generated skin, a virtual X server of its own
+// with a 1920 x 1080 screen, and input sent by xdotool.
+class program_run : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"})
+            if (!on_path(tool))
+                GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+
+        program_ = folder_ / "zandor_monitoring";
+        fs::copy_file(ZANDOR_MONITORING_EXE, program_);
+        fs::permissions(program_, fs::perms::owner_all);
+        fs::create_directory(folder_ / "run");
+        fs::permissions(folder_ / "run", fs::perms::owner_all);
+
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        x_server_ = std::make_unique<child_process>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1920x1080x24",
+                                     "-nolisten", "tcp"},
+            environment_with({}), folder_ / "xvfb.txt");
+        ::close(ends[1]);
+        const std::string number = read_line(ends[0], 20s);
+        ::close(ends[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb gave no display: " << read_text_file(folder_ / "xvfb.txt");
+        display_ = ":" + number;
+        environment_ = environment_with({{"DISPLAY", display_},
+                                         {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                         {"XDG_RUNTIME_DIR", folder_ / "run"}});
+    }
+
+    void TearDown() override
+    {
+        program_process_.reset();
+        if (x_server_) {
+            x_server_->signal(SIGTERM);
+            x_server_->wait_exit(10s);
+            x_server_.reset();
+        }
+    }
+
+    static bool on_path(const std::string& name)
+    {
+        std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+        std::string dir;
+        while (std::getline(path, dir, ':'))
+            if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
+                return true;
+        return false;
+    }
+
+    std::unique_ptr<child_process> start_program(const std::string& output)
+    {
+        return std::make_unique<child_process>(std::vector<std::string>{program_}, environment_, folder_ / output);
+    }
+
+    std::string tool(const std::vector<std::string>& argv, int* code = nullptr)
+    {
+        return run_for_output(argv, environment_, folder_ / "tool.txt", code);
+    }
+
+    // The id of the program's window once it is mapped; empty when none.
+    std::string window_id()
+    {
+        std::string output = tool({"xdotool", "search", "--onlyvisible", "--name", "^zandor_monitoring$"});
+        return output.substr(0, output.find('\n'));
+    }
+
+    struct geometry {
+        int x = -1;
+        int y = -1;
+        int width = 0;
+        int height = 0;
+    };
+    geometry window_geometry(const std::string& id)
+    {
+        geometry g;
+        std::istringstream lines(tool({"xdotool", "getwindowgeometry", "--shell", id}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const auto eq = line.find('=');
+            if (eq == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, eq);
+            const int value = std::atoi(line.c_str() + eq + 1);
+            if (key == "X")
+                g.x = value;
+            else if (key == "Y")
+                g.y = value;
+            else if (key == "WIDTH")
+                g.width = value;
+            else if (key == "HEIGHT")
+                g.height = value;
+        }
+        return g;
+    }
+
+    // The id of a top-level window with that title, as xwininfo lists
+    // them: it also sees the windows of message boxes, which xdotool's
+    // search by name misses.
+    std::string top_level_window(const std::string& title)
+    {
+        std::istringstream lines(tool({"xwininfo", "-root", "-children"}));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.find("\"" + title + "\"") == std::string::npos)
+                continue;
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        return "";
+    }
+
+    // The whole screen as the X server shows it.
+    bool screenshot(const std::string& name, picture<4>& shot)
+    {
+        const std::string path = folder_ / name;
+        int code = 0;
+        tool({"import", "-display", display_, "-window", "root", path}, &code);
+        return code == 0 && picture<4>::load_png(path, shot, false);
+    }
+
+    temp_folder folder_;
+    std::string program_;
+    std::unique_ptr<child_process> x_server_;
+    std::unique_ptr<child_process> program_process_;
+    std::string display_;
+    std::vector<std::string> environment_;
+};
+
+struct rgb {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+};
+
+rgb pixel(const picture<4>& shot, int x, int y)
+{
+    const std::uint8_t* p = shot.get_pixels() + (static_cast<std::size_t>(y) * shot.get_width() + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+// The interface's first accent colour, the left end of the title bar.
+bool is_accent_red(const rgb& c)
+{
+    return c.r > 150 && c.g < 100 && c.b < 100;
+}
+
+// Light pixels of the title's text inside the bar, left of its two buttons.
+int title_text_pixels(const picture<4>& shot, int x, int y, int width)
+{
+    int count = 0;
+    for (int row = y + 1; row < y + 20; ++row)
+        for (int column = x + 1; column < x + width - 40; ++column) {
+            const rgb c = pixel(shot, column, row);
+            if (c.r > 190 && c.g > 190 && c.b > 190)
+                ++count;
+        }
+    return count;
+}
+
+std::string log_text(const std::string& folder)
+{
+    std::string text;
+    if (!fs::is_directory(folder + "/logs"))
+        return text;
+    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
+        if (entry.path().filename().string().rfind("log_", 0) == 0)
+            text += read_text_file(entry.path().string());
+    return text;
+}
+
+TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits_with_status_0)
+{
+    program_process_ = start_program("program.txt");
+    ASSERT_TRUE(program_process_->started());
+
+    std::string id;
+    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_FALSE(id.empty()) << "no window; the program " << (program_process_->running() ? "runs" : "ended")
+                             << ":\n" << read_text_file(folder_ / "program.txt");
+
+    // The window follows the top widget after its first frame; wait for a
+    // frame whose title bar is drawn.
+    picture<4> shot;
+    geometry g;
+    const bool drawn = poll_until(
+        [&] {
+            g = window_geometry(id);
+            return g.width > 40 && g.height > 20 && screenshot("screen.png", shot) &&
+                   is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        120s);
+    // Kept beside the test for a look at what the program showed.
+    std::error_code ignored;
+    fs::copy_file(folder_ / "screen.png", "program_run_screen.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(drawn) << "no title bar at " << g.x << ", " << g.y << " (" << g.width << " x " << g.height << ")";
+    EXPECT_EQ(g.x, 120);
+    EXPECT_EQ(g.y, 120);
+    EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30) << "no title text in the bar";
+    // Below the bar: the widget's body, no longer the bar's colour.
+    EXPECT_FALSE(is_accent_red(pixel(shot, g.x + 2, g.y + 24)));
+
+    // A second start is refused while the first runs: it shows its box,
+    // and Enter on the box lets it end.
+    auto second = start_program("second.txt");
+    std::string box;
+    EXPECT_TRUE(poll_until([&] { return !(box = top_level_window("QOR Netvarro")).empty() || !second->running(); },
+                           60s));
+    ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "second.txt");
+    tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
+    EXPECT_EQ(second->wait_exit(20s), std::optional<int>(0));
+    EXPECT_NE(read_text_file(folder_ / "second.txt")
+                  .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
+              std::string::npos);
+    EXPECT_TRUE(program_process_->running());
+
+    // Ctrl+Alt+Shift+Q, then Enter: the shortcut quits at once, without a
+    // box. The keys stay down until it has ended: the toolkit reads the
+    // modifiers as they are when it handles the key, not as they were when
+    // the key was pressed, and a busy machine handles it late.
+    tool({"xdotool", "windowfocus", "--sync", id});
+    tool({"xdotool", "keydown", "ctrl+alt+shift+q"});
+    const std::optional<int> status = program_process_->wait_exit(30s);
+    tool({"xdotool", "keyup", "ctrl+alt+shift+q", "key", "Return"});
+    EXPECT_EQ(status, std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+
+    const std::string log = log_text(folder_.path());
+    EXPECT_NE(log.find("zandor_monitoring started"), std::string::npos) << log;
+    EXPECT_NE(log.find("zandor_monitoring stopped with exit code 0"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(folder_ / "qor_zandor_monitoring.config"));
+}
+
+TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
+{
+    program_process_ = start_program("program.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            id = window_id();
+            if (id.empty())
+                return false;
+            g = window_geometry(id);
+            return g.width > 40 && screenshot("screen.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        120s))
+        << read_text_file(folder_ / "program.txt");
+
+    const auto click_close = [&] {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 10), std::to_string(g.y + 10),
+              "click", "1"});
+    };
+    tool({"xdotool", "windowfocus", "--sync", id});
+    click_close();
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_FALSE(program_process_->wait_exit(2s)) << "the close button or Escape quit";
+
+    click_close();
+    tool({"xdotool", "key", "Return"});
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
+}
+
+TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
+{
+    program_process_ = start_program("program.txt");
+    std::string id;
+    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
+                           120s));
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
+}
+
+TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
+{
+    // Nothing listens there, so SDL can only fall back on a driver that
+    // draws nowhere; the box is logged, as no display can show it.
+    environment_ = environment_with({{"DISPLAY", ":" + std::to_string(65000 + ::getpid() % 500)},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"}});
+    program_process_ = start_program("program.txt");
+    EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(1));
+    const std::string output = read_text_file(folder_ / "program.txt");
+    EXPECT_NE(output.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos)
+        << output;
+    const std::string log = log_text(folder_.path());
+    EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
+    EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace kelo::test

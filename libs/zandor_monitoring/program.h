@@ -1,0 +1,25 @@
+#pragma once
+
+#include "libs/zandor_monitoring/app_platform.h"
+
+#include <string>
+
+namespace kelo {
+
+// Names the lock that keeps the program to one instance per user.
+inline constexpr const char* instance_guid = "{5D0C3A4E-7B51-4F2A-9C3E-2A61B8D4E907}";
+inline constexpr const char* instance_caption = "QOR Netvarro";
+inline constexpr const char* instance_text =
+    "Another instance of QOR Netvarro is already running, please close/kill it first.";
+
+// The skin folder: the environment's KELO_SKINS_DIR, "./skin" when empty.
+std::string choose_skin_folder(const std::string& from_environment);
+
+// The whole program: one instance, the crash report writer, its own folder
+// as working folder, ./logs/ with the log manager writing, the skin folder,
+// the application and its frame loop, then the ordered shutdown with the
+// log manager last. 0 when it ran (or another instance runs), 1 when the
+// window could not be opened.
+int run_program(app_platform& platform);
+
+}  // namespace kelo

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "kelo/gl/sdl/gl_window_sdl.h"
+#include "libs/zandor_monitoring/app_platform.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kelo {
+
+// The program's OpenGL window: borderless, with its context, drawing the
+// toolkit's interface in a pixel-exact projection every frame.
+class main_window : public gl::gl_window_sdl, public app_window {
+public:
+    // The borderless pop-up style the application asks for.
+    static constexpr std::uint32_t popup_style = 0x86000000;
+    // A minimised window waits this long instead of drawing.
+    static constexpr std::uint32_t iconic_wait_ms = 33;
+
+    // Creates and shows the window; init() brings up GL and the toolkit.
+    main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style);
+
+    // The icon file (when there is one), the GL context made current and
+    // cleared, the interface sized and initialised with the skin folder, a
+    // first swap. False when the window or its GL context could not be made.
+    bool init(const std::string& skin_folder);
+
+    // A viewport is never empty: a window sized 0 x 0 draws into 1 x 1.
+    static int viewport_side(int side) { return side < 1 ? 1 : side; }
+
+    // app_window
+    void render() override;
+    window_rect get_rect() const override;
+    void set_rect(const window_rect& rect) override;
+    void minimize() override;
+    void set_title(const std::string& title) override { gl_window_sdl::set_title(title); }
+    bool set_icon(const std::uint8_t* rgba, int width, int height) override
+    {
+        return gl_window_sdl::set_icon(rgba, width, height);
+    }
+
+    // The base's messages first, then the size: the viewport follows it.
+    bool window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam) override;
+
+    // Tests replace the wait of a minimised window.
+    void set_sleep(std::function<void(std::uint32_t)> sleep) { sleep_ = std::move(sleep); }
+
+private:
+    std::function<void(std::uint32_t)> sleep_;
+};
+
+}  // namespace kelo

@@ -1,0 +1,107 @@
+#include "libs/zandor_monitoring/sdl/main_window.h"
+
+#include "kelo/gl/gl.h"
+#include "kelo/gl/gl_assert.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/log_stream.h"
+#include "kelo/picture.h"
+#include "kelo/system/system_tools.h"
+#include "kelo/system/win32_messages.h"
+
+#include <chrono>
+#include <thread>
+
+namespace kelo {
+
+namespace {
+
+// The window's own icon file in the working folder, when one is there.
+constexpr const char* icon_file = "qor.png";
+
+}  // namespace
+
+main_window::main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style)
+    : gl_window_sdl(title, x, y, width, height, style, true),
+      sleep_([](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+{
+}
+
+bool main_window::init(const std::string& skin_folder)
+{
+    if (!is_valid())
+        return false;
+    if (system_tools::file_exists(icon_file)) {
+        picture<4> icon;
+        if (picture<4>::load_png(icon_file, icon, false))
+            set_icon(icon.get_pixels(), static_cast<int>(icon.get_width()), static_cast<int>(icon.get_height()));
+    }
+    if (!gl_window_sdl::init(true, 0, true))
+        return false;
+    gl::gl_context* context = get_context();
+    if (!context->make_current())
+        return false;
+    const window_rect rect = get_rect();
+    wixel::wixel_interface* ui = wixel::wixel_interface::instance();
+    if (ui == nullptr)
+        return false;
+    ui->set_screen_size(rect.width, rect.height);
+    ui->initialize(skin_folder);
+    context->swap_buffers();
+    return true;
+}
+
+void main_window::render()
+{
+    if (is_iconic()) {
+        sleep_(iconic_wait_ms);
+        return;
+    }
+    gl::gl_context* context = get_context();
+    context->make_current();
+    const window_rect rect = get_rect();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, rect.width, rect.height);
+    KELO_GL_ASSERT();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, rect.width, 0.0, rect.height, -100.0, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    KELO_GL_ASSERT();
+    if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
+        ui->draw();
+    context->swap_buffers();
+}
+
+window_rect main_window::get_rect() const
+{
+    window_rect rect;
+    get_window_rect(rect.x, rect.y, rect.width, rect.height);
+    return rect;
+}
+
+void main_window::set_rect(const window_rect& rect)
+{
+    set_window_rect(rect.x, rect.y, rect.width, rect.height, 0);
+}
+
+void main_window::minimize()
+{
+    show(static_cast<int>(sw_minimize));
+}
+
+bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
+{
+    if (gl_window_sdl::window_event(message, wparam, lparam))
+        return true;
+    if (message != wm_size)
+        return false;
+    const int width = static_cast<int>(lparam & 0xFFFFu);
+    const int height = static_cast<int>((lparam >> 16) & 0xFFFFu);
+    glViewport(0, 0, viewport_side(width), viewport_side(height));
+    if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
+        ui->set_screen_size(width, height);
+    return true;
+}
+
+}  // namespace kelo

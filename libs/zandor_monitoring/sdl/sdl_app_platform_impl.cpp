@@ -1,0 +1,70 @@
+#include "libs/zandor_monitoring/sdl/sdl_app_platform.h"
+
+#include "kelo/gl/message_queue.h"
+#include "kelo/gl/tex_manager.h"
+#include "kelo/system/system_tools.h"
+#include "libs/zandor_monitoring/sdl/main_window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace kelo {
+
+namespace {
+
+// SDL falls back on drivers that draw nowhere when no display answers: a
+// window there would run unseen, so it counts as no window.
+bool draws_on_a_screen(const char* driver)
+{
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
+
+std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& title, const window_rect& rect,
+                                                            const std::string& skin_folder, std::string& error)
+{
+    auto window = std::make_unique<main_window>(title, rect.x, rect.y, rect.width, rect.height,
+                                                main_window::popup_style);
+    if (!window->is_valid()) {
+        error = std::string("the window cannot be created (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!draws_on_a_screen(driver)) {
+        error = std::string("the window cannot be created (no display: the video driver is \"") +
+                (driver != nullptr ? driver : "none") + "\")";
+        return nullptr;
+    }
+    if (!window->init(skin_folder)) {
+        error = std::string("no OpenGL context for the window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    return window;
+}
+
+bool sdl_app_platform::get_cursor_position(int& x, int& y)
+{
+    SDL_GetGlobalMouseState(&x, &y);
+    return true;
+}
+
+bool sdl_app_platform::open_with_desktop(const std::string& path)
+{
+    return system_tools::open_with_desktop(path);
+}
+
+void sdl_app_platform::post_quit(int exit_code)
+{
+    if (gl::message_queue* queue = gl::message_queue::instance())
+        queue->post_quit(exit_code);
+}
+
+void sdl_app_platform::end_frame()
+{
+    if (gl::tex_manager* pool = gl::tex_manager::instance())
+        pool->update();
+}
+
+}  // namespace kelo

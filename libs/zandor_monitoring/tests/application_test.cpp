@@ -1,0 +1,342 @@
+#include "libs/zandor_monitoring/application.h"
+
+#include "kelo/directory_registry.h"
+#include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/mouse_data.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
+#include "libs/zandor_monitoring/tests/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace kelo::test {
+namespace {
+
+using wixel::container;
+using wixel::event;
+
+class application_test : public wixel::test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        wixel_fixture::SetUp();
+        folder_ = std::make_unique<working_folder>(temp_.path());
+        directory_registry::instance()->set_directory(directory_registry::skin_key, temp_.path() + "/skin");
+        app_ = std::make_unique<application>(desktop_, std::make_unique<fake_view>(view_));
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        folder_.reset();
+        wixel_fixture::TearDown();
+    }
+
+    void start()
+    {
+        std::string error;
+        ASSERT_TRUE(app_->start(error)) << error;
+    }
+
+    // The pop-up opened last, as a message box.
+    wixel::message_box* last_box() const
+    {
+        const auto& popups = ui_->get_popups();
+        return popups.empty() ? nullptr : dynamic_cast<wixel::message_box*>(popups.back());
+    }
+
+    container* top() const
+    {
+        return dynamic_cast<container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
+    }
+
+    static event make_event(std::int32_t id, std::int32_t kind, std::int32_t value)
+    {
+        event e(0, id, value);
+        e.event_type = kind;
+        return e;
+    }
+
+    temp_folder temp_;
+    std::unique_ptr<working_folder> folder_;
+    fake_platform desktop_;
+    fake_view_state view_;
+    std::unique_ptr<application> app_;
+};
+
+TEST_F(application_test, start_opens_the_window_and_builds_the_top_widget_around_the_views_container)
+{
+    start();
+    EXPECT_EQ(app_->get_program_name(), "zandor_monitoring");
+    EXPECT_EQ(desktop_.created_title, "zandor_monitoring");
+    EXPECT_EQ(desktop_.skin_folder, temp_.path() + "/skin");
+    EXPECT_EQ(desktop_.window.rect, (window_rect{120, 120, 1280, 720}));
+    EXPECT_EQ(desktop_.window.title, "zandor_monitoring");
+    EXPECT_EQ(desktop_.window.icon_width, 32);
+
+    container* widget = top();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->get_name(), "zandor_monitoring");
+    EXPECT_TRUE(widget->is_bar_visible());
+    EXPECT_EQ(widget->bar_size().height, 20);
+    EXPECT_TRUE(widget->is_minimizable());
+    EXPECT_TRUE(widget->is_closable());
+    EXPECT_EQ(widget->position(), (wixel::point{0, 0}));
+
+    container* view_box = dynamic_cast<container*>(widget->get_item(application::view_base_id, 0));
+    ASSERT_NE(view_box, nullptr);
+    EXPECT_EQ(view_box->get_parent(), widget);
+    EXPECT_FALSE(view_box->is_bar_visible());
+    EXPECT_EQ(view_.filled, std::vector<std::int32_t>{1000});
+    EXPECT_EQ(view_.parent, view_box);
+    EXPECT_EQ(view_.shown, std::vector<bool>{true});
+
+    EXPECT_EQ(ui_->get_snap_distance(), 0);
+    EXPECT_FALSE(ui_->get_window_selection());
+    EXPECT_FALSE(ui_->wheel_zoom_enabled);
+    EXPECT_EQ(ui_->get_visual_color_1(), (wixel::rgba{0.9333, 0.1529, 0.1568, 1.0}));
+    EXPECT_EQ(ui_->get_visual_color_2(), (wixel::rgba{1.0, 0.4156, 0.2235, 1.0}));
+}
+
+TEST_F(application_test, a_window_that_cannot_open_fails_the_start_with_its_reason)
+{
+    desktop_.window_opens = false;
+    std::string error;
+    EXPECT_FALSE(app_->start(error));
+    EXPECT_EQ(error, "no display");
+    EXPECT_EQ(app_->get_window(), nullptr);
+    // A tick without a window draws nothing and touches no GL.
+    app_->tick();
+    EXPECT_EQ(desktop_.frames_ended, 0);
+}
+
+TEST_F(application_test, each_event_has_its_effect)
+{
+    struct case_ {
+        const char* what;
+        std::int32_t id;
+        std::int32_t kind;
+        std::int32_t value;
+        std::vector<int> quits;
+        int minimized;
+        bool to_view;
+        bool log_opened;
+    };
+    const case_ cases[] = {
+        {"confirmed quit", 5, wixel::event_kind::activation, 1, {0}, 0, false, false},
+        {"shortcut quit", 5, wixel::event_kind::shortcut, 81, {0}, 0, false, false},
+        {"cancelled quit", 5, wixel::event_kind::activation, 0, {}, 0, false, false},
+        {"top widget minimised", 11, wixel::event_kind::collapsed, 0, {}, 1, false, false},
+        {"top widget, other kind", 11, wixel::event_kind::activation, 0, {}, 0, false, false},
+        {"save settings", 3, wixel::event_kind::activation, 0, {}, 0, false, false},
+        {"open the log", 7, wixel::event_kind::activation, 0, {}, 0, false, true},
+        {"the view's own", 1029, wixel::event_kind::activation, 1, {}, 0, true, false},
+    };
+    start();
+    for (const auto& c : cases) {
+        desktop_.quits.clear();
+        desktop_.window.minimized = 0;
+        desktop_.opened.clear();
+        view_.events.clear();
+        top()->minimize();
+
+        event e = make_event(c.id, c.kind, c.value);
+        app_->wixel_event(e);
+
+        EXPECT_EQ(desktop_.quits, c.quits) << c.what;
+        EXPECT_EQ(desktop_.window.minimized, c.minimized) << c.what;
+        EXPECT_EQ(view_.events.size(), c.to_view ? 1u : 0u) << c.what;
+        EXPECT_EQ(desktop_.opened.size(), c.log_opened ? 1u : 0u) << c.what;
+        // Minimising leaves the widget restored for when the window returns.
+        if (c.minimized != 0) {
+            EXPECT_FALSE(top()->is_minimized()) << c.what;
+        }
+        EXPECT_TRUE(top()->visible()) << c.what;
+    }
+}
+
+TEST_F(application_test, the_settings_file_is_there_and_empty_after_a_save_and_after_exit)
+{
+    const std::string path = temp_.path() + "/" + application::config_file;
+    write_text_file(path, "left over");
+    start();
+    event save = make_event(application::save_config_id, wixel::event_kind::activation, 0);
+    app_->wixel_event(save);
+    EXPECT_EQ(read_text_file(path), "");
+
+    write_text_file(path, "left over");
+    app_.reset();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(application_test, the_window_follows_the_top_widgets_size_and_keeps_its_place)
+{
+    start();
+    desktop_.window.rect = {300, 200, 1280, 720};
+    top()->set_size(900, 500);
+    app_->tick();
+    EXPECT_EQ(desktop_.window.rect, (window_rect{300, 200, 900, 500}));
+    EXPECT_EQ(view_.updates, 1);
+    EXPECT_EQ(desktop_.window.renders, 1);
+    EXPECT_EQ(desktop_.frames_ended, 1);
+
+    // Same size: the window is left alone.
+    desktop_.window.moves.clear();
+    app_->tick();
+    EXPECT_TRUE(desktop_.window.moves.empty());
+    EXPECT_EQ(desktop_.window.renders, 2);
+}
+
+TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    const auto mouse = [this](std::int32_t action, std::int32_t y, std::int32_t button, std::int32_t item) {
+        wixel::mouse_data record(10, y, 640, 480, button, action, item, "", false, false, false, false);
+        app_->wixel_mouse_event(record);
+    };
+
+    desktop_.cursor_x = 500;
+    desktop_.cursor_y = 130;
+    mouse(0, 5, 0, application::top_widget_id);
+    EXPECT_TRUE(app_->is_dragging());
+    desktop_.cursor_x = 530;
+    desktop_.cursor_y = 110;
+    mouse(3, 5, 0, application::top_widget_id);
+    EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
+    // The travel counts from the press, not from the last move.
+    desktop_.cursor_x = 490;
+    desktop_.cursor_y = 140;
+    mouse(3, 5, 0, application::top_widget_id);
+    EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
+    mouse(1, 5, 0, application::top_widget_id);
+    EXPECT_FALSE(app_->is_dragging());
+    desktop_.cursor_x = 0;
+    mouse(3, 5, 0, application::top_widget_id);
+    EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
+}
+
+TEST_F(application_test, presses_below_the_bar_or_elsewhere_start_no_drag)
+{
+    start();
+    struct case_ {
+        const char* what;
+        std::int32_t y;
+        std::int32_t button;
+        std::int32_t item;
+        bool drags;
+    };
+    const case_ cases[] = {
+        {"in the bar", 19, 0, application::top_widget_id, true},
+        {"just below the bar", 20, 0, application::top_widget_id, false},
+        {"right button", 5, 2, application::top_widget_id, false},
+        {"another item", 5, 0, 1000, false},
+        {"no item", 5, 0, wixel::mouse_data::no_item_id, false},
+    };
+    for (const auto& c : cases) {
+        wixel::mouse_data release(10, c.y, 640, 480, 0, 1, application::top_widget_id, "", false, false, false,
+                                  false);
+        app_->wixel_mouse_event(release);
+        wixel::mouse_data press(10, c.y, 640, 480, c.button, 0, c.item, "", false, false, false, false);
+        app_->wixel_mouse_event(press);
+        EXPECT_EQ(app_->is_dragging(), c.drags) << c.what;
+    }
+}
+
+TEST_F(application_test, closing_the_top_widget_asks_before_quitting_and_keeps_the_widget_shown)
+{
+    start();
+    top()->hide();
+    event closed = make_event(application::top_widget_id, wixel::event_kind::closed, 0);
+    app_->wixel_event(closed);
+
+    EXPECT_TRUE(top()->visible());
+    auto* box = last_box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->get_title(), "Confirmation Box");
+    EXPECT_EQ(box->get_text(), "Quit zandor_monitoring ?");
+    EXPECT_EQ(box->get_buttons()[0].text, "Yes");
+    EXPECT_EQ(box->get_buttons()[1].text, "Cancel");
+    EXPECT_TRUE(desktop_.quits.empty());
+}
+
+TEST_F(application_test, enter_in_the_quit_box_quits_and_escape_only_closes_it)
+{
+    struct case_ {
+        const char* what;
+        std::int32_t key;
+        std::vector<int> quits;
+    };
+    const case_ cases[] = {{"Enter", 13, {0}}, {"Escape", 27, {}}};
+    start();
+    for (const auto& c : cases) {
+        desktop_.quits.clear();
+        event ask = make_event(application::quit_box_id, wixel::event_kind::activation, 0);
+        app_->wixel_event(ask);
+        auto* box = last_box();
+        ASSERT_NE(box, nullptr) << c.what;
+        box->key_event(c.key, 1);
+        ui_->throw_all_events();
+        EXPECT_EQ(desktop_.quits, c.quits) << c.what;
+        EXPECT_FALSE(box->is_armed()) << c.what;
+    }
+}
+
+TEST_F(application_test, ctrl_alt_shift_q_quits_without_a_box)
+{
+    start();
+    const auto& shortcuts = ui_->get_global_shortcuts();
+    const auto quit = std::find_if(shortcuts.begin(), shortcuts.end(),
+                                   [](const wixel::shortcut& s) { return s.name == "Quit (no prompt)"; });
+    ASSERT_NE(quit, shortcuts.end());
+    EXPECT_EQ(quit->key_code, 81);
+    EXPECT_TRUE(quit->ctrl && quit->alt && quit->shift);
+    EXPECT_EQ(quit->target_id, application::quit_id);
+
+    wixel_fixture::platform_.keys = {true, true, true};
+    ui_->keyboard_event(81, 1);
+    ui_->throw_all_events();
+    EXPECT_EQ(desktop_.quits, std::vector<int>{0});
+    EXPECT_TRUE(ui_->get_popups().empty());
+}
+
+TEST_F(application_test, each_about_box_is_a_pop_up_of_its_own)
+{
+    start();
+    const std::size_t before = ui_->get_popups().size();
+    event about = make_event(application::about_id, wixel::event_kind::activation, 0);
+    app_->wixel_event(about);
+    auto* first = last_box();
+    app_->wixel_event(about);
+    auto* second = last_box();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second->get_title(), "About QOR Olvane Montitoring");
+    EXPECT_GE(ui_->get_popups().size(), before + 2);
+    // No logo in this skin folder: nothing to upload.
+    EXPECT_FALSE(app_->get_logo_texture().is_valid());
+}
+
+TEST(window_drag, moves_by_the_travel_since_the_press_and_keeps_the_size)
+{
+    kelo::window_drag drag;
+    EXPECT_FALSE(drag.is_active());
+    drag.begin(100, 100, {10, 20, 300, 200});
+    EXPECT_TRUE(drag.is_active());
+    EXPECT_EQ(drag.moved_to(100, 100), (window_rect{10, 20, 300, 200}));
+    EXPECT_EQ(drag.moved_to(50, 180), (window_rect{-40, 100, 300, 200}));
+    drag.end();
+    EXPECT_FALSE(drag.is_active());
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "kelo/gl/ui/wixel/event.h"
+#include "libs/zandor_monitoring/app_platform.h"
+#include "libs/zandor_monitoring/program_view.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+
+// What a fake window was asked to do.
+struct fake_window_state {
+    window_rect rect;
+    int renders = 0;
+    int minimized = 0;
+    std::string title;
+    int icon_width = 0;
+    int icon_height = 0;
+    std::vector<window_rect> moves;  // every set_rect
+};
+
+class fake_window : public app_window {
+public:
+    explicit fake_window(fake_window_state& state) : state_(state) {}
+
+    void render() override { ++state_.renders; }
+    window_rect get_rect() const override { return state_.rect; }
+    void set_rect(const window_rect& rect) override
+    {
+        state_.rect = rect;
+        state_.moves.push_back(rect);
+    }
+    void minimize() override { ++state_.minimized; }
+    void set_title(const std::string& title) override { state_.title = title; }
+    bool set_icon(const std::uint8_t*, int width, int height) override
+    {
+        state_.icon_width = width;
+        state_.icon_height = height;
+        return true;
+    }
+
+private:
+    fake_window_state& state_;
+};
+
+// A desktop with a pointer the test moves; it records quits and openings.
+class fake_platform : public app_platform {
+public:
+    std::unique_ptr<app_window> create_window(const std::string& title, const window_rect& rect,
+                                              const std::string& skin, std::string& error) override
+    {
+        created_title = title;
+        skin_folder = skin;
+        if (!window_opens) {
+            error = "no display";
+            return nullptr;
+        }
+        window.rect = rect;
+        return std::make_unique<fake_window>(window);
+    }
+    bool get_cursor_position(int& x, int& y) override
+    {
+        x = cursor_x;
+        y = cursor_y;
+        return true;
+    }
+    bool open_with_desktop(const std::string& path) override
+    {
+        opened.push_back(path);
+        return true;
+    }
+    void post_quit(int exit_code) override { quits.push_back(exit_code); }
+    void end_frame() override { ++frames_ended; }
+
+    bool window_opens = true;
+    fake_window_state window;
+    std::string created_title;
+    std::string skin_folder;
+    int cursor_x = 0;
+    int cursor_y = 0;
+    std::vector<std::string> opened;
+    std::vector<int> quits;
+    int frames_ended = 0;
+};
+
+// What the application asked of its view.
+struct fake_view_state {
+    std::vector<std::int32_t> filled;  // base ids
+    const void* parent = nullptr;
+    std::vector<bool> shown;
+    int updates = 0;
+    std::vector<std::int32_t> events;  // ids
+};
+
+class fake_view : public program_view {
+public:
+    explicit fake_view(fake_view_state& state) : state_(state) {}
+
+    void fill_gui(std::int32_t base_id, wixel::container* parent) override
+    {
+        state_.filled.push_back(base_id);
+        state_.parent = parent;
+    }
+    void show(bool visible) override { state_.shown.push_back(visible); }
+    void update() override { ++state_.updates; }
+    void wixel_event(wixel::event& e) override { state_.events.push_back(e.id); }
+
+private:
+    fake_view_state& state_;
+};
+
+}  // namespace kelo::test
