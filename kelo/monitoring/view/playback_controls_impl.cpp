@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/slider.h"
 
 #include <algorithm>
 #include <mutex>
@@ -23,9 +24,15 @@ playback_controls make_playback_controls(const view_data& data)
 
 void apply_frame_slider(wixel::container& widget, std::int32_t slider_id, const playback_controls& state)
 {
-    if (!widget.get_item(slider_id, wixel::item_type::slider))
-        return;
-    widget.set_slider_value(slider_id, state.slider_value, false);
+    wixel::item* found = widget.get_item(slider_id, wixel::item_type::slider);
+    if (auto* frames = dynamic_cast<wixel::slider*>(found)) {
+        frames->set_min_value(state.slider_min);
+        frames->set_max_value(state.slider_max);
+        frames->set_value_field(state.slider_value);
+        frames->update_value_text();
+    } else if (found) {
+        widget.set_slider_value(slider_id, state.slider_value, false);
+    }
 }
 
 }  // namespace kelo::monitoring

@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/menu.h"
 #include "kelo/gl/ui/wixel/menu_button.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/profiler_repositories.h"
@@ -22,7 +23,6 @@
 #include <thread>
 
 using namespace kelo::monitoring;
-using kelo::wixel::test::fake_slider;
 using kelo::wixel::test::fake_toggle;
 using kelo::wixel::test::test_container;
 using ui_access = kelo::wixel::wixel_interface::state_access;
@@ -64,7 +64,7 @@ protected:
         enable_ = add(*live_, new fake_toggle(base + 29, true));
         playback_ = add(*profiling_, new test_container("", base + 32, 9));
         playback_->set_enabled(false);
-        slider_ = add(*playback_, new fake_slider(base + 35, 0.0));
+        slider_ = add(*playback_, new kelo::wixel::slider("", base + 35, 0.0, 0.0, 100.0));
         panel_ = add(*profiling_, new test_container("", base + 2, 9));
         panel_->set_placement(0);
         panel_->set_position(0, 50);
@@ -123,7 +123,7 @@ protected:
     test_container* live_ = nullptr;
     fake_toggle* enable_ = nullptr;
     test_container* playback_ = nullptr;
-    fake_slider* slider_ = nullptr;
+    kelo::wixel::slider* slider_ = nullptr;
     test_container* panel_ = nullptr;
     test_container* hierarchy_ = nullptr;
     kelo::wixel::list* list_ = nullptr;
@@ -226,6 +226,9 @@ TEST_F(main_view_test, playback_switches_the_controls_and_the_slider_follows_the
     EXPECT_TRUE(playback_->enabled());
     EXPECT_FALSE(live_->enabled());
     EXPECT_EQ(slider_->get_value(), 0.0);
+    // The slider runs over the recording's frames.
+    EXPECT_EQ(slider_->get_min_value(), 0.0);
+    EXPECT_EQ(slider_->get_max_value(), 2.0);
 
     step_playback(view_->get_data(), 5);
     view_->get_core().request_dirty(view_core::dirty_playback);

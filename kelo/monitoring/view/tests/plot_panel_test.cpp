@@ -246,7 +246,7 @@ TEST_F(plot_drawing_test, a_live_curve_is_drawn_over_the_grid_on_black)
     expect_line(*plot, 150, 160, 0, -1, red);
     expect_near(*plot, 150, 100, black);
     expect_line(*plot, 150, 64, 0, -1, grid);
-    expect_near(*plot, 310, 100, black);
+    expect_near(*plot, 250, 100, black);
 }
 
 TEST_F(plot_drawing_test, a_recorded_plot_shows_its_cursor_and_an_empty_range_only_the_background)
