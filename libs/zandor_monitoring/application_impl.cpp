@@ -166,13 +166,18 @@ void application::wixel_mouse_event(wixel::mouse_data& mouse)
         drag_.end();
         if (window_drag::starts_drag(mouse.button, mouse.y, top->bar_size().height))
             drag_.begin(desktop_x, desktop_y, rect);
+        drag_local_x_ = mouse.x;
+        drag_local_y_ = mouse.y;
         return;
     case mouse_release:
         drag_.end();
         return;
     case mouse_drag:
-        if (drag_.is_active())
-            window_->set_rect(drag_.moved_to(desktop_x, desktop_y));
+        if (!drag_.is_active() || (mouse.x == drag_local_x_ && mouse.y == drag_local_y_))
+            return;
+        drag_local_x_ = mouse.x;
+        drag_local_y_ = mouse.y;
+        window_->set_rect(drag_.moved_to(desktop_x, desktop_y));
         return;
     default:
         return;

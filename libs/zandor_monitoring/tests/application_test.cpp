@@ -211,6 +211,11 @@ TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers
     EXPECT_TRUE(app_->is_dragging());
     mouse(3, 530, 110);
     EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
+    // The same record again, its point measured before the window moved.
+    wixel::mouse_data repeated(530 - 120, 110 - 120, 640, 480, 0, 3, application::top_widget_id, "", false, false,
+                               false, false);
+    app_->wixel_mouse_event(repeated);
+    EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
     // The travel counts from the press, not from the last move.
     mouse(3, 490, 140);
     EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
