@@ -41,8 +41,6 @@ public:
     // error, when the window or its GL context cannot be made.
     virtual std::unique_ptr<app_window> create_window(const std::string& title, const window_rect& rect,
                                                       const std::string& skin_folder, std::string& error) = 0;
-    // The pointer on the desktop; false when unknown.
-    virtual bool get_cursor_position(int& x, int& y) = 0;
     // Opens a file with the desktop's program for it.
     virtual bool open_with_desktop(const std::string& path) = 0;
     // Ends the frame loop with the code.

@@ -90,6 +90,10 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
+    // The point in the window of the last drag record: a record repeating it
+    // brings no new pointer position, only one measured before the window moved.
+    int drag_local_x_ = 0;
+    int drag_local_y_ = 0;
 };
 
 }  // namespace kelo

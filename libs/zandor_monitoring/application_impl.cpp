@@ -156,26 +156,29 @@ void application::wixel_mouse_event(wixel::mouse_data& mouse)
     if (top == nullptr || !window_)
         return;
 
+    // The pointer on the desktop as it was at this record: the live pointer
+    // may already be at the end of a drag whose records wait in the queue.
+    const window_rect rect = window_->get_rect();
+    const int desktop_x = rect.x + mouse.x;
+    const int desktop_y = rect.y + mouse.y;
     switch (mouse.action) {
-    case mouse_press: {
+    case mouse_press:
         drag_.end();
-        int x = 0;
-        int y = 0;
-        if (window_drag::starts_drag(mouse.button, mouse.y, top->bar_size().height) &&
-            platform_.get_cursor_position(x, y))
-            drag_.begin(x, y, window_->get_rect());
+        if (window_drag::starts_drag(mouse.button, mouse.y, top->bar_size().height))
+            drag_.begin(desktop_x, desktop_y, rect);
+        drag_local_x_ = mouse.x;
+        drag_local_y_ = mouse.y;
         return;
-    }
     case mouse_release:
         drag_.end();
         return;
-    case mouse_drag: {
-        int x = 0;
-        int y = 0;
-        if (drag_.is_active() && platform_.get_cursor_position(x, y))
-            window_->set_rect(drag_.moved_to(x, y));
+    case mouse_drag:
+        if (!drag_.is_active() || (mouse.x == drag_local_x_ && mouse.y == drag_local_y_))
+            return;
+        drag_local_x_ = mouse.x;
+        drag_local_y_ = mouse.y;
+        window_->set_rect(drag_.moved_to(desktop_x, desktop_y));
         return;
-    }
     default:
         return;
     }

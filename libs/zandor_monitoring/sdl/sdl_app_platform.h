@@ -10,7 +10,6 @@ class sdl_app_platform : public app_platform {
 public:
     std::unique_ptr<app_window> create_window(const std::string& title, const window_rect& rect,
                                               const std::string& skin_folder, std::string& error) override;
-    bool get_cursor_position(int& x, int& y) override;
     bool open_with_desktop(const std::string& path) override;
     void post_quit(int exit_code) override;
     void end_frame() override;

@@ -44,12 +44,6 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
     return window;
 }
 
-bool sdl_app_platform::get_cursor_position(int& x, int& y)
-{
-    SDL_GetGlobalMouseState(&x, &y);
-    return true;
-}
-
 bool sdl_app_platform::open_with_desktop(const std::string& path)
 {
     return system_tools::open_with_desktop(path);

@@ -199,28 +199,29 @@ TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers
 {
     start();
     desktop_.window.rect = {120, 120, 640, 480};
-    const auto mouse = [this](std::int32_t action, std::int32_t y, std::int32_t button, std::int32_t item) {
-        wixel::mouse_data record(10, y, 640, 480, button, action, item, "", false, false, false, false);
+    // Records carry the pointer in the window, wherever the window is then.
+    const auto mouse = [this](std::int32_t action, int desktop_x, int desktop_y) {
+        const window_rect& at = desktop_.window.rect;
+        wixel::mouse_data record(desktop_x - at.x, desktop_y - at.y, 640, 480, 0, action, application::top_widget_id,
+                                 "", false, false, false, false);
         app_->wixel_mouse_event(record);
     };
 
-    desktop_.cursor_x = 500;
-    desktop_.cursor_y = 130;
-    mouse(0, 5, 0, application::top_widget_id);
+    mouse(0, 500, 130);
     EXPECT_TRUE(app_->is_dragging());
-    desktop_.cursor_x = 530;
-    desktop_.cursor_y = 110;
-    mouse(3, 5, 0, application::top_widget_id);
+    mouse(3, 530, 110);
+    EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
+    // The same record again, its point measured before the window moved.
+    wixel::mouse_data repeated(530 - 120, 110 - 120, 640, 480, 0, 3, application::top_widget_id, "", false, false,
+                               false, false);
+    app_->wixel_mouse_event(repeated);
     EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
     // The travel counts from the press, not from the last move.
-    desktop_.cursor_x = 490;
-    desktop_.cursor_y = 140;
-    mouse(3, 5, 0, application::top_widget_id);
+    mouse(3, 490, 140);
     EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
-    mouse(1, 5, 0, application::top_widget_id);
+    mouse(1, 490, 140);
     EXPECT_FALSE(app_->is_dragging());
-    desktop_.cursor_x = 0;
-    mouse(3, 5, 0, application::top_widget_id);
+    mouse(3, 0, 140);
     EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
 }
 

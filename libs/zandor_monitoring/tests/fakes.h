@@ -60,12 +60,6 @@ public:
         window.rect = rect;
         return std::make_unique<fake_window>(window);
     }
-    bool get_cursor_position(int& x, int& y) override
-    {
-        x = cursor_x;
-        y = cursor_y;
-        return true;
-    }
     bool open_with_desktop(const std::string& path) override
     {
         opened.push_back(path);
@@ -78,8 +72,6 @@ public:
     fake_window_state window;
     std::string created_title;
     std::string skin_folder;
-    int cursor_x = 0;
-    int cursor_y = 0;
     std::vector<std::string> opened;
     std::vector<int> quits;
     int frames_ended = 0;

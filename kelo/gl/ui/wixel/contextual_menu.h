@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/gl/ui/wixel/attached_item.h"
 #include "kelo/gl/ui/wixel/widget.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ class menu_button;
 // The toolkit's pop-up menu: a column of menu entries of one width. It is
 // a right-click menu (shown at the pointer for the focused item, whose ids
 // it passes on with the chosen entry's click) or a menu bar's drop-down.
-class contextual_menu : public pop_up {
+class contextual_menu : public pop_up, public contextual_menu_access {
 public:
     static constexpr std::int32_t type_code = 26;
 
@@ -34,6 +35,9 @@ public:
     void set_caller(std::int32_t id, const std::string& string_id);
     // Event 24 with the caller's ids.
     void throw_opened();
+    // The interface's calls as it opens the menu for its focus item.
+    void set_owner(std::int32_t id, const std::string& string_id) override { set_caller(id, string_id); }
+    void throw_menu_event() override { throw_opened(); }
 
     widget* get_entries() const { return items_w_; }
     std::int32_t get_caller_id() const { return caller_id_; }

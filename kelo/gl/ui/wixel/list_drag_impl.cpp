@@ -69,11 +69,11 @@ void list::start_drag()
 {
     const drag_data d = make_drag_payload();
     wixel_interface* ui = wixel_interface::current();
-    if (d.indices.empty() || !ui || ui->is_drag_in_progress())
+    if (d.indices.empty() || !ui)
         return;
-    // One drag at a time: the interface keeps a copy of the payload.
-    wixel_interface::state_access::drag(*ui) = d;
-    wixel_interface::state_access::drag_in_progress(*ui) = true;
+    // The interface refuses while another drag runs; the press is a drag
+    // either way, so its release settles no deferred selection.
+    ui->create_drag(d);
     clicks().dragging = true;
 }
 

@@ -31,6 +31,12 @@ std::int32_t menu_entry_width(std::int32_t text_width, std::int32_t shortcut_wid
 menu_button::menu_button(const std::string& name, std::int32_t id) : item(name, id)
 {
     accept_focus_ = false;
+    // The entry shows the key of the first shortcut registered for its action.
+    if (wixel_interface* ui = wixel_interface::current()) {
+        const std::vector<shortcut> keys = ui->get_shortcuts(id);
+        if (!keys.empty())
+            set_shortcut({keys.front().key_code, keys.front().ctrl, keys.front().alt, keys.front().shift});
+    }
 }
 
 menu_button::menu_button(const menu_button& other)

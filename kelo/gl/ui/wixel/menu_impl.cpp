@@ -33,8 +33,7 @@ menu::~menu()
     clear_menu();
     if (wixel_interface* ui = wixel_interface::current()) {
         if (ui->get_open_menu_bar() == this)
-            wixel_interface::state_access::open_menu_bar(*ui) = nullptr;
-        wixel_interface::state_access::menu_open(*ui) = false;
+            ui->set_open_menu_bar(nullptr);
     }
 }
 
@@ -92,8 +91,7 @@ void menu::open(std::size_t k, bool with_alternate_mode)
         d->set_alternate_mode(alternate_mode_, true);
     if (ui) {
         ui->set_popup(d);
-        wixel_interface::state_access::menu_open(*ui) = true;
-        wixel_interface::state_access::open_menu_bar(*ui) = this;
+        ui->set_open_menu_bar(this);
     }
 }
 
@@ -103,9 +101,8 @@ bool menu::mouse_event(mouse_state& m)
     if (m.state == mouse_state::pressed || m.state == mouse_state::double_click) {
         if (menu_mode_here()) {
             close_all();
-            wixel_interface::state_access::menu_open(*ui) = false;
+            ui->set_open_menu_bar(nullptr);
             show();
-            wixel_interface::state_access::open_menu_bar(*ui) = nullptr;
             return true;
         }
         item* under = get_item_at(m.local_position, deep);
@@ -115,8 +112,7 @@ bool menu::mouse_event(mouse_state& m)
         (*found)->set_highlighted(true);
         if ((*found)->value()) {
             if (ui) {
-                wixel_interface::state_access::menu_open(*ui) = true;
-                wixel_interface::state_access::open_menu_bar(*ui) = this;
+                ui->set_open_menu_bar(this);
             }
             return true;
         }

@@ -4,8 +4,9 @@
 
 namespace kelo::wixel {
 
-// The platform of the running program: the system clock, the keyboard and
-// the window cursor through the system tools.
+// The platform of the running program: the system clock, the modifier keys
+// of the window message being handled, and the window cursor through the
+// system tools.
 class system_ui_platform final : public ui_platform {
 public:
     std::uint64_t now_ms() override;

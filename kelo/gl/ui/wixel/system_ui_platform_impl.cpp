@@ -1,5 +1,6 @@
 #include "kelo/gl/ui/wixel/system_ui_platform.h"
 
+#include "kelo/gl/gl_window_manager.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/timing/time.h"
 
@@ -12,6 +13,12 @@ std::uint64_t system_ui_platform::now_ms()
 
 key_modifiers_state system_ui_platform::modifier_keys()
 {
+    // The keys as they were at the message being handled: the live state may
+    // already be past a key that waited in the queue.
+    if (const gl::gl_window_manager* manager = gl::gl_window_manager::instance()) {
+        const gl::message_modifiers& held = manager->get_message_modifiers();
+        return {held.ctrl, held.alt, held.shift};
+    }
     return system_tools::get_modifier_keys();
 }
 

@@ -239,15 +239,12 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
               std::string::npos);
     EXPECT_TRUE(program_process_->running());
 
-    // Ctrl+Alt+Shift+Q, then Enter: the shortcut quits at once, without a
-    // box. The keys stay down until it has ended: the toolkit reads the
-    // modifiers as they are when it handles the key, not as they were when
-    // the key was pressed, and a busy machine handles it late.
+    // A quickly typed Ctrl+Alt+Shift+Q quits at once, without a box: the
+    // key keeps the modifiers it was typed with, even when the program
+    // handles it after they are up again.
     tool({"xdotool", "windowfocus", "--sync", id});
-    tool({"xdotool", "keydown", "ctrl+alt+shift+q"});
-    const std::optional<int> status = program_process_->wait_exit(30s);
-    tool({"xdotool", "keyup", "ctrl+alt+shift+q", "key", "Return"});
-    EXPECT_EQ(status, std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    tool({"xdotool", "key", "ctrl+alt+shift+q"});
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
 
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring started"), std::string::npos) << log;
@@ -285,6 +282,44 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
     tool({"xdotool", "key", "Return"});
     EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
+}
+
+TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
+{
+    program_process_ = start_program("program.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            id = window_id();
+            if (id.empty())
+                return false;
+            g = window_geometry(id);
+            return g.width > 40 && screenshot("screen.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        120s))
+        << read_text_file(folder_ / "program.txt");
+
+    // Press, move and release in one go: the program sees the whole drag
+    // at once, with the pointer already at its end.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 10), std::to_string(g.y + 8), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(g.x + 210), std::to_string(g.y + 158), "mouseup", "1"});
+    geometry moved;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            moved = window_geometry(id);
+            return moved.x == g.x + 200 && moved.y == g.y + 150;
+        },
+        30s))
+        << "from " << g.x << ", " << g.y << " to " << moved.x << ", " << moved.y;
+    EXPECT_EQ(moved.width, g.width);
+    EXPECT_TRUE(poll_until([&] { return screenshot("moved.png", shot) && is_accent_red(pixel(shot, g.x + 202, g.y + 152)); },
+                           30s))
+        << "no title bar drawn where the window went";
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
 }
 
 TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)

@@ -296,6 +296,28 @@ TEST_F(list_test, pressing_a_selected_draggable_row_waits_for_the_release)
     expect_list_invariants(*l_, "after the drag");
 }
 
+TEST_F(list_test, a_drag_started_while_another_runs_leaves_the_running_one_and_settles_nothing)
+{
+    five();
+    l_->set_items_selection_mode(list::multiple_selection);
+    l_->set_items_draggable(true);
+    drag_data running;
+    running.indices = {9};
+    ASSERT_TRUE(ui().create_drag(running));
+    l_->set_multiple_selection({1, 2, 3}, 3);
+    click(2, mouse_state::pressed);
+    wixel_interface::state_access::focus_item(ui()) = l_->get_list_item_at_index(2);
+    mouse_state move;
+    move.state = mouse_state::dragged;
+    move.down_position = {10, 10};
+    move.position = {10, 14};
+    l_->mouse_event(move);
+    EXPECT_TRUE(list::clicks().dragging);
+    EXPECT_EQ(ui().get_drag().indices, (std::vector<std::int32_t>{9})) << "the interface refused the second";
+    click(2, mouse_state::released);
+    EXPECT_EQ(l_->get_selection(), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
 TEST_F(list_test, single_mode_selects_on_press_and_double_click_throws_5)
 {
     five();

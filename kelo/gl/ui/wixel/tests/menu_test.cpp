@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/menu_toggle.h"
 #include "kelo/gl/ui/wixel/sub_menu_toggle.h"
 
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,26 @@ TEST_F(menu_test, entry_widths_follow_text_and_shortcut_buttons_take_at_least_12
     EXPECT_EQ(t.width(), 38);
 }
 
+TEST_F(menu_test, an_entry_shows_the_first_shortcut_registered_for_its_id)
+{
+    shortcut per_item;
+    per_item.key_code = 83;  // S
+    per_item.ctrl = true;
+    per_item.shift = true;
+    per_item.target_id = 7;
+    ui().add_shortcut(3, per_item);
+    shortcut global;
+    global.key_code = 76;  // L
+    global.ctrl = true;
+    global.target_id = 7;
+    ui().add_global_shortcut(global);
+
+    menu_button save("Save", 7);
+    EXPECT_EQ(save.get_shortcut_text(), "Ctrl+L") << "global records come first";
+    menu_button other("Other", 8);
+    EXPECT_EQ(other.get_shortcut_text(), "");
+}
+
 TEST_F(menu_test, long_labels_are_cut_with_dots_and_vanish_when_even_dots_do_not_fit)
 {
     menu_button b("abcdefghijkl", 1);  // 84 pixels
@@ -64,6 +85,24 @@ TEST_F(menu_test, long_labels_are_cut_with_dots_and_vanish_when_even_dots_do_not
     b.set_size(20, 16);
     EXPECT_EQ(b.get_displayed_label(), "");
     EXPECT_EQ(b.get_label_size().width, 0);
+}
+
+TEST_F(menu_test, the_interface_opens_a_contextual_menu_for_its_focus_item)
+{
+    test::test_item target("target", 12);
+    target.set_string_id("row 12");
+    ui().set_focus(&target);
+    std::unique_ptr<contextual_menu> menu(drop_down("ctx", 40));
+    ui().show_contextual_menu(*menu);
+    EXPECT_EQ(menu->get_caller_id(), 12);
+    EXPECT_EQ(menu->get_caller_string_id(), "row 12");
+    auto seen = take();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].event_type, 24);
+    EXPECT_EQ(seen[0].id, 40);
+    EXPECT_EQ(seen[0].caller_id, 12);
+    EXPECT_EQ(seen[0].s_value, "row 12");
+    EXPECT_EQ(ui().get_active_popup(), menu.get());
 }
 
 TEST_F(menu_test, choosing_a_menu_entry_posts_the_callers_ids)
