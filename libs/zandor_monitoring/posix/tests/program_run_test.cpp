@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 
 namespace kelo::test {
@@ -74,6 +75,26 @@ protected:
     std::unique_ptr<child_process> start_program(const std::string& output)
     {
         return std::make_unique<child_process>(std::vector<std::string>{program_}, environment_, folder_ / output);
+    }
+
+    // Starts the program that should open its window on the test's display.
+    // Under a heavily loaded sanitizer run the X connection was seen to fail
+    // once while the display answered: such a start is tried again, any other
+    // end is left to the test.
+    std::unique_ptr<child_process> start_program_with_window(const std::string& output)
+    {
+        for (int attempt = 0;; ++attempt) {
+            auto process = start_program(output);
+            poll_until([&] { return !window_id().empty() || !process->running(); }, 60s);
+            if (process->running() || attempt == 2)
+                return process;
+            const std::string said = read_text_file(folder_ / output);
+            int code = 1;
+            tool({"xwininfo", "-root"}, &code);
+            if (said.find("no display") == std::string::npos || code != 0)
+                return process;
+            std::cerr << "the display did not answer the program; starting it again\n" << said;
+        }
     }
 
     std::string tool(const std::vector<std::string>& argv, int* code = nullptr)
@@ -196,7 +217,7 @@ std::string log_text(const std::string& folder)
 
 TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits_with_status_0)
 {
-    program_process_ = start_program("program.txt");
+    program_process_ = start_program_with_window("program.txt");
     ASSERT_TRUE(program_process_->started());
 
     std::string id;
@@ -254,7 +275,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
 
 TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
 {
-    program_process_ = start_program("program.txt");
+    program_process_ = start_program_with_window("program.txt");
     std::string id;
     geometry g;
     picture<4> shot;
@@ -286,7 +307,7 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
 
 TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
 {
-    program_process_ = start_program("program.txt");
+    program_process_ = start_program_with_window("program.txt");
     std::string id;
     geometry g;
     picture<4> shot;
@@ -324,7 +345,7 @@ TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_trav
 
 TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
-    program_process_ = start_program("program.txt");
+    program_process_ = start_program_with_window("program.txt");
     std::string id;
     ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
     ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
@@ -420,7 +441,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
                                      {"XDG_RUNTIME_DIR", folder_ / "run"},
                                      {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
 
-    program_process_ = start_program("program.txt");
+    program_process_ = start_program_with_window("program.txt");
     std::string id;
     ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
     ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
