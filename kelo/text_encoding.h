@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kelo::text_encoding {
 
@@ -12,5 +14,21 @@ std::string windows_1252_to_utf8(const std::string& text);
 char32_t windows_1252_code_point(unsigned char byte);
 // Characters outside Windows-1252 and malformed sequences become "?".
 std::string utf8_to_windows_1252(const std::string& text);
+// The Windows-1252 byte of a character; false when Windows-1252 has none.
+bool windows_1252_byte(char32_t code_point, unsigned char& byte);
+
+// Names that come from outside (hosts, threads, profilers, files) are often
+// UTF-8, while typed text is Windows-1252: a text whose bytes are valid
+// UTF-8 is read as UTF-8, any other byte by byte as Windows-1252. Plain
+// ASCII reads the same either way, and Windows-1252 text with accented
+// letters is almost never valid UTF-8.
+bool is_valid_utf8(const std::string& text);
+// The characters of a text read so.
+std::u32string characters(const std::string& text);
+// Where each character of the text read so begins, as byte offsets, and
+// the text's length at the end: one more entry than characters().
+std::vector<std::size_t> character_offsets(const std::string& text);
+// The text without its last character read so (a whole UTF-8 sequence).
+void remove_last_character(std::string& text);
 
 }  // namespace kelo::text_encoding

@@ -37,6 +37,39 @@ char to_byte(char32_t code)
     return '?';
 }
 
+// The length of the well-formed UTF-8 sequence at i and its character; 0
+// for a malformed one (overlong forms and surrogates included).
+std::size_t utf8_sequence(const std::string& text, std::size_t i, char32_t& code)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+        code = lead;
+    } else if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    }
+    if (length == 0 || i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+        return 0;
+    return length;
+}
+
 }  // namespace
 
 char32_t windows_1252_code_point(unsigned char byte)
@@ -59,41 +92,87 @@ std::string utf8_to_windows_1252(const std::string& text)
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
         char32_t code = 0;
-        if (lead < 0x80) {
-            length = 1;
-            code = lead;
-        } else if ((lead & 0xE0) == 0xC0 && lead >= 0xC2) {
-            length = 2;
-            code = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            code = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-        }
-        bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are malformed too.
-        if (valid && ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-                      (length == 4 && (code < 0x10000 || code > 0x10FFFF))))
-            valid = false;
-        if (!valid) {
+        const std::size_t length = utf8_sequence(text, i, code);
+        if (length == 0) {
             out += '?';
             ++i;
             continue;
         }
         out += to_byte(code);
-        i += static_cast<std::size_t>(length);
+        i += length;
     }
     return out;
+}
+
+bool windows_1252_byte(char32_t code_point, unsigned char& byte)
+{
+    const char converted = to_byte(code_point);
+    if (converted == '?' && code_point != U'?')
+        return false;
+    byte = static_cast<unsigned char>(converted);
+    return true;
+}
+
+bool is_valid_utf8(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = utf8_sequence(text, i, code);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::u32string characters(const std::string& text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    if (!is_valid_utf8(text)) {
+        for (char c : text)
+            out += windows_1252_code_point(static_cast<unsigned char>(c));
+        return out;
+    }
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t code = 0;
+        i += utf8_sequence(text, i, code);
+        out += code;
+    }
+    return out;
+}
+
+std::vector<std::size_t> character_offsets(const std::string& text)
+{
+    std::vector<std::size_t> offsets;
+    offsets.reserve(text.size() + 1);
+    const bool utf8 = is_valid_utf8(text);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        offsets.push_back(i);
+        char32_t code = 0;
+        i += utf8 ? utf8_sequence(text, i, code) : 1;
+    }
+    offsets.push_back(text.size());
+    return offsets;
+}
+
+void remove_last_character(std::string& text)
+{
+    if (text.empty())
+        return;
+    std::size_t start = text.size() - 1;
+    if (is_valid_utf8(text))
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+    text.erase(start);
 }
 
 }  // namespace kelo::text_encoding

@@ -1,9 +1,23 @@
 #include "kelo/font/font.h"
 
+#include "kelo/text_encoding.h"
+
 namespace kelo {
 
+namespace {
+
+bool is_ascii(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 font::font(std::string family, std::int32_t size, float scale, bool distance_field,
-           std::shared_ptr<const glyph_atlas> atlas)
+           std::shared_ptr<glyph_atlas> atlas)
     : family_(std::move(family)), size_(size), scale_(scale), distance_field_(distance_field), atlas_(std::move(atlas))
 {
 }
@@ -11,6 +25,11 @@ font::font(std::string family, std::int32_t size, float scale, bool distance_fie
 float font::get_char_width(unsigned char c) const
 {
     return get_glyph(c).advance * scale_;
+}
+
+float font::get_character_width(char32_t code_point) const
+{
+    return find_glyph(code_point).advance * scale_;
 }
 
 std::int32_t font::get_line_height() const
@@ -21,8 +40,17 @@ std::int32_t font::get_line_height() const
 std::int32_t font::get_text_width(const std::string& text) const
 {
     std::int32_t width = 0;
-    for (char c : text)
-        width = static_cast<std::int32_t>(static_cast<float>(width) + get_glyph(static_cast<unsigned char>(c)).advance);
+    const auto add = [&width](float advance) {
+        width = static_cast<std::int32_t>(static_cast<float>(width) + advance);
+    };
+    // Most text is plain ASCII: its bytes are its characters.
+    if (is_ascii(text)) {
+        for (char c : text)
+            add(get_glyph(static_cast<unsigned char>(c)).advance);
+    } else {
+        for (char32_t c : text_encoding::characters(text))
+            add(find_glyph(c).advance);
+    }
     return static_cast<std::int32_t>(static_cast<float>(width) * scale_);
 }
 
@@ -40,15 +68,17 @@ bool font::fit_text(const std::string& text, std::int32_t max_width, std::string
         out_width = 0;
         return true;
     }
+    const std::u32string characters = text_encoding::characters(text);
+    const std::vector<std::size_t> offsets = text_encoding::character_offsets(text);
     float width = static_cast<float>(suffix_width);
     std::size_t kept = 0;
-    for (; kept < text.size(); ++kept) {
-        const float next = width + get_char_width(static_cast<unsigned char>(text[kept]));
+    for (; kept < characters.size(); ++kept) {
+        const float next = width + get_character_width(characters[kept]);
         if (static_cast<std::int32_t>(next) > max_width)
             break;
         width = next;
     }
-    out_text = text.substr(0, kept) + suffix;
+    out_text = text.substr(0, offsets[kept]) + suffix;
     out_width = static_cast<std::int32_t>(width);
     return true;
 }

@@ -83,8 +83,9 @@ private:
 
     using atlas_key = std::tuple<std::string, std::int32_t, bool>;  // file, raster size, distance field
 
-    // Uploads on first use in the current context and keeps track of it.
-    bool prepare_atlas(const std::shared_ptr<const glyph_atlas>& atlas);
+    // Uploads a page on first use in the current context, or the glyphs
+    // drawn into it since, and keeps track of it.
+    bool prepare_page(const std::shared_ptr<glyph_atlas>& atlas, std::int32_t page);
     // A context is going: its atlas textures go with it, while it is current.
     void release_textures_of_current_context();
 
@@ -99,7 +100,7 @@ private:
     std::set<std::string> installed_families_;
     text_program_switch* programs_ = nullptr;
     // Atlases with a texture somewhere; their textures must not outlive their context.
-    std::vector<std::weak_ptr<const glyph_atlas>> uploaded_;
+    std::vector<std::weak_ptr<glyph_atlas>> uploaded_;
     std::uint64_t context_hook_ = 0;
 };
 

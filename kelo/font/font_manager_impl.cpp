@@ -13,6 +13,8 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 
+#include <algorithm>
+
 namespace kelo {
 
 namespace {
@@ -138,30 +140,35 @@ void font_manager::draw_text(const font_text& text, float x, float y)
     const auto& quads = text.get_quads();
     if (text.empty() || !quads || quads->get_count() == 0 || gl::current_gl_settings().hide_text)
         return;
-    if (!prepare_atlas(text.get_atlas()))
-        return;
-    gl::texture& atlas = *text.get_atlas()->texture.texture;
+    const std::shared_ptr<glyph_atlas>& atlas = text.get_atlas();
+    for (const font_text::page_run& run : text.get_runs())
+        if (!prepare_page(atlas, run.page))
+            return;
 
     glTranslatef(x, y, 0);
     const bool field = text.is_distance_field();
     const int previous_mode = programs_ != nullptr ? programs_->get_fragment_mode() : 0;
     if (field && programs_ != nullptr)
         programs_->enable_fragment_program(text_program_switch::distance_field_mode);
-    atlas.enable();
-    atlas.bind();
-    quads->draw_arrays(GL_TRIANGLES, 0, static_cast<std::uint32_t>(text.get_text().size() * 6));
-    atlas.disable();
+    for (const font_text::page_run& run : text.get_runs()) {
+        gl::texture& page = *atlas->pages[static_cast<std::size_t>(run.page)]->texture.texture;
+        page.enable();
+        page.bind();
+        quads->draw_arrays(GL_TRIANGLES, run.first, run.count);
+        page.disable();
+    }
     if (field && programs_ != nullptr)
         programs_->enable_fragment_program(previous_mode);
     glTranslatef(-x, -y, 0);
 }
 
-bool font_manager::prepare_atlas(const std::shared_ptr<const glyph_atlas>& atlas)
+bool font_manager::prepare_page(const std::shared_ptr<glyph_atlas>& atlas, std::int32_t page)
 {
-    if (!atlas)
+    if (!atlas || page < 0 || static_cast<std::size_t>(page) >= atlas->pages.size())
         return false;
-    const bool had_texture = static_cast<bool>(atlas->texture.texture);
-    if (!upload_atlas(*atlas))
+    const bool had_texture = std::any_of(atlas->pages.begin(), atlas->pages.end(),
+                                         [](const auto& each) { return static_cast<bool>(each->texture.texture); });
+    if (!upload_atlas_page(*atlas, *atlas->pages[static_cast<std::size_t>(page)]))
         return false;
     if (!had_texture)
         uploaded_.push_back(atlas);
@@ -175,14 +182,20 @@ bool font_manager::prepare_atlas(const std::shared_ptr<const glyph_atlas>& atlas
 void font_manager::release_textures_of_current_context()
 {
     const std::uint64_t current = gl::gl_context::get_current_context_id();
-    std::erase_if(uploaded_, [current](const std::weak_ptr<const glyph_atlas>& weak) {
-        const std::shared_ptr<const glyph_atlas> atlas = weak.lock();
-        if (!atlas || !atlas->texture.texture)
+    std::erase_if(uploaded_, [current](const std::weak_ptr<glyph_atlas>& weak) {
+        const std::shared_ptr<glyph_atlas> atlas = weak.lock();
+        if (!atlas)
             return true;
-        if (atlas->texture.context_id != current)
-            return false;
-        release_atlas_texture(atlas->texture);
-        return true;
+        bool elsewhere = false;
+        for (const auto& page : atlas->pages) {
+            if (!page->texture.texture)
+                continue;
+            if (page->texture.context_id == current)
+                release_atlas_texture(page->texture);
+            else
+                elsewhere = true;
+        }
+        return !elsewhere;
     });
 }
 

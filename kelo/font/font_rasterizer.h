@@ -7,9 +7,11 @@
 
 namespace kelo {
 
-// Rasterises the 256 characters of Windows-1252 text from a font file with
-// FreeType: as signed distance fields (for drawing at any scale) or as plain
-// grey coverage. Needs no GL. One thread at a time.
+// Opens font files with FreeType and lays out their atlases: the 256
+// characters of Windows-1252 text measured at once, their pixels (signed
+// distance fields for drawing at any scale, or plain grey coverage)
+// rendered by the atlas when text first needs them. Needs no GL. One thread
+// at a time.
 class font_rasterizer {
 public:
     // Half the distance field's reach on each side of a glyph, in pixels;
@@ -24,11 +26,12 @@ public:
     bool is_valid() const { return library_ != nullptr; }
 
     // Null when the file cannot be opened as a font or sized; an atlas
-    // without pixels (width 0) when no character has any.
+    // without pixels (width 0) when no character has any. The atlas keeps
+    // the file open to render its characters.
     std::shared_ptr<glyph_atlas> rasterize(const std::string& path, int size, bool distance_field);
 
 private:
-    void* library_ = nullptr;  // FT_Library
+    std::shared_ptr<void> library_;  // FT_Library, kept by every atlas's source
 };
 
 }  // namespace kelo

@@ -4,11 +4,7 @@
 #include "kelo/text_encoding.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
-#include <cstring>
-#include <map>
-#include <vector>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -18,71 +14,109 @@ namespace kelo {
 
 namespace {
 
-FT_Library as_library(void* library)
+FT_Library as_library(const std::shared_ptr<void>& library)
 {
-    return static_cast<FT_Library>(library);
+    return static_cast<FT_Library>(library.get());
 }
 
-// One glyph of the face as rendered, kept so that characters sharing a
-// glyph (the control characters all show the missing-glyph box) and the
-// two passes over the characters render it once.
-struct rendered_glyph {
-    bool loaded = false;
-    bool rendered = false;       // there is a bitmap to place
-    bool without_outline = false;  // blank glyphs: nothing to render a field from
-    FT_Glyph_Metrics metrics{};
-    unsigned width = 0;
-    unsigned rows = 0;
-    std::vector<std::uint8_t> grey;  // rows * width
+// What measuring tells of a character before anything is rendered.
+enum class glyph_kind {
+    missing,     // the font cannot load it
+    blank,       // nothing to draw (a space)
+    drawable,    // renders to a bitmap of the measured size
+    undrawable,  // loads, but the renderer makes nothing of it
 };
 
-rendered_glyph render_glyph(FT_Face face, FT_UInt index, bool distance_field)
-{
-    rendered_glyph out;
-    // Distance fields are rendered from the outline; a bitmap rendered
-    // first would give the coarser field of the bitmap.
-    const FT_Int32 flags = distance_field ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER;
-    const FT_Error err = FT_Load_Glyph(face, index, flags);
-    if (!KELO_ASSERT(err == 0))
-        return out;
-    const FT_GlyphSlot slot = face->glyph;
-    out.loaded = true;
-    out.metrics = slot->metrics;
-    out.without_outline = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0;
-    if (distance_field && FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0)
-        return out;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP)
-        return out;
-    const FT_Bitmap& bitmap = slot->bitmap;
-    out.rendered = true;
-    out.width = bitmap.width;
-    out.rows = bitmap.rows;
-    out.grey.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
-    const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
-    for (unsigned row = 0; row < bitmap.rows; ++row) {
-        const unsigned char* source = bitmap.buffer + static_cast<std::size_t>(row) * static_cast<std::size_t>(pitch);
-        for (unsigned column = 0; column < bitmap.width; ++column) {
-            std::uint8_t grey = source[column];
-            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-                grey = (source[column / 8] & (0x80 >> (column % 8))) != 0 ? 255 : 0;
-            out.grey[static_cast<std::size_t>(row) * bitmap.width + column] = grey;
-        }
+// One font file open at one raster size. Distance fields are rendered from
+// the outline (a bitmap rendered first would give a coarser field); they
+// reach the spread beyond the glyph's grid-fitted box on every side, which
+// FreeType presets on the slot when it loads the outline, so a character's
+// bitmap size is known without rendering it.
+class freetype_glyph_source final : public glyph_source {
+public:
+    freetype_glyph_source(std::shared_ptr<void> library, FT_Face face, bool distance_field)
+        : library_(std::move(library)), face_(face), distance_field_(distance_field)
+    {
     }
-    return out;
-}
+    ~freetype_glyph_source() override { FT_Done_Face(face_); }
+    freetype_glyph_source(const freetype_glyph_source&) = delete;
+    freetype_glyph_source& operator=(const freetype_glyph_source&) = delete;
 
-// Writes a glyph's grey values into all four channels of its cell.
-void copy_into_cell(const rendered_glyph& glyph, glyph_atlas& atlas, int cell_x, int cell_y)
-{
-    for (unsigned row = 0; row < glyph.rows; ++row) {
-        const std::size_t first = (static_cast<std::size_t>(cell_y) + row) * static_cast<std::size_t>(atlas.width) +
-                                  static_cast<std::size_t>(cell_x);
-        std::uint8_t* target = atlas.pixels.data() + first * 4;
-        for (unsigned column = 0; column < glyph.width; ++column)
-            std::memset(target + static_cast<std::size_t>(column) * 4,
-                        glyph.grey[static_cast<std::size_t>(row) * glyph.width + column], 4);
+    FT_Face face() const { return face_; }
+
+    glyph_kind measure_kind(char32_t code_point, glyph& out)
+    {
+        if (!load(code_point))
+            return glyph_kind::missing;
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Glyph_Metrics& m = slot->metrics;
+        out.width = static_cast<float>(m.width) / 64.0f;
+        out.height = static_cast<float>(m.height) / 64.0f;
+        out.bearing_x = static_cast<float>(m.horiBearingX) / 64.0f;
+        out.bearing_y = static_cast<float>(m.horiBearingY) / 64.0f;
+        out.advance = static_cast<float>(m.horiAdvance) / 64.0f;
+        out.bitmap_width = 0;
+        out.bitmap_rows = 0;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points == 0)
+            return glyph_kind::blank;
+        const auto width = static_cast<std::int32_t>(slot->bitmap.width);
+        const auto rows = static_cast<std::int32_t>(slot->bitmap.rows);
+        if (width == 0 || rows == 0)
+            return distance_field_ ? glyph_kind::undrawable : glyph_kind::blank;
+        const std::int32_t padding = distance_field_ ? 2 * font_rasterizer::distance_field_spread : 0;
+        out.bitmap_width = width + padding;
+        out.bitmap_rows = rows + padding;
+        return glyph_kind::drawable;
     }
-}
+
+    bool measure(char32_t code_point, glyph& out) override
+    {
+        const glyph_kind kind = measure_kind(code_point, out);
+        return kind == glyph_kind::blank || kind == glyph_kind::drawable;
+    }
+
+    bool render(char32_t code_point, glyph_bitmap& out) override
+    {
+        if (!load(code_point, !distance_field_))
+            return false;
+        const FT_GlyphSlot slot = face_->glyph;
+        if (distance_field_ && FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0)
+            return false;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP)
+            return false;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        out.width = static_cast<std::int32_t>(bitmap.width);
+        out.rows = static_cast<std::int32_t>(bitmap.rows);
+        out.grey.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
+        const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* source =
+                bitmap.buffer + static_cast<std::size_t>(row) * static_cast<std::size_t>(pitch);
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                std::uint8_t grey = source[column];
+                if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+                    grey = (source[column / 8] & (0x80 >> (column % 8))) != 0 ? 255 : 0;
+                out.grey[static_cast<std::size_t>(row) * bitmap.width + column] = grey;
+            }
+        }
+        return out.width > 0 && out.rows > 0;
+    }
+
+private:
+    bool load(char32_t code_point, bool render = false)
+    {
+        const FT_UInt index = FT_Get_Char_Index(face_, code_point);
+        FT_Int32 flags = distance_field_ ? FT_LOAD_NO_BITMAP : FT_LOAD_DEFAULT;
+        if (render)
+            flags |= FT_LOAD_RENDER;
+        const FT_Error err = FT_Load_Glyph(face_, index, flags);
+        return KELO_ASSERT(err == 0);
+    }
+
+    std::shared_ptr<void> library_;  // outlives the face
+    FT_Face face_ = nullptr;
+    bool distance_field_ = false;
+};
 
 }  // namespace
 
@@ -91,17 +125,13 @@ font_rasterizer::font_rasterizer()
     FT_Library library = nullptr;
     if (!KELO_ASSERT(FT_Init_FreeType(&library) == 0))
         return;
-    library_ = library;
+    library_ = std::shared_ptr<void>(library, [](void* done) { FT_Done_FreeType(static_cast<FT_Library>(done)); });
     // The spread the text quads' insets are made for, whatever the default.
     FT_UInt spread = distance_field_spread;
     FT_Property_Set(library, "sdf", "spread", &spread);
 }
 
-font_rasterizer::~font_rasterizer()
-{
-    if (library_ != nullptr)
-        FT_Done_FreeType(as_library(library_));
-}
+font_rasterizer::~font_rasterizer() = default;
 
 std::shared_ptr<glyph_atlas> font_rasterizer::rasterize(const std::string& path, int size, bool distance_field)
 {
@@ -110,10 +140,9 @@ std::shared_ptr<glyph_atlas> font_rasterizer::rasterize(const std::string& path,
     FT_Face face = nullptr;
     if (FT_New_Face(as_library(library_), path.c_str(), 0, &face) != 0)
         return nullptr;
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) {
-        FT_Done_Face(face);
+    auto source = std::make_unique<freetype_glyph_source>(library_, face, distance_field);
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0)
         return nullptr;
-    }
 
     auto atlas = std::make_shared<glyph_atlas>();
     atlas->path = path;
@@ -121,61 +150,50 @@ std::shared_ptr<glyph_atlas> font_rasterizer::rasterize(const std::string& path,
     atlas->distance_field = distance_field;
     atlas->line_height = static_cast<std::int32_t>(face->size->metrics.height >> 6);
 
-    // Each character's glyph, rendered once per glyph of the face.
-    std::map<FT_UInt, rendered_glyph> by_index;
-    std::array<const rendered_glyph*, 256> of_char{};
+    // Every character measured; the cells fit the largest bitmap.
+    std::array<glyph, 256> measured{};
+    std::array<glyph_kind, 256> kinds{};
     int cell_width = 0;
     int cell_height = 0;
     float digit_advance = 0;
     for (int c = 0; c < 256; ++c) {
-        const auto code_point = text_encoding::windows_1252_code_point(static_cast<unsigned char>(c));
-        const FT_UInt index = FT_Get_Char_Index(face, code_point);
-        auto found = by_index.find(index);
-        if (found == by_index.end())
-            found = by_index.emplace(index, render_glyph(face, index, distance_field)).first;
-        const rendered_glyph& g = found->second;
-        of_char[static_cast<std::size_t>(c)] = &g;
-        if (!g.loaded || (distance_field && !g.rendered))
+        const char32_t code_point = text_encoding::windows_1252_code_point(static_cast<unsigned char>(c));
+        glyph& g = measured[static_cast<std::size_t>(c)];
+        kinds[static_cast<std::size_t>(c)] = source->measure_kind(code_point, g);
+        if (kinds[static_cast<std::size_t>(c)] != glyph_kind::drawable && kinds[static_cast<std::size_t>(c)] != glyph_kind::blank)
             continue;
-        cell_width = std::max(cell_width, static_cast<int>(g.width));
-        cell_height = std::max(cell_height, static_cast<int>(g.rows));
+        cell_width = std::max(cell_width, g.bitmap_width);
+        cell_height = std::max(cell_height, g.bitmap_rows);
         if (c >= '0' && c <= '9')
-            digit_advance = std::max(digit_advance, static_cast<float>(g.metrics.horiAdvance) / 64.0f);
+            digit_advance = std::max(digit_advance, g.advance);
     }
-    if (cell_width * cell_height < 1) {
-        FT_Done_Face(face);
+    if (cell_width * cell_height < 1)
         return atlas;
-    }
 
     atlas->cell_width = cell_width;
     atlas->cell_height = cell_height;
     atlas->width = 16 * cell_width;
     atlas->height = 16 * cell_height;
-    atlas->pixels.assign(static_cast<std::size_t>(atlas->width) * static_cast<std::size_t>(atlas->height) * 4, 0);
-
     for (int c = 0; c < 256; ++c) {
-        const rendered_glyph& r = *of_char[static_cast<std::size_t>(c)];
+        const glyph_kind kind = kinds[static_cast<std::size_t>(c)];
         // A character without a field keeps its place on the line only when
         // it is blank (a space, the no-break space).
-        const bool blank = std::isspace(c) != 0 || r.without_outline;
-        if (!r.loaded || (distance_field && !r.rendered && !blank))
+        const bool keeps_place = kind == glyph_kind::drawable || kind == glyph_kind::blank ||
+                                 (kind == glyph_kind::undrawable && std::isspace(c) != 0);
+        if (!keeps_place)
             continue;
         glyph& g = atlas->glyphs[static_cast<std::size_t>(c)];
+        g = measured[static_cast<std::size_t>(c)];
         g.c = c;
         g.code_point = static_cast<std::int32_t>(text_encoding::windows_1252_code_point(static_cast<unsigned char>(c)));
         g.cell_x = static_cast<float>((c % 16) * cell_width);
         g.cell_y = static_cast<float>((c / 16) * cell_height);
-        g.width = static_cast<float>(r.metrics.width) / 64.0f;
-        g.height = static_cast<float>(r.metrics.height) / 64.0f;
-        g.bearing_x = static_cast<float>(r.metrics.horiBearingX) / 64.0f;
-        g.bearing_y = static_cast<float>(r.metrics.horiBearingY) / 64.0f;
         // Digits share the widest digit's advance, so numbers keep their columns.
-        g.advance = c >= '0' && c <= '9' ? digit_advance : static_cast<float>(r.metrics.horiAdvance) / 64.0f;
-        g.bitmap_width = static_cast<std::int32_t>(r.width);
-        g.bitmap_rows = static_cast<std::int32_t>(r.rows);
-        copy_into_cell(r, *atlas, static_cast<int>(g.cell_x), static_cast<int>(g.cell_y));
+        if (c >= '0' && c <= '9')
+            g.advance = digit_advance;
+        g.rendered = kind != glyph_kind::drawable;
     }
-    FT_Done_Face(face);
+    atlas->source = std::move(source);
     return atlas;
 }
 

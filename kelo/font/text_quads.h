@@ -3,19 +3,19 @@
 #include "kelo/font/font.h"
 #include "kelo/font/font_rasterizer.h"
 
-#include <string>
+#include <vector>
 
 namespace kelo {
 
-// Writes two triangles per byte of text (6 vertices) that draw it with the
-// font's atlas, the pen starting at 0 and the top of the line at
-// size - bearing - line height. Distance-field quads reach one pixel beyond
-// the glyph, are scaled, and take normalised texture coordinates inset to
-// the same place in the field; plain quads take texels. A character without
-// pixels (a space) gets an empty quad. Vertex is any record with float
-// members s, t, x and y.
+// Writes two triangles per glyph (6 vertices) that draw it with the font's
+// atlas, the pen starting at 0 and moving by each glyph's advance, the top
+// of the line at size - bearing - line height. Distance-field quads reach
+// one pixel beyond the glyph, are scaled, and take normalised texture
+// coordinates inset to the same place in the field; plain quads take texels.
+// A glyph without pixels (a space) gets an empty quad. Vertex is any record
+// with float members s, t, x and y.
 template <class Vertex>
-void write_text_quads(const font& f, const std::string& text, Vertex* out)
+void write_text_quads(const font& f, const std::vector<const glyph*>& glyphs, Vertex* out)
 {
     const glyph_atlas& atlas = *f.get_atlas();
     const bool field = f.is_distance_field();
@@ -24,8 +24,8 @@ void write_text_quads(const font& f, const std::string& text, Vertex* out)
     const float atlas_width = static_cast<float>(atlas.width > 0 ? atlas.width : 1);
     const float atlas_height = static_cast<float>(atlas.height > 0 ? atlas.height : 1);
     float pen = 0;
-    for (char c : text) {
-        const glyph& g = f.get_glyph(static_cast<unsigned char>(c));
+    for (const glyph* each : glyphs) {
+        const glyph& g = *each;
         float left = pen + g.bearing_x;
         float right = left + g.width;
         float top = static_cast<float>(f.get_size()) - g.bearing_y - static_cast<float>(atlas.line_height);

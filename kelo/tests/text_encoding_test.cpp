@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +63,69 @@ TEST(text_encoding, code_points_of_single_bytes)
     EXPECT_EQ(windows_1252_code_point(0x81), char32_t(0x81));
     EXPECT_EQ(windows_1252_code_point(0x9F), U'\u0178');
     EXPECT_EQ(windows_1252_code_point(0xE9), U'\u00E9');
+}
+
+TEST(text_encoding, a_text_reads_as_utf8_only_when_all_its_bytes_are_valid_utf8)
+{
+    struct case_ {
+        const char* text;
+        std::u32string characters;
+    };
+    const case_ cases[] = {
+        {"plain", U"plain"},
+        {"\xC3\xBCn\xC3\xAF", U"\u00FCn\u00EF"},           // UTF-8
+        {"\xE2\x82\xAC\xF0\x9F\x98\x80", U"\u20AC\U0001F600"},  // three and four bytes
+        {"\xFCn\xEF", U"\u00FCn\u00EF"},                     // Windows-1252
+        {"\x80 5", U"\u20AC 5"},
+        {"\xC3\xBC\xE9", U"\u00C3\u00BC\u00E9"},            // one bad byte: all of it Windows-1252
+        {"\xC0\xAF", U"\u00C0\u00AF"},                       // overlong
+        {"\xED\xA0\x80", U"\u00ED\u00A0\u20AC"},           // surrogate
+        {"\xC3", U"\u00C3"},                                   // cut short
+        {"", U""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(characters(c.text), c.characters) << c.text;
+        const std::vector<std::size_t> offsets = character_offsets(c.text);
+        ASSERT_EQ(offsets.size(), c.characters.size() + 1) << c.text;
+        EXPECT_EQ(offsets.back(), std::string(c.text).size());
+    }
+    EXPECT_TRUE(is_valid_utf8("\xC3\xA9t\xC3\xA9"));
+    EXPECT_FALSE(is_valid_utf8("\xE9t\xE9"));
+    EXPECT_EQ(character_offsets("a\xC3\xA9" "b"), (std::vector<std::size_t>{0, 1, 3, 4}));
+}
+
+TEST(text_encoding, removing_the_last_character_takes_a_whole_utf8_sequence)
+{
+    struct case_ {
+        const char* text;
+        const char* shorter;
+    };
+    const case_ cases[] = {
+        {"ab", "a"},
+        {"a\xC3\xA9", "a"},
+        {"a\xE2\x82\xAC", "a"},
+        {"a\xE9", "a"},          // Windows-1252: one byte
+        {"\xC3\xA9\xE9", "\xC3\xA9"},  // not UTF-8 as a whole: one byte
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        remove_last_character(text);
+        EXPECT_EQ(text, c.shorter) << c.text;
+    }
+}
+
+TEST(text_encoding, bytes_of_characters_windows_1252_holds)
+{
+    unsigned char byte = 0;
+    EXPECT_TRUE(windows_1252_byte(U'\u20AC', byte));
+    EXPECT_EQ(byte, 0x80);
+    EXPECT_TRUE(windows_1252_byte(U'?', byte));
+    EXPECT_EQ(byte, '?');
+    EXPECT_TRUE(windows_1252_byte(char32_t(0x81), byte));
+    EXPECT_EQ(byte, 0x81);
+    EXPECT_FALSE(windows_1252_byte(char32_t(0x80), byte));  // a C1 control Windows-1252 spends on the euro
+    EXPECT_FALSE(windows_1252_byte(U'\u0416', byte));
 }
 
 }  // namespace

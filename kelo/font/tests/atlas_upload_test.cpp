@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,8 +20,15 @@ std::unique_ptr<glyph_atlas> small_atlas()
     auto atlas = std::make_unique<glyph_atlas>();
     atlas->width = 16;
     atlas->height = 16;
-    atlas->pixels.assign(16 * 16 * 4, 255);
+    atlas->distance_field = true;
+    atlas->pages.push_back(std::make_unique<kelo::atlas_page>());
+    atlas->pages[0]->pixels.assign(16 * 16 * 4, 255);
     return atlas;
+}
+
+kelo::atlas_page& first_page(glyph_atlas& atlas)
+{
+    return *atlas.pages[0];
 }
 
 TEST(atlas_upload, an_atlas_outliving_its_context_lets_its_texture_go_without_touching_another)
@@ -32,8 +40,8 @@ TEST(atlas_upload, an_atlas_outliving_its_context_lets_its_texture_go_without_to
     {
         gl_test_window gone(16, 16);
         ASSERT_TRUE(gone.ready());
-        ASSERT_TRUE(kelo::upload_atlas(*atlas));
-        orphan_name = atlas->texture.texture->get_texture_id();
+        ASSERT_TRUE(kelo::upload_atlas_page(*atlas, first_page(*atlas)));
+        orphan_name = first_page(*atlas).texture.texture->get_texture_id();
     }
     ASSERT_TRUE(keeper.context().make_current());
     kelo::gl::texture_2d kept(false);
@@ -56,18 +64,46 @@ TEST(atlas_upload, each_context_gets_its_own_texture_deleted_there)
     auto atlas = small_atlas();
 
     ASSERT_TRUE(first.context().make_current());
-    ASSERT_TRUE(kelo::upload_atlas(*atlas));
-    const std::uint32_t name = atlas->texture.texture->get_texture_id();
+    ASSERT_TRUE(kelo::upload_atlas_page(*atlas, first_page(*atlas)));
+    const std::uint32_t name = first_page(*atlas).texture.texture->get_texture_id();
     ASSERT_TRUE(second.context().make_current());
     kelo::gl::texture_2d other(false);
     other.allocate(4, 4, GL_RGBA8);
     ASSERT_EQ(other.get_texture_id(), name) << "fresh contexts number their textures alike";
 
     // Uploading here lets the first context's texture go in the first context.
-    ASSERT_TRUE(kelo::upload_atlas(*atlas));
+    ASSERT_TRUE(kelo::upload_atlas_page(*atlas, first_page(*atlas)));
     EXPECT_TRUE(glIsTexture(name));
     ASSERT_TRUE(first.context().make_current());
     EXPECT_FALSE(glIsTexture(name));
+}
+
+TEST(atlas_upload, rows_drawn_into_a_page_after_its_upload_reach_its_texture)
+{
+    gl_test_window window(16, 16);
+    KELO_REQUIRE_GL_WINDOW(window);
+    auto atlas = small_atlas();
+    kelo::atlas_page& page = first_page(*atlas);
+    std::fill(page.pixels.begin(), page.pixels.end(), 0);
+    ASSERT_TRUE(kelo::upload_atlas_page(*atlas, page));
+    const std::uint32_t name = page.texture.texture->get_texture_id();
+
+    // A glyph rendered later: rows 5 and 6 change.
+    for (std::size_t i = 5 * 16 * 4; i < 7 * 16 * 4; ++i)
+        page.pixels[i] = 200;
+    page.mark_dirty(5, 7);
+    ASSERT_TRUE(kelo::upload_atlas_page(*atlas, page));
+    EXPECT_EQ(page.texture.texture->get_texture_id(), name) << "the same texture, brought up to date";
+    EXPECT_EQ(page.dirty_top, page.dirty_bottom);
+
+    std::vector<std::uint8_t> read(16 * 16 * 4, 1);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(read[4 * 16 * 4], 0);
+    EXPECT_EQ(read[5 * 16 * 4], 200);
+    EXPECT_EQ(read[6 * 16 * 4 + 15 * 4 + 3], 200);
+    EXPECT_EQ(read[7 * 16 * 4], 0);
 }
 
 }  // namespace

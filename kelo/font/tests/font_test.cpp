@@ -13,6 +13,8 @@ kelo::font make_font(float scale)
         g.advance = 10.5f;
     atlas->glyphs['i'].advance = 4.75f;
     atlas->glyphs['.'].advance = 3.4f;
+    atlas->glyphs[0xFC].advance = 6.25f;  // u with diaeresis
+    atlas->glyphs[0xE9].advance = 7.5f;   // e with acute
     return kelo::font("test", 32, scale, true, atlas);
 }
 
@@ -61,6 +63,34 @@ TEST(font, fitting_keeps_the_longest_prefix_that_fits_with_the_suffix)
         EXPECT_EQ(out, c.out) << c.text << " " << c.max_width;
         EXPECT_EQ(width, c.out_width) << c.text << " " << c.max_width;
     }
+}
+
+// A name with accented letters in Windows-1252 and the same name in UTF-8.
+const char* const windows_1252_name = "\xFCn\xEF \xE7\xF8" "d\xE9";
+const char* const utf8_name = "\xC3\xBCn\xC3\xAF \xC3\xA7\xC3\xB8" "d\xC3\xA9";
+
+TEST(font, a_utf8_text_measures_as_its_characters_and_any_other_as_windows_1252_bytes)
+{
+    const kelo::font f = make_font(1.0f);
+    EXPECT_EQ(f.get_text_width(utf8_name), f.get_text_width(windows_1252_name));
+    EXPECT_EQ(f.get_text_width("\xC3\xBC"), 6);  // one character, not two
+    EXPECT_EQ(f.get_text_width("\xFC"), 6);
+    // Not UTF-8 (a lone lead byte): each byte is its Windows-1252 character.
+    EXPECT_EQ(f.get_text_width("\xC3\xBCi\xE9"), 10 + 10 + 4 + 7);
+    EXPECT_FLOAT_EQ(f.get_character_width(U'\u00FC'), f.get_char_width(0xFC));
+}
+
+TEST(font, fitting_a_utf8_text_keeps_whole_characters)
+{
+    const kelo::font f = make_font(1.0f);
+    std::string out;
+    std::int32_t width = 0;
+    // 9 for the dots, then 6.25 for the u: "u..." fits 16, "un..." does not.
+    EXPECT_TRUE(f.fit_text(utf8_name, 16, out, width, "..."));
+    EXPECT_EQ(out, "\xC3\xBC...");
+    EXPECT_EQ(width, 15);
+    EXPECT_TRUE(f.fit_text(windows_1252_name, 16, out, width, "..."));
+    EXPECT_EQ(out, "\xFC...");
 }
 
 }  // namespace

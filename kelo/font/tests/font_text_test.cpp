@@ -177,6 +177,57 @@ TEST_F(font_text_test, a_prepared_text_draws_again_at_another_place_without_a_ne
     EXPECT_EQ(lit_again, lit);
 }
 
+TEST_F(font_text_test, a_utf8_name_draws_the_glyphs_of_its_windows_1252_spelling)
+{
+    distance_field_programs programs;
+    fonts_->set_program_switch(&programs);
+    kelo::test::pixel_target target(width, height);
+    prepare(target);
+    const font_desc small{"DejaVuSans", 14, 1.0f, false};
+    fonts_->draw_text("\xFCn\xEF \xE7\xF8" "d\xE9", 2, 2, small, kelo::text_align_top_left);
+    const auto windows_1252 = target.read_all();
+    int lit = 0;
+    int off = 0;
+    lit_box(target, lit, off);
+    EXPECT_GT(lit, 40);
+
+    target.clear(0, 0, 0, 0);
+    const font_text utf8 =
+        fonts_->draw_text("\xC3\xBCn\xC3\xAF \xC3\xA7\xC3\xB8" "d\xC3\xA9", 2, 2, small, kelo::text_align_top_left);
+    EXPECT_EQ(utf8.get_quads()->get_count(), 8u * 6u) << "one quad per character, not per byte";
+    EXPECT_EQ(target.read_all(), windows_1252);
+}
+
+TEST_F(font_text_test, characters_beyond_windows_1252_and_glyphs_first_used_later_are_drawn)
+{
+    distance_field_programs programs;
+    fonts_->set_program_switch(&programs);
+    kelo::test::pixel_target target(width, height);
+    prepare(target);
+    // The atlas is on the GPU with the H before the other glyphs are asked for.
+    fonts_->draw_text("H", 4, 4, sans_, kelo::text_align_top_left);
+    const kelo::font* f = fonts_->get_font(sans_);
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->get_glyph('W').rendered);
+
+    // A letter of the first page first drawn now, and a Cyrillic one from a
+    // page of its own: both show, each where its advance puts it.
+    target.clear(0, 0, 0, 0);
+    const font_text text = fonts_->draw_text("W\xD0\x96", 4, 4, sans_, kelo::text_align_top_left);
+    ASSERT_EQ(text.get_runs().size(), 2u);
+    EXPECT_EQ(text.get_runs()[1].page, 1);
+    const int split = 4 + static_cast<int>(f->get_glyph('W').advance);
+    const auto pixels = target.read_all();
+    int left = 0;
+    int right = 0;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<std::size_t>((row * width + x) * 4)] >= 128)
+                ++(x < split ? left : right);
+    EXPECT_GT(left, 60) << "no W";
+    EXPECT_GT(right, 60) << "no ZHE";
+}
+
 TEST_F(font_text_test, plain_text_draws_from_a_rectangle_texture)
 {
     fonts_->set_scaled_mode(false);

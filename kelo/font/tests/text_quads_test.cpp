@@ -26,7 +26,8 @@ kelo::font make_font(bool field, float scale)
 TEST(text_quads, a_distance_field_glyph_reaches_a_pixel_out_scaled_with_inset_coordinates)
 {
     std::vector<vertex> v(12);
-    kelo::write_text_quads(make_font(true, 0.5f), "AA", v.data());
+    const kelo::font f = make_font(true, 0.5f);
+    kelo::write_text_quads(f, {&f.get_glyph('A'), &f.get_glyph('A')}, v.data());
     // left (0 + 1 - 1) * 0.5, right (1 + 20 + 1) * 0.5,
     // top (32 - 23 - 37 - 1) * 0.5, bottom (-28 + 24 + 1) * 0.5
     const float s0 = (10 + 7) / 160.0f;
@@ -48,7 +49,8 @@ TEST(text_quads, a_distance_field_glyph_reaches_a_pixel_out_scaled_with_inset_co
 TEST(text_quads, plain_glyphs_take_texels_unscaled_and_blanks_are_empty)
 {
     std::vector<vertex> v(12);
-    kelo::write_text_quads(make_font(false, 1.0f), " A", v.data());
+    const kelo::font f = make_font(false, 1.0f);
+    kelo::write_text_quads(f, {&f.get_glyph(' '), &f.get_glyph('A')}, v.data());
     for (int i = 0; i < 6; ++i) {
         EXPECT_FLOAT_EQ(v[i].x, v[0].x) << i;
         EXPECT_FLOAT_EQ(v[i].y, v[0].y) << i;
