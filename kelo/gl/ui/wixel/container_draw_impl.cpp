@@ -9,6 +9,7 @@
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/text_encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -440,7 +441,7 @@ void container::update_label()
     if (label_size_.width <= available)
         return;
     while (!displayed_label_.empty() && metrics.text_width(displayed_label_, font_) + dots > available)
-        displayed_label_.pop_back();
+        text_encoding::remove_last_character(displayed_label_);
     displayed_label_ += "...";
     label_size_.width = metrics.text_width(displayed_label_, font_);
 }

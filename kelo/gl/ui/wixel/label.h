@@ -143,7 +143,15 @@ public:
 private:
     event value_changed_event() const;
     bool has_font() const;
+    // Text as the font layer reads it. What is typed into a label is
+    // Windows-1252 (two typed bytes may look like UTF-8), so an editable
+    // label's text goes as the UTF-8 of its Windows-1252 characters: every
+    // byte stays one character and the markers' byte positions stay where
+    // they are drawn. Other labels show names as they came, UTF-8 or not.
+    const std::string& shown_text(const std::string& text, std::string& converted) const;
     std::int32_t text_width(const std::string& text) const;
+    // Where each character of the text ends, as the font layer reads it.
+    std::vector<std::size_t> character_ends(const std::string& text) const;
     std::int32_t line_height() const;
     void set_cursor_shape(std::int32_t shape) const;
     bool modes_with_paragraphs() const { return text_mode_ == 2 || text_mode_ == 8; }

@@ -401,8 +401,9 @@ void label::draw_text_lines(const point& origin, float alpha)
     const std::int32_t baseline = origin.y + first_baseline(n);
     for (std::int32_t i = 0; i < n; ++i) {
         label_text_line& line = label_text_lines_[static_cast<std::size_t>(i)];
+        std::string converted;
         ui->draw_text(line.text_cache_, static_cast<float>(origin.x + line_left(i)),
-                      static_cast<float>(baseline + i * lh), line.label_string_, alpha, font_);
+                      static_cast<float>(baseline + i * lh), shown_text(line.label_string_, converted), alpha, font_);
     }
 }
 

@@ -125,8 +125,14 @@ bool parse_time_code(const std::string& text, kelo::time& value)
 
 void label::set_editable(bool editable)
 {
+    const bool changed = editable != editable_;
     editable_ = editable;
     cursor_ = editable ? cursor_id::text_beam : cursor_id::arrow;
+    // Text beyond ASCII is read another way now (shown_text): measured again.
+    const bool beyond_ascii =
+        std::any_of(label_.begin(), label_.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (changed && beyond_ascii && !edit_enable_)
+        layout_label(label_);
 }
 
 void label::set_markers(std::int32_t start, std::int32_t end)

@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/system/cursor_ids.h"
+#include "kelo/text_encoding.h"
 
 #include <algorithm>
 
@@ -62,9 +63,33 @@ bool label::has_font() const
     return ui && ui->metrics().has_font(font_);
 }
 
+const std::string& label::shown_text(const std::string& text, std::string& converted) const
+{
+    if (!editable_)
+        return text;
+    converted = text_encoding::windows_1252_to_utf8(text);
+    return converted;
+}
+
 std::int32_t label::text_width(const std::string& text) const
 {
-    return has_font() ? wixel_interface::current()->metrics().text_width(text, font_) : 0;
+    if (!has_font())
+        return 0;
+    std::string converted;
+    return wixel_interface::current()->metrics().text_width(shown_text(text, converted), font_);
+}
+
+std::vector<std::size_t> label::character_ends(const std::string& text) const
+{
+    std::vector<std::size_t> ends;
+    if (editable_) {
+        for (std::size_t i = 1; i <= text.size(); ++i)
+            ends.push_back(i);
+        return ends;
+    }
+    ends = text_encoding::character_offsets(text);
+    ends.erase(ends.begin());
+    return ends;
 }
 
 std::int32_t label::line_height() const
@@ -248,14 +273,16 @@ std::vector<label_text_line> label::wrap_lines(const std::vector<label_text_line
                 emit(current, current_width);
                 start = last_break + 1;
             } else {
-                // One word too wide: cut it where a piece reaches the piece limit.
+                // One word too wide: cut it where a piece reaches the piece
+                // limit, between characters (never inside a UTF-8 name's one).
                 std::size_t k = 0;
-                for (std::size_t j = 0; j < candidate.size(); ++j) {
-                    const std::string piece = candidate.substr(k, j - k + 1);
+                const std::vector<std::size_t> ends = character_ends(candidate);
+                for (const std::size_t end : ends) {
+                    const std::string piece = candidate.substr(k, end - k);
                     const std::int32_t piece_width = text_width(piece);
                     if (piece_width >= piece_limit) {
                         emit(piece, piece_width);
-                        k = j + 1;
+                        k = end;
                     }
                 }
                 if (k == 0) {

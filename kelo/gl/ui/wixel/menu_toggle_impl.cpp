@@ -3,6 +3,7 @@
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/text_encoding.h"
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ void menu_toggle::compute_size()
             tw = 0;
         } else {
             while (!displayed_label_.empty() && text_width(displayed_label_, font_) + dots >= room)
-                displayed_label_.pop_back();
+                text_encoding::remove_last_character(displayed_label_);
             tw = text_width(displayed_label_, font_) + dots;
             displayed_label_ += "...";
         }

@@ -282,6 +282,21 @@ TEST_F(frame_test, a_container_title_is_fitted_beside_its_buttons)
     }
 }
 
+TEST_F(frame_test, a_utf8_title_is_cut_between_its_characters)
+{
+    std::string title;
+    for (int i = 0; i < 30; ++i)
+        title += "\xC3\xA9";  // e with acute, in UTF-8
+    container window(title, invalid_id, true, true, false, {0, 0});
+    window.set_size(200, 100);
+    window.update_label();
+    std::string shown;
+    for (int i = 0; i < 19; ++i)
+        shown += "\xC3\xA9";
+    EXPECT_EQ(window.get_displayed_label(), shown + "...");
+    EXPECT_EQ(window.get_label_size().width, (19 + 3) * 7);
+}
+
 TEST(screenshot_name, labels_become_safe_capped_file_names)
 {
     struct case_ {

@@ -145,6 +145,40 @@ TEST_F(label_display_test, wrapping_breaks_after_spaces_and_cuts_long_words)
     }
 }
 
+TEST_F(label_display_test, a_long_utf8_word_is_cut_between_its_characters)
+{
+    std::string word;
+    for (int i = 0; i < 10; ++i)
+        word += "\xC3\xA9";  // e with acute, in UTF-8
+    const std::string four = "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
+    const auto l = wrapping_label(60, word);
+    EXPECT_EQ(texts_of(*l), (std::vector<std::string>{four, four, "\xC3\xA9\xC3\xA9"}));
+    EXPECT_EQ(l->get_lines()[0].label_width_, 28);
+}
+
+// Names from outside are shown as UTF-8 when they are; what is typed into a
+// label is Windows-1252, where two typed bytes can look like one UTF-8
+// character: an editable label reads every byte as a character of its own.
+TEST_F(label_display_test, an_editable_label_reads_its_bytes_as_typed_windows_1252)
+{
+    const std::string bytes = "\xC3\xA9";  // typed as two characters, or one in UTF-8
+    label shown(bytes, 1);
+    EXPECT_EQ(shown.get_label_size().width, 7);
+
+    label typed(bytes, 2);
+    typed.set_editable(true);
+    EXPECT_EQ(typed.get_label_size().width, 14);
+    typed.set_edit_enable(true);
+    typed.set_text_alignment(1, 1);
+    typed.set_markers(1, 1);  // between the two typed characters
+    ASSERT_EQ(typed.marker_boxes({0, 0}).size(), 1u);
+    EXPECT_EQ(typed.marker_boxes({0, 0})[0].x, 4 + 7);
+    typed.set_markers(0, 2);
+    EXPECT_EQ(typed.marker_boxes({0, 0})[0].width, 14);
+    EXPECT_EQ(typed.hit_index(0, 4 + 12), 2);
+    EXPECT_EQ(typed.hit_index(0, 4 + 6), 1);
+}
+
 TEST_F(label_display_test, positions_and_lines_map_back_and_forth)
 {
     for (const std::int32_t mode : {0, 2, 8}) {

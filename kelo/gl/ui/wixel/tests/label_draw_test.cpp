@@ -13,9 +13,11 @@
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/text_encoding.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstdint>
@@ -353,6 +355,47 @@ TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its
     EXPECT_GT(text_pixels, 10);
     for (int x = 0; x < screen_w; ++x)  // nothing of the label below its box
         EXPECT_FALSE(at(x, 46).r > 160 && at(x, 46).g > 160) << x;
+}
+
+// A host or profiler name recorded in UTF-8 shows its letters, as the same
+// name in Windows-1252 does, and not the bytes' Windows-1252 reading.
+TEST_F(label_frame_test, a_utf8_name_in_a_label_draws_its_own_glyphs)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    auto* top = new test::test_container("top");
+    top->set_placement(0);
+    top->set_position(0, 0);
+    top->set_size({screen_w, screen_h});
+    const std::string utf8 = "\xC3\xBCn\xC3\xAF \xC3\xA7\xC3\xB8" "d\xC3\xA9";
+    const std::string names[3] = {utf8, "\xFCn\xEF \xE7\xF8" "d\xE9", text_encoding::windows_1252_to_utf8(utf8)};
+    for (int i = 0; i < 3; ++i) {
+        auto* l = new label(names[i], i + 1);
+        l->set_placement(0);
+        l->set_position(4, 4 + 24 * i);
+        l->set_auto_resize(false);
+        l->set_size(150, 22);
+        l->set_text_alignment(1, 1);
+        l->set_text_color(white);
+        top->insert_item(l);
+    }
+    wixel_interface::state_access::top_containers(ui()).push_back(top);
+    kelo::test::prepare_canvas(screen_w, screen_h);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui().draw();
+    glFinish();
+
+    // Each label's band of the screen, as lit or not.
+    const auto band = [this](int index) {
+        std::vector<bool> lit;
+        for (int y = 4 + 24 * index; y < 4 + 24 * index + 22; ++y)
+            for (int x = 4; x < 154; ++x)
+                lit.push_back(at(x, y).r > 100);
+        return lit;
+    };
+    const std::vector<bool> as_utf8 = band(0);
+    EXPECT_GT(std::count(as_utf8.begin(), as_utf8.end(), true), 40);
+    EXPECT_EQ(as_utf8, band(1)) << "the UTF-8 name is drawn as the same letters in Windows-1252";
+    EXPECT_NE(as_utf8, band(2)) << "the UTF-8 name is drawn as its bytes would read in Windows-1252";
 }
 
 }  // namespace

@@ -87,6 +87,14 @@ TEST_F(menu_test, long_labels_are_cut_with_dots_and_vanish_when_even_dots_do_not
     EXPECT_EQ(b.get_label_size().width, 0);
 }
 
+TEST_F(menu_test, a_long_utf8_label_is_cut_between_its_characters)
+{
+    menu_button b("\xC3\xBCn\xC3\xAF \xC3\xA7\xC3\xB8" "d\xC3\xA9 \xC3\xBCn\xC3\xAF", 1);  // 12 characters
+    b.set_size(60, 16);
+    EXPECT_EQ(b.get_displayed_label(), "\xC3\xBCn\xC3\xAF ...");  // 28 + 21 = 49 < 56
+    EXPECT_EQ(b.get_label_size().width, 49);
+}
+
 TEST_F(menu_test, the_interface_opens_a_contextual_menu_for_its_focus_item)
 {
     test::test_item target("target", 12);

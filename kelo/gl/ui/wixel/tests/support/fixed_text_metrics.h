@@ -4,8 +4,9 @@
 
 namespace kelo::wixel::test {
 
-// Every character is `advance` pixels wide and a line `line` pixels high,
-// whatever the font; with has_fonts false no font is found at all.
+// Every character is `advance` pixels wide (a text is read as the font
+// layer reads it: UTF-8 when valid, else byte by byte) and a line `line`
+// pixels high, whatever the font; with has_fonts false no font is found.
 class fixed_text_metrics final : public text_metrics {
 public:
     struct settings {
