@@ -36,6 +36,16 @@ std::string sdl_error()
     return SDL_GetError();
 }
 
+// The current context's version and renderer, as the driver names them.
+std::string gl_version_text()
+{
+    const auto text = [](GLenum name) {
+        const GLubyte* value = glGetString(name);
+        return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
+    };
+    return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+}
+
 }  // namespace
 
 gl_context_sdl::~gl_context_sdl()
@@ -116,9 +126,13 @@ void* gl_context_sdl::create_full_context(SDL_Window* window)
     SDL_GLContext full_context = SDL_GL_CreateContext(window);
     if (settings.verbose)
         INFO << "OPENGL New Context : " << full_context;
-    KELO_ASSERT(full_context != nullptr, "Could not allocate OpenGL context.");
-    if (full_context == nullptr)
+    if (full_context == nullptr) {
+        // Drivers may offer less than the version asked for (Mesa's software
+        // renderer stops at 4.5): the generic context is the expected way on.
+        INFO << "OPENGL " << settings.major_version << "." << settings.minor_version
+             << " context not available : " << sdl_error();
         return nullptr;
+    }
 
     bool ok = false;
     {
@@ -217,7 +231,6 @@ bool gl_context_sdl::init(window_handle window, bool vsync, int pixel_format, bo
 
         void* context = create_full_context(sdl_window);
         if (context == nullptr) {
-            WARNING << "Could not activate full OpenGL context ; using generic one.";
             context = create_generic_context(sdl_window);
             if (context == nullptr) {
                 ERROR.module("gl.context") << "init() : unable to create a GL context : " << sdl_error();
@@ -227,6 +240,8 @@ bool gl_context_sdl::init(window_handle window, bool vsync, int pixel_format, bo
                 }
                 return false;
             }
+            // Created current: its version can be read now.
+            INFO << "Could not activate full OpenGL context ; using generic one : OpenGL " << gl_version_text();
         }
         render_context_ = context;
         register_id();

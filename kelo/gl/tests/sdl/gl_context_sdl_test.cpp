@@ -66,30 +66,33 @@ TEST(gl_context_sdl, a_window_gets_a_current_compatibility_context_with_8_stenci
     EXPECT_EQ(gl_context::get_current_context(), &context);
 }
 
-TEST(gl_context_sdl, asking_for_4_6_falls_back_to_the_generic_context_with_its_warning_when_the_driver_lacks_it)
+TEST(gl_context_sdl, asking_for_4_6_falls_back_to_the_generic_context_and_says_which_version_it_got)
 {
     ASSERT_EQ(kelo::config_singleton::instance()->gl_settings().minor_version, 6);
     log_capture capture;
     gl_test_window test_window;
     KELO_REQUIRE_GL_WINDOW(test_window);
 
-    const auto texts = capture.take_texts();
-    int warnings = 0;
-    int asserts = 0;
-    for (const auto& text : texts) {
-        warnings += text == "Could not activate full OpenGL context ; using generic one." ? 1 : 0;
-        asserts += text.find("Assertion: full_context != nullptr\nMsg: Could not allocate OpenGL context.") !=
-                           std::string::npos
-                       ? 1
-                       : 0;
+    const auto messages = capture.take();
+    int fallbacks = 0;
+    for (const auto& m : messages) {
+        // A driver that offers less than asked is no fault.
+        EXPECT_NE(m.level, kelo::log_level::error) << m.message;
+        if (m.message.rfind("Could not activate full OpenGL context ; using generic one : OpenGL ", 0) == 0) {
+            EXPECT_EQ(m.level, kelo::log_level::info);
+            ++fallbacks;
+        }
     }
     const int version = gl_version();
     if (version >= 46) {
-        EXPECT_EQ(warnings, 0) << gl_text(GL_VERSION);
+        EXPECT_EQ(fallbacks, 0) << gl_text(GL_VERSION);
         GTEST_SKIP() << "the driver offers 4.6: no fallback to see";
     }
-    EXPECT_EQ(warnings, 1);
-    EXPECT_EQ(asserts, 1);
+    EXPECT_EQ(fallbacks, 1);
+    bool names_version = false;
+    for (const auto& m : messages)
+        names_version = names_version || m.message.find(gl_text(GL_VERSION)) != std::string::npos;
+    EXPECT_TRUE(names_version) << "the version obtained, " << gl_text(GL_VERSION) << ", is in the log";
     EXPECT_GE(version, 45) << gl_text(GL_VERSION);
     if (gl_text(GL_RENDERER).find("llvmpipe") != std::string::npos) {
         EXPECT_EQ(gl_text(GL_VERSION).rfind("4.5 (Compatibility Profile)", 0), 0u) << gl_text(GL_VERSION);
