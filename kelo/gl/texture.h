@@ -71,6 +71,11 @@ public:
     void delete_data();
     // Mipmaps of the GL texture; false without a name or for a kind without them.
     bool generate_mipmaps();
+    // The mipmaps made here from the texture's RGBA pixels (width x height,
+    // as uploaded) and uploaded level by level. A software renderer compiles
+    // and runs a generation pass for generate_mipmaps, which costs far more
+    // for the many small images of a skin.
+    bool upload_mipmaps(const std::uint8_t* rgba, std::int32_t width, std::int32_t height);
     // Sizes this texture to width x height and copies that part of the
     // current read framebuffer, from (x, y), into it.
     void read_pixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

@@ -8,6 +8,7 @@
 #include "kelo/gl/gl_context.h"
 #include "kelo/gl/gl_features.h"
 #include "kelo/gl/gl_vertex_array.h"
+#include "kelo/gl/mipmap_levels.h"
 #include "kelo/gl/tex_manager.h"
 #include "kelo/gl/texture_corners.h"
 #include "kelo/kelo_assert.h"
@@ -138,6 +139,28 @@ bool texture::generate_mipmaps()
         glGenerateMipmap(target_);
         glBindTexture(target_, 0);
     }
+    return true;
+}
+
+bool texture::upload_mipmaps(const std::uint8_t* rgba, std::int32_t width, std::int32_t height)
+{
+    if (!supports_mipmaps(get_type())) {
+        KELO_ASSERT(false, "Texture type does not support mipmapping.");
+        return false;
+    }
+    if (!is_valid() || rgba == nullptr || width != data_->width || height != data_->height)
+        return false;
+    bind();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    mipmap_level level{width, height, {}};
+    const std::uint8_t* above = rgba;
+    for (GLint index = 1; level.width > 1 || level.height > 1; ++index) {
+        level = next_mipmap_level(above, level.width, level.height);
+        glTexImage2D(target_, index, static_cast<GLint>(data_->internal_format), level.width, level.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, level.pixels.data());
+        above = level.pixels.data();
+    }
+    glBindTexture(target_, 0);
     return true;
 }
 

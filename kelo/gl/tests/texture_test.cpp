@@ -179,6 +179,39 @@ TEST_F(texture_test, mipmaps_are_made_for_2d_textures_only)
     EXPECT_EQ(capture.count_containing("Msg: Texture type does not support mipmapping."), 1);
 }
 
+TEST_F(texture_test, mipmaps_made_from_the_pixels_complete_the_texture_down_to_one_texel)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    texture_tiled tex(false);
+    tex.allocate(2, 2, pixels_2x2, GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+    EXPECT_FALSE(tex.upload_mipmaps(pixels_2x2, 4, 4)) << "pixels of another size";
+    ASSERT_TRUE(tex.upload_mipmaps(pixels_2x2, 2, 2));
+    glBindTexture(GL_TEXTURE_2D, tex.get_texture_id());
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 1);
+    std::uint8_t level_1[4] = {};
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_RGBA, GL_UNSIGNED_BYTE, level_1);
+    // (255 + 0 + 0 + 255) / 4, (0 + 255 + 0 + 255) / 4, (0 + 0 + 255 + 255) / 4, rounded.
+    EXPECT_EQ(level_1[0], 128);
+    EXPECT_EQ(level_1[1], 128);
+    EXPECT_EQ(level_1[2], 128);
+    EXPECT_EQ(level_1[3], 255);
+
+    // Drawn to a single pixel with the mipmap filter, it shows the mean.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tex.draw(0, 0, 1, 1);
+    glFinish();
+    EXPECT_TRUE(kelo::test::near_colour(read_pixel(0, 0), {128, 128, 128, 255}, 2)) << read_pixel(0, 0);
+
+    texture_rect rect;
+    rect.allocate(2, 2, GL_RGBA8);
+    log_capture capture;
+    EXPECT_FALSE(rect.upload_mipmaps(pixels_2x2, 2, 2));
+}
+
 // Draws the 2 x 2 picture over the window and checks the texel each corner shows.
 void expect_corners(texture& tex, bool rectangle, bool flag, bool argument)
 {

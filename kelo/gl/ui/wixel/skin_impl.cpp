@@ -78,7 +78,8 @@ void skin::set_image(const std::string& path, int type, int state, int tile_coun
     if (!texture->is_valid())
         return;
     // Skin images are drawn well below their size: mipmaps keep them smooth.
-    texture->generate_mipmaps();
+    texture->upload_mipmaps(image.get_pixels(), static_cast<std::int32_t>(image.get_width()),
+                            static_cast<std::int32_t>(image.get_height()));
     const std::uint32_t name = texture->get_texture_id();
     if (glTextureParameteri != nullptr) {
         glTextureParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
