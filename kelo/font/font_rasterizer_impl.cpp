@@ -1,5 +1,6 @@
 #include "kelo/font/font_rasterizer.h"
 
+#include "kelo/font/glyph_prerenderer.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/text_encoding.h"
 
@@ -17,6 +18,31 @@ namespace {
 FT_Library as_library(const std::shared_ptr<void>& library)
 {
     return static_cast<FT_Library>(library.get());
+}
+
+// A FreeType library with the distance-field spread the text quads' insets
+// are made for, whatever the default; null when FreeType cannot start.
+std::shared_ptr<void> make_library()
+{
+    FT_Library library = nullptr;
+    if (!KELO_ASSERT(FT_Init_FreeType(&library) == 0))
+        return nullptr;
+    FT_UInt spread = font_rasterizer::distance_field_spread;
+    FT_Property_Set(library, "sdf", "spread", &spread);
+    return std::shared_ptr<void>(library, [](void* done) { FT_Done_FreeType(static_cast<FT_Library>(done)); });
+}
+
+// The face of the file at the raster size; null when it cannot be opened or sized.
+FT_Face open_face(const std::shared_ptr<void>& library, const std::string& path, int size)
+{
+    FT_Face face = nullptr;
+    if (FT_New_Face(as_library(library), path.c_str(), 0, &face) != 0)
+        return nullptr;
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    return face;
 }
 
 // What measuring tells of a character before anything is rendered.
@@ -118,17 +144,28 @@ private:
     bool distance_field_ = false;
 };
 
+// The characters of the grid worth rendering ahead: those with pixels,
+// printable ASCII first, as most text is.
+std::vector<char32_t> rendering_order(const std::array<glyph_kind, 256>& kinds)
+{
+    std::vector<char32_t> order;
+    const auto add = [&](int first, int last) {
+        for (int c = first; c <= last; ++c)
+            if (kinds[static_cast<std::size_t>(c)] == glyph_kind::drawable)
+                order.push_back(text_encoding::windows_1252_code_point(static_cast<unsigned char>(c)));
+    };
+    add(0x20, 0x7E);
+    add(0xA0, 0xFF);
+    add(0x80, 0x9F);
+    add(0x00, 0x1F);
+    add(0x7F, 0x7F);
+    return order;
+}
+
 }  // namespace
 
-font_rasterizer::font_rasterizer()
+font_rasterizer::font_rasterizer() : library_(make_library())
 {
-    FT_Library library = nullptr;
-    if (!KELO_ASSERT(FT_Init_FreeType(&library) == 0))
-        return;
-    library_ = std::shared_ptr<void>(library, [](void* done) { FT_Done_FreeType(static_cast<FT_Library>(done)); });
-    // The spread the text quads' insets are made for, whatever the default.
-    FT_UInt spread = distance_field_spread;
-    FT_Property_Set(library, "sdf", "spread", &spread);
 }
 
 font_rasterizer::~font_rasterizer() = default;
@@ -137,12 +174,10 @@ std::shared_ptr<glyph_atlas> font_rasterizer::rasterize(const std::string& path,
 {
     if (library_ == nullptr || size <= 0)
         return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Face(as_library(library_), path.c_str(), 0, &face) != 0)
+    const FT_Face face = open_face(library_, path, size);
+    if (face == nullptr)
         return nullptr;
     auto source = std::make_unique<freetype_glyph_source>(library_, face, distance_field);
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0)
-        return nullptr;
 
     auto atlas = std::make_shared<glyph_atlas>();
     atlas->path = path;
@@ -194,6 +229,15 @@ std::shared_ptr<glyph_atlas> font_rasterizer::rasterize(const std::string& path,
         g.rendered = kind != glyph_kind::drawable;
     }
     atlas->source = std::move(source);
+    // Distance fields are what costs: they are rendered on a thread with a
+    // FreeType of its own (one library per thread) while the program goes on.
+    if (distance_field) {
+        std::shared_ptr<void> library = make_library();
+        const FT_Face own_face = library ? open_face(library, path, size) : nullptr;
+        if (own_face != nullptr)
+            atlas->prerenderer = std::make_unique<glyph_prerenderer>(
+                std::make_unique<freetype_glyph_source>(std::move(library), own_face, true), rendering_order(kinds));
+    }
     return atlas;
 }
 

@@ -13,6 +13,8 @@ namespace gl {
 class texture;
 }  // namespace gl
 
+class glyph_prerenderer;
+
 // Where one character sits in its atlas, and how it is placed: pixels of
 // the raster size, FreeType's 26.6 values divided by 64.
 struct glyph {
@@ -97,10 +99,13 @@ struct glyph_atlas {
     std::array<glyph, 256> glyphs{};  // by byte of Windows-1252 text
     std::vector<std::unique_ptr<atlas_page>> pages;
     std::unique_ptr<glyph_source> source;  // null: nothing more is rendered
+    // Renders characters of the grid ahead of need; null: none.
+    std::unique_ptr<glyph_prerenderer> prerenderer;
 
-    glyph_atlas() = default;
+    glyph_atlas();
     glyph_atlas(const glyph_atlas&) = delete;
     glyph_atlas& operator=(const glyph_atlas&) = delete;
+    ~glyph_atlas();
 
     // The glyph that draws a character: a Windows-1252 one's cell, else the
     // character's own record, measured on first use (an empty record when

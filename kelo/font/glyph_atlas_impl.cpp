@@ -1,6 +1,7 @@
 #include "kelo/font/glyph_atlas.h"
 
 #include "kelo/font/atlas_upload.h"
+#include "kelo/font/glyph_prerenderer.h"
 #include "kelo/log_stream.h"
 #include "kelo/text_encoding.h"
 
@@ -50,6 +51,10 @@ void atlas_page::mark_dirty(std::int32_t top, std::int32_t bottom)
     dirty_top = std::min(dirty_top, top);
     dirty_bottom = std::max(dirty_bottom, bottom);
 }
+
+glyph_atlas::glyph_atlas() = default;
+
+glyph_atlas::~glyph_atlas() = default;
 
 glyph& glyph_atlas::lookup(char32_t code_point)
 {
@@ -133,16 +138,18 @@ bool glyph_atlas::place_extra(glyph& g)
 void glyph_atlas::render_into_page(glyph& g)
 {
     g.rendered = true;
+    const auto code_point = static_cast<char32_t>(g.code_point);
+    const bool in_grid = &g >= glyphs.data() && &g < glyphs.data() + glyphs.size();
     glyph_bitmap bitmap;
-    if (source == nullptr || width <= 0 || height <= 0 || !source->render(static_cast<char32_t>(g.code_point), bitmap) ||
-        bitmap.width <= 0 || bitmap.rows <= 0) {
+    const bool rendered_ahead = in_grid && prerenderer != nullptr && prerenderer->take(code_point, bitmap);
+    const bool rendered = rendered_ahead || (source != nullptr && source->render(code_point, bitmap));
+    if (!rendered || width <= 0 || height <= 0 || bitmap.width <= 0 || bitmap.rows <= 0) {
         g.bitmap_width = 0;
         g.bitmap_rows = 0;
         return;
     }
     g.bitmap_width = bitmap.width;
     g.bitmap_rows = bitmap.rows;
-    const bool in_grid = &g >= glyphs.data() && &g < glyphs.data() + glyphs.size();
     bool whole = true;
     if (in_grid) {
         // The grid was sized from measured bitmaps, which the renderer

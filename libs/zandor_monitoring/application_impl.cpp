@@ -1,6 +1,7 @@
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/directory_registry.h"
+#include "kelo/font/font_manager.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
@@ -58,6 +59,10 @@ void application::on_close()
 bool application::start(std::string& error)
 {
     name_ = program_name;
+    // The default font's glyphs render on a thread of their own while the
+    // window and its GL context are made, so the first frame finds them.
+    if (font_manager* fonts = font_manager::instance())
+        fonts->get_font(fonts->get_default_font());
     window_ = platform_.create_window(name_, start_rect, skin_folder(), error);
     if (!window_)
         return false;
