@@ -1,7 +1,6 @@
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/directory_registry.h"
-#include "kelo/font/font_manager.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
@@ -59,10 +58,10 @@ void application::on_close()
 bool application::start(std::string& error)
 {
     name_ = program_name;
-    // The default font's glyphs render on a thread of their own while the
-    // window and its GL context are made, so the first frame finds them.
-    if (font_manager* fonts = font_manager::instance())
-        fonts->get_font(fonts->get_default_font());
+    // The skin's images and the default font's glyphs are made on threads
+    // of their own while the window and its GL context are made.
+    if (wixel::wixel_interface* ui = wixel::wixel_interface::instance())
+        ui->preload(skin_folder());
     window_ = platform_.create_window(name_, start_rect, skin_folder(), error);
     if (!window_)
         return false;

@@ -42,6 +42,13 @@ bool build_program(gl::cg::fragment_program& program, bool rectangle)
 
 }  // namespace
 
+void wixel_interface::preload(const std::string& skin_folder)
+{
+    skin_.preload(skin_folder);
+    if (font_manager* fonts = font_manager::instance())
+        fonts->get_font({font_manager::default_font_name, font_manager::default_font_size, 1.0f, false});
+}
+
 void wixel_interface::initialize(const std::string& skin_folder)
 {
     skin_.init_textures(skin_folder);

@@ -2,11 +2,13 @@
 
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/skin_table.h"
+#include "kelo/picture.h"
 #include "kelo/rate_limiter.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +59,11 @@ public:
     skin(const skin&) = delete;
     skin& operator=(const skin&) = delete;
 
+    // Starts decoding the table's images from the folder on a thread of its
+    // own: decoding is most of a skin's loading and needs no GL, so it runs
+    // while the window and its GL context are made. init_textures of the
+    // same folder takes the images from it.
+    void preload(const std::string& folder);
     // Forgets every texture and registers every row of the table from the folder.
     void init_textures(const std::string& folder);
     // Registers the file's name under the key, then loads the image when the
@@ -82,6 +89,15 @@ public:
     std::size_t get_texture_count() const;
 
 private:
+    // The images a preload decoded, by path: none for a missing file, one
+    // without pixels for a file that could not be read.
+    using decoded_images = std::map<std::string, picture_rgba>;
+
+    // The preloaded images of the folder (after waiting for them); none
+    // without a preload of that folder.
+    decoded_images take_preloaded(const std::string& folder);
+    // Stores the image as a tiled texture of that many tiles, with mipmaps.
+    void upload_image(const picture_rgba& image, int type, int state, int tile_count);
     // False when no texture was stored under the key; else found tells
     // whether the variant has one (then out).
     bool find_texture(int key, int variant, gl::texture*& out, bool& found) const;
@@ -93,6 +109,8 @@ private:
     skin_names* names_ = nullptr;
     clock now_ms_;
     rate_limiter unknown_type_limiter_{10000};
+    std::string preload_folder_;
+    std::future<decoded_images> preloaded_;
 };
 
 }  // namespace kelo::wixel

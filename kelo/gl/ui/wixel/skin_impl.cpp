@@ -51,13 +51,53 @@ skin::~skin()
     clear();
 }
 
+void skin::preload(const std::string& folder)
+{
+    if (preloaded_.valid())
+        preloaded_.wait();
+    preload_folder_ = folder;
+    preloaded_ = std::async(std::launch::async, [folder] {
+        decoded_images images;
+        for (const skin_row& row : skin_table) {
+            const std::string path = make_path(folder, row.file, std::string());
+            if (images.count(path) != 0 || !system_tools::file_exists(path))
+                continue;
+            // A file that cannot be read is kept without pixels: it was
+            // reported once here and is not read again.
+            picture_rgba image;
+            picture_rgba::load_png(path, image, false);
+            images.emplace(path, std::move(image));
+        }
+        return images;
+    });
+}
+
+skin::decoded_images skin::take_preloaded(const std::string& folder)
+{
+    if (!preloaded_.valid())
+        return {};
+    decoded_images images = preloaded_.get();
+    if (folder != preload_folder_)
+        return {};
+    return images;
+}
+
 void skin::init_textures(const std::string& folder)
 {
     clear();
     folder_ = folder;
+    const decoded_images preloaded = take_preloaded(folder);
     for (const skin_row& row : skin_table) {
         const int tile_count = row.file == skin_grid_color_file ? 1 : tile_count_;
-        set_image(make_path(folder_, row.file, std::string()), row.type, row.state, tile_count);
+        const std::string path = make_path(folder_, row.file, std::string());
+        const auto decoded = preloaded.find(path);
+        if (decoded == preloaded.end()) {
+            set_image(path, row.type, row.state, tile_count);
+            continue;
+        }
+        names_->add(skin_key(row.type, row.state), extract_file_name(path, true));
+        if (decoded->second.get_pixels() != nullptr)
+            upload_image(decoded->second, row.type, row.state, tile_count);
     }
 }
 
@@ -70,6 +110,11 @@ void skin::set_image(const std::string& path, int type, int state, int tile_coun
     picture_rgba image;
     if (!picture_rgba::load_png(path, image, false) || image.get_pixels() == nullptr)
         return;
+    upload_image(image, type, state, tile_count);
+}
+
+void skin::upload_image(const picture_rgba& image, int type, int state, int tile_count)
+{
     auto texture = std::make_unique<gl::texture_tiled>(true);
     texture->set_tile_count(static_cast<std::uint32_t>(tile_count));
     texture->allocate(static_cast<std::int32_t>(image.get_width()), static_cast<std::int32_t>(image.get_height()),

@@ -275,6 +275,10 @@ public:
     // and registers the interface as the font layer's program switch. Needs
     // the GL context of the main window current.
     void initialize(const std::string& skin_folder);
+    // What initialize does that needs no GL, started early: the skin's
+    // images decode on a thread, the default font is measured and its glyphs
+    // render on a thread, while the caller makes the window and its context.
+    void preload(const std::string& skin_folder);
     class skin& get_skin() { return skin_; }
 
     // One frame: delivers the queued events, then draws every top container,

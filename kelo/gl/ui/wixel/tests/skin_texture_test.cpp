@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -138,6 +139,50 @@ TEST_F(skin_texture_test, a_reload_frees_the_textures_of_the_last_load)
     EXPECT_TRUE(button.expired());
     EXPECT_EQ(skin_.get_texture_count(), skin_table.size());
     EXPECT_EQ(log_.count_containing("texture already exists"), 0);
+}
+
+// The images read ahead on another thread become the textures that reading
+// them at load gives, pixel for pixel, mipmaps included.
+TEST_F(skin_texture_test, images_decoded_ahead_make_the_same_textures)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    std::ofstream(folder_ / "widget_close_free.png") << "not a picture";  // reported once either way
+    skin_.init_textures(folder_.path());
+    const auto read_at_load = log_.take_texts();
+    skin_names names;
+    skin ahead(names);
+    ahead.preload(folder_.path());
+    ahead.init_textures(folder_.path());
+    EXPECT_EQ(log_.take_texts(), read_at_load);
+    ASSERT_EQ(ahead.get_texture_count(), skin_.get_texture_count());
+    EXPECT_EQ(ahead.get_texture_count(), skin_table.size() - 1);
+
+    const auto texels = [](const texture* t, int level) {
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(t->width() * t->height() * 4), 0);
+        glBindTexture(GL_TEXTURE_2D, t->get_texture_id());
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return out;
+    };
+    for (const skin_row& row : skin_table) {
+        const texture* loaded = skin_.get_texture(row.type, row.state);
+        const texture* decoded = ahead.get_texture(row.type, row.state);
+        ASSERT_EQ(loaded == nullptr, decoded == nullptr) << row.file;
+        if (loaded == nullptr)
+            continue;
+        EXPECT_EQ(texels(loaded, 0), texels(decoded, 0)) << row.file;
+        EXPECT_EQ(texels(loaded, 2), texels(decoded, 2)) << row.file;
+    }
+    ahead.clear();
+}
+
+TEST_F(skin_texture_test, a_preload_of_another_folder_is_not_used)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    temp_folder empty;
+    skin_.preload(empty.path());
+    skin_.init_textures(folder_.path());
+    EXPECT_EQ(skin_.get_texture_count(), skin_table.size());
 }
 
 TEST_F(skin_texture_test, a_drawn_skin_texture_shows_the_tint_of_its_state)
