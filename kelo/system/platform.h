@@ -29,6 +29,10 @@ std::uint32_t get_thread_id();
 // The host name without its domain; empty when the system cannot tell.
 std::string get_host_name();
 
+// Milliseconds since this process was started, to the system's clock tick
+// (10 ms on Linux); negative when the system cannot tell.
+double get_process_age_ms();
+
 // Whether the system keeps its own time with the processor's time-stamp
 // counter, which it does only after finding the counter constant-rate and
 // synchronised across processors: then the counter may be read directly.

@@ -94,6 +94,7 @@ private:
     // brings no new pointer position, only one measured before the window moved.
     int drag_local_x_ = 0;
     int drag_local_y_ = 0;
+    bool first_frame_logged_ = false;
 };
 
 }  // namespace kelo

@@ -11,6 +11,7 @@
 #include "kelo/log_manager.h"
 #include "kelo/log_stream.h"
 #include "kelo/string_utils.h"
+#include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
 #include "libs/zandor_monitoring/program_icon.h"
 
@@ -110,6 +111,11 @@ void application::tick()
     if (window_) {
         window_->render();
         platform_.end_frame();
+        if (!first_frame_logged_) {
+            // How long a user looks at an empty window.
+            first_frame_logged_ = true;
+            INFO << "first frame drawn " << static_cast<long long>(platform::get_process_age_ms()) << " ms after launch";
+        }
     }
 }
 

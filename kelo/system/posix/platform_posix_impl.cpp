@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <fstream>
+#include <sstream>
 
 namespace kelo::platform {
 
@@ -71,6 +72,29 @@ std::string get_host_name()
     if (dot != std::string::npos)
         name.resize(dot);
     return name;
+}
+
+double get_process_age_ms()
+{
+    // The start is field 22 of /proc/self/stat, in clock ticks since boot;
+    // the name before it (in parentheses) may hold spaces.
+    std::ifstream source("/proc/self/stat");
+    std::string stat;
+    std::getline(source, stat);
+    const auto name_end = stat.rfind(')');
+    if (name_end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string field;
+    for (int index = 3; index < 22 && fields >> field; ++index) {
+    }
+    unsigned long long start_ticks = 0;
+    timespec now{};
+    const long ticks_per_second = sysconf(_SC_CLK_TCK);
+    if (!(fields >> start_ticks) || ticks_per_second <= 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    const double now_ms = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+    return now_ms - static_cast<double>(start_ticks) * 1000.0 / static_cast<double>(ticks_per_second);
 }
 
 bool is_time_stamp_counter_reliable()

@@ -356,6 +356,60 @@ TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
+// The number in the program's "first frame drawn N ms after launch" line;
+// -1 while there is none.
+long long first_frame_ms(const std::string& output)
+{
+    const std::string before = "first frame drawn ";
+    const auto at = output.find(before);
+    if (at == std::string::npos)
+        return -1;
+    return std::atoll(output.c_str() + at + before.size());
+}
+
+std::string load_average()
+{
+    std::string text = read_text_file("/proc/loadavg");
+    return text.substr(0, text.find(' '));
+}
+
+// How long a user looks at an empty window: the program's own count from
+// its launch to its first frame, and the moment a screenshot shows its title
+// bar (polled, so a little later). The figures depend on the machine and its
+// load, which is printed with them.
+TEST_F(program_run, prints_the_time_from_launch_to_the_first_frame)
+{
+    const auto asked = std::chrono::steady_clock::now();
+    program_process_ = start_program_with_window("program.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            id = window_id();
+            if (id.empty())
+                return false;
+            g = window_geometry(id);
+            return g.width > 40 && screenshot("first_frame.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        120s))
+        << read_text_file(folder_ / "program.txt");
+    const auto seen_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    long long drawn_ms = -1;
+    EXPECT_TRUE(poll_until([&] { return (drawn_ms = first_frame_ms(read_text_file(folder_ / "program.txt"))) >= 0; },
+                           30s))
+        << read_text_file(folder_ / "program.txt");
+    std::cout << "[ startup  ] first frame drawn " << drawn_ms << " ms after launch (the program's count); title bar seen "
+              << seen_ms << " ms after the start (screenshots); load average " << load_average() << std::endl;
+    RecordProperty("first_frame_ms", static_cast<int>(drawn_ms));
+    EXPECT_GT(drawn_ms, 0);
+    EXPECT_LE(drawn_ms, seen_ms + 20) << "the count starts at launch and the frame was seen after it was drawn";
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+}
+
 TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
 {
     // Nothing listens there, so SDL can only fall back on a driver that
