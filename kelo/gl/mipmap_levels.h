@@ -12,10 +12,12 @@ struct mipmap_level {
     std::vector<std::uint8_t> pixels;
 };
 
-// The next level below an RGBA image: half its size on each axis (rounded
-// down, at least 1), each texel the rounded mean of the texels whose centres
-// fall in its footprint (a 2 x 2 box when the side is even; with an odd
-// side the last texel of a row joins the last box).
+// The next level below an RGBA image, half its size on each axis (rounded
+// down, at least 1), made as a GPU's generation pass makes it: each texel a
+// bilinear sample of the image at the texel's centre, clamped to the edge,
+// with 8-bit weights, lerped along the rows and then between the rows, each
+// lerp rounded (Mesa's software renderer, bit for bit). With even sides that
+// is the 2 x 2 box; with an odd side the samples fall between texels.
 mipmap_level next_mipmap_level(const std::uint8_t* pixels, std::int32_t width, std::int32_t height);
 
 }  // namespace kelo::gl

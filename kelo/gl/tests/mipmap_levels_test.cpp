@@ -26,7 +26,7 @@ std::vector<int> red_of(const kelo::gl::mipmap_level& level)
     return values;
 }
 
-TEST(mipmap_levels, each_texel_is_the_rounded_mean_of_the_texels_under_it)
+TEST(mipmap_levels, each_texel_is_the_bilinear_sample_at_its_centre_as_a_gpu_takes_it)
 {
     struct case_ {
         int width;
@@ -37,11 +37,11 @@ TEST(mipmap_levels, each_texel_is_the_rounded_mean_of_the_texels_under_it)
         std::vector<int> out_red;
     };
     const case_ cases[] = {
-        {2, 2, {0, 255, 255, 255}, 1, 1, {191}},                   // 191.25
+        {2, 2, {0, 255, 255, 255}, 1, 1, {192}},                   // 127.5 up to 128, then 191.5 up to 192
         {2, 2, {0, 1, 0, 1}, 1, 1, {1}},                           // 0.5 rounds up
         {4, 2, {10, 20, 30, 40, 50, 60, 70, 80}, 2, 1, {35, 55}},  // two 2 x 2 boxes
-        {3, 1, {0, 30, 90}, 1, 1, {40}},                           // an odd side: all three
-        {5, 1, {0, 10, 20, 30, 40}, 2, 1, {5, 30}},                // the last box takes the odd texel
+        {3, 1, {0, 30, 90}, 1, 1, {30}},                           // an odd side: the centre texel
+        {5, 1, {0, 10, 20, 30, 40}, 2, 1, {8, 33}},                // 0.75 and 3.25: weights 192 and 64
         {1, 4, {0, 100, 200, 200}, 1, 2, {50, 200}},               // one side already 1
         {1, 1, {77}, 1, 1, {77}},
     };

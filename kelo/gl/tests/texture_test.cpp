@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,6 +214,51 @@ TEST_F(texture_test, mipmaps_made_from_the_pixels_complete_the_texture_down_to_o
     rect.allocate(2, 2, GL_RGBA8);
     log_capture capture;
     EXPECT_FALSE(rect.upload_mipmaps(pixels_2x2, 2, 2));
+}
+
+// Skins look as they did when the driver made their mipmaps: the chain made
+// here is the one Mesa's software renderer generates, texel for texel, for
+// even and odd sides alike.
+TEST_F(texture_test, mipmaps_made_from_the_pixels_are_the_ones_the_software_renderer_generates)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer.find("llvmpipe") == std::string::npos)
+        GTEST_SKIP() << "another renderer filters its own way: " << renderer;
+    std::uint32_t state = 12345;
+    const auto next_byte = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<std::uint8_t>(state >> 16);
+    };
+    for (const auto& [width, height] : {std::pair{64, 64}, std::pair{256, 80}, std::pair{56, 56}, std::pair{100, 44},
+                                        std::pair{7, 3}}) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
+        for (auto& byte : pixels)
+            byte = next_byte();
+        texture_tiled generated(false);
+        generated.allocate(width, height, pixels.data(), GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+        ASSERT_TRUE(generated.generate_mipmaps());
+        texture_tiled made(false);
+        made.allocate(width, height, pixels.data(), GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE);
+        ASSERT_TRUE(made.upload_mipmaps(pixels.data(), width, height));
+
+        const auto level_of = [](const texture& t, int level) {
+            GLint w = 0;
+            GLint h = 0;
+            glBindTexture(GL_TEXTURE_2D, t.get_texture_id());
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+            std::vector<std::uint8_t> out(static_cast<std::size_t>(w * h * 4));
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return out;
+        };
+        for (int level = 1, w = width, h = height; w > 1 || h > 1; ++level) {
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            EXPECT_EQ(level_of(made, level), level_of(generated, level)) << width << "x" << height << " level " << level;
+        }
+    }
 }
 
 // Draws the 2 x 2 picture over the window and checks the texel each corner shows.
