@@ -1,0 +1,73 @@
+// What a program pays for its default font before its first frame: loading
+// it (every character measured, nothing rendered), the distance fields of
+// the characters a first screen shows, and all 256 of them (what loading a
+// font cost when every glyph was rendered up front). No GL is involved.
+#include "kelo/font/font_lookup.h"
+#include "kelo/font/font_rasterizer.h"
+#include "kelo/font/glyph_prerenderer.h"
+#include "kelo/text_encoding.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// The texts of the monitoring program's first screen.
+const std::string first_screen =
+    "zandor_monitoring File Settings Enable Reset 0 Hierarchy Actions: Search for Profilers CPU (ms) GPU (ms) "
+    "Calls/Sec Min Avg Max %";
+
+std::string font_path()
+{
+    return kelo::font_lookup::find_installed_file("DejaVuSans.ttf");
+}
+
+// An atlas that renders on demand only, as the main thread would without help.
+std::shared_ptr<kelo::glyph_atlas> load(kelo::font_rasterizer& rasterizer, const std::string& path)
+{
+    auto atlas = rasterizer.rasterize(path, 32, true);
+    if (atlas)
+        atlas->prerenderer.reset();
+    return atlas;
+}
+
+void font_load_measures_every_character(benchmark::State& state)
+{
+    kelo::font_rasterizer rasterizer;
+    const std::string path = font_path();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(load(rasterizer, path));
+}
+BENCHMARK(font_load_measures_every_character)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void first_screen_glyphs_rendered_on_demand(benchmark::State& state)
+{
+    kelo::font_rasterizer rasterizer;
+    const std::string path = font_path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto atlas = load(rasterizer, path);
+        state.ResumeTiming();
+        for (char32_t c : kelo::text_encoding::characters(first_screen))
+            atlas->prepare(c);
+    }
+}
+BENCHMARK(first_screen_glyphs_rendered_on_demand)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void every_glyph_rendered_up_front(benchmark::State& state)
+{
+    kelo::font_rasterizer rasterizer;
+    const std::string path = font_path();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto atlas = load(rasterizer, path);
+        state.ResumeTiming();
+        atlas->prepare_all();
+    }
+}
+BENCHMARK(every_glyph_rendered_up_front)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
