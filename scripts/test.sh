@@ -31,7 +31,7 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF
 # Every reader of outside input: datagrams, files the user opens, stored texts.
 fuzz_targets=(xml_tag_reader log_message_reader profiler_message_reader recording_load network_settings
-  mesh_settings png base64 shader_text)
+  mesh_settings png base64 shader_text layout_file)
 cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"
 echo "=== fuzz runs ==="
 for target in "${fuzz_targets[@]}"; do

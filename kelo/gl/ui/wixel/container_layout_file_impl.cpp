@@ -206,6 +206,10 @@ void container::load_child(std::istream& stream)
         skip_block(stream, tag);
         return;
     }
+    if (child->base_type() == 2 && nesting::full(stream)) {
+        stop(stream, tag, "containers nest deeper than " + std::to_string(max_depth));
+        return;
+    }
     child->load(stream);
     if (tag == "<list_item>") {
         insert_loaded_row(std::move(child));

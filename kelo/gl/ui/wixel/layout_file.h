@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
-#include <source_location>
 #include <string>
 
 // Tokens of the layout blocks that items and containers write and read:
@@ -65,8 +64,8 @@ void stop(std::istream& stream, const std::string& element, const std::string& w
 // caller's file and line) names the closing word that was expected when it
 // is another one, and reading goes on. Nothing is read from a failed stream;
 // a text that ends instead stops reading.
-void expect(std::istream& stream, const std::string& closing,
-            const std::source_location& where = std::source_location::current());
+void expect(std::istream& stream, const std::string& closing, const char* file = __builtin_FILE(),
+            std::uint32_t line = __builtin_LINE());
 
 // Reads a word when the stream starts with the expected one; otherwise the
 // stream goes back to where it was and false is returned.
@@ -111,6 +110,8 @@ public:
     nesting(const nesting&) = delete;
     nesting& operator=(const nesting&) = delete;
     bool too_deep() const;
+    // No container may open inside the one being read.
+    static bool full(std::istream& stream);
 
 private:
     std::istream& stream_;

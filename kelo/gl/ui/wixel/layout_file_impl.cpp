@@ -79,7 +79,7 @@ void stop(std::istream& stream, const std::string& element, const std::string& w
     report << ": " << reason << "; the rest of the layout is not read";
 }
 
-void expect(std::istream& stream, const std::string& closing, const std::source_location& where)
+void expect(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)
 {
     if (!stream)
         return;
@@ -92,7 +92,7 @@ void expect(std::istream& stream, const std::string& closing, const std::source_
         return;
     const std::string expression = "token == \"" + closing + "\"";
     const std::string message = "layout block: expected " + closing;
-    kelo_assert(false, expression.c_str(), where.file_name(), where.line(), message.c_str());
+    kelo_assert(false, expression.c_str(), file, line, message.c_str());
 }
 
 bool open_block(std::istream& stream, const std::string& opening)
@@ -209,6 +209,11 @@ nesting::~nesting()
 bool nesting::too_deep() const
 {
     return stream_.iword(depth_slot) > max_depth;
+}
+
+bool nesting::full(std::istream& stream)
+{
+    return stream.iword(depth_slot) >= max_depth;
 }
 
 }  // namespace kelo::wixel::layout_file
