@@ -110,10 +110,15 @@ void container::load(std::istream& stream)
         return;
     }
     clear(true);
+    // One layout for the whole block, not one per child read.
+    const bool was_locked = update_locked_;
+    update_locked_ = true;
     read_block(stream, "<container>", [&](const std::string& word) { load_element(stream, word); });
+    update_locked_ = was_locked;
     // The limits hold whatever the file gave.
     max_size_.width = std::max(max_size_.width, min_size_.width);
     max_size_.height = std::max(max_size_.height, min_size_.height);
+    compute_size();
 }
 
 void container::load_element(std::istream& stream, const std::string& word)

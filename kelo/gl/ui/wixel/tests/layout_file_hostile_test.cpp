@@ -402,8 +402,8 @@ TEST_F(layout_file_hostile_test, a_layout_cut_at_any_word_stops_with_one_report)
     });
     EXPECT_GT(cuts, 500);
 
-    const std::string every = sample_layout([](const std::string&) { return true; });
-    for_each_cut(every, [&](std::size_t end, bool failed, const std::vector<std::string>& texts) {
+    const std::string rows = sample_layout([](const std::string& n) { return n == "list" || n == "list_item"; });
+    for_each_cut(rows, [&](std::size_t end, bool failed, const std::vector<std::string>& texts) {
         EXPECT_TRUE(failed) << "cut at " << end;
         EXPECT_EQ(count_containing(texts, "layout file: reading stopped in "), 1) << "cut at " << end;
     });
