@@ -184,19 +184,17 @@ std::istream& operator>>(std::istream& stream, time& value)
             double microseconds = 0.0;
             if (read_number(stream, microseconds))
                 value.set_microseconds(microseconds);
-            if (stream >> token)
-                KELO_ASSERT(token == "</usec>");
+            stream >> token;
+            KELO_ASSERT(token == "</usec>");
         } else if (token == "<time_frame>") {
             std::int64_t frames = 0;
             if (read_number(stream, frames))
                 value.set_total_frames(frames);
-            if (stream >> token)
-                KELO_ASSERT(token == "</time_frame>");
+            stream >> token;
+            KELO_ASSERT(token == "</time_frame>");
         }
     }
-    // A text that ends inside the block is the caller's to report.
-    if (stream)
-        KELO_ASSERT(token == "</time>");
+    KELO_ASSERT(token == "</time>");
     return stream;
 }
 
