@@ -198,6 +198,26 @@ TEST_F(layout_file_hostile_test, nesting_up_to_the_limit_is_read_whole)
         << "every level below the top is registered there";
 }
 
+TEST_F(layout_file_hostile_test, items_placed_far_out_in_a_deep_tree_keep_the_farthest_position)
+{
+    // Each level as far out as a layout may place it: 128 of them add up past 32 bits.
+    std::string text;
+    for (int i = 0; i < layout_file::max_depth; ++i)
+        text += "<container>\n<ci> <item>\n<po> 16777216 -16777216 </po> <pp> 0 </pp> </item>\n </ci> <ii> ";
+    text += "<label>\n<label_item> <item>\n<po> 16777216 -16777216 </po> <pp> 0 </pp> </item>\n </label_item> "
+            "</label>";
+    for (int i = 0; i < layout_file::max_depth; ++i)
+        text += " </ii>\n</container>\n";
+    auto top = make_top();
+    std::istringstream in(text);
+    top->load(in);
+    ASSERT_FALSE(in.fail());
+    const item* deepest = top.get();
+    while (const auto* c = dynamic_cast<const container*>(deepest))
+        deepest = c->get_children()[0];
+    EXPECT_EQ(deepest->global_position(), (point{item::no_limit, -item::no_limit - 1}));
+}
+
 // ---- numbers ---------------------------------------------------------------
 
 std::string item_block(const std::string& fields)
