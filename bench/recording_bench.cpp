@@ -129,7 +129,7 @@ void load_recording(benchmark::State& state)
     double kept = 0.0;
     for (auto _ : state) {
         recording_header header;
-        std::vector<recording_frame> frames;
+        recording_frames frames;
         const std::size_t before = kelo::bench::heap_in_use();
         kelo::bench::reset_heap_peak();
         if (!profiler_recorder::load_record(header_path, header, frames))

@@ -44,7 +44,7 @@ protected:
     }
 
     recording_header header_;
-    std::vector<recording_frame> frames_;
+    recording_frames frames_;
 };
 
 TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_reason)

@@ -50,7 +50,7 @@ bool view_core::load_recording(const std::string& path, std::uint64_t now_ms)
 {
     recorder_->stop_recording();
     recording_header header;
-    std::vector<recording_frame> frames;
+    recording_frames frames;
     if (!profiler_recorder::load_record(path, header, frames))
         return false;
     std::lock_guard<std::recursive_mutex> guard(view_lock_);

@@ -92,7 +92,7 @@ protected:
     void load_pair()
     {
         recording_header header;
-        std::vector<recording_frame> frames;
+        recording_frames frames;
         ASSERT_TRUE(profiler_recorder::load_record(pair_path_, header, frames));
         start_playback(data_, std::move(header), std::move(frames), "rec", 99);
         show_all_rows(data_);
@@ -124,7 +124,8 @@ TEST_F(playback_test, a_recording_of_this_host_shows_its_recorded_values)
     EXPECT_EQ(draw->kind, hierarchy_node::kind_profiler);
     EXPECT_EQ(draw->id, live_ids_["HOST\\4242\\Frame\\Draw"]);
     EXPECT_EQ(node_at(data_, "rec\\17\\Net\\recv")->id, live_ids_["HOST\\17\\Net\\recv"]);
-    for (const auto& frame : *data_.frames) {
+    ASSERT_EQ(data_.frames->get_filled().size(), 3u);
+    for (const auto& [index, frame] : data_.frames->get_filled()) {
         ASSERT_EQ(frame.size(), 4u);
         for (const auto& line : frame)
             EXPECT_NE(data_.find_node(line.id), nullptr) << line.id;
@@ -166,15 +167,14 @@ TEST_F(playback_test, a_profiler_missing_from_the_shown_frame_shows_dots)
     load_pair();
     // A profiler the recording names but whose line is gone.
     const auto recv = node_at(data_, "rec\\17\\Net\\recv");
-    auto& lines = (*data_.frames)[0];
     recording_frame without;
     std::vector<recorded_profiler> kept;
-    for (const auto& line : lines) {
+    for (const auto& line : (*data_.frames)[0]) {
         if (line.id != recv->id)
             kept.push_back(line);
     }
     without.merge(kept);
-    lines = without;
+    *data_.frames = recording_frames(1, {{0, without}});
     recv->active = false;
     update_recorded_cells(data_, rows_);
     EXPECT_EQ(rows_.cells[recv->id].texts[0], "...");

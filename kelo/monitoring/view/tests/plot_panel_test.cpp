@@ -34,9 +34,9 @@ kelo::wixel::custom_item* only_plot(kelo::wixel::container& area)
     return static_cast<kelo::wixel::custom_item*>(area.get_children()[0]);
 }
 
-std::vector<recording_frame> frames_of(std::size_t n)
+recording_frames frames_of(std::size_t n)
 {
-    return std::vector<recording_frame>(n);
+    return recording_frames(n, {});
 }
 
 // The plot widget inside its panel, beside the hierarchy widget.
@@ -130,7 +130,7 @@ TEST_F(plot_panel_test, the_panel_makes_a_live_or_a_recorded_plot_item_as_asked)
         std::int32_t width;
     };
     for (const case_& c : {case_{50, 400}, case_{10, 300}, case_{0, 300}}) {
-        data_.frames = std::make_unique<std::vector<recording_frame>>(frames_of(c.frames));
+        data_.frames = std::make_unique<recording_frames>(frames_of(c.frames));
         data_.frame_index = std::make_unique<std::int32_t>(0);
         plots_.request(plot_view::flag_plot_item);
         refresh_plot_panel(plots_, data_, *panel_, base);
@@ -255,13 +255,13 @@ TEST_F(plot_drawing_test, a_recorded_plot_shows_its_cursor_and_an_empty_range_on
     plot_color color{};
     ASSERT_TRUE(plots_.add(7, color));
     // Usage 50 in every frame.
-    std::vector<recording_frame> frames = frames_of(10);
+    std::vector<recording_frame> frames(10);
     for (auto& frame : frames) {
         std::vector<recorded_profiler> lines{{7, 1, {1.0, 1.0, 1.0, 1.0, 50.0}, {}}};
         lines[0].gpu[1] = 2147483648.0;
         frame.merge(lines);
     }
-    plots_.fill_from_recording(7, frames);
+    plots_.fill_from_recording(7, recording_frames(std::move(frames)));
     plots_.set_cursor(4.0f);
     fill_recorded_plot_area(plots_, *area_, 10);
     const auto* plot = only_plot(*area_);

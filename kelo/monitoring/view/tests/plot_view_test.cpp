@@ -91,8 +91,9 @@ TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
     plot_view plots;
     plot_color color{};
     plots.add(7, color);
-    const std::vector<recording_frame> frames{frame_of({line_of(7, 2, 10.0)}), frame_of({line_of(9, 1, 1.0)}),
-                                              frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})};
+    const recording_frames frames(std::vector<recording_frame>{
+        frame_of({line_of(7, 2, 10.0)}), frame_of({line_of(9, 1, 1.0)}),
+        frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})});
     plots.fill_from_recording(7, frames);
     EXPECT_EQ(plots.get_shown_curves()[0].samples, (std::vector<double>{10.0, 0.0, 30.0}));
     plots.set_column(0);
