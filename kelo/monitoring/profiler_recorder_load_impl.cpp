@@ -443,8 +443,8 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
         WARNING << "Profiler: The recording data file " << data_path << " does not match its header: lines for "
                 << "frames beyond the " << frame_count << " the header counts were ignored: " << ignored.count
                 << ", the first at line " << ignored.first_line << " for frame " << ignored.first_frame << ".";
-        notes.omissions.push_back(std::to_string(ignored.count) + " lines for frames beyond the " +
-                                  std::to_string(frame_count) + " its header counts were left out.");
+        notes.omissions.push_back("Lines for frames beyond the " + std::to_string(frame_count) +
+                                  " its header counts were left out (" + std::to_string(ignored.count) + ").");
     }
     if (!read.complete)
         return builder.take(builder.get_frames_read());
@@ -454,8 +454,9 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     if (frame_count > most) {
         WARNING << "Profiler: The recording " << data_path << " counts " << frame_count << " frames, more than its "
                 << builder.get_lines() << " lines account for; " << most << " frames were loaded.";
-        notes.omissions.push_back("Its header counts " + std::to_string(frame_count) + " frames, more than its " +
-                                  std::to_string(builder.get_lines()) + " lines account for.");
+        notes.omissions.push_back("Its header counts " + std::to_string(frame_count) +
+                                  " frames, far more than its data lines (" + std::to_string(builder.get_lines()) +
+                                  ") account for.");
     }
     return builder.take(std::min(frame_count, most));
 }
@@ -502,6 +503,7 @@ bool read_data(const std::string& data_path, recording_header& header, recording
         ERROR << "Profiler: The recording data file " << data_path << " holds no readable frame.";
         notes.failure = "its data file holds no readable frame" +
                         (notes.omissions.empty() ? std::string(".") : ": " + notes.omissions.front());
+        notes.omissions.clear();
         return false;
     }
     return true;

@@ -282,3 +282,38 @@ TEST_F(plot_drawing_test, a_recorded_plot_shows_its_cursor_and_an_empty_range_on
         expect_near(*plot, x, 100, black);
     expect_near(*plot, 60, 64, black);
 }
+
+TEST_F(plot_drawing_test, a_recorded_plot_scrolled_far_into_a_long_recording_draws_the_frames_on_screen)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    plot_color color{};
+    ASSERT_TRUE(plots_.add(7, color));
+    // Usage 50 in frames 100,000 to 100,009 of more than a million.
+    std::vector<recording_frames::filled_frame> filled;
+    for (std::size_t frame = 100000; frame < 100010; ++frame) {
+        std::vector<recorded_profiler> lines{{7, 1, {1.0, 1.0, 1.0, 1.0, 50.0}, {}}};
+        lines[0].gpu[1] = 2147483648.0;
+        filled.push_back({frame, {}});
+        filled.back().frame.merge(lines);
+    }
+    const std::size_t frames = 1048577;
+    plots_.fill_from_recording(7, recording_frames(frames, filled));
+    plots_.set_cursor(100005.0f);
+    fill_recorded_plot_area(plots_, *area_, frames);
+    auto* plot = only_plot(*area_);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->width(), static_cast<std::int32_t>(frames * 8));
+    // Frame 100,000 stands 40 pixels into the area.
+    plot->set_display_offset({-(100000 * 8 - 40), 0});
+    render();
+    const int first = 100000 * 8;
+    expect_line(*plot, first + 20, 160, 0, -1, red);
+    expect_line(*plot, first + 60, 160, 0, -1, red);
+    expect_line(*plot, first + 40, 100, -1, 0, white);
+    expect_line(*plot, first + 40, 250, -1, 0, white);
+    expect_near(*plot, first - 20, 100, black);
+    expect_near(*plot, first + 100, 100, black);
+    // The lines from the frames beside, which lie on the bottom edge.
+    expect_line(*plot, first - 4, 240, -1, 0, red);
+    expect_line(*plot, first + 76, 240, -1, 0, red);
+}
