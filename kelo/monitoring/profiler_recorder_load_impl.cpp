@@ -1,3 +1,4 @@
+#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/profiler_recorder.h"
@@ -271,7 +272,8 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
     } catch (const json::exception& error) {
         ERROR << "Profiler: Exception raised during deserialization of header recording file: " << error.what()
               << "\n exception id: " << error.id;
-        notes.failure = "its header file is no recording header (" + std::string(error.what()) + ").";
+        // The library's text quotes the file: the user sees a bounded part.
+        notes.failure = "its header file is no recording header (" + quote_outside(error.what(), 200) + ").";
         return false;
     }
     return true;
@@ -499,6 +501,7 @@ bool read_data(const std::string& data_path, recording_header& header, recording
     }
     // What the caller plays back: the frames that were read.
     header.frame_count_ = static_cast<std::int64_t>(frames.size());
+    notes.frames = header.frame_count_;
     if (frames.empty()) {
         ERROR << "Profiler: The recording data file " << data_path << " holds no readable frame.";
         notes.failure = "its data file holds no readable frame" +
