@@ -119,7 +119,8 @@ struct plotted_pair {
     explicit plotted_pair(bool claimed)
     {
         std::ofstream header(folder / "rec_plotted.kvr");
-        header << R"({"frame_count":)" << (claimed ? claimed_frames : real_frames) << R"(,"root_profiler":{"c":[{"c":[)";
+        header << R"({"frame_count":)" << (claimed ? claimed_frames : real_frames)
+               << R"(,"root_profiler":{"c":[{"c":[)";
         for (int p = 0; p < plotted; ++p)
             header << (p ? "," : "") << R"({"c":null,"i":)" << 1000 + p << R"(,"n":"profiler_)" << p << "\"}";
         header << R"(],"i":1,"n":"140234"}],"n":""}})";

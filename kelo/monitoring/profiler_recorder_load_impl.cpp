@@ -24,6 +24,9 @@ namespace {
 
 using json = nlohmann::json;
 
+// The most of a path the notes for the user name.
+constexpr std::size_t max_named_path = 256;
+
 // The path without its extension; a "." in a folder name is no extension.
 std::string remove_file_extension(const std::string& path)
 {
@@ -282,7 +285,7 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 bool cannot_open_header(const std::string& path, recording_load_notes& notes)
 {
     ERROR << "Profiler: Cannot open the recording header file " << path;
-    notes.failure = "its header file " + path + " cannot be read.";
+    notes.failure = "its header file " + quote_outside(path, max_named_path) + " cannot be read.";
     return false;
 }
 
@@ -456,9 +459,8 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     if (frame_count > most) {
         WARNING << "Profiler: The recording " << data_path << " counts " << frame_count << " frames, more than its "
                 << builder.get_lines() << " lines account for; " << most << " frames were loaded.";
-        notes.omissions.push_back("Its header counts " + std::to_string(frame_count) +
-                                  " frames, far more than its data lines (" + std::to_string(builder.get_lines()) +
-                                  ") account for.");
+        notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
+                                  "its lines account for.");
     }
     return builder.take(std::min(frame_count, most));
 }
@@ -479,7 +481,7 @@ bool read_data(const std::string& data_path, recording_header& header, recording
     std::ifstream data(data_path, std::ios::binary);
     if (!data.is_open()) {
         ERROR << "Profiler: Cannot open the recording data file " << data_path;
-        notes.failure = "its data file " + data_path + " cannot be read.";
+        notes.failure = "its data file " + quote_outside(data_path, max_named_path) + " cannot be read.";
         return false;
     }
     line_reader reader(data);

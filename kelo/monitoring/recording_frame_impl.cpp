@@ -84,7 +84,8 @@ recording_frames::recording_frames(std::size_t count, std::vector<filled_frame> 
     std::stable_sort(filled.begin(), filled.end(), by_index);
     std::vector<recorded_profiler> lines;
     for (auto run = filled.begin(); run != filled.end();) {
-        const auto run_end = std::find_if(run, filled.end(), [&run](const filled_frame& f) { return f.index != run->index; });
+        const auto run_end =
+            std::find_if(run, filled.end(), [&run](const filled_frame& f) { return f.index != run->index; });
         if (run_end - run == 1) {
             filled_.push_back(std::move(*run));
         } else {

@@ -274,7 +274,7 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
         {"frames past the count", header_of("2"), columns + line("0") + line("5") + line("1"), "",
          {"Lines for frames beyond the 2 its header counts were left out (1)."}},
         {"a count beyond the lines", header_of("1000000000000"), columns + line("0"), "",
-         {"Its header counts 1000000000000 frames, far more than its data lines (1) account for."}},
+         {"The frames beyond those hold no data line: its header counts far more than its lines account for."}},
     };
     for (const auto& c : cases) {
         write_text_file(path("rec.kvr"), c.header);

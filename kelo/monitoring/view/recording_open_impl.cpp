@@ -28,8 +28,9 @@ std::string unmatched_text(const std::string& shown, const recording_open_result
 {
     return "The values of the recording " + shown +
            " cannot be matched to its rows: its header names no profiler ids, and no host name known here (" +
-           joined(result.hosts_tried, ", ") + ") gives the ids of its data lines for the thread " +
-           joined(result.unmatched_threads, ", ") + ". Its rows show \"...\".";
+           joined(result.hosts_tried, ", ") + ") gives the ids of its data lines for the thread" +
+           (result.unmatched_threads.size() > 1 ? "s " : " ") + joined(result.unmatched_threads, ", ") +
+           ". Its rows show \"...\".";
 }
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST_F(playback_test, a_tiny_pair_claiming_a_trillion_frames_keeps_and_draws_onl
     // 13 profilers under one thread, one data line: profiler 1000 in frame 0.
     std::string header = R"({"frame_count":1000000000000,"root_profiler":{"c":[{"c":[)";
     for (int p = 0; p < 13; ++p)
-        header += std::string(p ? "," : "") + R"({"c":null,"i":)" + std::to_string(1000 + p) + R"(,"n":"p)" + std::to_string(p) +
-                  "\"}";
+        header += std::string(p ? "," : "") + R"({"c":null,"i":)" + std::to_string(1000 + p) + R"(,"n":"p)" +
+                  std::to_string(p) + "\"}";
     header += R"(],"i":1,"n":"4242"}],"n":""}})";
     kelo::test::write_text_file(path("rec_claimed.kvr"), header);
     kelo::test::write_text_file(path("rec_claimed.kvrd"), std::string(profiler_recorder::column_line) +
