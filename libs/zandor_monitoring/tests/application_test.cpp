@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/mouse_data.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
@@ -325,6 +326,62 @@ TEST_F(application_test, each_about_box_is_a_pop_up_of_its_own)
     EXPECT_GE(ui_->get_popups().size(), before + 2);
     // No logo in this skin folder: nothing to upload.
     EXPECT_FALSE(app_->get_logo_texture().is_valid());
+}
+
+// The application with the monitoring view the program shows.
+class application_with_view_test : public wixel::test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        wixel_fixture::SetUp();
+        folder_ = std::make_unique<working_folder>(temp_.path());
+        directory_registry::instance()->set_directory(directory_registry::records_key, temp_.path());
+        app_ = std::make_unique<application>(desktop_, make_program_view());
+        std::string error;
+        ASSERT_TRUE(app_->start(error)) << error;
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        folder_.reset();
+        wixel_fixture::TearDown();
+    }
+
+    // An event for the view, then a frame.
+    void send(std::int32_t id, bool value = false, const std::string& text = "")
+    {
+        event e(0, id, 0);
+        e.event_type = wixel::event_kind::activation;
+        e.b_value = value;
+        e.s_value = text;
+        app_->wixel_event(e);
+        app_->tick();
+    }
+
+    temp_folder temp_;
+    std::unique_ptr<working_folder> folder_;
+    fake_platform desktop_;
+    std::unique_ptr<application> app_;
+};
+
+TEST_F(application_with_view_test, opening_and_closing_recordings_keeps_the_window_height)
+{
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    ASSERT_FALSE(pair.empty());
+    app_->tick();
+    const std::int32_t height = desktop_.window.rect.height;
+    constexpr std::int32_t load_by_path = application::view_base_id + 9;
+    constexpr std::int32_t resume_live = application::view_base_id + 7;
+    for (int round = 0; round < 6; ++round) {
+        send(load_by_path, true, pair);
+        EXPECT_EQ(desktop_.window.rect.height, height) << "open " << round;
+        send(resume_live);
+        EXPECT_EQ(desktop_.window.rect.height, height) << "resume " << round;
+    }
+    // The commands did run: the playback bar was switched on and off.
+    auto* playback = ui_->get_item(application::view_base_id + 32, wixel::item_type::widget);
+    ASSERT_NE(playback, nullptr);
+    EXPECT_FALSE(playback->enabled());
 }
 
 TEST(window_drag, moves_by_the_travel_since_the_press_and_keeps_the_size)
