@@ -348,6 +348,10 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return;
+    if (!information_box_.alive.expired() && information_box_.box->visible() && information_box_.text == text) {
+        ui->popup(information_box_.box, false);
+        return;
+    }
     wixel::message_box_button ok;
     ok.text = "OK";
     ok.value = 0;
@@ -355,6 +359,7 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     auto* box = new wixel::message_box("Information Box", text, wixel::invalid_id, {0, 0}, modal, ok, nullptr);
     box->set_fixed(fixed);
     ui->popup(box, true);
+    information_box_ = {box, box->lifetime(), text};
 }
 
 }  // namespace kelo::monitoring

@@ -6,6 +6,7 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/menu.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
@@ -191,4 +192,39 @@ TEST_F(main_view_layout_test, choosing_a_column_titles_its_drop_down_and_sets_it
         EXPECT_DOUBLE_EQ(view_.get_plots().get_y_max(), c.max);
         EXPECT_EQ(item(38, type::label)->get_name(), c.top_label);
     }
+}
+
+TEST_F(main_view_layout_test, ctrl_alt_n_again_while_its_box_is_open_shows_no_second_box)
+{
+    ui().set_callback([this](wixel::event& e) { view_.wixel_event(e); });
+    const auto shown_boxes = [this] {
+        int count = 0;
+        for (const wixel::container* popup : ui().get_popups())
+            if (popup->type() == wixel::message_box::type_code && popup->visible())
+                ++count;
+        return count;
+    };
+    // The box does not hold the focus: the user goes back to the view and
+    // presses the keys again.
+    const auto press_ctrl_alt_n = [this] {
+        ui().set_focus(item(1, type::widget));
+        platform_.keys = {true, true, false};
+        ui().keyboard_event('N', 1);
+        ui().keyboard_event('N', 3);
+        platform_.keys = {};
+    };
+    press_ctrl_alt_n();
+    ASSERT_EQ(shown_boxes(), 1);
+    press_ctrl_alt_n();
+    press_ctrl_alt_n();
+    EXPECT_EQ(shown_boxes(), 1);
+
+    // Answered, it is gone: the keys show it again.
+    auto* box = dynamic_cast<wixel::message_box*>(ui().get_popups().back());
+    ASSERT_NE(box, nullptr);
+    box->key_event(13, 1);
+    ui().throw_all_events();
+    EXPECT_EQ(shown_boxes(), 0);
+    press_ctrl_alt_n();
+    EXPECT_EQ(shown_boxes(), 1);
 }
