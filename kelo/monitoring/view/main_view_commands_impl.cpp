@@ -54,6 +54,7 @@ public:
     explicit no_list_port(view_core& core) : core_(core) {}
     bool has_list() const override { return false; }
     std::vector<std::uint32_t> get_selected_ids() const override { return {}; }
+    std::optional<std::uint32_t> get_current_id() const override { return std::nullopt; }
     void request(std::uint32_t flags) override { core_.request_hierarchy(flags); }
     void clear_rows() override {}
     void rebuild_rows() override {}
