@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,7 @@ public:
     std::uint32_t id = 0;
     bool has_list() const override { return true; }
     std::vector<std::uint32_t> get_selected_ids() const override { return {id}; }
+    std::optional<std::uint32_t> get_current_id() const override { return id; }
     void request(std::uint32_t) override {}
     void clear_rows() override {}
     void rebuild_rows() override {}

@@ -226,6 +226,7 @@ TEST_F(playback_test, a_tiny_pair_claiming_a_trillion_frames_keeps_and_draws_onl
     fake_list list(view.get_data());
     for (std::uint32_t id = 1000; id < 1013; ++id) {
         list.selected = {id};
+        list.current = id;
         toggle_plot(view.get_data(), view.get_plots(), list);
     }
     ASSERT_EQ(view.get_plots().size(), 13u);
