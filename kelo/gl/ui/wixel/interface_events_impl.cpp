@@ -4,9 +4,11 @@
 
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/kelo_assert.h"
+#include "kelo/log_stream.h"
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 namespace kelo::wixel {
@@ -58,40 +60,82 @@ void wixel_interface::deliver_internal(internal_event& record)
     record.handler(record.e);
 }
 
+void wixel_interface::deliver_internal_events(std::size_t& budget)
+{
+    std::vector<internal_event> taken = std::move(internal_events_);
+    internal_events_.clear();
+    for (std::size_t next = 0; next < taken.size(); ++next) {
+        if (budget == 0) {
+            // After what the last delivery posted: the order stays the one of delivery.
+            internal_events_.insert(internal_events_.end(), std::make_move_iterator(taken.begin() + next),
+                                    std::make_move_iterator(taken.end()));
+            return;
+        }
+        --budget;
+        deliver_internal(taken[next]);
+        // What it posted goes out now, before the next taken record.
+        std::size_t posted = 0;
+        for (; posted < internal_events_.size() && budget > 0; ++posted, --budget) {
+            // A copy: the handler may post again and move the vector.
+            internal_event record = internal_events_[posted];
+            deliver_internal(record);
+        }
+        internal_events_.erase(internal_events_.begin(), internal_events_.begin() + static_cast<std::ptrdiff_t>(posted));
+    }
+}
+
+void wixel_interface::move_postponed_events(bool& restore_fullscreen)
+{
+    if (postponed_events_.empty() || postponing_)
+        return;
+    event_queue_.insert(event_queue_.end(), postponed_events_.begin(), postponed_events_.end());
+    postponed_events_.clear();
+    restore_fullscreen = true;
+}
+
+void wixel_interface::deliver_application_events(std::size_t& budget)
+{
+    std::vector<event> taken = std::move(event_queue_);
+    event_queue_.clear();
+    for (std::size_t next = 0; next < taken.size(); ++next) {
+        if (budget == 0) {
+            event_queue_.insert(event_queue_.end(), std::make_move_iterator(taken.begin() + next),
+                                std::make_move_iterator(taken.end()));
+            return;
+        }
+        --budget;
+        throw_event(taken[next]);
+        std::size_t posted = 0;
+        for (; posted < event_queue_.size() && budget > 0; ++posted, --budget) {
+            event e = event_queue_[posted];
+            throw_event(std::move(e));
+        }
+        event_queue_.erase(event_queue_.begin(), event_queue_.begin() + static_cast<std::ptrdiff_t>(posted));
+    }
+}
+
 void wixel_interface::throw_all_events()
 {
     // A frame has passed since the window left fullscreen: the change has taken effect.
     if (postponing_ && frame_counter_ != postponed_frame_)
         postponing_ = false;
 
-    std::vector<internal_event> taken = std::move(internal_events_);
-    internal_events_.clear();
-    for (internal_event& record : taken) {
-        deliver_internal(record);
-        // What it posted goes out now, before the next taken record.
-        for (std::size_t i = 0; i < internal_events_.size(); ++i) {
-            internal_event posted = internal_events_[i];
-            deliver_internal(posted);
-        }
-        internal_events_.clear();
-    }
-
+    std::size_t budget = delivery_limit;
     bool restore_fullscreen = false;
-    if (!postponed_events_.empty() && !postponing_) {
-        event_queue_.insert(event_queue_.end(), postponed_events_.begin(), postponed_events_.end());
-        postponed_events_.clear();
-        restore_fullscreen = true;
-    }
+    // An application callback may post for an item's own handler (a pop-up
+    // it opens takes the focus from an editing label): another round.
+    do {
+        deliver_internal_events(budget);
+        move_postponed_events(restore_fullscreen);
+        deliver_application_events(budget);
+    } while (budget > 0 && (!internal_events_.empty() || !event_queue_.empty()));
 
-    std::vector<event> queued = std::move(event_queue_);
-    event_queue_.clear();
-    for (const event& e : queued) {
-        throw_event(e);
-        for (std::size_t i = 0; i < event_queue_.size(); ++i) {
-            event posted = event_queue_[i];
-            throw_event(std::move(posted));
-        }
-        event_queue_.clear();
+    if (budget < delivery_limit)
+        request_frame();
+    if (budget == 0 && (!internal_events_.empty() || !event_queue_.empty()) && !delivery_limit_reported_) {
+        delivery_limit_reported_ = true;
+        ERROR << "wixel_interface::throw_all_events : more than " << delivery_limit
+              << " events in one delivery (a handler that always posts?); the rest waits for the next one";
     }
 
     if (restore_fullscreen && window_control_ && !window_control_->is_fullscreen()) {
