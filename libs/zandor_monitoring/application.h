@@ -4,6 +4,7 @@
 #include "kelo/named_object.h"
 #include "kelo/picture.h"
 #include "libs/zandor_monitoring/app_platform.h"
+#include "libs/zandor_monitoring/frame_pacing.h"
 #include "libs/zandor_monitoring/program_view.h"
 #include "libs/zandor_monitoring/window_drag.h"
 
@@ -54,7 +55,8 @@ public:
     // False, with the reason in error, when the window cannot be opened.
     bool start(std::string& error);
     // One frame: the view's update, the window following the top widget's
-    // size, drawing, and the textures released during the frame.
+    // size, then, when something changed or moves (or the rest interval is
+    // over), drawing and the textures released during the frame.
     void tick();
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);
@@ -90,6 +92,7 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
+    frame_pacing pacing_;
     // The point in the window of the last drag record: a record repeating it
     // brings no new pointer position, only one measured before the window moved.
     int drag_local_x_ = 0;
