@@ -31,6 +31,32 @@ void print_rect(const window_control::rect& r)
     std::cout << "Fullscreen - Rect : " << r.right << " x " << r.bottom << std::endl;
 }
 
+// Delivers the queue's records taken as a whole, each followed by what it
+// posted to the same queue, while the budget lasts; what is left stays
+// queued in the order it would have gone out.
+template <typename record, typename deliver_one>
+void deliver_queue(std::vector<record>& queue, std::size_t& budget, const deliver_one& deliver)
+{
+    std::vector<record> taken = std::move(queue);
+    queue.clear();
+    for (std::size_t next = 0; next < taken.size(); ++next) {
+        if (budget == 0) {
+            queue.insert(queue.end(), std::make_move_iterator(taken.begin() + static_cast<std::ptrdiff_t>(next)),
+                         std::make_move_iterator(taken.end()));
+            return;
+        }
+        --budget;
+        deliver(taken[next]);
+        std::size_t posted = 0;
+        for (; posted < queue.size() && budget > 0; ++posted, --budget) {
+            // A copy: the delivery may post again and move the vector.
+            record again = queue[posted];
+            deliver(again);
+        }
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(posted));
+    }
+}
+
 }  // namespace
 
 void wixel_interface::catch_event(const event& e)
@@ -62,26 +88,7 @@ void wixel_interface::deliver_internal(internal_event& record)
 
 void wixel_interface::deliver_internal_events(std::size_t& budget)
 {
-    std::vector<internal_event> taken = std::move(internal_events_);
-    internal_events_.clear();
-    for (std::size_t next = 0; next < taken.size(); ++next) {
-        if (budget == 0) {
-            // After what the last delivery posted: the order stays the one of delivery.
-            internal_events_.insert(internal_events_.end(), std::make_move_iterator(taken.begin() + next),
-                                    std::make_move_iterator(taken.end()));
-            return;
-        }
-        --budget;
-        deliver_internal(taken[next]);
-        // What it posted goes out now, before the next taken record.
-        std::size_t posted = 0;
-        for (; posted < internal_events_.size() && budget > 0; ++posted, --budget) {
-            // A copy: the handler may post again and move the vector.
-            internal_event record = internal_events_[posted];
-            deliver_internal(record);
-        }
-        internal_events_.erase(internal_events_.begin(), internal_events_.begin() + static_cast<std::ptrdiff_t>(posted));
-    }
+    deliver_queue(internal_events_, budget, [this](internal_event& record) { deliver_internal(record); });
 }
 
 void wixel_interface::move_postponed_events(bool& restore_fullscreen)
@@ -95,23 +102,7 @@ void wixel_interface::move_postponed_events(bool& restore_fullscreen)
 
 void wixel_interface::deliver_application_events(std::size_t& budget)
 {
-    std::vector<event> taken = std::move(event_queue_);
-    event_queue_.clear();
-    for (std::size_t next = 0; next < taken.size(); ++next) {
-        if (budget == 0) {
-            event_queue_.insert(event_queue_.end(), std::make_move_iterator(taken.begin() + next),
-                                std::make_move_iterator(taken.end()));
-            return;
-        }
-        --budget;
-        throw_event(taken[next]);
-        std::size_t posted = 0;
-        for (; posted < event_queue_.size() && budget > 0; ++posted, --budget) {
-            event e = event_queue_[posted];
-            throw_event(std::move(e));
-        }
-        event_queue_.erase(event_queue_.begin(), event_queue_.begin() + static_cast<std::ptrdiff_t>(posted));
-    }
+    deliver_queue(event_queue_, budget, [this](event& e) { throw_event(std::move(e)); });
 }
 
 void wixel_interface::throw_all_events()

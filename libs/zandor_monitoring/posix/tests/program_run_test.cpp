@@ -381,6 +381,29 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
 namespace kelo::test {
 namespace {
 
+// A recording pair made by the project's recorder, as a user would keep it,
+// and the desktop's chooser, scripted on PATH: it answers with the pair's
+// header. The pair's header path; empty when none could be made.
+std::string use_recording_chooser(const temp_folder& folder, const std::string& display,
+                                  std::vector<std::string>& environment)
+{
+    const std::string records = folder / "records";
+    fs::create_directory(records);
+    directory_registry::instance()->set_directory(directory_registry::records_key, records);
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    directory_registry::instance()->set_directory(directory_registry::records_key, "");
+    const std::string bin = folder / "bin";
+    fs::create_directory(bin);
+    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment = environment_with({{"DISPLAY", display},
+                                    {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                    {"XDG_RUNTIME_DIR", folder / "run"},
+                                    {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+    return pair;
+}
+
 // Pixels of the rectangle that are neither the background nor black: text,
 // frames and coloured cells drawn there.
 int drawn_pixels(const picture<4>& shot, int x, int y, int width, int height)
@@ -424,24 +447,8 @@ int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int w
 
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
 {
-    // A recording pair made by the project's recorder, as a user would keep it.
-    const std::string records = folder_ / "records";
-    fs::create_directory(records);
-    directory_registry::instance()->set_directory(directory_registry::records_key, records);
-    const std::string pair = monitoring::test::record_fixture_pair(3);
-    directory_registry::instance()->set_directory(directory_registry::records_key, "");
+    const std::string pair = use_recording_chooser(folder_, display_, environment_);
     ASSERT_FALSE(pair.empty());
-
-    // The desktop's chooser, scripted: it answers with the pair's header.
-    const std::string bin = folder_ / "bin";
-    fs::create_directory(bin);
-    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
-    fs::permissions(bin + "/zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    environment_ = environment_with({{"DISPLAY", display_},
-                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
-                                     {"XDG_RUNTIME_DIR", folder_ / "run"},
-                                     {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
 
     program_process_ = start_program_with_window("program.txt");
     std::string id;
@@ -564,27 +571,6 @@ class program_at_rest : public program_run {
 protected:
     static constexpr std::chrono::seconds interval{20};
 
-    // A recording pair of the project's recorder and a scripted chooser on
-    // PATH that answers with it.
-    void use_recording_chooser()
-    {
-        const std::string records = folder_ / "records";
-        fs::create_directory(records);
-        directory_registry::instance()->set_directory(directory_registry::records_key, records);
-        const std::string pair = monitoring::test::record_fixture_pair(3);
-        directory_registry::instance()->set_directory(directory_registry::records_key, "");
-        ASSERT_FALSE(pair.empty());
-        const std::string bin = folder_ / "bin";
-        fs::create_directory(bin);
-        write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
-        fs::permissions(bin + "/zenity", fs::perms::owner_all);
-        const char* path = std::getenv("PATH");
-        environment_ = environment_with({{"DISPLAY", display_},
-                                         {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
-                                         {"XDG_RUNTIME_DIR", folder_ / "run"},
-                                         {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
-    }
-
     void click(int x, int y)
     {
         tool({"xdotool", "mousemove", "--sync", std::to_string(g_.x + x), std::to_string(g_.y + y), "click", "1"});
@@ -629,7 +615,7 @@ protected:
 
 TEST_F(program_at_rest, left_alone_it_keeps_its_picture_and_prints_the_processor_time_it_uses)
 {
-    use_recording_chooser();
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
     program_process_ = start_program_with_window("program.txt");
     std::string id;
     ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
