@@ -16,6 +16,7 @@ packages=(
   # the program's end-to-end run: keys sent to it, the screen read back, and
   # the X server's core fonts, with which SDL draws a box when zenity is absent
   xdotool imagemagick x11-utils xfonts-base
+  # the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--run" ]; then
