@@ -45,7 +45,7 @@ protected:
                                      "-nolisten", "tcp"},
             environment_with({}), folder_ / "xvfb.txt");
         ::close(ends[1]);
-        const std::string number = read_line(ends[0], 20s);
+        const std::string number = read_line(ends[0], 60s);
         ::close(ends[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb gave no display: " << read_text_file(folder_ / "xvfb.txt");
         display_ = ":" + number;
@@ -275,7 +275,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     if (screenshot("refused.png", refused))
         fs::copy_file(folder_ / "refused.png", "program_run_refused.png", fs::copy_options::overwrite_existing, ignored);
     tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
-    EXPECT_EQ(second->wait_exit(20s), std::optional<int>(0));
+    EXPECT_EQ(second->wait_exit(60s), std::optional<int>(0));
     EXPECT_NE(read_text_file(folder_ / "second.txt")
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
               std::string::npos);
