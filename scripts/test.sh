@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 
 ./scripts/deps.sh || { echo "Installing the dependencies failed: nothing was built." >&2; exit 1; }
 
-jobs=$(nproc)
+# Builds and tests use every core; KELO_TEST_JOBS=N asks for fewer on a shared machine.
+jobs=${KELO_TEST_JOBS:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 

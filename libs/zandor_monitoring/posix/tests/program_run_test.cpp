@@ -20,6 +20,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// What the program's log files in the folder hold.
+std::string log_text(const std::string& folder)
+{
+    std::string text;
+    if (!fs::is_directory(folder + "/logs"))
+        return text;
+    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
+        if (entry.path().filename().string().rfind("log_", 0) == 0)
+            text += read_text_file(entry.path().string());
+    return text;
+}
+
 // The program as a user runs it: a copy in a folder of its own (its logs and
 // settings land there), the generated skin, a virtual X server of its own
 // with a 1920 x 1080 screen, and input sent by xdotool.
@@ -169,6 +181,20 @@ protected:
         return code == 0 && picture<4>::load_png(path, shot, false);
     }
 
+    // Starts the program, waits for its window and its start line, then
+    // asks it to end as the desktop's session does, expecting status 0.
+    void run_until_started_then_terminate()
+    {
+        program_process_ = start_program_with_window("program.txt");
+        std::string id;
+        ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+        ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+        ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
+                               120s));
+        program_process_->signal(SIGTERM);
+        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    }
+
     temp_folder folder_;
     std::string program_;
     std::unique_ptr<child_process> x_server_;
@@ -220,17 +246,6 @@ int title_text_pixels(const picture<4>& shot, int x, int y, int width)
                 ++count;
         }
     return count;
-}
-
-std::string log_text(const std::string& folder)
-{
-    std::string text;
-    if (!fs::is_directory(folder + "/logs"))
-        return text;
-    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
-        if (entry.path().filename().string().rfind("log_", 0) == 0)
-            text += read_text_file(entry.path().string());
-    return text;
 }
 
 TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits_with_status_0)
@@ -387,14 +402,7 @@ TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_trav
 
 TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
-    program_process_ = start_program_with_window("program.txt");
-    std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
-    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
-                           120s));
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
@@ -420,15 +428,7 @@ TEST_F(program_run, a_lock_file_it_cannot_open_does_not_keep_it_from_starting)
     // A folder where the lock file goes: the lock cannot be taken, and that
     // says nothing of another instance.
     fs::create_directory(folder_ / ("run/" + std::string(instance_guid) + ".lock"));
-    program_process_ = start_program_with_window("program.txt");
-    std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
-    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
-                           120s));
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
-
+    ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find(std::string(instance_guid) + ".lock cannot be used: err="), std::string::npos) << log;
     EXPECT_NE(log.find("zandor_monitoring runs without its single-instance lock"), std::string::npos) << log;
