@@ -163,7 +163,11 @@ void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container
     wixel::item* hierarchy = panel.get_item(base_id_ + id_hierarchy, wixel::item_type::widget);
     if (!hierarchy || !hierarchy->get_parent())
         return;
-    const std::int32_t height = profiling.height() - hierarchy->get_parent()->position().y;
+    // The room below the panel inside the widget, less its bottom margin: a
+    // widget whose height follows its content then keeps the height it has
+    // instead of growing by that margin on every layout.
+    const std::int32_t height =
+        profiling.height() - hierarchy->get_parent()->position().y - profiling.get_edge_margin();
     hierarchy->set_height(height);
     hierarchy->set_min_height(height);
     hierarchy->set_max_height(height);
@@ -177,11 +181,17 @@ void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container
 
 bool main_view::load_recording(const std::string& path)
 {
+    recording_open_result result;
+    return load_recording(path, result);
+}
+
+bool main_view::load_recording(const std::string& path, recording_open_result& result)
+{
     repository* current = current_repository();
     if (current && current->is_enabled())
         current->set_enabled(false);
     stop_recording_and_tell();
-    if (!core_->load_recording(path, get_system_time_ms()))
+    if (!core_->load_recording(path, get_system_time_ms(), result))
         return false;
     on_playback_frame();
     return true;
