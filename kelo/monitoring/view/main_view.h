@@ -177,6 +177,7 @@ private:
     std::string choose_file(const char* filter);
     void open_recording(const wixel::event& e);
     void load_recording_and_tell(const std::string& path);
+    bool load_recording(const std::string& path, recording_open_result& result);
     void resume_live();
     void record(bool wanted);
     // Every stop of a recording ends here: the record toggle is reset and

@@ -189,11 +189,17 @@ void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container
 
 bool main_view::load_recording(const std::string& path)
 {
+    recording_open_result result;
+    return load_recording(path, result);
+}
+
+bool main_view::load_recording(const std::string& path, recording_open_result& result)
+{
     repository* current = current_repository();
     if (current && current->is_enabled())
         current->set_enabled(false);
     stop_recording_and_tell();
-    if (!core_->load_recording(path, get_system_time_ms()))
+    if (!core_->load_recording(path, get_system_time_ms(), result))
         return false;
     on_playback_frame();
     return true;

@@ -4,6 +4,7 @@
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/posix/tests/child_process.h"
+#include "libs/zandor_monitoring/program.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// What the program's log files in the folder hold.
+std::string log_text(const std::string& folder)
+{
+    std::string text;
+    if (!fs::is_directory(folder + "/logs"))
+        return text;
+    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
+        if (entry.path().filename().string().rfind("log_", 0) == 0)
+            text += read_text_file(entry.path().string());
+    return text;
+}
+
 // The program as a user runs it: a copy in a folder of its own (its logs and
 // settings land there), the generated skin, a virtual X server of its own
 // with a 1920 x 1080 screen, and input sent by xdotool.
@@ -28,9 +41,10 @@ class program_run : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A missing tool fails the run: skipping would hide a missing install step.
         for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"})
             if (!on_path(tool))
-                GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+                GTEST_FAIL() << tool << " is not installed (scripts/deps.sh installs it)";
 
         program_ = folder_ / "zandor_monitoring";
         fs::copy_file(ZANDOR_MONITORING_EXE, program_);
@@ -45,7 +59,7 @@ protected:
                                      "-nolisten", "tcp"},
             environment_with({}), folder_ / "xvfb.txt");
         ::close(ends[1]);
-        const std::string number = read_line(ends[0], 20s);
+        const std::string number = read_line(ends[0], 60s);
         ::close(ends[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb gave no display: " << read_text_file(folder_ / "xvfb.txt");
         display_ = ":" + number;
@@ -140,10 +154,11 @@ protected:
         return g;
     }
 
-    // The id of a top-level window with that title, as xwininfo lists
+    // The id of a shown top-level window with that title, as xwininfo lists
     // them: it also sees the windows of message boxes, which xdotool's
-    // search by name misses.
-    std::string top_level_window(const std::string& title)
+    // search by name misses. A window listed but not yet mapped takes no
+    // keys, so it does not count.
+    std::string shown_top_level_window(const std::string& title)
     {
         std::istringstream lines(tool({"xwininfo", "-root", "-children"}));
         std::string line;
@@ -153,7 +168,8 @@ protected:
             std::istringstream words(line);
             std::string id;
             words >> id;
-            return id;
+            if (tool({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos)
+                return id;
         }
         return "";
     }
@@ -165,6 +181,20 @@ protected:
         int code = 0;
         tool({"import", "-display", display_, "-window", "root", path}, &code);
         return code == 0 && picture<4>::load_png(path, shot, false);
+    }
+
+    // Starts the program, waits for its window and its start line, then
+    // asks it to end as the desktop's session does, expecting status 0.
+    void run_until_started_then_terminate()
+    {
+        program_process_ = start_program_with_window("program.txt");
+        std::string id;
+        ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+        ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+        ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
+                               120s));
+        program_process_->signal(SIGTERM);
+        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     }
 
     temp_folder folder_;
@@ -187,6 +217,20 @@ rgb pixel(const picture<4>& shot, int x, int y)
     return {p[0], p[1], p[2]};
 }
 
+// Pixels where two screenshots differ.
+int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb p = pixel(a, column, row);
+            const rgb q = pixel(b, column, row);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30)
+                ++count;
+        }
+    return count;
+}
+
 // The interface's first accent colour, the left end of the title bar.
 bool is_accent_red(const rgb& c)
 {
@@ -204,17 +248,6 @@ int title_text_pixels(const picture<4>& shot, int x, int y, int width)
                 ++count;
         }
     return count;
-}
-
-std::string log_text(const std::string& folder)
-{
-    std::string text;
-    if (!fs::is_directory(folder + "/logs"))
-        return text;
-    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
-        if (entry.path().filename().string().rfind("log_", 0) == 0)
-            text += read_text_file(entry.path().string());
-    return text;
 }
 
 TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits_with_status_0)
@@ -252,11 +285,14 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     // and Enter on the box lets it end.
     auto second = start_program("second.txt");
     std::string box;
-    EXPECT_TRUE(poll_until([&] { return !(box = top_level_window("QOR Netvarro")).empty() || !second->running(); },
-                           60s));
+    EXPECT_TRUE(poll_until(
+        [&] { return !(box = shown_top_level_window("QOR Netvarro")).empty() || !second->running(); }, 60s));
     ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "second.txt");
+    picture<4> refused;
+    if (screenshot("refused.png", refused))
+        fs::copy_file(folder_ / "refused.png", "program_run_refused.png", fs::copy_options::overwrite_existing, ignored);
     tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
-    EXPECT_EQ(second->wait_exit(20s), std::optional<int>(0));
+    EXPECT_EQ(second->wait_exit(60s), std::optional<int>(0));
     EXPECT_NE(read_text_file(folder_ / "second.txt")
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
               std::string::npos);
@@ -292,18 +328,39 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
         120s))
         << read_text_file(folder_ / "program.txt");
 
-    const auto click_close = [&] {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 10), std::to_string(g.y + 10),
-              "click", "1"});
+    // The box is drawn in the window, centred: it changes the window's
+    // middle, far from the close button and its hover tint. Each key waits
+    // for the box it answers, and each answer for the box to go.
+    const auto middle_changed = [&](const std::string& name, picture<4>& now) {
+        return screenshot(name, now) ? changed_pixels(shot, now, g.x + g.width / 2 - 100, g.y + g.height / 2 - 40,
+                                                       200, 80)
+                                     : -1;
     };
+    // From the screen's corner each time: xdotool's synchronous move to
+    // where the pointer already is waits for a motion that never comes.
+    const auto click_close = [&] {
+        tool({"xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync", std::to_string(g.x + g.width - 10),
+              std::to_string(g.y + 10), "click", "1"});
+    };
+    picture<4> now;
     tool({"xdotool", "windowfocus", "--sync", id});
     click_close();
-    tool({"xdotool", "key", "Escape"});
-    EXPECT_FALSE(program_process_->wait_exit(2s)) << "the close button or Escape quit";
+    const bool asked = poll_until([&] { return middle_changed("asked.png", now) > 1000; }, 60s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "asked.png", "program_run_quit_box.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(asked) << "no confirmation box after the close button";
+    EXPECT_TRUE(program_process_->running()) << "the close button quit without asking";
 
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return middle_changed("kept.png", now) == 0; }, 60s)) << "Escape left the box";
+    EXPECT_TRUE(program_process_->running()) << "Escape quit";
+
+    // Asked again: the program still answers, and Enter confirms.
     click_close();
+    ASSERT_TRUE(poll_until([&] { return middle_changed("asked.png", now) > 1000; }, 60s))
+        << "no confirmation box after Escape";
     tool({"xdotool", "key", "Return"});
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
@@ -347,14 +404,7 @@ TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_trav
 
 TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
-    program_process_ = start_program_with_window("program.txt");
-    std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
-    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
-                           120s));
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
@@ -373,6 +423,18 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
     EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
+}
+
+TEST_F(program_run, a_lock_file_it_cannot_open_does_not_keep_it_from_starting)
+{
+    // A folder where the lock file goes: the lock cannot be taken, and that
+    // says nothing of another instance.
+    fs::create_directory(folder_ / ("run/" + std::string(instance_guid) + ".lock"));
+    ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
+    const std::string log = log_text(folder_.path());
+    EXPECT_NE(log.find(std::string(instance_guid) + ".lock cannot be used: err="), std::string::npos) << log;
+    EXPECT_NE(log.find("zandor_monitoring runs without its single-instance lock"), std::string::npos) << log;
+    EXPECT_EQ(read_text_file(folder_ / "program.txt").find("Another instance"), std::string::npos);
 }
 
 }  // namespace
@@ -426,20 +488,6 @@ int coloured_pixels(const picture<4>& shot, int x, int y, int width, int height)
         for (int column = x; column < x + width; ++column) {
             const rgb c = pixel(shot, column, row);
             if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 15)
-                ++count;
-        }
-    return count;
-}
-
-// Pixels where two screenshots differ.
-int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
-{
-    int count = 0;
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column) {
-            const rgb p = pixel(a, column, row);
-            const rgb q = pixel(b, column, row);
-            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30)
                 ++count;
         }
     return count;
@@ -506,19 +554,20 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     fs::copy_file(folder_ / "stepped.png", "program_run_stepped.png", fs::copy_options::overwrite_existing, ignored);
 
     // Ctrl+Alt+N on a view without a network: a box says so, nothing breaks.
+    // The keys carry their modifiers, so one chord is enough however late
+    // the program reads it.
     picture<4> told;
-    bool shown = false;
-    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
-        tool({"xdotool", "windowfocus", "--sync", id, "key", "--delay", "100", "ctrl+alt+n"});
-        shown = poll_until(
-            [&] {
-                return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200;
-            },
-            8s);
-    }
-    EXPECT_TRUE(shown) << "no information box after Ctrl+Alt+N";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+n"});
+    const bool shown = poll_until(
+        [&] { return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200; },
+        60s);
     fs::copy_file(folder_ / "told.png", "program_run_network.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(shown) << "no information box after Ctrl+Alt+N";
     tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) < 50; },
+        60s))
+        << "Enter left the information box";
     EXPECT_TRUE(program_process_->running());
 
     program_process_->signal(SIGTERM);
