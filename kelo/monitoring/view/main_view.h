@@ -109,8 +109,9 @@ public:
     void enable(bool on);
     // Once per frame: profiling follows the widget's visibility and the
     // "Enable" toggle; the requested rows, cells, plots and layout work is
-    // done.
-    void update();
+    // done. True when that work changed what the view shows (new data, a
+    // recording step, rows, plots, layout), so that a frame is worth drawing.
+    bool update();
     // The live or the playback controls, as the view's state says.
     void update_controls();
 
