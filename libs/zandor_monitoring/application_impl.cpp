@@ -14,6 +14,7 @@
 #include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
 #include "libs/zandor_monitoring/program_icon.h"
+#include "libs/zandor_monitoring/screen_list.h"
 
 #include <cstdio>
 
@@ -90,12 +91,13 @@ bool application::start(std::string& error)
     ui->set_visual_color_1({0.9333, 0.1529, 0.1568, 1.0});
     ui->set_visual_color_2({1.0, 0.4156, 0.2235, 1.0});
     add_quit_shortcut();
+    update_screens();
     return true;
 }
 
 void application::tick()
 {
-    view_->update();
+    bool changed = view_->update();
 
     wixel::container* top = top_widget();
     if (top != nullptr && window_) {
@@ -106,16 +108,25 @@ void application::tick()
             rect.width = size.width;
             rect.height = size.height;
             window_->set_rect(rect);
+            changed = true;
         }
     }
-    if (window_) {
-        window_->render();
-        platform_.end_frame();
-        if (!first_frame_logged_) {
-            // How long a user looks at an empty window.
-            first_frame_logged_ = true;
-            INFO << "first frame drawn " << static_cast<long long>(platform::get_process_age_ms()) << " ms after launch";
-        }
+    update_screens();
+    if (!window_)
+        return;
+    // An unchanged frame is not drawn again: at rest the window costs nothing.
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui != nullptr && changed)
+        ui->request_frame();
+    const std::uint64_t now = ui != nullptr ? ui->platform().now_ms() : 0;
+    if (!pacing_.should_draw(now, ui == nullptr || ui->frame_wanted()))
+        return;
+    window_->render();
+    platform_.end_frame();
+    if (!first_frame_logged_) {
+        // How long a user looks at an empty window.
+        first_frame_logged_ = true;
+        INFO << "first frame drawn " << static_cast<long long>(platform::get_process_age_ms()) << " ms after launch";
     }
 }
 
@@ -166,32 +177,47 @@ void application::wixel_mouse_event(wixel::mouse_data& mouse)
     if (top == nullptr || !window_)
         return;
 
-    // The pointer on the desktop as it was at this record: the live pointer
-    // may already be at the end of a drag whose records wait in the queue.
-    const window_rect rect = window_->get_rect();
-    const int desktop_x = rect.x + mouse.x;
-    const int desktop_y = rect.y + mouse.y;
+    // The record's point is in the window as it stood when the record was
+    // made; records that waited behind a move would misplace the window.
+    // The pointer's desktop point at that moment is the measure.
+    const desktop_point pointer = platform_.pointer_at_message();
+    const int bar_height = top->bar_size().height;
     switch (mouse.action) {
     case mouse_press:
         drag_.end();
-        if (window_drag::starts_drag(mouse.button, mouse.y, top->bar_size().height))
-            drag_.begin(desktop_x, desktop_y, rect);
-        drag_local_x_ = mouse.x;
-        drag_local_y_ = mouse.y;
+        if (window_drag::starts_drag(mouse.button, mouse.y, bar_height))
+            drag_.begin(pointer, window_->get_rect());
         return;
     case mouse_release:
         drag_.end();
         return;
-    case mouse_drag:
-        if (!drag_.is_active() || (mouse.x == drag_local_x_ && mouse.y == drag_local_y_))
+    case mouse_drag: {
+        if (!drag_.is_active())
             return;
-        drag_local_x_ = mouse.x;
-        drag_local_y_ = mouse.y;
-        window_->set_rect(drag_.moved_to(desktop_x, desktop_y));
+        const window_rect to = window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height,
+                                                               platform_.get_screens());
+        if (to != window_->get_rect())
+            window_->set_rect(to);
         return;
+    }
     default:
         return;
     }
+}
+
+void application::update_screens()
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui == nullptr || !window_)
+        return;
+    std::vector<window_rect> screens = platform_.get_screens();
+    const window_rect rect = window_->get_rect();
+    if (screens_set_ && screens == screens_ && rect.x == screens_window_.x && rect.y == screens_window_.y)
+        return;
+    ui->set_screens(window_screens(screens, rect));
+    screens_ = std::move(screens);
+    screens_window_ = rect;
+    screens_set_ = true;
 }
 
 wixel::container* application::top_widget() const

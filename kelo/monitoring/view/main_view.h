@@ -109,8 +109,9 @@ public:
     void enable(bool on);
     // Once per frame: profiling follows the widget's visibility and the
     // "Enable" toggle; the requested rows, cells, plots and layout work is
-    // done.
-    void update();
+    // done. True when that work changed what the view shows (new data, a
+    // recording step, rows, plots, layout), so that a frame is worth drawing.
+    bool update();
     // The live or the playback controls, as the view's state says.
     void update_controls();
 
@@ -144,7 +145,8 @@ public:
     bool load_settings(const std::string& path);
 
     // The view's information box: "Information Box" with one "OK" button.
-    // A hook set here receives the texts instead (tests).
+    // While a box with the same text is open it is brought forward instead
+    // of stacking another. A hook set here receives the texts instead (tests).
     void show_information_box(const char* text, bool fixed, bool modal);
     using information_box_hook = std::function<void(const std::string& text, bool fixed, bool modal)>;
     void set_information_box_hook(information_box_hook hook) { information_box_hook_ = std::move(hook); }
@@ -175,6 +177,7 @@ private:
     std::string choose_file(const char* filter);
     void open_recording(const wixel::event& e);
     void load_recording_and_tell(const std::string& path);
+    bool load_recording(const std::string& path, recording_open_result& result);
     void resume_live();
     void record(bool wanted);
     // Every stop of a recording ends here: the record toggle is reset and
@@ -215,6 +218,13 @@ private:
     std::unique_ptr<hierarchy_view> hierarchy_;
     std::int32_t base_id_ = 0;
     information_box_hook information_box_hook_;
+    // The information box on screen, so the same text is not stacked again.
+    struct shown_box {
+        wixel::container* box = nullptr;
+        std::weak_ptr<const void> alive;
+        std::string text;
+    };
+    shown_box information_box_;
     std::shared_ptr<gl::file_chooser> chooser_;
 };
 

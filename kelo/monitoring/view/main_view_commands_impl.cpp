@@ -54,6 +54,7 @@ public:
     explicit no_list_port(view_core& core) : core_(core) {}
     bool has_list() const override { return false; }
     std::vector<std::uint32_t> get_selected_ids() const override { return {}; }
+    std::optional<std::uint32_t> get_current_id() const override { return std::nullopt; }
     void request(std::uint32_t flags) override { core_.request_hierarchy(flags); }
     void clear_rows() override {}
     void rebuild_rows() override {}
@@ -246,8 +247,10 @@ void main_view::open_recording(const wixel::event& e)
 
 void main_view::load_recording_and_tell(const std::string& path)
 {
-    if (!load_recording(path))
-        show_information_box(("The recording " + path + " could not be opened.").c_str(), false, false);
+    recording_open_result result;
+    load_recording(path, result);
+    if (const std::string text = describe_recording_open(path, result); !text.empty())
+        show_information_box(text.c_str(), false, false);
 }
 
 void main_view::resume_live()
@@ -348,6 +351,10 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return;
+    if (!information_box_.alive.expired() && information_box_.box->visible() && information_box_.text == text) {
+        ui->popup(information_box_.box, false);
+        return;
+    }
     wixel::message_box_button ok;
     ok.text = "OK";
     ok.value = 0;
@@ -355,6 +362,7 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     auto* box = new wixel::message_box("Information Box", text, wixel::invalid_id, {0, 0}, modal, ok, nullptr);
     box->set_fixed(fixed);
     ui->popup(box, true);
+    information_box_ = {box, box->lifetime(), text};
 }
 
 }  // namespace kelo::monitoring

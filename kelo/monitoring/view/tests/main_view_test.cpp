@@ -207,6 +207,39 @@ TEST_F(main_view_test, a_loaded_recording_switches_profiling_off_and_keeps_it_of
     EXPECT_TRUE(current().is_enabled());
 }
 
+TEST_F(main_view_test, update_says_when_it_changed_what_the_view_shows)
+{
+    // Updates until one changes nothing; false when that never comes.
+    const auto settles = [this] {
+        for (int i = 0; i < 10; ++i)
+            if (!view_->update())
+                return true;
+        return false;
+    };
+    // A new view lays itself out once, then has nothing to change.
+    EXPECT_TRUE(view_->update());
+    EXPECT_TRUE(settles());
+
+    ASSERT_TRUE(view_->load_recording(write_pair()));
+    EXPECT_TRUE(view_->update());
+    EXPECT_TRUE(settles());
+    // A playback step.
+    step_playback(view_->get_data(), 1);
+    view_->get_core().request_dirty(view_core::dirty_playback);
+    view_->on_playback_frame();
+    EXPECT_TRUE(view_->update());
+    EXPECT_TRUE(settles());
+
+    // Live data: a frame received asks for its cells and its curves.
+    view_->close_recording();
+    EXPECT_TRUE(settles());
+    view_->get_plots().request(plot_view::flag_curves);
+    EXPECT_TRUE(view_->update());
+    view_->get_core().request_hierarchy(flags::live_cells);
+    EXPECT_TRUE(view_->update());
+    EXPECT_FALSE(view_->update());
+}
+
 TEST_F(main_view_test, resume_live_preview_is_offered_only_with_a_recording)
 {
     view_->update();
@@ -268,18 +301,19 @@ TEST_F(main_view_test, a_load_and_a_step_ask_for_the_recorded_cells_and_nothing_
 TEST_F(main_view_test, a_resize_gives_the_hierarchy_and_its_list_the_height_left_in_the_view)
 {
     // The first update lays out: the dirty bits are set at construction.
+    // The panel at y 50 gets what is left of 600 above the 2 pixel margin.
     view_->update();
-    EXPECT_EQ(hierarchy_->height(), 550);
-    EXPECT_EQ(hierarchy_->min_size().height, 550);
-    EXPECT_EQ(hierarchy_->max_size().height, 550);
-    EXPECT_EQ(list_->max_size().height, 550 - 2 - 30);
+    EXPECT_EQ(hierarchy_->height(), 548);
+    EXPECT_EQ(hierarchy_->min_size().height, 548);
+    EXPECT_EQ(hierarchy_->max_size().height, 548);
+    EXPECT_EQ(list_->max_size().height, 548 - 2 - 30);
 
     profiling_->set_size(800, 700);
     view_->update();
-    EXPECT_EQ(hierarchy_->height(), 550);  // nothing asked
+    EXPECT_EQ(hierarchy_->height(), 548);  // nothing asked
     view_->get_core().request_dirty(view_core::dirty_view_size);
     view_->update();
-    EXPECT_EQ(hierarchy_->height(), 650);
+    EXPECT_EQ(hierarchy_->height(), 648);
 }
 
 TEST_F(main_view_test, a_view_destroyed_while_recording_writes_its_header)
