@@ -8,8 +8,11 @@
 #include "kelo/monitoring/view/view_list.h"
 #include "kelo/tests/support/temp_folder.h"
 
+#include "heap_counter.h"
+
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -49,22 +52,23 @@ void show_all_rows(view_data& data)
     data.for_each_node([](hierarchy_node& node) { node.row_state = hierarchy_node::row_shown; });
 }
 
-// A pair of 10,000 frames of 200 profilers under one thread.
+// A pair of `frame_count` frames of `profiler_count` profilers under one
+// thread (by default 10,000 frames of 200).
 struct recorded_pair {
     kelo::test::temp_folder folder;
     std::string path = folder / "rec_bench.kvrd";
 
-    recorded_pair()
+    explicit recorded_pair(int profiler_count = profilers, int frame_count = recorded_frames)
     {
         std::ofstream header(folder / "rec_bench.kvr");
-        header << R"({"frame_count":)" << recorded_frames << R"(,"root_profiler":{"c":[{"c":[)";
-        for (int p = 0; p < profilers; ++p)
+        header << R"({"frame_count":)" << frame_count << R"(,"root_profiler":{"c":[{"c":[)";
+        for (int p = 0; p < profiler_count; ++p)
             header << (p ? "," : "") << R"({"c":null,"i":)" << 1000 + p << R"(,"n":"profiler_)" << p << "\"}";
         header << R"(],"i":1,"n":"140234"}],"n":""}})";
         std::ofstream data(path);
         data << profiler_recorder::column_line;
-        for (int f = 0; f < recorded_frames; ++f) {
-            for (int p = 0; p < profilers; ++p)
+        for (int f = 0; f < frame_count; ++f) {
+            for (int p = 0; p < profiler_count; ++p)
                 data << f << ',' << 1000 + p << ",12,0.05,0.01,0.2,0.6,3.5,0,1.79769e+308,0,0,0\n";
         }
     }
@@ -218,6 +222,139 @@ void live_update_of_20_hosts_list_rows(benchmark::State& state)
     benchmark::DoNotOptimize(shown->row_count());
 }
 BENCHMARK(live_update_of_20_hosts_list_rows)->Unit(benchmark::kMillisecond);
+
+// ---- many sibling rows -----------------------------------------------------
+// A recording whose header names thousands of profilers under one thread:
+// the first update after loading makes a row for each, and the commands that
+// switch them off or hide them remove rows by the thousand. Each benchmark
+// runs the sizes below once and reports seconds per size and the ratio of
+// the largest to the smallest (linear work gives 10).
+
+constexpr int sibling_counts[] = {2000, 8000, 20000};
+constexpr double kib = 1024.0;
+
+// Activation commands' clock and repository, doing nothing.
+class quiet_target : public activation_target {
+public:
+    std::uint64_t now_ms() override { return 1; }
+    void set_profiler_enabled(std::uint32_t, std::uint32_t, bool) override {}
+};
+
+// A view with its list and a pair of `count` sibling profilers loaded; the
+// first update has not run yet.
+struct sibling_view {
+    explicit sibling_view(int count) : pair(count, 2), shown(make_list())
+    {
+        heap_before_load = kelo::bench::live_bytes.load();
+        view.load_recording(pair.path, 1);
+    }
+    double update()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    recorded_pair pair;
+    view_core view{nullptr};
+    hierarchy_view rows_view{1000, view.get_recorder()};
+    std::unique_ptr<kelo::wixel::list> shown;
+    view_list rows{*shown, view, rows_view};
+    std::size_t heap_before_load = 0;
+};
+
+void report_sizes(benchmark::State& state, const char* what, const double (&seconds)[3])
+{
+    for (std::size_t k = 0; k < 3; ++k)
+        state.counters[what + std::string("_") + std::to_string(sibling_counts[k]) + "_s"] = seconds[k];
+    state.counters["ratio_20000_to_2000"] = seconds[2] / seconds[0];
+}
+
+// The first update after loading: every row made, the first frame's cells
+// written. Also the heap each row keeps: the rows alone (what the update
+// keeps) and the whole view (the loaded entries and frames too).
+void first_update_of_sibling_rows(benchmark::State& state)
+{
+    double seconds[3] = {};
+    double row_bytes = 0.0;
+    double view_bytes = 0.0;
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            sibling_view v(sibling_counts[k]);
+            const std::size_t before = kelo::bench::live_bytes.load();
+            seconds[k] = v.update();
+            const std::size_t after = kelo::bench::live_bytes.load();
+            if (v.shown->row_count() < sibling_counts[k])
+                state.SkipWithError("rows are missing");
+            row_bytes = static_cast<double>(after - before) / sibling_counts[k];
+            view_bytes = static_cast<double>(after - v.heap_before_load) / sibling_counts[k];
+        }
+    }
+    report_sizes(state, "first_update", seconds);
+    state.counters["row_KiB_per_row"] = row_bytes / kib;
+    state.counters["view_KiB_per_row"] = view_bytes / kib;
+}
+BENCHMARK(first_update_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// "Deactivate all profilers": the thread and every profiler go grey, so each
+// row is removed and made again, then the next update runs.
+void deactivate_all_of_sibling_rows(benchmark::State& state)
+{
+    double seconds[3] = {};
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            sibling_view v(sibling_counts[k]);
+            v.update();
+            quiet_target target;
+            const auto start = std::chrono::steady_clock::now();
+            disable_all(v.view.get_data(), v.rows, target);
+            v.update();
+            seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    report_sizes(state, "deactivate_all", seconds);
+}
+BENCHMARK(deactivate_all_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A search that a dozen profilers match at most: every other row goes, then
+// the next update runs.
+void search_hiding_sibling_rows(benchmark::State& state)
+{
+    double seconds[3] = {};
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            sibling_view v(sibling_counts[k]);
+            v.update();
+            const auto start = std::chrono::steady_clock::now();
+            search(v.view.get_data(), v.rows, "profiler_1999");
+            v.update();
+            seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (v.shown->row_count() > 13)
+                state.SkipWithError("the search left other rows");
+        }
+    }
+    report_sizes(state, "search", seconds);
+}
+BENCHMARK(search_hiding_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// "Show active" with every row active: the list is emptied and every row made
+// again, then the next update runs.
+void show_active_of_sibling_rows(benchmark::State& state)
+{
+    double seconds[3] = {};
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            sibling_view v(sibling_counts[k]);
+            v.update();
+            const auto start = std::chrono::steady_clock::now();
+            show_active(v.view.get_data(), v.rows);
+            v.update();
+            seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    report_sizes(state, "show_active", seconds);
+}
+BENCHMARK(show_active_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
