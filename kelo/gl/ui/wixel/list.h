@@ -34,7 +34,8 @@ public:
 
     // ---- container and item overrides ----
     std::int32_t type() const override { return type_code; }
-    bool accept_drop(const drag_data& payload) override;
+    // Judged at the pointer: where a drag is now, not where it last was.
+    bool accept_drop(const drag_data& payload, const point& local) override;
     void set_accept_focus(bool value) override;
     void load(std::istream& stream) override;
     void save(std::ostream& stream) override;
@@ -129,7 +130,6 @@ public:
     // The drag payload of the current selection; empty indices when nothing
     // may be dragged.
     drag_data make_drag_payload() const;
-    bool accept_drop_at(const drag_data& payload, const point& local);
     std::int32_t get_row_index_at(const point& local);
     void get_insert_index_at(const point& local, std::int32_t& index, bool& after) const;
     bool can_drop_onto(std::int32_t index) const;
@@ -153,6 +153,9 @@ protected:
     static list_item* entry_of(const item* row);
     static sub_list_button* button_of(const item* row);
     bool is_internal_drag(const drag_data& payload) const;
+    // During an internal drag: opens the collapsed row under the stored drag
+    // position once the pointer has rested there long enough.
+    void expand_rested_row(std::uint64_t now);
 
 private:
     void build_column_labels(widget& row, const list_item& entry);

@@ -88,15 +88,22 @@ void list::drag_enter(const drag_data& payload, const point& local)
         drop_position_ = local;
         drop_highlight_ = true;
         drop_indicator_shown_ = true;
-        item* under = get_item_at(local, row_query);
-        if (under && under->type() == list_item::type_code && now - rest_time() > rest_before_expand_ms)
-            expand(static_cast<list_item*>(under)->get_row_index(), false);
+        expand_rested_row(now);
         return;
     }
     item::drag_enter(payload, local);
     item* under = drop_highlight_ ? get_item_at(drop_position_, row_query) : nullptr;
     for (list_item* e : get_list_items())
         e->set_drop_highlight(e == under);
+}
+
+void list::expand_rested_row(std::uint64_t now)
+{
+    if (now < rest_time() || now - rest_time() <= rest_before_expand_ms)
+        return;
+    item* under = get_item_at(drop_position_, row_query);
+    if (under && under->type() == list_item::type_code)
+        expand(static_cast<list_item*>(under)->get_row_index(), false);
 }
 
 void list::drag_leave()
@@ -107,15 +114,10 @@ void list::drag_leave()
         e->drag_leave();
 }
 
-bool list::accept_drop(const drag_data& payload)
-{
-    return accept_drop_at(payload, drop_position_);
-}
-
-bool list::accept_drop_at(const drag_data& payload, const point& local)
+bool list::accept_drop(const drag_data& payload, const point& local)
 {
     if (!is_internal_drag(payload))
-        return item::accept_drop(payload);
+        return item::accept_drop(payload, local);
     if (drop_on_item_ && ctrl_held())
         return can_drop_onto(get_row_index_at(local));
     std::int32_t index = -1;
@@ -395,6 +397,9 @@ void list::container_post_draw(const point& origin, float alpha)
     container::container_post_draw(origin, alpha);
     if (!drop_highlight_ || !drop_indicator_shown_ || children_.empty())
         return;
+    // A resting pointer sends no input: the rest is checked on every frame.
+    if (wixel_interface* ui = wixel_interface::current())
+        expand_rested_row(ui->platform().now_ms());
     auto_scroll();
     for (list_item* e : get_list_items())
         e->drag_leave();
