@@ -168,6 +168,11 @@ private:
     void select_range(std::int32_t row);
     bool move_by_key(bool down);
     void start_drag();
+    // After reading a container block: the rows it wrote come back as plain
+    // widgets whose entry the reader dropped (a row travels without its level
+    // or column texts); only rows built from "<list_item>" blocks stay, so the
+    // list never holds rows without an entry.
+    void keep_only_rows();
     void layout_flat();
     void layout_tree();
     void apply_auto_width();

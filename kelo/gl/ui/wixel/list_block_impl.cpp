@@ -5,6 +5,8 @@
 
 #include <istream>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace kelo::wixel {
 
@@ -25,6 +27,24 @@ void list::save(std::ostream& stream)
     stream << "</list>\n";
 }
 
+void list::keep_only_rows()
+{
+    std::vector<item*> rows;
+    rows.reserve(children_.size());
+    for (item* child : children_) {
+        if (entry_of(child))
+            rows.push_back(child);
+        else
+            detach_child(child, true);
+    }
+    if (rows.size() == children_.size())
+        return;
+    children_ = std::move(rows);
+    update_indices();
+    update_max_level();
+    compute_size();
+}
+
 void list::load(std::istream& stream)
 {
     const auto start = stream.tellg();
@@ -38,6 +58,7 @@ void list::load(std::istream& stream)
     while (stream >> token && token != "</list>") {
         if (token == "<list_container>") {
             container::load(stream);
+            keep_only_rows();
             stream >> token;
             KELO_ASSERT(token == "</list_container>");
         } else if (token == "<msi>") {
