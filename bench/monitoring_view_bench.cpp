@@ -12,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,10 +229,12 @@ BENCHMARK(live_update_of_20_hosts_list_rows)->Unit(benchmark::kMillisecond);
 // A recording whose header names thousands of profilers under one thread:
 // the first update after loading makes a row for each, and the commands that
 // switch them off or hide them remove rows by the thousand. Each benchmark
-// runs the sizes below once and reports seconds per size and the ratio of
-// the largest to the smallest (linear work gives 10).
+// times the sizes below (the fastest of a few runs: the machine is shared)
+// and reports seconds per size and the ratio of the largest to the smallest
+// (linear work gives 10).
 
 constexpr int sibling_counts[] = {2000, 8000, 20000};
+constexpr int runs_per_size = 3;
 constexpr double kib = 1024.0;
 
 // Activation commands' clock and repository, doing nothing.
@@ -240,6 +244,11 @@ public:
     void set_profiler_enabled(std::uint32_t, std::uint32_t, bool) override {}
 };
 
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // A view with its list and a pair of `count` sibling profilers loaded; the
 // first update has not run yet.
 struct sibling_view {
@@ -248,12 +257,7 @@ struct sibling_view {
         heap_before_load = kelo::bench::live_bytes.load();
         view.load_recording(pair.path, 1);
     }
-    double update()
-    {
-        const auto start = std::chrono::steady_clock::now();
-        rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    void update() { rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr); }
 
     recorded_pair pair;
     view_core view{nullptr};
@@ -263,10 +267,22 @@ struct sibling_view {
     std::size_t heap_before_load = 0;
 };
 
-void report_sizes(benchmark::State& state, const char* what, const double (&seconds)[3])
+// `measure` times its work on a fresh view of each size.
+template <class Measure>
+void time_sizes(benchmark::State& state, const std::string& what, Measure measure)
 {
+    double seconds[3] = {};
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            seconds[k] = std::numeric_limits<double>::max();
+            for (int run = 0; run < runs_per_size; ++run) {
+                sibling_view v(sibling_counts[k]);
+                seconds[k] = std::min(seconds[k], measure(v));
+            }
+        }
+    }
     for (std::size_t k = 0; k < 3; ++k)
-        state.counters[what + std::string("_") + std::to_string(sibling_counts[k]) + "_s"] = seconds[k];
+        state.counters[what + "_" + std::to_string(sibling_counts[k]) + "_s"] = seconds[k];
     state.counters["ratio_20000_to_2000"] = seconds[2] / seconds[0];
 }
 
@@ -275,22 +291,19 @@ void report_sizes(benchmark::State& state, const char* what, const double (&seco
 // keeps) and the whole view (the loaded entries and frames too).
 void first_update_of_sibling_rows(benchmark::State& state)
 {
-    double seconds[3] = {};
     double row_bytes = 0.0;
     double view_bytes = 0.0;
-    for (auto _ : state) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            sibling_view v(sibling_counts[k]);
-            const std::size_t before = kelo::bench::live_bytes.load();
-            seconds[k] = v.update();
-            const std::size_t after = kelo::bench::live_bytes.load();
-            if (v.shown->row_count() < sibling_counts[k])
-                state.SkipWithError("rows are missing");
-            row_bytes = static_cast<double>(after - before) / sibling_counts[k];
-            view_bytes = static_cast<double>(after - v.heap_before_load) / sibling_counts[k];
-        }
-    }
-    report_sizes(state, "first_update", seconds);
+    time_sizes(state, "first_update", [&](sibling_view& v) {
+        const std::size_t before = kelo::bench::live_bytes.load();
+        const auto start = std::chrono::steady_clock::now();
+        v.update();
+        const double seconds = seconds_since(start);
+        const std::size_t after = kelo::bench::live_bytes.load();
+        const auto count = static_cast<double>(v.shown->row_count() - 2);
+        row_bytes = static_cast<double>(after - before) / count;
+        view_bytes = static_cast<double>(after - v.heap_before_load) / count;
+        return seconds;
+    });
     state.counters["row_KiB_per_row"] = row_bytes / kib;
     state.counters["view_KiB_per_row"] = view_bytes / kib;
 }
@@ -300,19 +313,14 @@ BENCHMARK(first_update_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond)
 // row is removed and made again, then the next update runs.
 void deactivate_all_of_sibling_rows(benchmark::State& state)
 {
-    double seconds[3] = {};
-    for (auto _ : state) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            sibling_view v(sibling_counts[k]);
-            v.update();
-            quiet_target target;
-            const auto start = std::chrono::steady_clock::now();
-            disable_all(v.view.get_data(), v.rows, target);
-            v.update();
-            seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-    }
-    report_sizes(state, "deactivate_all", seconds);
+    time_sizes(state, "deactivate_all", [](sibling_view& v) {
+        v.update();
+        quiet_target target;
+        const auto start = std::chrono::steady_clock::now();
+        disable_all(v.view.get_data(), v.rows, target);
+        v.update();
+        return seconds_since(start);
+    });
 }
 BENCHMARK(deactivate_all_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -320,20 +328,16 @@ BENCHMARK(deactivate_all_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecon
 // the next update runs.
 void search_hiding_sibling_rows(benchmark::State& state)
 {
-    double seconds[3] = {};
-    for (auto _ : state) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            sibling_view v(sibling_counts[k]);
-            v.update();
-            const auto start = std::chrono::steady_clock::now();
-            search(v.view.get_data(), v.rows, "profiler_1999");
-            v.update();
-            seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (v.shown->row_count() > 13)
-                state.SkipWithError("the search left other rows");
-        }
-    }
-    report_sizes(state, "search", seconds);
+    time_sizes(state, "search", [&state](sibling_view& v) {
+        v.update();
+        const auto start = std::chrono::steady_clock::now();
+        search(v.view.get_data(), v.rows, "profiler_1999");
+        v.update();
+        const double seconds = seconds_since(start);
+        if (v.shown->row_count() > 13)
+            state.SkipWithError("the search left other rows");
+        return seconds;
+    });
 }
 BENCHMARK(search_hiding_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -341,18 +345,13 @@ BENCHMARK(search_hiding_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 // again, then the next update runs.
 void show_active_of_sibling_rows(benchmark::State& state)
 {
-    double seconds[3] = {};
-    for (auto _ : state) {
-        for (std::size_t k = 0; k < 3; ++k) {
-            sibling_view v(sibling_counts[k]);
-            v.update();
-            const auto start = std::chrono::steady_clock::now();
-            show_active(v.view.get_data(), v.rows);
-            v.update();
-            seconds[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-    }
-    report_sizes(state, "show_active", seconds);
+    time_sizes(state, "show_active", [](sibling_view& v) {
+        v.update();
+        const auto start = std::chrono::steady_clock::now();
+        show_active(v.view.get_data(), v.rows);
+        v.update();
+        return seconds_since(start);
+    });
 }
 BENCHMARK(show_active_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -12,6 +12,7 @@ namespace kelo::wixel {
 
 void list::save(std::ostream& stream)
 {
+    settle_rows();
     stream << "<list>\n<list_container> ";
     container::save(stream);
     stream << " </list_container> ";
@@ -47,6 +48,7 @@ void list::keep_only_rows()
 
 void list::load(std::istream& stream)
 {
+    settle_rows();
     const auto start = stream.tellg();
     std::string token;
     if (!(stream >> token) || token != "<list>") {

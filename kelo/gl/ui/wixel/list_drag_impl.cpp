@@ -33,6 +33,7 @@ bool list::is_internal_drag(const drag_data& payload) const
 
 drag_data list::make_drag_payload() const
 {
+    settle_rows();
     drag_data d;
     d.source_id = id_;
     d.source_string_id = string_id_;
@@ -79,6 +80,7 @@ void list::start_drag()
 
 void list::drag_enter(const drag_data& payload, const point& local)
 {
+    settle_rows();
     drop_indicator_shown_ = false;
     if (is_internal_drag(payload)) {
         wixel_interface* ui = wixel_interface::current();
@@ -116,6 +118,7 @@ void list::drag_leave()
 
 bool list::accept_drop(const drag_data& payload, const point& local)
 {
+    settle_rows();
     if (!is_internal_drag(payload))
         return item::accept_drop(payload, local);
     if (drop_on_item_ && ctrl_held())
@@ -128,6 +131,7 @@ bool list::accept_drop(const drag_data& payload, const point& local)
 
 std::int32_t list::get_row_index_at(const point& local)
 {
+    settle_rows();
     if (children_.empty())
         return -1;
     item* under = get_item_at(local, row_query);
@@ -146,6 +150,7 @@ std::int32_t list::axis_scroll() const
 
 void list::get_insert_index_at(const point& local, std::int32_t& index, bool& after) const
 {
+    settle_rows();
     index = -1;
     after = false;
     if (children_.empty())
@@ -201,6 +206,7 @@ void list::get_insert_index_at(const point& local, std::int32_t& index, bool& af
 
 bool list::can_drop_onto(std::int32_t index) const
 {
+    settle_rows();
     const list_item* target = get_list_item_at_index(index);
     if (!target)
         return false;
@@ -212,6 +218,7 @@ bool list::can_drop_onto(std::int32_t index) const
 
 bool list::can_drop_between(std::int32_t index) const
 {
+    settle_rows();
     const list_item* target = get_list_item_at_index(index);
     if (!target)
         return true;
@@ -223,6 +230,7 @@ bool list::can_drop_between(std::int32_t index) const
 
 void list::drop(const drag_data& payload, const point& local)
 {
+    settle_rows();
     if (is_internal_drag(payload)) {
         if (children_.empty())
             return;
@@ -279,6 +287,7 @@ void list::drop(const drag_data& payload, const point& local)
 
 void list::move_items(std::int32_t target, bool after, bool as_child)
 {
+    settle_rows();
     list_item* t = get_list_item_at_index(target);
     if (!t)
         return;
@@ -373,6 +382,7 @@ void list::auto_scroll()
 
 bool list::get_drop_indicator_position(point& out) const
 {
+    settle_rows();
     out = {0, 0};
     std::int32_t i = -1;
     bool after = false;
@@ -394,7 +404,9 @@ bool list::get_drop_indicator_position(point& out) const
 
 void list::container_post_draw(const point& origin, float alpha)
 {
+    settle_rows();
     container::container_post_draw(origin, alpha);
+    hide_undrawn_columns();
     if (!drop_highlight_ || !drop_indicator_shown_ || children_.empty())
         return;
     // A resting pointer sends no input: the rest is checked on every frame.

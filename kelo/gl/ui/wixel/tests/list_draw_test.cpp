@@ -1,6 +1,7 @@
 // A list in real frames: what it does on a frame without input.
 #include "kelo/gl/ui/wixel/list.h"
 
+#include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/list_support.h"
@@ -57,6 +58,51 @@ TEST_F(list_draw_test, a_drag_resting_on_a_collapsed_row_opens_it_on_a_frame_wit
     platform_.now_ms += 200;
     render();
     EXPECT_FALSE(l->get_list_item_at_index(0)->is_collapsed()) << "600 ms, with no input since";
+}
+
+TEST_F(list_draw_test, only_the_rows_drawn_hold_their_column_labels)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    list* l = add_list({});
+    l->set_column_layout(40, 30);
+    l->set_max_size(300, 100);
+    for (std::int32_t k = 0; k < 50; ++k) {
+        auto* entry = new list_item("row " + std::to_string(k), k);
+        entry->set_column_texts({"x", "y", "z"});
+        l->insert_item(entry);
+    }
+    const auto row = [l](std::int32_t r) { return static_cast<const container*>(l->get_children()[static_cast<std::size_t>(r)]); };
+    const auto has_labels = [&](std::int32_t r) { return row(r)->child_count() == 3; };
+    std::vector<extent> sizes;
+    for (std::int32_t r = 0; r < 50; ++r) {
+        EXPECT_FALSE(has_labels(r)) << r;
+        sizes.push_back(row(r)->size());
+    }
+    const rgba green{0.0, 1.0, 0.0, 1.0};
+    l->set_cell(*l->get_list_item_at_index(1), 2, "seen", green);
+
+    render();
+    EXPECT_TRUE(has_labels(0));
+    EXPECT_TRUE(has_labels(1));
+    EXPECT_FALSE(has_labels(20)) << "below the list's visible part";
+    EXPECT_FALSE(has_labels(49));
+    auto* cell = const_cast<container*>(row(1))->get_item(3, item_type::label);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->get_name(), "seen");
+    EXPECT_EQ(cell->get_colors()[0], green);
+    EXPECT_EQ(const_cast<container*>(row(1))->get_item(1, item_type::label)->get_name(), "x");
+    for (std::int32_t r = 0; r < 50; ++r)
+        EXPECT_EQ(row(r)->size(), sizes[static_cast<std::size_t>(r)]) << "row " << r << " keeps its size";
+
+    l->set_vertical_scroll(1.0);
+    render();
+    EXPECT_FALSE(has_labels(0)) << "scrolled out of sight";
+    EXPECT_FALSE(has_labels(1));
+    EXPECT_TRUE(has_labels(49));
+    l->set_cell(*l->get_list_item_at_index(49), 0, "now", green);
+    EXPECT_EQ(const_cast<container*>(row(49))->get_item(1, item_type::label)->get_name(), "now");
+    for (std::int32_t r = 0; r < 50; ++r)
+        EXPECT_EQ(row(r)->size(), sizes[static_cast<std::size_t>(r)]) << "row " << r << " keeps its size";
 }
 
 }  // namespace
