@@ -355,6 +355,25 @@ void show_active_of_sibling_rows(benchmark::State& state)
 }
 BENCHMARK(show_active_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
+// "Toggle" on every tenth row, selected one by one: those rows go grey, each
+// removed and made again in its place among the others.
+void toggle_every_tenth_of_sibling_rows(benchmark::State& state)
+{
+    time_sizes(state, "toggle_tenth", [](sibling_view& v) {
+        v.update();
+        std::vector<std::int32_t> chosen;
+        for (std::int32_t r = 2; r < v.shown->row_count(); r += 10)
+            chosen.push_back(r);
+        v.shown->set_multiple_selection(chosen, chosen.front());
+        quiet_target target;
+        const auto start = std::chrono::steady_clock::now();
+        toggle_selected(v.view.get_data(), v.rows, target);
+        v.update();
+        return seconds_since(start);
+    });
+}
+BENCHMARK(toggle_every_tenth_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

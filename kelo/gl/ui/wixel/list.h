@@ -185,21 +185,25 @@ protected:
     void expand_rested_row(std::uint64_t now);
 
 private:
-    // New rows waiting for the layout lock to open (list_batch_impl.cpp).
+    // Rows changing while the layout is locked (list_batch_impl.cpp).
     struct pending_rows {
-        // By the entry they go under, in the order they came; null: at the
-        // end of the list, at the top level.
+        // New rows by the entry they go under, in the order they came; null:
+        // at the end of the list, at the top level.
         std::unordered_map<const list_item*, std::vector<list_row*>> under;
         std::unordered_set<const list_item*> entries;
         std::size_t count = 0;
+        // Rows removed (marked by index), with their subtrees.
+        std::vector<bool> doomed;
+        std::size_t doomed_count = 0;
+        bool empty() const { return count == 0 && doomed_count == 0; }
     };
 
     // ---- building rows (list_impl.cpp) ----
     // The row around the entry, with the entry's index, level and settings.
     list_row* build_row(list_item* entry, std::int32_t index, std::int32_t level);
     void widen_entry(list_item& entry);
-    // The strip of column labels for the entry's column texts and cells.
-    widget* make_column_strip(const list_item& entry) const;
+    // The strip of column labels, height high, for the entry's column texts and cells.
+    widget* make_column_strip(const list_item& entry, std::int32_t height) const;
     // The strip's size for an entry of this shape, measured once.
     extent column_strip_extent(const list_item& entry);
     // The row will be drawn with its labels: the list takes them back once
@@ -208,6 +212,8 @@ private:
     void hide_undrawn_columns();
     // The entry's index when it is a row of this list, else -1.
     std::int32_t index_of(const list_item* entry) const;
+    // Row index's entry, the waiting rows aside.
+    list_item* entry_at(std::int32_t index) const;
     // Deletes the marked rows with all in them in one pass; the selection,
     // the current row and the anchor follow the rows that stay.
     void erase_rows(const std::vector<bool>& doomed);
@@ -218,6 +224,12 @@ private:
     bool batching() const { return update_locked_; }
     void add_pending(const list_item* parent, list_row* row);
     bool is_pending(const list_item* entry) const { return pending_.entries.count(entry) != 0; }
+    // The entry is a row of the list, placed or waiting, and not removed.
+    bool holds_while_batching(const list_item* entry) const;
+    // Removes the entry's row with its subtree within the batch.
+    void remove_while_batching(const list_item* entry);
+    // Deletes the waiting rows under the entry, with theirs.
+    void drop_pending_under(const list_item* entry);
     // Places the waiting rows: every reader of the rows calls it first. The
     // rows are logically there already; only their placing waits.
     void settle_rows() const;

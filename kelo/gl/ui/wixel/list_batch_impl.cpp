@@ -1,11 +1,13 @@
-// Rows added while the list's layout is locked: they wait in a batch and are
-// placed in one pass, so a pass that adds n rows costs time linear in the
-// rows instead of a walk of the list for every row.
+// Rows added or removed while the list's layout is locked: they wait in a
+// batch and the list is rebuilt in one pass, so a pass that adds or removes n
+// rows costs time linear in the rows instead of a walk of the list for each.
 #include "kelo/gl/ui/wixel/list.h"
 
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/list_row.h"
+#include "kelo/kelo_assert.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kelo::wixel {
@@ -17,9 +19,67 @@ void list::add_pending(const list_item* parent, list_row* row)
     ++pending_.count;
 }
 
+bool list::holds_while_batching(const list_item* entry) const
+{
+    if (!entry)
+        return false;
+    if (is_pending(entry))
+        return true;
+    const std::int32_t i = index_of(entry);
+    return i >= 0 && !(static_cast<std::size_t>(i) < pending_.doomed.size() && pending_.doomed[static_cast<std::size_t>(i)]);
+}
+
+void list::remove_while_batching(const list_item* entry)
+{
+    if (is_pending(entry)) {
+        drop_pending_under(entry);
+        for (auto& [parent, rows] : pending_.under) {
+            const auto found = std::find_if(rows.begin(), rows.end(), [entry](list_row* r) { return r->entry() == entry; });
+            if (found == rows.end())
+                continue;
+            list_row* row = *found;
+            rows.erase(found);
+            pending_.entries.erase(entry);
+            --pending_.count;
+            delete row;
+            return;
+        }
+        return;
+    }
+    if (!holds_while_batching(entry))
+        return;
+    const std::int32_t i = index_of(entry);
+    KELO_ASSERT(entry->get_parent() != 0);
+    if (pending_.doomed.empty())
+        pending_.doomed.assign(children_.size(), false);
+    const std::int32_t end = subtree_end(i);
+    for (std::int32_t r = i; r < end; ++r) {
+        if (pending_.doomed[static_cast<std::size_t>(r)])
+            continue;
+        pending_.doomed[static_cast<std::size_t>(r)] = true;
+        ++pending_.doomed_count;
+        drop_pending_under(entry_at(r));
+    }
+}
+
+void list::drop_pending_under(const list_item* entry)
+{
+    const auto found = pending_.under.find(entry);
+    if (found == pending_.under.end())
+        return;
+    const std::vector<list_row*> rows = std::move(found->second);
+    pending_.under.erase(found);
+    for (list_row* row : rows) {
+        drop_pending_under(row->entry());
+        pending_.entries.erase(row->entry());
+        --pending_.count;
+        delete row;
+    }
+}
+
 void list::settle_rows() const
 {
-    if (pending_.count != 0)
+    if (!pending_.empty())
         const_cast<list*>(this)->place_pending_rows();
 }
 
@@ -27,6 +87,8 @@ void list::place_pending_rows()
 {
     pending_rows waiting = std::move(pending_);
     pending_ = {};
+    if (waiting.doomed_count != 0)
+        erase_rows(waiting.doomed);
     std::vector<item*> order;
     order.reserve(children_.size() + waiting.count);
     std::vector<list_row*> placed;
@@ -80,12 +142,15 @@ void list::place_pending_rows()
     for (list_row* row : placed) {
         row->set_parent(this);
         add_item_id(row);
+        // Removing rows recounted the levels from the rows already placed.
+        max_level_ = std::max(max_level_, row->entry()->get_level());
     }
     update_indices();
 }
 
 void list::drop_pending_rows()
 {
+    // Rows marked as removed are still children: the caller deletes them.
     pending_rows waiting = std::move(pending_);
     pending_ = {};
     for (auto& [parent, rows] : waiting.under)

@@ -78,6 +78,13 @@ std::int32_t list::row_count() const
     return static_cast<std::int32_t>(children_.size());
 }
 
+list_item* list::entry_at(std::int32_t index) const
+{
+    if (index < 0 || index >= static_cast<std::int32_t>(children_.size()))
+        return nullptr;
+    return entry_of(children_[static_cast<std::size_t>(index)]);
+}
+
 std::int32_t list::index_of(const list_item* entry) const
 {
     if (!entry)
@@ -105,8 +112,8 @@ void list::insert_item_at(list_item* entry, std::int32_t index, std::int32_t lev
 {
     if (!entry || index < 0)
         return;
-    const auto waiting = static_cast<std::int64_t>(pending_.count);
-    if (batching() && level == 0 && index >= static_cast<std::int64_t>(children_.size()) + waiting) {
+    const auto rows = static_cast<std::int64_t>(children_.size() - pending_.doomed_count + pending_.count);
+    if (batching() && level == 0 && index >= rows) {
         add_pending(nullptr, build_row(entry, -1, 0));
         return;
     }
@@ -158,6 +165,7 @@ list_row* list::build_row(list_item* entry, std::int32_t index, std::int32_t lev
         row->set_colors(entry->get_colors()[0], entry->get_colors()[1]);
         row->set_automatic_color(false);
         // Room for the column labels, made when the row is drawn.
+        row->set_columns_height(entry->height());
         const extent strip = column_strip_extent(*entry);
         const extent least = row->min_size();
         row->set_min_size(std::max(least.width, column_offset_ + strip.width), std::max(least.height, strip.height));
@@ -194,7 +202,7 @@ void list::unlock_update(bool relayout)
     container::unlock_update(relayout);
 }
 
-widget* list::make_column_strip(const list_item& entry) const
+widget* list::make_column_strip(const list_item& entry, std::int32_t height) const
 {
     const auto& texts = entry.get_column_texts();
     auto* columns = new widget("", invalid_id, true, false, true, point{0, 0});
@@ -203,14 +211,14 @@ widget* list::make_column_strip(const list_item& entry) const
     columns->set_items_layout(1);
     columns->set_items_alignment(2);
     columns->set_scroll_modes(scroll_never, scroll_never);
-    columns->set_size(static_cast<std::int32_t>(texts.size()) * column_width_, entry.height());
+    columns->set_size(static_cast<std::int32_t>(texts.size()) * column_width_, height);
     columns->set_position(column_offset_, 0);
     for (std::size_t k = 0; k < texts.size(); ++k) {
         label cell(texts[k], static_cast<std::int32_t>(k) + 1);
         cell.set_label(texts[k]);
         cell.set_colors(entry.get_column_color(k, 0), entry.get_column_color(k, 1));
         cell.set_automatic_color(false);
-        cell.set_size(column_width_, entry.height());
+        cell.set_size(column_width_, height);
         cell.set_label_icon(entry.get_column_skin_type());
         columns->insert_item(cell);
     }
@@ -225,7 +233,7 @@ extent list::column_strip_extent(const list_item& entry)
     const auto known = strip_extents_.find(key);
     if (known != strip_extents_.end())
         return known->second;
-    const std::unique_ptr<widget> strip(make_column_strip(entry));
+    const std::unique_ptr<widget> strip(make_column_strip(entry, entry.height()));
     return strip_extents_[key] = strip->size();
 }
 
@@ -294,6 +302,10 @@ void list::remove_item(list_item* entry)
 {
     if (!entry)
         return;
+    if (batching()) {
+        remove_while_batching(entry);
+        return;
+    }
     settle_rows();
     const std::int32_t i = index_of(entry);
     if (i < 0)
@@ -313,6 +325,11 @@ void list::remove_items(const std::vector<list_item*>& entries)
 {
     if (entries.empty())
         return;
+    if (batching()) {
+        for (const list_item* e : entries)
+            remove_while_batching(e);
+        return;
+    }
     settle_rows();
     std::vector<bool> doomed(children_.size(), false);
     bool any = false;
@@ -400,9 +417,7 @@ std::vector<list_item*> list::get_list_items() const
 list_item* list::get_list_item_at_index(std::int32_t index) const
 {
     settle_rows();
-    if (index < 0 || index >= static_cast<std::int32_t>(children_.size()))
-        return nullptr;
-    return entry_of(children_[static_cast<std::size_t>(index)]);
+    return entry_at(index);
 }
 
 list_item* list::get_item_by_custom_id(std::int32_t custom_id) const
@@ -542,14 +557,14 @@ void list::deselect_all()
 
 std::int32_t list::subtree_end(std::int32_t index) const
 {
-    const list_item* root = get_list_item_at_index(index);
+    const list_item* root = entry_at(index);
     if (!root)
         return index + 1;
     const std::int32_t level = root->get_level();
     const auto count = static_cast<std::int32_t>(children_.size());
     std::int32_t r = index + 1;
     for (; r < count; ++r) {
-        const list_item* e = get_list_item_at_index(r);
+        const list_item* e = entry_at(r);
         if (!e || e->get_level() <= level)
             break;
     }

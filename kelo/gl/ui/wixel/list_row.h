@@ -35,6 +35,8 @@ public:
     list_item* entry() const;
     sub_list_button* button() const;
 
+    // The strip's labels take the entry's height at the time the row was built.
+    void set_columns_height(std::int32_t height) { columns_height_ = height; }
     bool shows_columns() const { return columns_ != nullptr; }
     // Makes the strip of column labels when the entry has column texts.
     void show_columns();
@@ -50,6 +52,7 @@ private:
     sub_list_button* button_;
     list_item* entry_;
     widget* columns_ = nullptr;
+    std::int32_t columns_height_ = 0;
 };
 
 }  // namespace kelo::wixel

@@ -29,7 +29,7 @@ void list_row::show_columns()
     const list_item* e = entry();
     if (columns_ || !e || e->get_column_texts().empty())
         return;
-    columns_ = owner_.make_column_strip(*e);
+    columns_ = owner_.make_column_strip(*e, columns_height_);
     // The row keeps its size (its minimum holds the strip's room): no layout
     // of the row or the list follows.
     const bool was_locked = update_locked_;

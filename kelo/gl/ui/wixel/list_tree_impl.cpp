@@ -140,7 +140,7 @@ void list::insert_item_under(list_item* parent, list_item* entry)
     if (!entry)
         return;
     if (batching()) {
-        if (parent && (is_pending(parent) || index_of(parent) >= 0))
+        if (holds_while_batching(parent))
             add_pending(parent, build_row(entry, -1, parent->get_level() + 1));
         else
             add_pending(nullptr, build_row(entry, -1, 0));

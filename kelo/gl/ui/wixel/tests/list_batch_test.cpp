@@ -1,5 +1,6 @@
-// Rows added while the list's layout is locked wait and are placed in one
-// pass: the list must end exactly as if each had been placed at once.
+// Rows added or removed while the list's layout is locked wait and the list
+// is rebuilt in one pass: it must end exactly as if each change had been
+// made at once.
 #include "kelo/gl/ui/wixel/list.h"
 
 #include "kelo/gl/ui/wixel/list_item.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,12 +34,12 @@ protected:
         return l;
     }
 
-    // One step of a filling pass: a row at the end, under a row of the list
-    // (one already there or one added in this pass), under an entry the list
-    // does not hold, or at the end with a level.
+    // One step of a pass: a row at the end, under a row of the list (one
+    // there before or one added in this pass), under an entry the list does
+    // not hold, at the end with a level, or a row removed.
     struct step {
         int kind;
-        std::size_t parent;  // among the entries known so far
+        std::size_t which;  // among the entries the lists hold
         std::int32_t level;
     };
 
@@ -45,53 +48,66 @@ protected:
         std::mt19937 random(seed);
         std::vector<step> steps;
         for (int k = 0; k < count; ++k) {
-            const int kind = static_cast<int>(random() % 10);
-            steps.push_back({kind < 1 ? 0 : kind < 8 ? 1 : kind < 9 ? 2 : 3, random(),
-                             static_cast<std::int32_t>(random() % 4)});
+            const auto roll = random() % 20;
+            const int kind = roll < 2 ? 0 : roll < 13 ? 1 : roll < 15 ? 2 : roll < 16 ? 3 : 4;
+            steps.push_back({kind, random(), static_cast<std::int32_t>(random() % 4)});
         }
         return steps;
     }
 
-    static void apply(list& l, const std::vector<step>& steps, bool locked)
+    // The same steps on a list that places each row at once and on one
+    // whose layout is locked throughout; entries are matched by custom id.
+    static void apply(list& at_once, list& batched, const std::vector<step>& steps)
     {
-        std::vector<list_item*> known = l.get_list_items();
+        std::map<std::int32_t, std::pair<list_item*, list_item*>> held;
+        for (list_item* e : at_once.get_list_items())
+            held[e->get_custom_id()].first = e;
+        for (list_item* e : batched.get_list_items())
+            held[e->get_custom_id()].second = e;
         list_item stranger("stranger", 99);
-        if (locked)
-            l.lock_update();
-        int n = 0;
+        batched.lock_update();
+        std::int32_t next_id = 100;
         for (const step& s : steps) {
-            const int k = n++;
-            auto* entry = new list_item("n" + std::to_string(k) + "_", k + 100);
-            switch (s.kind) {
-            case 0:
-                l.insert_item(entry);
-                break;
-            case 1:
-                l.insert_item_under(known[s.parent % known.size()], entry);
-                break;
-            case 2:
-                l.insert_item_under(&stranger, entry);
-                break;
-            default:
-                l.insert_item_at(entry, l.row_count(), s.level);
-                break;
+            auto chosen = held.begin();
+            std::advance(chosen, static_cast<std::ptrdiff_t>(s.which % held.size()));
+            if (s.kind == 4) {
+                at_once.remove_item(chosen->second.first);
+                batched.remove_item(chosen->second.second);
+                for (auto it = held.begin(); it != held.end();)
+                    it = at_once.get_item_by_custom_id(it->first) ? std::next(it) : held.erase(it);
+                if (held.empty())
+                    break;
+                continue;
             }
-            known.push_back(entry);
+            const std::int32_t id = next_id++;
+            const std::string name = "n" + std::to_string(id) + "_";
+            list_item* rows[2] = {new list_item(name, id), new list_item(name, id)};
+            list* lists[2] = {&at_once, &batched};
+            for (int k = 0; k < 2; ++k) {
+                list_item* parent = k == 0 ? chosen->second.first : chosen->second.second;
+                if (s.kind == 0)
+                    lists[k]->insert_item(rows[k]);
+                else if (s.kind == 1)
+                    lists[k]->insert_item_under(parent, rows[k]);
+                else if (s.kind == 2)
+                    lists[k]->insert_item_under(&stranger, rows[k]);
+                else
+                    lists[k]->insert_item_at(rows[k], lists[k]->row_count(), s.level);
+            }
+            held[id] = {rows[0], rows[1]};
         }
-        if (locked)
-            l.unlock_update(true);
+        batched.unlock_update(true);
     }
 };
 
-TEST_F(list_batch_test, rows_added_under_a_lock_land_where_they_would_without_it)
+TEST_F(list_batch_test, rows_added_and_removed_under_a_lock_end_as_without_it)
 {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
-        const std::vector<step> steps = random_steps(seed, 60);
+        const std::vector<step> steps = random_steps(seed, 80);
         auto at_once = make();
         auto batched = make();
-        apply(*at_once, steps, false);
-        apply(*batched, steps, true);
+        apply(*at_once, *batched, steps);
         expect_list_invariants(*batched, "batched");
         EXPECT_EQ(names(*batched), names(*at_once));
         EXPECT_EQ(batched->get_selection(), at_once->get_selection());
