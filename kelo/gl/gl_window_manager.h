@@ -23,8 +23,8 @@ public:
     // exception leaves it. Returns the message's result.
     std::int64_t window_event_callback(window_handle window, std::uint32_t message, std::uint64_t wparam,
                                        std::uint64_t lparam);
-    // The same for a message record; its modifier state becomes the one the
-    // procedure sees.
+    // The same for a message record; its modifier state and pointer become
+    // the ones the procedure sees.
     std::int64_t dispatch(const window_message& message);
 
     // The window list, in creation order.
@@ -45,6 +45,8 @@ public:
     // The modifier keys as they were at the message being handled.
     const message_modifiers& get_message_modifiers() const { return message_modifiers_; }
     void set_message_modifiers(const message_modifiers& modifiers) { message_modifiers_ = modifiers; }
+    // The pointer on the desktop as it was at the message being handled.
+    const message_point& get_message_pointer() const { return message_pointer_; }
 
 private:
     friend class singleton<gl_window_manager>;
@@ -55,6 +57,7 @@ private:
     window_input* input_ = nullptr;
     bool key_blocking_ = false;
     message_modifiers message_modifiers_;
+    message_point message_pointer_;
 };
 
 // What happens to a message no window handled: nothing on this platform.

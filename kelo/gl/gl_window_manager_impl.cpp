@@ -37,6 +37,7 @@ std::int64_t gl_window_manager::window_event_callback(window_handle window, std:
 std::int64_t gl_window_manager::dispatch(const window_message& message)
 {
     message_modifiers_ = message.modifiers;
+    message_pointer_ = message.pointer;
     return window_event_callback(message.window, message.message, message.wparam, message.lparam);
 }
 

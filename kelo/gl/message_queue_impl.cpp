@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace kelo::gl {
 
@@ -15,13 +16,25 @@ namespace {
 // threads are looked at again.
 constexpr int wait_slice_ms = 10;
 
+// A move that may stand in for the one before it: nothing changed between
+// them but the pointer's place.
+bool replaces(const window_message& earlier, const window_message& later)
+{
+    return later.message == wm_mousemove && earlier.message == wm_mousemove && earlier.window == later.window &&
+           earlier.wparam == later.wparam && earlier.modifiers.ctrl == later.modifiers.ctrl &&
+           earlier.modifiers.alt == later.modifiers.alt && earlier.modifiers.shift == later.modifiers.shift;
+}
+
 }  // namespace
 
 void message_queue::post(const window_message& message)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        messages_.push_back(message);
+        if (!messages_.empty() && replaces(messages_.back(), message))
+            messages_.back() = message;
+        else
+            messages_.push_back(message);
     }
     posted_.notify_all();
 }
@@ -36,9 +49,23 @@ void message_queue::post_quit(int exit_code)
 
 bool message_queue::peek()
 {
-    platform::pump_events(0);
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !messages_.empty();
+    if (size() > 0)
+        return true;
+    if (std::exchange(intake_pending_, false))
+        return false;
+    pump(0);
+    intake_pending_ = size() > 0;
+    return intake_pending_;
+}
+
+bool message_queue::pump(int wait_ms)
+{
+    return pump_ ? pump_(wait_ms) : platform::pump_events(wait_ms);
+}
+
+void message_queue::set_event_pump(event_pump pump)
+{
+    pump_ = std::move(pump);
 }
 
 bool message_queue::take(window_message& message)
@@ -56,7 +83,7 @@ bool message_queue::get(window_message& message)
     for (;;) {
         if (take(message))
             return message.message != wm_quit;
-        if (!platform::pump_events(wait_slice_ms)) {
+        if (!pump(wait_slice_ms)) {
             std::unique_lock<std::mutex> lock(mutex_);
             posted_.wait_for(lock, std::chrono::milliseconds(wait_slice_ms), [this] { return !messages_.empty(); });
         }
@@ -74,7 +101,7 @@ bool message_queue::get(window_message& message, int timeout_ms)
         if (left.count() <= 0)
             return false;
         const int slice = static_cast<int>(std::min<std::int64_t>(left.count(), wait_slice_ms));
-        if (!platform::pump_events(slice)) {
+        if (!pump(slice)) {
             std::unique_lock<std::mutex> lock(mutex_);
             posted_.wait_for(lock, std::chrono::milliseconds(slice), [this] { return !messages_.empty(); });
         }

@@ -15,6 +15,16 @@ struct message_modifiers {
     bool shift = false;
 };
 
+// Where the pointer was on the desktop when a message was produced. A mouse
+// message's own point is in its window as the window stood then: once the
+// window has moved, only this point still measures the pointer's travel.
+struct message_point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const message_point&, const message_point&) = default;
+};
+
 // One window message in the Win32 numbering (kelo/system/win32_messages.h).
 struct window_message {
     window_handle window = 0;
@@ -22,6 +32,7 @@ struct window_message {
     std::uint64_t wparam = 0;
     std::uint64_t lparam = 0;
     message_modifiers modifiers;
+    message_point pointer;
 };
 
 }  // namespace kelo::gl

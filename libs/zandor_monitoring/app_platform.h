@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelo {
 
@@ -14,6 +15,14 @@ struct window_rect {
     int height = 0;
 
     friend bool operator==(const window_rect&, const window_rect&) = default;
+};
+
+// A point on the desktop.
+struct desktop_point {
+    int x = 0;
+    int y = 0;
+
+    friend bool operator==(const desktop_point&, const desktop_point&) = default;
 };
 
 class app_window {
@@ -47,6 +56,13 @@ public:
     virtual void post_quit(int exit_code) = 0;
     // After a frame is drawn: deletes the GL textures released meanwhile.
     virtual void end_frame() = 0;
+    // Where the pointer was on the desktop when the window message being
+    // handled was made. Mouse records give points in the window as it stood
+    // then; the window may have moved since.
+    virtual desktop_point pointer_at_message() const = 0;
+    // The screens of the desktop, in desktop pixels: each display, or each
+    // part of a display made of monitors side by side.
+    virtual std::vector<window_rect> get_screens() = 0;
 };
 
 }  // namespace kelo

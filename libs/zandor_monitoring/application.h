@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelo::wixel {
 class container;
@@ -54,7 +55,8 @@ public:
     // False, with the reason in error, when the window cannot be opened.
     bool start(std::string& error);
     // One frame: the view's update, the window following the top widget's
-    // size, drawing, and the textures released during the frame.
+    // size, the interface's screen list following the screens and the
+    // window's place, drawing, and the textures released during the frame.
     void tick();
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);
@@ -82,6 +84,9 @@ private:
     wixel::container* top_widget() const;
     // Ctrl+Alt+Shift+Q: quits without asking.
     void add_quit_shortcut();
+    // Hands the interface the desktop's screens in window pixels when they
+    // or the window's place changed.
+    void update_screens();
 
     app_platform& platform_;
     std::string name_;
@@ -90,10 +95,10 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
-    // The point in the window of the last drag record: a record repeating it
-    // brings no new pointer position, only one measured before the window moved.
-    int drag_local_x_ = 0;
-    int drag_local_y_ = 0;
+    // What the interface's screen list was made from.
+    std::vector<window_rect> screens_;
+    window_rect screens_window_;
+    bool screens_set_ = false;
 };
 
 }  // namespace kelo

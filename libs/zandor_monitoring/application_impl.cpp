@@ -13,6 +13,7 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 #include "libs/zandor_monitoring/program_icon.h"
+#include "libs/zandor_monitoring/screen_list.h"
 
 #include <cstdio>
 
@@ -85,6 +86,7 @@ bool application::start(std::string& error)
     ui->set_visual_color_1({0.9333, 0.1529, 0.1568, 1.0});
     ui->set_visual_color_2({1.0, 0.4156, 0.2235, 1.0});
     add_quit_shortcut();
+    update_screens();
     return true;
 }
 
@@ -103,6 +105,7 @@ void application::tick()
             window_->set_rect(rect);
         }
     }
+    update_screens();
     if (window_) {
         window_->render();
         platform_.end_frame();
@@ -156,32 +159,47 @@ void application::wixel_mouse_event(wixel::mouse_data& mouse)
     if (top == nullptr || !window_)
         return;
 
-    // The pointer on the desktop as it was at this record: the live pointer
-    // may already be at the end of a drag whose records wait in the queue.
-    const window_rect rect = window_->get_rect();
-    const int desktop_x = rect.x + mouse.x;
-    const int desktop_y = rect.y + mouse.y;
+    // The record's point is in the window as it stood when the record was
+    // made; records that waited behind a move would misplace the window.
+    // The pointer's desktop point at that moment is the measure.
+    const desktop_point pointer = platform_.pointer_at_message();
+    const int bar_height = top->bar_size().height;
     switch (mouse.action) {
     case mouse_press:
         drag_.end();
-        if (window_drag::starts_drag(mouse.button, mouse.y, top->bar_size().height))
-            drag_.begin(desktop_x, desktop_y, rect);
-        drag_local_x_ = mouse.x;
-        drag_local_y_ = mouse.y;
+        if (window_drag::starts_drag(mouse.button, mouse.y, bar_height))
+            drag_.begin(pointer, window_->get_rect());
         return;
     case mouse_release:
         drag_.end();
         return;
-    case mouse_drag:
-        if (!drag_.is_active() || (mouse.x == drag_local_x_ && mouse.y == drag_local_y_))
+    case mouse_drag: {
+        if (!drag_.is_active())
             return;
-        drag_local_x_ = mouse.x;
-        drag_local_y_ = mouse.y;
-        window_->set_rect(drag_.moved_to(desktop_x, desktop_y));
+        const window_rect to = window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height,
+                                                               platform_.get_screens());
+        if (to != window_->get_rect())
+            window_->set_rect(to);
         return;
+    }
     default:
         return;
     }
+}
+
+void application::update_screens()
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui == nullptr || !window_)
+        return;
+    std::vector<window_rect> screens = platform_.get_screens();
+    const window_rect rect = window_->get_rect();
+    if (screens_set_ && screens == screens_ && rect.x == screens_window_.x && rect.y == screens_window_.y)
+        return;
+    ui->set_screens(window_screens(screens, rect));
+    screens_ = std::move(screens);
+    screens_window_ = rect;
+    screens_set_ = true;
 }
 
 wixel::container* application::top_widget() const

@@ -2,26 +2,38 @@
 
 #include "libs/zandor_monitoring/app_platform.h"
 
+#include <vector>
+
 namespace kelo {
 
-// Moving the borderless window by its title bar: the pointer's travel since
-// the press moves the window rectangle saved at the press.
+// Moving the borderless window by its title bar: the pointer's travel on the
+// desktop since the press moves the window rectangle saved at the press.
 class window_drag {
 public:
+    // How much of the title bar's width stays on a screen, so that some of
+    // it besides its buttons can still be taken.
+    static constexpr int reachable_bar_width = 64;
+
     // A press at height y inside the top widget starts a drag when it is the
     // left button (0) and lies above the title bar's lower edge.
     static bool starts_drag(int button, int y, int bar_height) { return button == 0 && y < bar_height; }
 
-    void begin(int cursor_x, int cursor_y, const window_rect& rect);
+    // The window placed nearest to rect with its title bar (bar_height high)
+    // reachable: its whole height and at least reachable_bar_width of its
+    // width (all of a narrower bar) on one of the screens. Unchanged when no
+    // screen is known.
+    static window_rect keep_bar_reachable(const window_rect& rect, int bar_height,
+                                          const std::vector<window_rect>& screens);
+
+    void begin(const desktop_point& pointer, const window_rect& rect);
     void end() { active_ = false; }
     bool is_active() const { return active_; }
-    // Where the window goes for the pointer at (cursor_x, cursor_y); its size stays.
-    window_rect moved_to(int cursor_x, int cursor_y) const;
+    // Where the window goes for the pointer there; its size stays.
+    window_rect moved_to(const desktop_point& pointer) const;
 
 private:
     bool active_ = false;
-    int start_x_ = 0;
-    int start_y_ = 0;
+    desktop_point start_;
     window_rect start_rect_;
 };
 

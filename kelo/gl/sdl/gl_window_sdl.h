@@ -29,6 +29,7 @@ public:
     // Raises the window and asks for the input focus; no input is faked.
     bool set_foreground() override;
     void set_window_rect(int x, int y, int width, int height, std::uint32_t flags) override;
+    // The geometry last set, or the place the window was moved to from outside.
     void get_window_rect(int& x, int& y, int& width, int& height) const override;
     void set_window_fullscreen() override;
     void set_keyboard_focus() override;

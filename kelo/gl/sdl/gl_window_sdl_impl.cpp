@@ -208,6 +208,14 @@ bool gl_window_sdl::is_iconic() const
 
 bool gl_window_sdl::window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
 {
+    if (message == wm_move) {
+        // Moved by someone else (a window manager, another program), or
+        // ours arriving: SDL's record is the latest either way, fresher than
+        // the message, which may have waited behind moves made since.
+        if (window_ != nullptr)
+            SDL_GetWindowPosition(window_, &x_, &y_);
+        return true;
+    }
     return base_window_event(message, wparam, lparam);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/window_message.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kelo::gl::sdl {
@@ -17,7 +19,9 @@ namespace kelo::gl::sdl {
 // every second press in a row into a double click, the wheel into a wheel
 // message at desktop coordinates, and window events into focus, size, move,
 // close and quit messages. It keeps the modifier and button state the events
-// carry, so every message knows the keyboard as it was.
+// carry, so every message knows the keyboard as it was, and where the pointer
+// was on the desktop: from the window system's own event where SDL passes it
+// on, else from the window's position as SDL knows it now.
 class sdl_event_translator {
 public:
     // Fills in a window's desktop position or client size; false when unknown.
@@ -36,6 +40,10 @@ private:
     void translate_button(const SDL_MouseButtonEvent& button, std::vector<window_message>& out);
     void translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out);
     void translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out);
+    // The pointer's desktop point for a mouse event at (x, y) in its window,
+    // from the window system's event just before it when that one matches.
+    void locate_pointer(const std::optional<system_pointer_event>& system, system_pointer_event::kind what,
+                        std::uint32_t window_id, int x, int y);
 
     window_message make(std::uint32_t window_id, std::uint32_t message, std::uint64_t wparam,
                         std::uint64_t lparam) const;
@@ -46,6 +54,9 @@ private:
     geometry_lookup size_;
     std::uint16_t key_modifiers_ = 0;  // SDL's modifier bits as of the last key event
     std::uint32_t buttons_ = 0;        // mk_* flags of the held buttons
+    message_point pointer_;            // on the desktop, as of the last mouse event
+    // The window system's pointer event that came last, for the SDL event made of it.
+    std::optional<system_pointer_event> system_pointer_;
 };
 
 }  // namespace kelo::gl::sdl

@@ -6,6 +6,7 @@
 #include "kelo/text_encoding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kelo::gl::sdl {
 
@@ -96,6 +97,7 @@ window_message sdl_event_translator::make(std::uint32_t window_id, std::uint32_t
     result.wparam = wparam;
     result.lparam = lparam;
     result.modifiers = get_modifiers();
+    result.pointer = pointer_;
     return result;
 }
 
@@ -109,9 +111,32 @@ std::uint64_t sdl_event_translator::mouse_key_flags() const
     return flags;
 }
 
+void sdl_event_translator::locate_pointer(const std::optional<system_pointer_event>& system,
+                                          system_pointer_event::kind what, std::uint32_t window_id, int x, int y)
+{
+    // A motion is known by its point; SDL gives a button the point of the
+    // last motion, so the button's own event is taken as it is.
+    if (system && system->what == what &&
+        (what == system_pointer_event::kind::button || (system->x == x && system->y == y))) {
+        pointer_ = {system->desktop_x, system->desktop_y};
+        return;
+    }
+    int window_x = 0;
+    int window_y = 0;
+    if (!position_ || !position_(window_id, window_x, window_y))
+        window_x = window_y = 0;
+    pointer_ = {window_x + x, window_y + y};
+}
+
 void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_message>& out)
 {
+    // A window-system event belongs to the SDL event right after it, or to none.
+    const std::optional<system_pointer_event> system = std::exchange(system_pointer_, std::nullopt);
     switch (event.type) {
+    case SDL_SYSWMEVENT:
+        if (system_pointer_event read; event.syswm.msg != nullptr && read_system_pointer_event(*event.syswm.msg, read))
+            system_pointer_ = read;
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         translate_key(event.key, out);
@@ -120,15 +145,21 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
         translate_text(event.text, out);
         break;
     case SDL_MOUSEMOTION:
+        locate_pointer(system, system_pointer_event::kind::motion, event.motion.windowID, event.motion.x,
+                       event.motion.y);
         buttons_ = button_flags_of_state(event.motion.state);
         out.push_back(make(event.motion.windowID, wm_mousemove, mouse_key_flags(),
                            make_lparam(event.motion.x, event.motion.y)));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        locate_pointer(system, system_pointer_event::kind::button, event.button.windowID, event.button.x,
+                       event.button.y);
         translate_button(event.button, out);
         break;
     case SDL_MOUSEWHEEL:
+        locate_pointer(system, system_pointer_event::kind::button, event.wheel.windowID, event.wheel.mouseX,
+                       event.wheel.mouseY);
         translate_wheel(event.wheel, out);
         break;
     case SDL_WINDOWEVENT:
@@ -229,14 +260,8 @@ void sdl_event_translator::translate_wheel(const SDL_MouseWheelEvent& wheel, std
         return;
 
     // Wheel messages carry desktop coordinates.
-    int x = wheel.mouseX;
-    int y = wheel.mouseY;
-    int window_x = 0;
-    int window_y = 0;
-    if (position_ && position_(wheel.windowID, window_x, window_y)) {
-        x += window_x;
-        y += window_y;
-    }
+    const int x = pointer_.x;
+    const int y = pointer_.y;
     const auto flags = static_cast<std::uint32_t>(mouse_key_flags());
     if (vertical != 0)
         out.push_back(make(wheel.windowID, wm_mousewheel,

@@ -1,5 +1,7 @@
 #include "kelo/gl/sdl/sdl_video.h"
 
+#include "kelo/gl/sdl/sdl_system_pointer.h"
+
 #include "kelo/log_stream.h"
 #include "kelo/system/sdl/sdl_video.h"
 
@@ -31,6 +33,9 @@ bool init_video()
     // shutting SDL video down under live windows and contexts is never safe.
     if (!kelo::sdl::acquire_video())
         return false;
+    // Mouse messages carry the pointer's desktop point, which only the
+    // window system's own events give.
+    enable_system_pointer_events();
     video_running = true;
     return true;
 }

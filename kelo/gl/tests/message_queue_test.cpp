@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,59 @@ TEST_F(message_queue_test, messages_come_out_in_posting_order_and_quit_ends_the_
     EXPECT_FALSE(queue().peek());
 }
 
+TEST_F(message_queue_test, a_move_right_behind_a_move_replaces_it_and_never_passes_another_message)
+{
+    const auto move = [](int x, std::uint64_t buttons = 0, gl::window_handle window = 3) {
+        window_message m = message(wm_mousemove, buttons);
+        m.window = window;
+        m.lparam = make_lparam(x, 0);
+        return m;
+    };
+    window_message with_shift = move(8);
+    with_shift.modifiers.shift = true;
+    for (const window_message& m :
+         {move(1), move(2), message(wm_lbuttondown, mk_lbutton), move(3, mk_lbutton), move(4, mk_lbutton),
+          message(wm_lbuttonup), message(wm_keydown, 'A'), move(5), with_shift, move(6, 0, 4), move(7, 0, 4)})
+        queue().post(m);
+
+    std::vector<std::string> got;
+    window_message next;
+    while (queue().size() > 0 && queue().get(next))
+        got.push_back(std::to_string(next.message) + " " + std::to_string(signed_low_word(next.lparam)) + " w" +
+                      std::to_string(next.window));
+    const auto line = [](std::uint32_t kind, int x, int window = 3) {
+        return std::to_string(kind) + " " + std::to_string(x) + " w" + std::to_string(window);
+    };
+    EXPECT_EQ(got, (std::vector<std::string>{line(wm_mousemove, 2), line(wm_lbuttondown, 0), line(wm_mousemove, 4),
+                                             line(wm_lbuttonup, 0), line(wm_keydown, 0), line(wm_mousemove, 5),
+                                             line(wm_mousemove, 8), line(wm_mousemove, 7, 4)}));
+}
+
+TEST_F(message_queue_test, platform_events_are_taken_in_once_the_queue_is_empty_and_a_frame_passed)
+{
+    // A platform whose every look finds a new move, as a fast mouse gives.
+    int looks = 0;
+    queue().set_event_pump([&](int) {
+        ++looks;
+        window_message m = message(wm_mousemove);
+        m.lparam = make_lparam(looks, 0);
+        queue().post(m);
+        return true;
+    });
+    std::vector<std::string> passes;
+    window_message next;
+    for (int pass = 0; pass < 6; ++pass) {
+        if (!queue().peek()) {
+            passes.push_back("frame");
+            continue;
+        }
+        ASSERT_TRUE(queue().get(next));
+        passes.push_back("move " + std::to_string(signed_low_word(next.lparam)));
+    }
+    EXPECT_EQ(passes, (std::vector<std::string>{"move 1", "frame", "move 2", "frame", "move 3", "frame"}));
+    EXPECT_EQ(looks, 3);
+}
+
 TEST_F(message_queue_test, a_message_posted_from_another_thread_wakes_a_waiting_get)
 {
     std::thread poster([this] { queue().post(message(wm_close)); });
@@ -71,15 +126,17 @@ TEST_F(message_queue_test, get_with_a_timeout_gives_up_when_nothing_comes)
     EXPECT_EQ(next.message, wm_paint);  // untouched
 }
 
-TEST_F(message_queue_test, dispatch_hands_the_message_and_its_modifiers_to_the_window_procedure)
+TEST_F(message_queue_test, dispatch_hands_the_message_its_modifiers_and_pointer_to_the_window_procedure)
 {
     test::fake_window window(3, 0, 0, 10, 10);
     test::input_recorder input;
     window_message press = message(wm_keydown, 'Q');
     press.modifiers.ctrl = true;
+    press.pointer = {300, -20};
     queue().dispatch(press);
     EXPECT_EQ(input.take(), std::vector<std::string>{"keyboard_event 81 1"});
     EXPECT_TRUE(gl::gl_window_manager::instance()->get_message_modifiers().ctrl);
+    EXPECT_EQ(gl::gl_window_manager::instance()->get_message_pointer(), (gl::message_point{300, -20}));
 }
 
 }  // namespace

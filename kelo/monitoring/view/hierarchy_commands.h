@@ -4,6 +4,7 @@
 #include "kelo/monitoring/view/view_data.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     virtual bool has_list() const = 0;
     // The custom ids (profiler ids) of the selected rows, in row order.
     virtual std::vector<std::uint32_t> get_selected_ids() const = 0;
+    // The custom id of the current row (the one last clicked or moved to),
+    // none without one.
+    virtual std::optional<std::uint32_t> get_current_id() const = 0;
     virtual void request(std::uint32_t flags) = 0;
     // Empties the list (the entries' row states follow: reset_row_states).
     virtual void clear_rows() = 0;
@@ -66,7 +70,8 @@ void show_all(view_data& data, hierarchy_list_port& list);
 // (case does not count); an empty text shows all.
 void search(view_data& data, hierarchy_list_port& list, const std::string& text);
 
-// The plot command: plots the selected row's profiler, or removes its curve
+// The plot command: plots the current row's profiler (of several selected
+// rows, the one the user last chose), or removes its curve
 // when it is plotted already. During playback a new curve covers the whole
 // recording and the shown frame is applied again.
 void toggle_plot(view_data& data, plot_view& plots, hierarchy_list_port& list);

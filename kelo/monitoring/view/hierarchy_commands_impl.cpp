@@ -182,10 +182,10 @@ void search(view_data& data, hierarchy_list_port& list, const std::string& text)
 void toggle_plot(view_data& data, plot_view& plots, hierarchy_list_port& list)
 {
     guard lock(data.lock);
-    const auto ids = list.get_selected_ids();
-    if (ids.empty())
+    const std::optional<std::uint32_t> id = list.get_current_id();
+    if (!id)
         return;
-    const auto node = data.find_node(ids.front());
+    const auto node = data.find_node(*id);
     if (!node)
         return;
     plot_color color = hierarchy_node::no_color;

@@ -31,7 +31,15 @@ struct row_look {
     // A profiler row: nine statistic cells "..." and the empty swatch;
     // hosts and threads have none.
     std::vector<std::string> column_texts;
-    // Minimum and maximum width: (38 - depth) x 10 pixels.
+    // Minimum and maximum width: (38 - depth) x 10 pixels, and never less
+    // than min_width, so a deep row's name stays readable.
+    static constexpr std::int32_t widest_depth = 38;
+    static constexpr std::int32_t width_per_level = 10;
+    static constexpr std::int32_t min_width = 80;
+    // The list indents a row width_per_level pixels a level: rows deeper than
+    // the first one at min_width are indented no further, so their names
+    // end where the others' do, before the cells.
+    static constexpr std::int32_t max_indentation = (widest_depth - min_width / width_per_level - 1) * width_per_level;
     std::int32_t width = 0;
     // Host rows go to the top level, others under their parent's row.
     bool top_level = false;

@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace kelo::monitoring {
@@ -12,8 +13,6 @@ namespace {
 
 constexpr cell_color active_text{1.0, 1.0, 1.0, 1.0};
 constexpr cell_color inactive_text{0.5, 0.5, 0.5, 1.0};
-constexpr std::int32_t widest_depth = 38;
-constexpr std::int32_t width_per_level = 10;
 
 bool is_host(const hierarchy_node& node)
 {
@@ -34,7 +33,8 @@ row_look make_row_look(const hierarchy_node& node)
         look.column_texts.assign(cell_column_count, cell_missing);
         look.column_texts.emplace_back();
     }
-    look.width = (widest_depth - node.get_depth()) * width_per_level;
+    // Deeper rows get no narrower than the minimum, so a name stays readable.
+    look.width = std::max((row_look::widest_depth - node.get_depth()) * row_look::width_per_level, row_look::min_width);
     look.top_level = is_host(node);
     return look;
 }

@@ -54,6 +54,7 @@ public:
     explicit no_list_port(view_core& core) : core_(core) {}
     bool has_list() const override { return false; }
     std::vector<std::uint32_t> get_selected_ids() const override { return {}; }
+    std::optional<std::uint32_t> get_current_id() const override { return std::nullopt; }
     void request(std::uint32_t flags) override { core_.request_hierarchy(flags); }
     void clear_rows() override {}
     void rebuild_rows() override {}
@@ -348,6 +349,10 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return;
+    if (!information_box_.alive.expired() && information_box_.box->visible() && information_box_.text == text) {
+        ui->popup(information_box_.box, false);
+        return;
+    }
     wixel::message_box_button ok;
     ok.text = "OK";
     ok.value = 0;
@@ -355,6 +360,7 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     auto* box = new wixel::message_box("Information Box", text, wixel::invalid_id, {0, 0}, modal, ok, nullptr);
     box->set_fixed(fixed);
     ui->popup(box, true);
+    information_box_ = {box, box->lifetime(), text};
 }
 
 }  // namespace kelo::monitoring

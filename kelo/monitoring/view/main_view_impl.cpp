@@ -163,7 +163,11 @@ void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container
     wixel::item* hierarchy = panel.get_item(base_id_ + id_hierarchy, wixel::item_type::widget);
     if (!hierarchy || !hierarchy->get_parent())
         return;
-    const std::int32_t height = profiling.height() - hierarchy->get_parent()->position().y;
+    // The room below the panel inside the widget, less its bottom margin: a
+    // widget whose height follows its content then keeps the height it has
+    // instead of growing by that margin on every layout.
+    const std::int32_t height =
+        profiling.height() - hierarchy->get_parent()->position().y - profiling.get_edge_margin();
     hierarchy->set_height(height);
     hierarchy->set_min_height(height);
     hierarchy->set_max_height(height);

@@ -233,7 +233,8 @@ wixel::item* main_view::make_hierarchy_list()
     rows->set_items_size(200, 16);
     rows->set_scroll_modes(bar_on, bar_off);
     rows->set_column_layout(list_column_offset, list_column_width);
-    rows->set_indentation(10);
+    rows->set_indentation(row_look::width_per_level);
+    rows->set_max_indentation(row_look::max_indentation);
     if (auto menu = make_row_menu())
         rows->set_items_contextual_menu(std::move(menu));
     return rows;

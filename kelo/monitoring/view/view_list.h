@@ -38,6 +38,7 @@ public:
     // The commands' port.
     bool has_list() const override { return true; }
     std::vector<std::uint32_t> get_selected_ids() const override;
+    std::optional<std::uint32_t> get_current_id() const override;
     void request(std::uint32_t flags) override { core_.request_hierarchy(flags); }
     void clear_rows() override;
     void rebuild_rows() override;

@@ -92,6 +92,13 @@ std::vector<std::uint32_t> view_list::get_selected_ids() const
     return ids;
 }
 
+std::optional<std::uint32_t> view_list::get_current_id() const
+{
+    if (const wixel::list_item* entry = list_.get_selected_item())
+        return static_cast<std::uint32_t>(entry->get_custom_id());
+    return std::nullopt;
+}
+
 void view_list::clear_rows()
 {
     rows_view_.clear_rows(core_.get_data(), *this);

@@ -1,18 +1,47 @@
 #pragma once
 
+#include "kelo/gl/display_manager.h"
 #include "libs/zandor_monitoring/app_platform.h"
+
+#include <atomic>
+#include <functional>
+
+union SDL_Event;
 
 namespace kelo {
 
-// The desktop through SDL: the main window, the global pointer, the
-// desktop's opener, the window message queue and the texture pool.
+// The desktop through SDL: the main window, the pointer of the message
+// being handled, the screens, the desktop's opener, the window message queue
+// and the texture pool.
 class sdl_app_platform : public app_platform {
 public:
+    // Reads the displays as SDL reports them; tests count the readings.
+    using display_reader = std::function<gl::display_modes()>;
+
+    explicit sdl_app_platform(display_reader read_displays = {});
+    ~sdl_app_platform() override;
+    sdl_app_platform(const sdl_app_platform&) = delete;
+    sdl_app_platform& operator=(const sdl_app_platform&) = delete;
+
     std::unique_ptr<app_window> create_window(const std::string& title, const window_rect& rect,
                                               const std::string& skin_folder, std::string& error) override;
     bool open_with_desktop(const std::string& path) override;
     void post_quit(int exit_code) override;
     void end_frame() override;
+    desktop_point pointer_at_message() const override;
+    // Read once, then again only after SDL reported a display change.
+    std::vector<window_rect> get_screens() override;
+
+    // Marks the screens for a new reading at each display change SDL reports.
+    void watch_displays();
+
+private:
+    static int on_event(void* self, SDL_Event* event);
+
+    display_reader read_displays_;
+    std::vector<window_rect> screens_;
+    std::atomic<bool> screens_stale_{true};
+    bool watching_ = false;
 };
 
 }  // namespace kelo

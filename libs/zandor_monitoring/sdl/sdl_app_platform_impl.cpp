@@ -1,8 +1,10 @@
 #include "libs/zandor_monitoring/sdl/sdl_app_platform.h"
 
+#include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/tex_manager.h"
 #include "kelo/system/system_tools.h"
+#include "libs/zandor_monitoring/screen_list.h"
 #include "libs/zandor_monitoring/sdl/main_window.h"
 
 #include <SDL.h>
@@ -20,7 +22,42 @@ bool draws_on_a_screen(const char* driver)
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+gl::display_modes read_sdl_displays()
+{
+    gl::display_modes modes;
+    if (gl::display_manager* displays = gl::display_manager::instance())
+        displays->fill(modes);
+    return modes;
+}
+
 }  // namespace
+
+sdl_app_platform::sdl_app_platform(display_reader read_displays)
+    : read_displays_(read_displays ? std::move(read_displays) : display_reader(read_sdl_displays))
+{
+}
+
+sdl_app_platform::~sdl_app_platform()
+{
+    SDL_DelEventWatch(&sdl_app_platform::on_event, this);
+}
+
+void sdl_app_platform::watch_displays()
+{
+    if (watching_)
+        return;
+    // Called as SDL queues each event, whoever reads the queue. Once SDL
+    // video runs: starting SDL's events forgets watches made before.
+    SDL_AddEventWatch(&sdl_app_platform::on_event, this);
+    watching_ = true;
+}
+
+int sdl_app_platform::on_event(void* self, SDL_Event* event)
+{
+    if (event->type == SDL_DISPLAYEVENT)
+        static_cast<sdl_app_platform*>(self)->screens_stale_ = true;
+    return 0;
+}
 
 std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& title, const window_rect& rect,
                                                             const std::string& skin_folder, std::string& error)
@@ -31,6 +68,7 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
         error = std::string("the window cannot be created (") + SDL_GetError() + ")";
         return nullptr;
     }
+    watch_displays();
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!draws_on_a_screen(driver)) {
         error = std::string("the window cannot be created (no display: the video driver is \"") +
@@ -59,6 +97,22 @@ void sdl_app_platform::end_frame()
 {
     if (gl::tex_manager* pool = gl::tex_manager::instance())
         pool->update();
+}
+
+desktop_point sdl_app_platform::pointer_at_message() const
+{
+    gl::gl_window_manager* manager = gl::gl_window_manager::instance();
+    if (manager == nullptr)
+        return {};
+    const gl::message_point& pointer = manager->get_message_pointer();
+    return {pointer.x, pointer.y};
+}
+
+std::vector<window_rect> sdl_app_platform::get_screens()
+{
+    if (screens_stale_.exchange(false))
+        screens_ = desktop_screens(read_displays_());
+    return screens_;
 }
 
 }  // namespace kelo

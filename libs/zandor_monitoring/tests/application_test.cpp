@@ -7,6 +7,9 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/mouse_data.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
@@ -199,8 +202,10 @@ TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers
 {
     start();
     desktop_.window.rect = {120, 120, 640, 480};
-    // Records carry the pointer in the window, wherever the window is then.
+    // Each record with the pointer on the desktop as it was made, its point
+    // in the window where the window was then.
     const auto mouse = [this](std::int32_t action, int desktop_x, int desktop_y) {
+        desktop_.pointer = {desktop_x, desktop_y};
         const window_rect& at = desktop_.window.rect;
         wixel::mouse_data record(desktop_x - at.x, desktop_y - at.y, 640, 480, 0, action, application::top_widget_id,
                                  "", false, false, false, false);
@@ -211,11 +216,10 @@ TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers
     EXPECT_TRUE(app_->is_dragging());
     mouse(3, 530, 110);
     EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
-    // The same record again, its point measured before the window moved.
-    wixel::mouse_data repeated(530 - 120, 110 - 120, 640, 480, 0, 3, application::top_widget_id, "", false, false,
-                               false, false);
-    app_->wixel_mouse_event(repeated);
-    EXPECT_EQ(desktop_.window.rect, (window_rect{150, 100, 640, 480}));
+    // The same pointer again: the window stays, and is not set again.
+    desktop_.window.moves.clear();
+    mouse(3, 530, 110);
+    EXPECT_TRUE(desktop_.window.moves.empty());
     // The travel counts from the press, not from the last move.
     mouse(3, 490, 140);
     EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
@@ -223,6 +227,86 @@ TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers
     EXPECT_FALSE(app_->is_dragging());
     mouse(3, 0, 140);
     EXPECT_EQ(desktop_.window.rect, (window_rect{110, 130, 640, 480}));
+}
+
+TEST_F(application_test, a_quick_drag_handled_after_the_window_moved_lands_by_the_pointers_travel)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    // A hand faster than the program: the press and ten steps of 20, 15 are
+    // all made while the window is still at 120, 120, and handled one after
+    // the other through the interface, the window moving after each.
+    desktop_.pointer = {130, 128};
+    ui_->mouse_input(10, 8, 0, 0);
+    ASSERT_TRUE(app_->is_dragging());
+    for (int step = 1; step <= 10; ++step) {
+        desktop_.pointer = {130 + 20 * step, 128 + 15 * step};
+        ui_->mouse_input(10 + 20 * step, 8 + 15 * step, -1, -1);
+        EXPECT_EQ(desktop_.window.rect, (window_rect{120 + 20 * step, 120 + 15 * step, 640, 480})) << step;
+    }
+    ui_->mouse_input(210, 158, 0, 1);
+    EXPECT_FALSE(app_->is_dragging());
+    EXPECT_EQ(desktop_.window.rect, (window_rect{320, 270, 640, 480}));
+}
+
+TEST_F(application_test, a_drag_never_takes_the_title_bar_off_the_screens)
+{
+    start();
+    desktop_.screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    struct case_ {
+        const char* what;
+        desktop_point to;  // the pointer, pressed at 130, 128
+        window_rect lands;
+    };
+    const case_ cases[] = {
+        {"inside the first screen", {330, 278}, {320, 270, 640, 480}},
+        {"below the first screen", {130, 1300}, {120, 1060, 640, 480}},
+        {"above the screens", {130, 0}, {120, 0, 640, 480}},
+        {"left, a strip of the bar left", {-1000, 128}, {64 - 640, 120, 640, 480}},
+        {"onto the second screen", {2130, 1100}, {2120, 1004, 640, 480}},
+        {"right of everything", {9000, 128}, {3200 - 64, 120, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        desktop_.window.rect = {120, 120, 640, 480};
+        desktop_.pointer = {130, 128};
+        ui_->mouse_input(10, 8, 0, 0);
+        desktop_.pointer = c.to;
+        ui_->mouse_input(c.to.x - 120, c.to.y - 120, -1, -1);
+        ui_->mouse_input(c.to.x - 120, c.to.y - 120, 0, 1);
+        EXPECT_EQ(desktop_.window.rect, c.lands) << c.what;
+    }
+}
+
+TEST_F(application_test, containers_maximise_onto_the_desktops_screens_as_they_stand_to_the_window)
+{
+    desktop_.screens = {{0, 0, 1920, 1080}, {1920, 0, 2560, 1440}};
+    start();
+    // A window of the view that may be maximised, in front of the top widget.
+    auto* box = new wixel::widget("box", 77, true, true, false, {0, 0});
+    box->set_size(300, 200);
+    box->set_maximizable(true);
+    ui_->insert_container(box);
+    ui_->set_foreground_container(77);
+    box->set_position(200, 200);
+
+    // Its maximise button, left of its close button at the bar's right end:
+    // the largest screen, the second, seen from the window at 120, 120.
+    const int x = 200 + box->bar_size().width - box->get_hotspot_size().width - 8;
+    ui_->mouse_input(x, 205, 0, 0);
+    ui_->mouse_input(x, 205, 0, 1);
+    EXPECT_TRUE(box->is_maximized());
+    EXPECT_EQ(box->position(), (wixel::point{1800, -120}));
+    EXPECT_EQ(box->size(), (wixel::extent{2560, 1440}));
+
+    // The window moved and the displays changed: the next frame tells the
+    // interface, and Ctrl+Alt+Shift+Up maximises onto the screen as it is now.
+    desktop_.window.rect = {300, 200, 1280, 720};
+    desktop_.screens = {{0, 0, 1280, 1024}};
+    app_->tick();
+    wixel_fixture::platform_.keys = {true, true, true};
+    ui_->keyboard_event(vk::up, 1);
+    EXPECT_EQ(box->position(), (wixel::point{-300, -200}));
+    EXPECT_EQ(box->size(), (wixel::extent{1280, 1024}));
 }
 
 TEST_F(application_test, presses_below_the_bar_or_elsewhere_start_no_drag)
@@ -327,16 +411,99 @@ TEST_F(application_test, each_about_box_is_a_pop_up_of_its_own)
     EXPECT_FALSE(app_->get_logo_texture().is_valid());
 }
 
+// The application with the monitoring view the program shows.
+class application_with_view_test : public wixel::test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        wixel_fixture::SetUp();
+        folder_ = std::make_unique<working_folder>(temp_.path());
+        directory_registry::instance()->set_directory(directory_registry::records_key, temp_.path());
+        app_ = std::make_unique<application>(desktop_, make_program_view());
+        std::string error;
+        ASSERT_TRUE(app_->start(error)) << error;
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        folder_.reset();
+        wixel_fixture::TearDown();
+    }
+
+    // An event for the view, then a frame.
+    void send(std::int32_t id, bool value = false, const std::string& text = "")
+    {
+        event e(0, id, 0);
+        e.event_type = wixel::event_kind::activation;
+        e.b_value = value;
+        e.s_value = text;
+        app_->wixel_event(e);
+        app_->tick();
+    }
+
+    temp_folder temp_;
+    std::unique_ptr<working_folder> folder_;
+    fake_platform desktop_;
+    std::unique_ptr<application> app_;
+};
+
+TEST_F(application_with_view_test, opening_and_closing_recordings_keeps_the_window_height)
+{
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    ASSERT_FALSE(pair.empty());
+    app_->tick();
+    const std::int32_t height = desktop_.window.rect.height;
+    constexpr std::int32_t load_by_path = application::view_base_id + 9;
+    constexpr std::int32_t resume_live = application::view_base_id + 7;
+    for (int round = 0; round < 6; ++round) {
+        send(load_by_path, true, pair);
+        EXPECT_EQ(desktop_.window.rect.height, height) << "open " << round;
+        send(resume_live);
+        EXPECT_EQ(desktop_.window.rect.height, height) << "resume " << round;
+    }
+    // The commands did run: the playback bar was switched on and off.
+    auto* playback = ui_->get_item(application::view_base_id + 32, wixel::item_type::widget);
+    ASSERT_NE(playback, nullptr);
+    EXPECT_FALSE(playback->enabled());
+}
+
 TEST(window_drag, moves_by_the_travel_since_the_press_and_keeps_the_size)
 {
     kelo::window_drag drag;
     EXPECT_FALSE(drag.is_active());
-    drag.begin(100, 100, {10, 20, 300, 200});
+    drag.begin({100, 100}, {10, 20, 300, 200});
     EXPECT_TRUE(drag.is_active());
-    EXPECT_EQ(drag.moved_to(100, 100), (window_rect{10, 20, 300, 200}));
-    EXPECT_EQ(drag.moved_to(50, 180), (window_rect{-40, 100, 300, 200}));
+    EXPECT_EQ(drag.moved_to({100, 100}), (window_rect{10, 20, 300, 200}));
+    EXPECT_EQ(drag.moved_to({50, 180}), (window_rect{-40, 100, 300, 200}));
     drag.end();
     EXPECT_FALSE(drag.is_active());
+}
+
+TEST(window_drag, the_title_bar_stays_reachable_on_the_nearest_screen)
+{
+    const std::vector<window_rect> two = {{0, 0, 1920, 1080}, {1920, -200, 1080, 1920}};
+    struct case_ {
+        const char* what;
+        window_rect rect;
+        std::vector<window_rect> screens;
+        window_rect kept;
+    };
+    const case_ cases[] = {
+        {"no screen known", {5000, 5000, 300, 200}, {}, {5000, 5000, 300, 200}},
+        {"on a screen", {100, 100, 300, 200}, two, {100, 100, 300, 200}},
+        {"body below the screen, bar on it", {100, 1060, 300, 200}, two, {100, 1060, 300, 200}},
+        {"bar partly below", {100, 1061, 300, 200}, two, {100, 1060, 300, 200}},
+        {"bar above the top", {100, -5, 300, 200}, two, {100, 0, 300, 200}},
+        {"64 of the bar left on the left", {-236, 10, 300, 200}, two, {-236, 10, 300, 200}},
+        {"less than 64 on the left", {-290, 10, 300, 200}, two, {-236, 10, 300, 200}},
+        {"a narrow window keeps its whole bar", {-10, 10, 40, 200}, two, {0, 10, 40, 200}},
+        {"below the first, beside the taller second", {1900, 1500, 300, 200}, two, {1900, 1500, 300, 200}},
+        {"right of the second", {3100, 500, 300, 200}, two, {3000 - 64, 500, 300, 200}},
+        {"below both", {2500, 5000, 300, 200}, two, {2500, 1700, 300, 200}},
+        {"a screen lower than the bar", {50, 50, 300, 200}, {{0, 0, 800, 10}}, {50, 0, 300, 200}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelo::window_drag::keep_bar_reachable(c.rect, 20, c.screens), c.kept) << c.what;
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ private:
     fake_window_state& state_;
 };
 
-// A desktop with a pointer the test moves; it records quits and openings.
+// A desktop with a pointer and screens the test sets; it records quits and openings.
 class fake_platform : public app_platform {
 public:
     std::unique_ptr<app_window> create_window(const std::string& title, const window_rect& rect,
@@ -67,6 +67,8 @@ public:
     }
     void post_quit(int exit_code) override { quits.push_back(exit_code); }
     void end_frame() override { ++frames_ended; }
+    desktop_point pointer_at_message() const override { return pointer; }
+    std::vector<window_rect> get_screens() override { return screens; }
 
     bool window_opens = true;
     fake_window_state window;
@@ -75,6 +77,8 @@ public:
     std::vector<std::string> opened;
     std::vector<int> quits;
     int frames_ended = 0;
+    desktop_point pointer;
+    std::vector<window_rect> screens;
 };
 
 // What the application asked of its view.

@@ -1,5 +1,6 @@
 #include "libs/zandor_monitoring/frame_loop.h"
 
+#include "kelo/gl/message_queue.h"
 #include "kelo/system/win32_messages.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,62 @@ TEST(frame_loop, the_quit_message_ends_the_loop_without_a_dispatch_or_tick)
     EXPECT_EQ(kelo::run_frame_loop(messages, clock, [&] { log.push_back("tick"); }), 0);
     EXPECT_EQ(log, journal{"sleep 1"});
     EXPECT_EQ(messages.queue.size(), 1u);
+}
+
+// The window messages of the rendering layer's queue, counting the moves handled.
+class counted_queue_source : public kelo::queue_message_source {
+public:
+    void dispatch(const window_message& message) override
+    {
+        if (message.message == kelo::wm_mousemove) {
+            ++moves;
+            last_x = kelo::signed_low_word(message.lparam);
+        }
+        queue_message_source::dispatch(message);
+    }
+
+    int moves = 0;
+    int last_x = -1;
+};
+
+// A clock that moves only when the loop sleeps.
+class sleep_clock : public kelo::frame_clock {
+public:
+    std::int64_t now_ms() override { return now; }
+    void sleep_ms(std::uint32_t ms) override { now += ms; }
+
+    std::int64_t now = 0;
+};
+
+TEST(frame_loop, a_mouse_moving_at_1000_hz_still_leaves_at_least_30_frames_a_second)
+{
+    kelo::gl::message_queue::destroy_instance();
+    kelo::gl::message_queue& queue = *kelo::gl::message_queue::instance();
+    sleep_clock clock;
+    // The mouse reports a move every millisecond; the queue reads them
+    // whenever it takes in platform events. After 3 s the program is asked
+    // to quit, frames or not.
+    int made = 0;
+    queue.set_event_pump([&](int) {
+        for (; made < clock.now && made < 3000; ++made) {
+            window_message move;
+            move.message = kelo::wm_mousemove;
+            move.lparam = kelo::make_lparam(made, 0);
+            queue.post(move);
+        }
+        if (clock.now >= 3000)
+            queue.post_quit(0);
+        return true;
+    });
+    counted_queue_source messages;
+    int ticks = 0;
+    EXPECT_EQ(kelo::run_frame_loop(messages, clock, [&] { ++ticks; }), 0);
+    kelo::gl::message_queue::destroy_instance();
+
+    EXPECT_GE(ticks, 3 * 30);
+    // Every move counted: the pointer's last place was handled.
+    EXPECT_EQ(messages.last_x, 2999);
+    EXPECT_GT(messages.moves, 0);
 }
 
 }  // namespace

@@ -89,6 +89,22 @@ TEST_F(gl_window_sdl_test, set_window_rect_stores_the_geometry_and_moves_as_the_
     EXPECT_EQ(width, 50);  // the stored geometry follows the call
 }
 
+TEST_F(gl_window_sdl_test, a_window_moved_from_outside_reports_its_new_place_once_told)
+{
+    gl_window_sdl window("moved", 10, 20, 320, 200, ws_popup, true);
+    ASSERT_TRUE(window.is_valid());
+    // Another program moves it; SDL hears of it and queues the moved event.
+    SDL_SetWindowPosition(sdl_window(window), 300, 400);
+    gl::window_message moved;
+    moved.window = window.get_handle();
+    moved.message = wm_move;
+    moved.lparam = make_lparam(300, 400);
+    gl::message_queue::instance()->dispatch(moved);
+    int x = 0, y = 0, width = 0, height = 0;
+    window.get_window_rect(x, y, width, height);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{300, 400, 320, 200}));
+}
+
 TEST_F(gl_window_sdl_test, fullscreen_covers_the_first_part_of_the_first_screen)
 {
     gl_window_sdl window("full", 10, 20, 320, 200, ws_popup, false);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_syswm.h>
+
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -112,6 +114,34 @@ SDL_Event window_event(Uint8 kind, int data1 = 0, int data2 = 0)
     event.window.data2 = data2;
     return event;
 }
+
+// The window system's record of a pointer event (X11), as SDL passes it
+// on before the mouse event it makes of it.
+struct system_event {
+    SDL_SysWMmsg message{};
+    SDL_Event event{};
+
+    system_event(int type, int x, int y, int desktop_x, int desktop_y)
+    {
+        SDL_VERSION(&message.version);
+        message.subsystem = SDL_SYSWM_X11;
+        XEvent& x11 = message.msg.x11.event;
+        x11.type = type;
+        if (type == MotionNotify) {
+            x11.xmotion.x = x;
+            x11.xmotion.y = y;
+            x11.xmotion.x_root = desktop_x;
+            x11.xmotion.y_root = desktop_y;
+        } else if (type == ButtonPress || type == ButtonRelease) {
+            x11.xbutton.x = x;
+            x11.xbutton.y = y;
+            x11.xbutton.x_root = desktop_x;
+            x11.xbutton.y_root = desktop_y;
+        }
+        event.syswm.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &message;
+    }
+};
 
 std::string name_of(std::uint32_t message)
 {
@@ -324,6 +354,40 @@ TEST(sdl_event_translator, moves_carry_the_held_buttons)
     EXPECT_EQ(translate(translator, {motion(10, 20, 0), motion(11, 21, SDL_BUTTON_LMASK),
                                      motion(-3, 4, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)}),
               (strings{"mousemove 10,20 mk=0", "mousemove 11,21 mk=1", "mousemove -3,4 mk=18"}));
+}
+
+TEST(sdl_event_translator, messages_carry_where_the_pointer_was_on_the_desktop)
+{
+    // The window system says where each event happened on the desktop; the
+    // window's place as SDL knows it now (100, 50) may be later than that.
+    const system_event motion_there(MotionNotify, 30, 23, 150, 143);
+    const system_event press_there(ButtonPress, 10, 8, 130, 128);
+    const system_event other(ConfigureNotify, 0, 0, 0, 0);
+    struct case_ {
+        const char* what;
+        std::vector<SDL_Event> events;
+        gl::message_point pointer;  // of the last message
+    };
+    const case_ cases[] = {
+        {"a move the window system reported", {motion_there.event, motion(30, 23, SDL_BUTTON_LMASK)}, {150, 143}},
+        {"a press it reported", {press_there.event, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 11, 9)},
+         {130, 128}},
+        {"a move at another point than the reported one", {motion_there.event, motion(31, 23, 0)}, {131, 73}},
+        {"a move with no report", {motion(30, 23, 0)}, {130, 73}},
+        {"a report followed by another event", {motion_there.event, other.event, motion(30, 23, 0)}, {130, 73}},
+        {"a report of a press is none for a move", {press_there.event, motion(10, 8, 0)}, {110, 58}},
+        {"a key after a move keeps the move's point",
+         {motion_there.event, motion(30, 23, 0), key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a)},
+         {150, 143}},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        std::vector<window_message> messages;
+        for (const auto& event : c.events)
+            translator.translate(event, messages);
+        ASSERT_FALSE(messages.empty()) << c.what;
+        EXPECT_EQ(messages.back().pointer, c.pointer) << c.what;
+    }
 }
 
 TEST(sdl_event_translator, the_wheel_turns_in_steps_of_120_at_desktop_coordinates)

@@ -292,6 +292,10 @@ void combo::clear_search()
 
 void combo::on_search_event(event& e)
 {
+    // A field destroyed with the drop-down while it edits still reports its
+    // text: closed, the search is over and stays empty.
+    if (!combo_list_)
+        return;
     if (e.s_value != search_text_) {
         filter_entries(e.s_value);
         search_text_ = e.s_value;
@@ -360,10 +364,13 @@ bool combo::mouse_event(mouse_state& m)
         return false;
     switch (m.state) {
     case mouse_state::pressed:
-        if (!combo_list_)
+        if (!combo_list_) {
             open_drop_down();
-        else
+        } else {
+            // Closed without a choice: the next opening starts a new search.
             close_drop_down();
+            clear_search();
+        }
         highlighted_ = selected_;
         previous_ = selected_;
         return true;

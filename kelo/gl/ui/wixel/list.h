@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -123,6 +124,10 @@ public:
     std::int32_t get_max_level() const { return max_level_; }
     std::int32_t get_indentation() const { return indentation_; }
     void set_indentation(std::int32_t pixels);
+    // Rows deeper than this many pixels of indentation are indented no
+    // further, so very deep rows keep room before the columns.
+    void set_max_indentation(std::int32_t pixels);
+    std::int32_t get_max_indentation() const { return max_indentation_; }
     void set_items_draggable(bool value) { items_draggable_ = value; }
     bool are_items_draggable() const { return items_draggable_; }
     void set_allow_internal_drops(bool value) { allow_internal_drops_ = value; }
@@ -273,6 +278,7 @@ private:
     std::int32_t max_item_width_ = 0;
     std::int32_t max_level_ = 0;
     std::int32_t indentation_ = 20;
+    std::int32_t max_indentation_ = std::numeric_limits<std::int32_t>::max();
     // Rows inserted while the layout was locked wait to be widened.
     bool widths_pending_ = false;
     pending_rows pending_;

@@ -612,6 +612,12 @@ void list::set_indentation(std::int32_t pixels)
     compute_size();
 }
 
+void list::set_max_indentation(std::int32_t pixels)
+{
+    max_indentation_ = pixels;
+    compute_size();
+}
+
 void list::set_column_layout(std::int32_t offset, std::int32_t width)
 {
     column_offset_ = offset;

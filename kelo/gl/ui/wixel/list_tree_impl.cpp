@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/widget.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace kelo::wixel {
@@ -72,7 +73,8 @@ void list::layout_tree()
         if (level <= hiding)
             hiding = open;
         const list_item* next = r + 1 < count ? get_list_item_at_index(r + 1) : nullptr;
-        const std::int32_t indent = level * indentation_;
+        const auto indent = static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{level} * indentation_, max_indentation_));
         if (next && next->get_level() > level) {
             if (level < hiding && e->is_collapsed())
                 hiding = level;

@@ -2,7 +2,7 @@
 
 #include "kelo/gl/gl_vertex.h"
 #include "kelo/gl/gl_vertex_array.h"
-#include "kelo/gl/ui/wixel/menu_button.h"
+#include "kelo/gl/ui/wixel/menu_entry.h"
 
 #include <cstdint>
 #include <string>
@@ -11,10 +11,11 @@ namespace kelo::wixel {
 
 // The on/off entry of a menu. Choosing it posts a value change with its
 // value and the ids of the item the menu serves.
-class menu_toggle : public item {
+class menu_toggle : public menu_entry {
 public:
     static constexpr std::int32_t type_code = 30;
 
+    // Shows the key of the first shortcut registered for its id, when it has one.
     menu_toggle(const std::string& name, std::int32_t id, bool value);
     ~menu_toggle() override;
 
@@ -29,15 +30,9 @@ public:
 
     bool value() const { return value_; }
     void set_value(bool value) { value_ = value; }
-    bool is_highlighted() const { return highlighted_; }
-    void set_highlighted(bool value) { highlighted_ = value; }
-    void set_shortcut(const key_utils::key_combination& key);
 
 protected:
     bool value_ = false;
-    bool highlighted_ = false;
-    std::string shortcut_text_;
-    extent shortcut_size_;
 
 private:
     gl::gl_vertex_array<gl::vertex_c4f_v2f> vertices_;

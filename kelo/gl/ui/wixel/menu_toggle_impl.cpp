@@ -4,19 +4,11 @@
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
-#include <algorithm>
-
 namespace kelo::wixel {
 
 namespace {
 
 constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-
-std::int32_t text_width(const std::string& text, const font_desc& font)
-{
-    wixel_interface* ui = wixel_interface::current();
-    return ui && ui->metrics().has_font(font) ? ui->metrics().text_width(text, font) : 0;
-}
 
 rgba times(const rgba& c, double k)
 {
@@ -31,48 +23,18 @@ rgba with_alpha(rgba c, double a)
 
 }  // namespace
 
-menu_toggle::menu_toggle(const std::string& name, std::int32_t id, bool value) : item(name, id), value_(value)
+menu_toggle::menu_toggle(const std::string& name, std::int32_t id, bool value)
+    : menu_entry(name, id), value_(value)
 {
-    accept_focus_ = false;
+    if (id != invalid_id)
+        show_registered_shortcut();
 }
 
 menu_toggle::~menu_toggle() = default;
 
-void menu_toggle::set_shortcut(const key_utils::key_combination& key)
-{
-    shortcut_text_ = key_utils::to_string(key);
-    shortcut_size_ = measure_label(shortcut_text_);
-    compute_size();
-}
-
 void menu_toggle::compute_size()
 {
-    if (update_locked_)
-        return;
-    update_locked_ = true;
-    displayed_label_ = label_;
-    std::int32_t tw = text_width(label_, font_);
-    if (auto_resize_) {
-        const std::int32_t w = menu_entry_width(tw, shortcut_size_.width, !shortcut_text_.empty(), false);
-        size_.width = std::min(std::max(w, min_size_.width), max_size_.width);
-    }
-    const std::int32_t room = size_.width - 4;
-    const std::int32_t dots = text_width("...", font_);
-    if (tw >= room) {
-        if (dots >= room) {
-            displayed_label_.clear();
-            tw = 0;
-        } else {
-            while (!displayed_label_.empty() && text_width(displayed_label_, font_) + dots >= room)
-                displayed_label_.pop_back();
-            tw = text_width(displayed_label_, font_) + dots;
-            displayed_label_ += "...";
-        }
-    }
-    label_size_ = {tw, measure_label(label_).height};
-    if (parent_)
-        parent_->compute_size();
-    update_locked_ = false;
+    fit_entry(false);
 }
 
 void menu_toggle::select(std::int32_t caller_id, const std::string& caller_string_id)
@@ -130,10 +92,7 @@ void menu_toggle::on_draw(const point& origin, float alpha)
         ui->set_colors_gl(4, alpha, 1.0f, false);
         vertices_.draw_arrays(widget_look::triangle_strip, 8, 4);
     }
-    const std::int32_t lh = ui->metrics().line_height(font_);
-    const float y = static_cast<float>(origin.y + height() / 2 + lh / 2);
-    if (!displayed_label_.empty())
-        ui->draw_text(label_text_, static_cast<float>(origin.x + 4), y, displayed_label_, alpha, font_);
+    draw_texts(origin, alpha);
 }
 
 }  // namespace kelo::wixel

@@ -64,6 +64,11 @@ private:
     void build_tab_header();
     void layout_tab_header();
     bool is_attached(const widget* page) const;
+    // The tab list's selection back on the current tab.
+    void select_current_row();
+    // The tab list's selection comes from a press of a button other than
+    // the left or the middle one, which chooses no tab.
+    static bool chosen_by_other_button();
     void post(std::int32_t kind, std::int32_t value, std::int32_t caller_id, const std::string& caller_string_id);
 
     std::int32_t current_index_ = -1;

@@ -4,12 +4,15 @@
 #include "kelo/gl/ui/wixel/combo.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/mouse_state.h"
+#include "kelo/gl/ui/wixel/tab_header_events.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <istream>
+#include <optional>
 #include <ostream>
 
 namespace kelo::wixel {
@@ -19,6 +22,9 @@ namespace {
 constexpr std::int32_t attached_skin = 101;
 constexpr std::int32_t detached_skin = 102;
 constexpr std::int32_t tab_skin = 78;
+constexpr std::int32_t click = 0;
+constexpr std::int32_t left_button = 0;
+constexpr std::int32_t middle_button = 1;
 
 std::string clean(std::string name)
 {
@@ -136,11 +142,30 @@ void tab_widget::select_tab(std::int32_t index)
     if (!is_attached(page) && ui)
         ui->set_foreground_container(page);
     if (header_) {
-        list_item* row = tab_list_->get_item_by_custom_id(index);
-        tab_list_->set_selected(row ? row->get_row_index() : -1);
+        select_current_row();
         tab_combo_->set_selected_id(index);
     }
     compute_size();
+}
+
+void tab_widget::select_current_row()
+{
+    if (!tab_list_)
+        return;
+    list_item* row = tab_list_->get_item_by_custom_id(current_index_);
+    tab_list_->set_selected(row ? row->get_row_index() : -1);
+}
+
+bool tab_widget::chosen_by_other_button()
+{
+    const wixel_interface* ui = wixel_interface::current();
+    if (!ui)
+        return false;
+    // Only a press chooses with a button: a selection made with the keys
+    // after a right click still counts.
+    const mouse_state& pointer = ui->get_pointer();
+    const bool pressing = pointer.state == mouse_state::pressed || pointer.state == mouse_state::double_click;
+    return pressing && pointer.button != left_button && pointer.button != middle_button;
 }
 
 void tab_widget::build_tab_header()
@@ -151,6 +176,14 @@ void tab_widget::build_tab_header()
         header_->set_draw_background(true);
         scroll_left_ = skin_button(75);
         scroll_right_ = skin_button(76);
+        scroll_left_->set_callback([this](event& e) {
+            if (e.event_type == click)
+                scroll_tabs_left();
+        });
+        scroll_right_->set_callback([this](event& e) {
+            if (e.event_type == click)
+                scroll_tabs_right();
+        });
         list_button_ = skin_button(77);
         strip_ = bare_row();
         tab_list_ = new list("", invalid_id, true, false, true, point{0, 0});
@@ -326,15 +359,18 @@ void tab_widget::on_tab_list_event(event& e)
     switch (e.event_type) {
     case 13:
         if (page) {
-            select_tab(index);
-            post(13, current_index_, page->get_id(), std::to_string(index));
+            if (chosen_by_other_button())
+                select_current_row();
+            else
+                select_tab(index);
+            post(13, current_index_, current_page_ ? current_page_->get_id() : -1, std::to_string(index));
         }
         break;
     case 7:
         if (page) {
             page->set_label(e.s_value);
             post(7, index, page->get_id(), std::to_string(index));
-            select_tab(current_index_);
+            select_current_row();
         }
         break;
     case 0:
@@ -343,14 +379,10 @@ void tab_widget::on_tab_list_event(event& e)
             post(0, index, page->get_id(), std::to_string(index));
         }
         break;
-    case 14: {
-        event moved = e;
-        moved.type = type_code;
-        moved.id = id_;
-        moved.string_id = string_id_;
-        throw_event(std::move(moved));
+    case 14:
+        if (std::optional<event> moved = tab_header_reorder_event(e, id_))
+            throw_event(std::move(*moved));
         break;
-    }
     default:
         break;
     }

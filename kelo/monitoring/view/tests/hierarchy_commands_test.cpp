@@ -194,6 +194,7 @@ TEST_F(hierarchy_commands_test, plotting_a_plotted_profiler_removes_its_curve)
     EXPECT_EQ(plots.size(), 0u);
 
     list_.selected.clear();
+    list_.current.reset();
     toggle_plot(data_, plots, list_);
     EXPECT_EQ(plots.size(), 0u);
 }

@@ -3,7 +3,10 @@
 #include "kelo/directory_registry.h"
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
@@ -21,10 +24,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using namespace kelo::monitoring;
@@ -108,6 +117,93 @@ protected:
         return view_->wixel_event(e);
     }
 
+    // The whole "Profiling" GUI in a top widget that hands its events to
+    // the view, showing a recording with every row unfolded.
+    void make_gui_with_recording()
+    {
+        ui().set_screen_size(1920, 1080);
+        auto* top = new wixel::widget("", 11, true, false, false, {});
+        ui().insert_container(top);
+        view_->fill_gui(base, top);
+        ui().set_callback([this](wixel::event& e) { view_->wixel_event(e); });
+        const std::string pair = test::record_fixture_pair(2);
+        ASSERT_FALSE(pair.empty());
+        send(9, 0, true, pair);
+        view_->update();
+        list_ = dynamic_cast<wixel::list*>(ui().get_item(base + 20, wixel::list::type_code));
+        ASSERT_NE(list_, nullptr);
+        for (std::int32_t r = 0; r < list_->row_count(); ++r)
+            list_->expand(r, false);
+    }
+
+    wixel::list_item* row(const std::string& name) const
+    {
+        for (wixel::list_item* entry : list_->get_list_items())
+            if (entry->get_name() == name)
+                return entry;
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    }
+
+    // The view's entry of that name.
+    std::shared_ptr<hierarchy_node> entry(const std::string& name)
+    {
+        for (const auto& [host, nodes] : view_->get_data().hosts)
+            for (const auto& [id, node] : nodes)
+                if (node->name == name)
+                    return node;
+        ADD_FAILURE() << "no entry " << name;
+        return std::make_shared<hierarchy_node>();
+    }
+
+    void select_row(const std::string& name)
+    {
+        if (wixel::list_item* found = row(name))
+            list_->set_selected(found->get_row_index());
+    }
+
+    bool shows_row(const std::string& name) const
+    {
+        const auto names = row_names();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    std::vector<std::string> row_names() const
+    {
+        std::vector<std::string> names;
+        for (const wixel::list_item* entry : list_->get_list_items())
+            names.push_back(entry->get_name());
+        return names;
+    }
+
+    // A press and a release on the item, as the window sends them.
+    void click(const wixel::item& it, std::int32_t button, bool ctrl = false)
+    {
+        const wixel::point p = it.global_position() + wixel::point{4, it.height() / 2};
+        platform_.keys.ctrl = ctrl;
+        ui().mouse_input(p.x, p.y, button, 0);
+        ui().mouse_input(p.x, p.y, button, 1);
+        platform_.keys = {};
+    }
+
+    // The command, sent from a thread of its own while the test holds the
+    // view lock, waits for the lock; then it runs.
+    void send_while_the_view_is_locked(std::int32_t offset)
+    {
+        std::unique_lock<std::recursive_mutex> held(view_->get_view_lock());
+        std::atomic<bool> done{false};
+        std::thread sender([&] {
+            send(offset, 0);
+            done = true;
+        });
+        // Long enough for a command that takes no lock to end first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(done) << "base + " << offset << " ran without the view lock";
+        held.unlock();
+        sender.join();
+        EXPECT_TRUE(done) << "base + " << offset;
+    }
+
     std::int32_t shown_frame() { return *view_->get_data().frame_index; }
     std::string plot_max_text()
     {
@@ -122,6 +218,7 @@ protected:
     wixel::widget* profiling_ = nullptr;
     wixel::toggle* record_ = nullptr;
     wixel::slider* slider_ = nullptr;
+    wixel::list* list_ = nullptr;
 };
 
 }  // namespace
@@ -392,4 +489,114 @@ TEST_F(main_view_commands_test, the_information_box_pops_up_with_one_ok_button)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->get_title(), "Information Box");
     EXPECT_EQ(box->get_id(), wixel::invalid_id);
+}
+
+TEST_F(main_view_commands_test, the_row_menu_plots_the_current_row_of_several_selected)
+{
+    make_view();
+    make_gui_with_recording();
+    wixel::list_item* frame = row("Frame");
+    wixel::list_item* net = row("Net");
+    ASSERT_TRUE(frame && net);
+    wixel::list_item* upper = frame->get_row_index() < net->get_row_index() ? frame : net;
+    wixel::list_item* lower = upper == frame ? net : frame;
+
+    // The upper row, then the lower one with Ctrl; the right click on the
+    // lower one keeps both selected and opens the row menu for it.
+    click(*upper, 0);
+    click(*lower, 0, true);
+    click(*lower, 2);
+    EXPECT_EQ(list_->get_selection().size(), 2u);
+    EXPECT_EQ(list_->get_selected_item(), lower);
+    auto* menu = dynamic_cast<wixel::contextual_menu*>(ui().get_active_popup());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->get_id(), base + 21);
+    std::vector<std::pair<std::int32_t, std::string>> entries;
+    for (const wixel::item* e : menu->get_entries()->get_children())
+        entries.emplace_back(e->get_id() - base, e->get_name());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::int32_t, std::string>>{{22, "Plot/unplot"},
+                                                                          {23, "Activate/deactivate"},
+                                                                          {24, "Activate recursively"},
+                                                                          {25, "Deactivate others"}}));
+    wixel::item* plot_entry = menu->get_entries()->get_item(base + 22, 0);
+    ASSERT_NE(plot_entry, nullptr);
+    click(*plot_entry, 0);
+
+    const auto lower_id = static_cast<std::uint32_t>(lower->get_custom_id());
+    const auto upper_id = static_cast<std::uint32_t>(upper->get_custom_id());
+    EXPECT_TRUE(view_->get_plots().has_curve(lower_id));
+    EXPECT_FALSE(view_->get_plots().has_curve(upper_id));
+}
+
+TEST_F(main_view_commands_test, the_actions_search_and_row_menu_commands_run_under_the_view_lock)
+{
+    make_view();
+    make_gui_with_recording();
+    const auto threads_active = [this] {
+        std::vector<bool> flags;
+        view_->get_data().for_each_node([&flags](hierarchy_node& node) {
+            if (node.kind == hierarchy_node::kind_thread)
+                flags.push_back(node.active);
+        });
+        return flags;
+    };
+    ASSERT_EQ(threads_active(), (std::vector<bool>{true, true}));
+
+    // Row menu: "Activate/deactivate" takes the selected row and its subtree off.
+    select_row("Frame");
+    send_while_the_view_is_locked(23);
+    EXPECT_FALSE(entry("Frame")->active);
+    EXPECT_FALSE(entry("Draw")->active);
+    // "Show active profilers", then "Show all profilers".
+    send_while_the_view_is_locked(14);
+    EXPECT_FALSE(shows_row("Frame"));
+    EXPECT_TRUE(shows_row("Net"));
+    send_while_the_view_is_locked(15);
+    EXPECT_TRUE(shows_row("Frame"));
+    // "Activate recursively" brings it back with its subtree.
+    select_row("Frame");
+    send_while_the_view_is_locked(24);
+    EXPECT_TRUE(entry("Frame")->active);
+    EXPECT_TRUE(entry("Draw")->active);
+    // "Deactivate others" leaves the selected row and its ancestors on.
+    select_row("Net");
+    send_while_the_view_is_locked(25);
+    EXPECT_TRUE(entry("Net")->active);
+    EXPECT_FALSE(entry("Frame")->active);
+    // "Activate all profilers", "Deactivate all profilers".
+    send_while_the_view_is_locked(12);
+    EXPECT_TRUE(entry("Frame")->active);
+    EXPECT_EQ(threads_active(), (std::vector<bool>{true, true}));
+    send_while_the_view_is_locked(11);
+    EXPECT_EQ(threads_active(), (std::vector<bool>{false, false}));
+    send_while_the_view_is_locked(12);
+
+    // "Plot/unplot", then "Show plot profilers".
+    select_row("Net");
+    send_while_the_view_is_locked(22);
+    EXPECT_TRUE(view_->get_plots().has_curve(entry("Net")->id));
+    send_while_the_view_is_locked(13);
+    EXPECT_TRUE(shows_row("Net"));
+    EXPECT_FALSE(shows_row("Frame"));
+
+    // The search field's text.
+    wixel::item* field = ui().get_item(base + 16, wixel::label::type_code);
+    ASSERT_NE(field, nullptr);
+    field->set_label("draw");
+    send_while_the_view_is_locked(16);
+    EXPECT_TRUE(shows_row("Draw"));
+    EXPECT_TRUE(shows_row("Frame"));
+    EXPECT_FALSE(shows_row("Net"));
+}
+
+TEST_F(main_view_commands_test, reset_clears_the_data_and_the_rows)
+{
+    make_view();
+    make_gui_with_recording();
+    ASSERT_FALSE(row_names().empty());
+    EXPECT_TRUE(send(31, 0));
+    EXPECT_TRUE(view_->get_data().hosts.empty());
+    ASSERT_NE(view_->get_data().root, nullptr);
+    view_->update();
+    EXPECT_TRUE(row_names().empty());
 }

@@ -5,10 +5,14 @@
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/menu.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -190,5 +194,100 @@ TEST_F(main_view_layout_test, choosing_a_column_titles_its_drop_down_and_sets_it
         EXPECT_EQ(view_.get_plots().get_column(), c.offset - 44);
         EXPECT_DOUBLE_EQ(view_.get_plots().get_y_max(), c.max);
         EXPECT_EQ(item(38, type::label)->get_name(), c.top_label);
+    }
+}
+
+TEST_F(main_view_layout_test, ctrl_alt_n_again_while_its_box_is_open_shows_no_second_box)
+{
+    ui().set_callback([this](wixel::event& e) { view_.wixel_event(e); });
+    const auto shown_boxes = [this] {
+        int count = 0;
+        for (const wixel::container* popup : ui().get_popups())
+            if (popup->type() == wixel::message_box::type_code && popup->visible())
+                ++count;
+        return count;
+    };
+    // The box does not hold the focus: the user goes back to the view and
+    // presses the keys again.
+    const auto press_ctrl_alt_n = [this] {
+        ui().set_focus(item(1, type::widget));
+        platform_.keys = {true, true, false};
+        ui().keyboard_event('N', 1);
+        ui().keyboard_event('N', 3);
+        platform_.keys = {};
+    };
+    press_ctrl_alt_n();
+    ASSERT_EQ(shown_boxes(), 1);
+    press_ctrl_alt_n();
+    press_ctrl_alt_n();
+    EXPECT_EQ(shown_boxes(), 1);
+
+    // Answered, it is gone: the keys show it again.
+    auto* box = dynamic_cast<wixel::message_box*>(ui().get_popups().back());
+    ASSERT_NE(box, nullptr);
+    box->key_event(13, 1);
+    ui().throw_all_events();
+    EXPECT_EQ(shown_boxes(), 0);
+    press_ctrl_alt_n();
+    EXPECT_EQ(shown_boxes(), 1);
+}
+
+namespace {
+
+// A recording pair whose thread 1234 holds one chain of profilers "level 3"
+// down to "level <depth>" (the pair's host entry is at depth 1, the thread
+// at 2), with values for the deepest one.
+std::string write_chain_pair(const std::string& folder, int depth)
+{
+    const auto node = [](int d, const std::string& children) {
+        return R"({"c":)" + children + R"(,"i":)" + std::to_string(100 + d) + R"(,"n":"level )" + std::to_string(d) +
+               R"("})";
+    };
+    std::string tree = node(depth, "null");
+    for (int d = depth - 1; d >= 3; --d)
+        tree = node(d, "[" + tree + "]");
+    const std::string path = folder + "/chain";
+    kelo::test::write_text_file(path + ".kvr", R"({"frame_count":1,"root_profiler":{"c":[{"c":[)" + tree +
+                                                   R"(],"i":2,"n":"1234"}],"n":""}})");
+    kelo::test::write_text_file(path + ".kvrd",
+                                "frame_index,signature,num_iter,cpu_last_value,cpu_min_value,cpu_max_value,"
+                                "cpu_total_value,cpu_usage_value,gpu_last_value,gpu_min_value,gpu_max_value,"
+                                "gpu_total_value,gpu_usage_value\n0," +
+                                    std::to_string(100 + depth) + ",2,1,1,1,2,10,0,1.79769e+308,0,0,0\n");
+    return path + ".kvr";
+}
+
+}  // namespace
+
+TEST_F(main_view_layout_test, a_row_60_levels_deep_keeps_a_readable_name_left_of_its_cells)
+{
+    kelo::test::temp_folder folder;
+    ASSERT_TRUE(view_.load_recording(write_chain_pair(folder.path(), 60)));
+    view_.update();
+    auto* rows = dynamic_cast<wixel::list*>(item(20, type::list));
+    ASSERT_NE(rows, nullptr);
+    const auto find = [rows](const std::string& name) -> wixel::list_item* {
+        for (wixel::list_item* e : rows->get_list_items())
+            if (e->get_name() == name)
+                return e;
+        return nullptr;
+    };
+    wixel::list_item* shallow = find("level 3");
+    wixel::list_item* deep = find("level 60");
+    ASSERT_TRUE(shallow && deep);
+    const auto right_end = [](const wixel::item* e) { return e->global_position().x + e->width(); };
+    const auto cell_x = [](const wixel::item* e, std::int32_t column) {
+        auto* row = dynamic_cast<wixel::container*>(e->get_parent());
+        wixel::item* cell = row ? row->get_item(column + 1, type::label) : nullptr;
+        return cell ? cell->global_position().x : -1;
+    };
+
+    EXPECT_GE(deep->width(), 80);
+    EXPECT_EQ(deep->get_displayed_label(), "level 60");
+    EXPECT_GE(deep->global_position().x, shallow->global_position().x) << "deeper rows never move left";
+    EXPECT_LE(right_end(deep), right_end(shallow)) << "the name stays left of the cells";
+    for (const std::int32_t column : {0, 4, 8}) {
+        EXPECT_NE(cell_x(shallow, column), -1);
+        EXPECT_EQ(cell_x(deep, column), cell_x(shallow, column)) << column;
     }
 }

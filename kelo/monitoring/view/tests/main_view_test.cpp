@@ -268,18 +268,19 @@ TEST_F(main_view_test, a_load_and_a_step_ask_for_the_recorded_cells_and_nothing_
 TEST_F(main_view_test, a_resize_gives_the_hierarchy_and_its_list_the_height_left_in_the_view)
 {
     // The first update lays out: the dirty bits are set at construction.
+    // The panel at y 50 gets what is left of 600 above the 2 pixel margin.
     view_->update();
-    EXPECT_EQ(hierarchy_->height(), 550);
-    EXPECT_EQ(hierarchy_->min_size().height, 550);
-    EXPECT_EQ(hierarchy_->max_size().height, 550);
-    EXPECT_EQ(list_->max_size().height, 550 - 2 - 30);
+    EXPECT_EQ(hierarchy_->height(), 548);
+    EXPECT_EQ(hierarchy_->min_size().height, 548);
+    EXPECT_EQ(hierarchy_->max_size().height, 548);
+    EXPECT_EQ(list_->max_size().height, 548 - 2 - 30);
 
     profiling_->set_size(800, 700);
     view_->update();
-    EXPECT_EQ(hierarchy_->height(), 550);  // nothing asked
+    EXPECT_EQ(hierarchy_->height(), 548);  // nothing asked
     view_->get_core().request_dirty(view_core::dirty_view_size);
     view_->update();
-    EXPECT_EQ(hierarchy_->height(), 650);
+    EXPECT_EQ(hierarchy_->height(), 648);
 }
 
 TEST_F(main_view_test, a_view_destroyed_while_recording_writes_its_header)

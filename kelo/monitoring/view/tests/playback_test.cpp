@@ -155,6 +155,7 @@ TEST_F(playback_test, a_recording_of_this_host_shows_its_recorded_values)
 
     // A curve plotted during playback covers the whole recording.
     list_.selected = {draw->id};
+    list_.current = draw->id;
     toggle_plot(data_, plots_, list_);
     plots_.set_column(0);
     EXPECT_EQ(plots_.get_shown_curves().at(0).samples, (std::vector<double>{1.0, 2.0, 3.0}));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -63,12 +64,15 @@ public:
 
     bool exists = true;
     std::vector<std::uint32_t> selected;
+    // The current row; select() makes its first path current.
+    std::optional<std::uint32_t> current;
     std::uint32_t flags = 0;
     int clears = 0;
     int rebuilds = 0;
 
     bool has_list() const override { return exists; }
     std::vector<std::uint32_t> get_selected_ids() const override { return selected; }
+    std::optional<std::uint32_t> get_current_id() const override { return current; }
     void request(std::uint32_t more) override { flags |= more; }
     void clear_rows() override
     {
@@ -82,6 +86,7 @@ public:
         selected.clear();
         for (const auto& path : paths)
             selected.push_back(node_at(data_, path)->id);
+        current = selected.empty() ? std::nullopt : std::optional<std::uint32_t>(selected.front());
     }
 
 private:

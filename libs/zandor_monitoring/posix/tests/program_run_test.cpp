@@ -520,3 +520,131 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Title-bar drags as a quick hand makes them: xdotool sends each drag as one
+// chain, so the program finds the whole gesture waiting before it has moved
+// the window once.
+class program_drag : public program_run {
+protected:
+    // Starts the program and waits for its title bar to be drawn.
+    void start_and_wait_for_the_bar()
+    {
+        program_process_ = start_program_with_window("program.txt");
+        ASSERT_TRUE(poll_until(
+            [&] {
+                id_ = window_id();
+                if (id_.empty())
+                    return false;
+                place_ = window_geometry(id_);
+                picture<4> shot;
+                return place_.width > 40 && screenshot("screen.png", shot) &&
+                       is_accent_red(pixel(shot, place_.x + 2, place_.y + 2));
+            },
+            120s))
+            << read_text_file(folder_ / "program.txt");
+    }
+
+    // Presses in the title bar, makes the steps (each a relative move of
+    // dx, dy, with the pause between them, none when empty) and releases.
+    // No --sync on the first move: after a drag the pointer is often there
+    // already, and xdotool would wait for a move that never comes; the X
+    // server takes one client's requests in order anyway.
+    void drag(int steps, int dx, int dy, const std::string& pause = "")
+    {
+        std::vector<std::string> chain{"xdotool", "mousemove", std::to_string(place_.x + 10),
+                                       std::to_string(place_.y + 8), "mousedown", "1"};
+        for (int step = 0; step < steps; ++step) {
+            if (!pause.empty() && step > 0)
+                chain.insert(chain.end(), {"sleep", pause});
+            chain.insert(chain.end(), {"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
+        }
+        chain.insert(chain.end(), {"mouseup", "1"});
+        tool(chain);
+    }
+
+    // Waits until the window is within 2 pixels of (x, y) and a frame has
+    // been drawn there (frames are drawn once the waiting input is
+    // handled), then keeps what the window shows as its new place.
+    bool lands_at(int x, int y, const std::string& what)
+    {
+        geometry now;
+        const bool landed = poll_until(
+            [&] {
+                now = window_geometry(id_);
+                if (std::abs(now.x - x) > 2 || std::abs(now.y - y) > 2)
+                    return false;
+                picture<4> shot;
+                return screenshot("dragged.png", shot) && is_accent_red(pixel(shot, now.x + 2, now.y + 2)) &&
+                       window_geometry(id_).x == now.x && window_geometry(id_).y == now.y;
+            },
+            30s);
+        EXPECT_TRUE(landed) << what << ": expected " << x << ", " << y << "; the window is at " << now.x << ", "
+                            << now.y;
+        place_ = now;
+        return landed;
+    }
+
+    void quit()
+    {
+        program_process_->signal(SIGTERM);
+        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    }
+
+    std::string id_;
+    geometry place_;
+};
+
+TEST_F(program_drag, fast_multi_step_drags_land_where_the_pointer_travelled)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const int x = place_.x;
+    const int y = place_.y;
+
+    drag(10, 20, 15);
+    ASSERT_TRUE(lands_at(x + 200, y + 150, "10 steps of 20, 15 with no pause"));
+    drag(10, 20, 15);
+    ASSERT_TRUE(lands_at(x + 400, y + 300, "the same drag again"));
+    drag(40, 5, 4, "0.004");
+    ASSERT_TRUE(lands_at(x + 600, y + 460, "40 steps 4 ms apart"));
+    drag(40, -5, -4, "0.008");
+    ASSERT_TRUE(lands_at(x + 400, y + 300, "40 steps back, 8 ms apart"));
+    quit();
+}
+
+TEST_F(program_drag, a_drag_after_the_window_was_moved_from_outside_starts_from_its_new_place)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    tool({"xdotool", "windowmove", "--sync", id_, "300", "400"});
+    ASSERT_TRUE(lands_at(300, 400, "moved by another program"));
+
+    drag(1, 10, 10);
+    ASSERT_TRUE(lands_at(310, 410, "a drag of 10, 10 from there"));
+    quit();
+}
+
+TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_screen)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    // The pointer stops at the screen's last row; the window would follow
+    // it until only 8 rows of its bar were left on the screen.
+    const int x = place_.x;
+    drag(4, 0, 400);
+    ASSERT_TRUE(lands_at(x, 1080 - 20, "dragged to the bottom edge"));
+    // Kept beside the test for a look at the bar at the screen's foot.
+    std::error_code ignored;
+    fs::copy_file(folder_ / "dragged.png", "program_drag_bottom.png", fs::copy_options::overwrite_existing, ignored);
+
+    // Its bar can still be taken: a drag back up moves it.
+    drag(1, 0, -300);
+    ASSERT_TRUE(lands_at(x, 1080 - 20 - 300, "dragged back up"));
+    quit();
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -60,7 +60,7 @@ TEST(main_window, a_resize_sets_the_viewport_and_gives_the_interface_the_size_as
         EXPECT_EQ(ui->height(), c.height);
     }
     // Messages it has no use for are left to others.
-    EXPECT_FALSE(window.window_event(kelo::wm_move, 0, 0));
+    EXPECT_FALSE(window.window_event(kelo::wm_paint, 0, 0));
     kelo::wixel::wixel_interface::destroy_instance();
 }
 

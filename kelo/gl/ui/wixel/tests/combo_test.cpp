@@ -215,10 +215,34 @@ TEST_F(combo_test, closing_while_the_field_edits_drops_its_late_report_safely)
     label* field = c_->get_search_label();
     field->set_edit_enable(true);
     field->insert("zz");
-    c_->close_drop_down();
+    take();
+    EXPECT_EQ(rows(), std::vector<std::string>{"zz"});
+    // Cancelled while the field edits: the interface hides the drop-down,
+    // as a press elsewhere does; the field goes with it, reporting its text.
+    ui().set_popup(nullptr);
     take();
     EXPECT_FALSE(c_->is_open());
     EXPECT_EQ(ui().get_active_popup(), nullptr);
+    EXPECT_EQ(c_->get_selected_index(), 0);
+
+    // Opened again: an empty field over every entry, and the same text
+    // filters again.
+    press();
+    ASSERT_TRUE(c_->is_open());
+    EXPECT_EQ(c_->get_search_label()->get_name(), "");
+    EXPECT_EQ(rows().size(), 5u);
+    type("zz");
+    EXPECT_EQ(rows(), std::vector<std::string>{"zz"});
+
+    // Closed by a press on the combo itself, the same holds.
+    c_->get_search_label()->set_edit_enable(true);
+    c_->get_search_label()->insert("ab");
+    press();
+    take();
+    EXPECT_FALSE(c_->is_open());
+    press();
+    EXPECT_EQ(c_->get_search_label()->get_name(), "");
+    EXPECT_EQ(rows().size(), 5u);
 }
 
 TEST_F(combo_test, the_wheel_steps_only_when_asked)

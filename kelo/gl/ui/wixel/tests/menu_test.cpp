@@ -74,6 +74,15 @@ TEST_F(menu_test, an_entry_shows_the_first_shortcut_registered_for_its_id)
     EXPECT_EQ(save.get_shortcut_text(), "Ctrl+L") << "global records come first";
     menu_button other("Other", 8);
     EXPECT_EQ(other.get_shortcut_text(), "");
+
+    // A toggle entry of the same action shows the same key and makes room
+    // for it: 28 + 8 + 42 + 32, without the buttons' minimum.
+    menu_toggle wrap("Wrap", 7, false);
+    EXPECT_EQ(wrap.get_shortcut_text(), "Ctrl+L");
+    wrap.set_auto_resize(true);
+    EXPECT_EQ(wrap.width(), 28 + 8 + 42 + 32);
+    menu_toggle plain("Wrap", 8, false);
+    EXPECT_EQ(plain.get_shortcut_text(), "");
 }
 
 TEST_F(menu_test, long_labels_are_cut_with_dots_and_vanish_when_even_dots_do_not_fit)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "kelo/gl/display_manager.h"
+#include "libs/zandor_monitoring/app_platform.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kelo {
+
+// The screens of the screen list on the desktop: every part of a display,
+// its parts side by side from the display's left edge.
+std::vector<window_rect> desktop_screens(const gl::display_modes& modes);
+
+// The same screens in the window's own pixels (x, y, width, height), as the
+// interface places maximised containers.
+std::vector<std::array<std::int32_t, 4>> window_screens(const std::vector<window_rect>& screens,
+                                                        const window_rect& window);
+
+}  // namespace kelo
