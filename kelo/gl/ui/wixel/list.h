@@ -207,14 +207,6 @@ private:
     // The row around the entry, with the entry's index, level and settings.
     list_row* build_row(list_item* entry, std::int32_t index, std::int32_t level);
     void widen_entry(list_item& entry);
-    // The strip of column labels, height high, for the entry's column texts and cells.
-    widget* make_column_strip(const list_item& entry, std::int32_t height) const;
-    // The strip's size for an entry of this shape, measured once.
-    extent column_strip_extent(const list_item& entry);
-    // The row will be drawn with its labels: the list takes them back once
-    // it draws the list without the row.
-    void note_columns_shown(list_row& row);
-    void hide_undrawn_columns();
     // The entry's index when it is a row of this list, else -1.
     std::int32_t index_of(const list_item* entry) const;
     // Row index's entry, the waiting rows aside.
@@ -224,6 +216,16 @@ private:
     void erase_rows(const std::vector<bool>& doomed);
 
     void deselect_all();
+
+    // ---- column labels (list_columns_impl.cpp) ----
+    // The strip of column labels, height high, for the entry's column texts and cells.
+    widget* make_column_strip(const list_item& entry, std::int32_t height) const;
+    // The strip's size for an entry of this shape, measured once.
+    extent column_strip_extent(const list_item& entry);
+    // The row will be drawn with its labels: the list takes them back once
+    // it draws the list without the row.
+    void note_columns_shown(list_row& row);
+    void hide_undrawn_columns();
 
     // ---- the batch (list_batch_impl.cpp) ----
     bool batching() const { return update_locked_; }
