@@ -214,6 +214,9 @@ private:
     // Deletes the marked rows with all in them in one pass; the selection,
     // the current row and the anchor follow the rows that stay.
     void erase_rows(const std::vector<bool>& doomed);
+    // The selection, the current row and the anchor move with their rows
+    // (new_index by old index; -1 for a row that is gone).
+    void renumber_selection(const std::vector<std::int32_t>& new_index);
 
     void deselect_all();
 
@@ -241,6 +244,10 @@ private:
     // rows are logically there already; only their placing waits.
     void settle_rows() const;
     void place_pending_rows();
+    // The rows in their new order with the waiting ones (taken out of
+    // `waiting` into `placed`), and each old row's new index.
+    std::vector<item*> order_with_waiting(pending_rows& waiting, std::vector<list_row*>& placed,
+                                          std::vector<std::int32_t>& new_index) const;
     void drop_pending_rows();
 
     // The focused row: the row whose list item has the interface's focus.

@@ -12,6 +12,26 @@
 
 namespace kelo::wixel {
 
+namespace {
+
+// Takes the rows waiting under `entry` out of `under`, each followed by the
+// rows waiting under it, in the order they came.
+template <class Waiting>
+void take_waiting_under(Waiting& under, const list_item* entry, std::vector<list_row*>& out)
+{
+    const auto found = under.find(entry);
+    if (found == under.end())
+        return;
+    const std::vector<list_row*> rows = std::move(found->second);
+    under.erase(found);
+    for (list_row* row : rows) {
+        out.push_back(row);
+        take_waiting_under(under, row->entry(), out);
+    }
+}
+
+}  // namespace
+
 void list::add_pending(const list_item* parent, list_row* row)
 {
     pending_.under[parent].push_back(row);
@@ -64,13 +84,9 @@ void list::remove_while_batching(const list_item* entry)
 
 void list::drop_pending_under(const list_item* entry)
 {
-    const auto found = pending_.under.find(entry);
-    if (found == pending_.under.end())
-        return;
-    const std::vector<list_row*> rows = std::move(found->second);
-    pending_.under.erase(found);
+    std::vector<list_row*> rows;
+    take_waiting_under(pending_.under, entry, rows);
     for (list_row* row : rows) {
-        drop_pending_under(row->entry());
         pending_.entries.erase(row->entry());
         --pending_.count;
         delete row;
@@ -89,55 +105,10 @@ void list::place_pending_rows()
     pending_ = {};
     if (waiting.doomed_count != 0)
         erase_rows(waiting.doomed);
-    std::vector<item*> order;
-    order.reserve(children_.size() + waiting.count);
     std::vector<list_row*> placed;
-    placed.reserve(waiting.count);
-    // The rows waiting under an entry, each followed by those waiting under it.
-    const auto place_under = [&](const auto& self, const list_item* parent) -> void {
-        const auto found = waiting.under.find(parent);
-        if (found == waiting.under.end())
-            return;
-        const std::vector<list_row*> rows = std::move(found->second);
-        waiting.under.erase(found);
-        for (list_row* row : rows) {
-            order.push_back(row);
-            placed.push_back(row);
-            self(self, row->entry());
-        }
-    };
-    // A waiting row goes at the end of its parent's subtree: where the
-    // first row at the parent's level or above follows, or at the end.
-    std::vector<std::int32_t> new_index(children_.size(), -1);
-    std::vector<const list_item*> open;
-    for (std::size_t r = 0; r < children_.size(); ++r) {
-        const list_item* e = entry_of(children_[r]);
-        while (!open.empty() && (!e || open.back()->get_level() >= e->get_level())) {
-            const list_item* closed = open.back();
-            open.pop_back();
-            place_under(place_under, closed);
-        }
-        new_index[r] = static_cast<std::int32_t>(order.size());
-        order.push_back(children_[r]);
-        if (e)
-            open.push_back(e);
-    }
-    while (!open.empty()) {
-        const list_item* closed = open.back();
-        open.pop_back();
-        place_under(place_under, closed);
-    }
-    place_under(place_under, nullptr);
-    while (!waiting.under.empty())
-        place_under(place_under, waiting.under.begin()->first);
-
-    const auto follow = [&new_index](std::int32_t r) {
-        return r >= 0 && r < static_cast<std::int32_t>(new_index.size()) ? new_index[static_cast<std::size_t>(r)] : r;
-    };
-    for (std::int32_t& s : selection_)
-        s = follow(s);
-    selected_ = follow(selected_);
-    anchor_ = follow(anchor_);
+    std::vector<std::int32_t> new_index;
+    std::vector<item*> order = order_with_waiting(waiting, placed, new_index);
+    renumber_selection(new_index);
     children_ = std::move(order);
     for (list_row* row : placed) {
         row->set_parent(this);
@@ -146,6 +117,43 @@ void list::place_pending_rows()
         max_level_ = std::max(max_level_, row->entry()->get_level());
     }
     update_indices();
+}
+
+std::vector<item*> list::order_with_waiting(pending_rows& waiting, std::vector<list_row*>& placed,
+                                            std::vector<std::int32_t>& new_index) const
+{
+    std::vector<item*> order;
+    order.reserve(children_.size() + waiting.count);
+    placed.reserve(waiting.count);
+    const auto place_under = [&](const list_item* parent) {
+        const std::size_t first = placed.size();
+        take_waiting_under(waiting.under, parent, placed);
+        order.insert(order.end(), placed.begin() + static_cast<std::ptrdiff_t>(first), placed.end());
+    };
+    // A waiting row goes at the end of its parent's subtree: where the
+    // first row at the parent's level or above follows, or at the end.
+    new_index.assign(children_.size(), -1);
+    std::vector<const list_item*> open;
+    const auto close_down_to = [&](const list_item* next) {
+        while (!open.empty() && (!next || open.back()->get_level() >= next->get_level())) {
+            const list_item* closed = open.back();
+            open.pop_back();
+            place_under(closed);
+        }
+    };
+    for (std::size_t r = 0; r < children_.size(); ++r) {
+        const list_item* e = entry_of(children_[r]);
+        close_down_to(e);
+        new_index[r] = static_cast<std::int32_t>(order.size());
+        order.push_back(children_[r]);
+        if (e)
+            open.push_back(e);
+    }
+    close_down_to(nullptr);
+    place_under(nullptr);
+    while (!waiting.under.empty())
+        place_under(waiting.under.begin()->first);
+    return order;
 }
 
 void list::drop_pending_rows()

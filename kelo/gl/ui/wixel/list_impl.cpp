@@ -290,16 +290,7 @@ void list::erase_rows(const std::vector<bool>& doomed)
             kept.push_back(children_[r]);
         }
     }
-    const auto follow = [&new_index](std::int32_t r) {
-        return r >= 0 && r < static_cast<std::int32_t>(new_index.size()) ? new_index[static_cast<std::size_t>(r)] : -1;
-    };
-    std::vector<std::int32_t> still_selected;
-    for (const std::int32_t s : selection_)
-        if (const std::int32_t moved = follow(s); moved >= 0)
-            still_selected.push_back(moved);
-    selection_ = std::move(still_selected);
-    selected_ = follow(selected_);
-    anchor_ = follow(anchor_);
+    renumber_selection(new_index);
     children_ = std::move(kept);
     for (item* row : gone) {
         natural_widths_.erase(entry_of(row));
@@ -307,6 +298,21 @@ void list::erase_rows(const std::vector<bool>& doomed)
     }
     update_indices();
     update_max_level();
+}
+
+void list::renumber_selection(const std::vector<std::int32_t>& new_index)
+{
+    const auto follow = [&new_index](std::int32_t r) {
+        return r >= 0 && r < static_cast<std::int32_t>(new_index.size()) ? new_index[static_cast<std::size_t>(r)] : -1;
+    };
+    std::vector<std::int32_t> still_selected;
+    still_selected.reserve(selection_.size());
+    for (const std::int32_t s : selection_)
+        if (const std::int32_t moved = follow(s); moved >= 0)
+            still_selected.push_back(moved);
+    selection_ = std::move(still_selected);
+    selected_ = follow(selected_);
+    anchor_ = follow(anchor_);
 }
 
 void list::clear(bool relayout)
