@@ -309,67 +309,60 @@ void first_update_of_sibling_rows(benchmark::State& state)
 }
 BENCHMARK(first_update_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
-// "Deactivate all profilers": the thread and every profiler go grey, so each
-// row is removed and made again, then the next update runs.
-void deactivate_all_of_sibling_rows(benchmark::State& state)
+// `command` and the update after it, timed on a view whose rows are made.
+template <class Command>
+void time_command(benchmark::State& state, const std::string& what, Command command)
 {
-    time_sizes(state, "deactivate_all", [](sibling_view& v) {
+    time_sizes(state, what, [&command](sibling_view& v) {
         v.update();
-        quiet_target target;
         const auto start = std::chrono::steady_clock::now();
-        disable_all(v.view.get_data(), v.rows, target);
+        command(v);
         v.update();
         return seconds_since(start);
     });
 }
+
+// "Deactivate all profilers": the thread and every profiler go grey, so each
+// row is removed and made again.
+void deactivate_all_of_sibling_rows(benchmark::State& state)
+{
+    time_command(state, "deactivate_all", [](sibling_view& v) {
+        quiet_target target;
+        disable_all(v.view.get_data(), v.rows, target);
+    });
+}
 BENCHMARK(deactivate_all_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
-// A search that a dozen profilers match at most: every other row goes, then
-// the next update runs.
+// A search that a dozen profilers match at most: every other row goes.
 void search_hiding_sibling_rows(benchmark::State& state)
 {
-    time_sizes(state, "search", [&state](sibling_view& v) {
-        v.update();
-        const auto start = std::chrono::steady_clock::now();
+    time_command(state, "search", [&state](sibling_view& v) {
         search(v.view.get_data(), v.rows, "profiler_1999");
-        v.update();
-        const double seconds = seconds_since(start);
         if (v.shown->row_count() > 13)
             state.SkipWithError("the search left other rows");
-        return seconds;
     });
 }
 BENCHMARK(search_hiding_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
 // "Show active" with every row active: the list is emptied and every row made
-// again, then the next update runs.
+// again.
 void show_active_of_sibling_rows(benchmark::State& state)
 {
-    time_sizes(state, "show_active", [](sibling_view& v) {
-        v.update();
-        const auto start = std::chrono::steady_clock::now();
-        show_active(v.view.get_data(), v.rows);
-        v.update();
-        return seconds_since(start);
-    });
+    time_command(state, "show_active", [](sibling_view& v) { show_active(v.view.get_data(), v.rows); });
 }
 BENCHMARK(show_active_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
-// "Toggle" on every tenth row, selected one by one: those rows go grey, each
-// removed and made again in its place among the others.
+// Every tenth row selected, then "Toggle": those rows go grey, each removed
+// and made again among the others.
 void toggle_every_tenth_of_sibling_rows(benchmark::State& state)
 {
-    time_sizes(state, "toggle_tenth", [](sibling_view& v) {
-        v.update();
+    time_command(state, "toggle_tenth", [](sibling_view& v) {
         std::vector<std::int32_t> chosen;
         for (std::int32_t r = 2; r < v.shown->row_count(); r += 10)
             chosen.push_back(r);
         v.shown->set_multiple_selection(chosen, chosen.front());
         quiet_target target;
-        const auto start = std::chrono::steady_clock::now();
         toggle_selected(v.view.get_data(), v.rows, target);
-        v.update();
-        return seconds_since(start);
     });
 }
 BENCHMARK(toggle_every_tenth_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
