@@ -545,11 +545,13 @@ TEST_F(list_test, a_saved_list_comes_back_through_the_layout_reader)
     EXPECT_EQ(back->get_selected(), -1);
     expect_list_invariants(*back, "read back");
     EXPECT_EQ(log.count_containing("KELO_ASSERT"), 0);
-    // It takes new rows as any list does.
+    // It takes new rows as any list does, and renumbers them without a
+    // failed check.
     fill(*back, {{"x", 0}, {"y", 0}});
+    back->insert_item_at(new list_item("w", 9), 0, 0);
     back->set_multiple_selection({1}, 1);
     expect_list_invariants(*back, "refilled");
-    EXPECT_EQ(names(*back), "x0 y0 ");
+    EXPECT_EQ(names(*back), "w0 x0 y0 ");
     EXPECT_EQ(log.count_containing("KELO_ASSERT"), 0);
 }
 
