@@ -163,7 +163,7 @@ list_row* list::build_row(list_item* entry, std::int32_t index, std::int32_t lev
         row->set_colors(entry->get_colors()[0], entry->get_colors()[1]);
         row->set_automatic_color(false);
         // Room for the column labels, made when the row is drawn.
-        row->set_columns_height(entry->height());
+        row->reserve_columns(entry->height());
         const extent strip = column_strip_extent(*entry);
         const extent least = row->min_size();
         row->set_min_size(std::max(least.width, column_offset_ + strip.width), std::max(least.height, strip.height));

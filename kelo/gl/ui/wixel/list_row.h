@@ -35,8 +35,13 @@ public:
     list_item* entry() const;
     sub_list_button* button() const;
 
-    // The strip's labels take the entry's height at the time the row was built.
-    void set_columns_height(std::int32_t height) { columns_height_ = height; }
+    // The row was built with column texts: its strip's labels take the
+    // entry's height of that time. A row built without shows no strip.
+    void reserve_columns(std::int32_t height)
+    {
+        with_columns_ = true;
+        columns_height_ = height;
+    }
     bool shows_columns() const { return columns_ != nullptr; }
     // Makes the strip of column labels when the entry has column texts.
     void show_columns();
@@ -52,6 +57,7 @@ private:
     sub_list_button* button_;
     list_item* entry_;
     widget* columns_ = nullptr;
+    bool with_columns_ = false;
     std::int32_t columns_height_ = 0;
 };
 

@@ -27,7 +27,7 @@ sub_list_button* list_row::button() const
 void list_row::show_columns()
 {
     const list_item* e = entry();
-    if (columns_ || !e || e->get_column_texts().empty())
+    if (columns_ || !with_columns_ || !e || e->get_column_texts().empty())
         return;
     columns_ = owner_.make_column_strip(*e, columns_height_);
     // The row keeps its size (its minimum holds the strip's room): no layout
