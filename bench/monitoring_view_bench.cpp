@@ -1,22 +1,29 @@
+#include "heap_count.h"
+
+#include "kelo/gl/gl.h"
+#include "kelo/gl/sdl/gl_window_sdl.h"
 #include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/monitoring/view/cell_passes.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/hierarchy_view.h"
+#include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/view_core.h"
 #include "kelo/monitoring/view/view_list.h"
+#include "kelo/system/win32_messages.h"
 #include "kelo/tests/support/temp_folder.h"
-
-#include "heap_counter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,6 +107,155 @@ void recorded_cells_pass_of_200_rows(benchmark::State& state)
     benchmark::DoNotOptimize(rows.written);
 }
 BENCHMARK(recorded_cells_pass_of_200_rows)->Unit(benchmark::kMicrosecond);
+
+// A tiny pair that claims a huge recording, beside a real one: 13
+// profilers under one thread; the claimed pair's header counts 10^12 frames
+// and its data file holds one line (it loads as 2^20 + 1 frames), the real
+// one has a line of every profiler in each of its 10,000 frames.
+constexpr int plotted = 13;
+constexpr std::int64_t claimed_frames = 1000000000000;
+constexpr int real_frames = 10000;
+
+struct plotted_pair {
+    kelo::test::temp_folder folder;
+    std::string path = folder / "rec_plotted.kvrd";
+
+    explicit plotted_pair(bool claimed)
+    {
+        std::ofstream header(folder / "rec_plotted.kvr");
+        header << R"({"frame_count":)" << (claimed ? claimed_frames : real_frames)
+               << R"(,"root_profiler":{"c":[{"c":[)";
+        for (int p = 0; p < plotted; ++p)
+            header << (p ? "," : "") << R"({"c":null,"i":)" << 1000 + p << R"(,"n":"profiler_)" << p << "\"}";
+        header << R"(],"i":1,"n":"140234"}],"n":""}})";
+        std::ofstream data(path);
+        data << profiler_recorder::column_line;
+        const int lines_per_frame = claimed ? 1 : plotted;
+        for (int f = 0; f < (claimed ? 1 : real_frames); ++f) {
+            for (int p = 0; p < lines_per_frame; ++p)
+                data << f << ',' << 1000 + p << ",12,0.05,0.01,0.2,0.6," << 3.5 * (p + 1) << ",0,1.79769e+308,0,0,0\n";
+        }
+    }
+};
+
+// The row menu's plot command on one profiler at a time.
+class one_row_selected : public hierarchy_list_port {
+public:
+    std::uint32_t id = 0;
+    bool has_list() const override { return true; }
+    std::vector<std::uint32_t> get_selected_ids() const override { return {id}; }
+    std::optional<std::uint32_t> get_current_id() const override { return id; }
+    void request(std::uint32_t) override {}
+    void clear_rows() override {}
+    void rebuild_rows() override {}
+};
+
+void plot_profilers(view_core& view, int count)
+{
+    one_row_selected row;
+    for (int p = 0; p < count; ++p) {
+        row.id = static_cast<std::uint32_t>(1000 + p);
+        toggle_plot(view.get_data(), view.get_plots(), row);
+    }
+}
+
+// Opening the pair and plotting its 13 profilers: the heap that keeps (the
+// view holds it) and needs at most, and the time of one plot command.
+void open_and_plot_13_curves(benchmark::State& state)
+{
+    const bool claimed = state.range(0) != 0;
+    const plotted_pair pair(claimed);
+    double kept = 0.0;
+    double peak = 0.0;
+    double plot_ms = 0.0;
+    for (auto _ : state) {
+        const std::size_t before = kelo::bench::heap_in_use();
+        kelo::bench::reset_heap_peak();
+        view_core view(nullptr);
+        if (!view.load_recording(pair.path, 1))
+            state.SkipWithError("the recording did not load");
+        const auto start = std::chrono::steady_clock::now();
+        plot_profilers(view, plotted);
+        plot_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / plotted;
+        kept = static_cast<double>(kelo::bench::heap_in_use() - before) / kelo::bench::mib;
+        peak = static_cast<double>(kelo::bench::heap_peak() - before) / kelo::bench::mib;
+    }
+    state.SetLabel(claimed ? "header claims 10^12 frames, 1 line" : "10,000 frames of 13 lines");
+    state.counters["kept_heap_MiB"] = kept;
+    state.counters["peak_heap_MiB"] = peak;
+    state.counters["plot_command_ms"] = plot_ms;
+}
+BENCHMARK(open_and_plot_13_curves)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame of the interface showing the recorded plot as the view builds
+// it (the "Plot" widget of 385 x 375 around the plot area), on the GL
+// window (under Xvfb: Mesa's software renderer).
+struct plot_scene {
+    std::unique_ptr<kelo::gl::gl_window_sdl> window;
+    kelo::wixel::widget* top = nullptr;
+    bool ready = false;
+};
+
+plot_scene& get_plot_scene()
+{
+    static plot_scene s = [] {
+        plot_scene made;
+        made.window =
+            std::make_unique<kelo::gl::gl_window_sdl>("plot bench", 0, 0, 800, 600, kelo::ws_popup, false);
+        if (!made.window->is_valid() || !made.window->init(false, 0, true))
+            return made;
+        kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+        const char* skin = std::getenv("KELO_SKINS_DIR");
+        ui->initialize(skin ? skin : "");
+        kelo::wixel::wixel_interface::draw_access::set_screen_size(*ui, 800, 600);
+        made.ready = true;
+        return made;
+    }();
+    return s;
+}
+
+void frame_of_recorded_plot(benchmark::State& state)
+{
+    plot_scene& scene = get_plot_scene();
+    if (!scene.ready) {
+        state.SkipWithError("no GL window (run under xvfb-run)");
+        return;
+    }
+    const bool claimed = state.range(0) != 0;
+    const int curves = static_cast<int>(state.range(1));
+    const plotted_pair pair(claimed);
+    view_core view(nullptr);
+    view.load_recording(pair.path, 1);
+    plot_profilers(view, curves);
+    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    auto* top = new kelo::wixel::widget("Plot", 1036, true, true, true, {});
+    top->set_placement(0);
+    top->set_size(385, 375);
+    auto* area = new kelo::wixel::widget("", 1037, true, false, true, {});
+    area->set_edge_margin(0);
+    area->set_inner_spacing(0);
+    top->insert_item(area);
+    fill_recorded_plot_area(view.get_plots(), *area, view.get_data().frames->size());
+    auto& tops = kelo::wixel::wixel_interface::state_access::top_containers(*ui);
+    tops.push_back(top);
+    ui->draw();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ui->draw();
+        glFinish();
+    }
+    tops.clear();
+    delete top;
+    state.SetLabel(std::string(claimed ? "claimed 10^12 frames" : "10,000 frames") + ", " + std::to_string(curves) +
+                   " curves");
+}
+BENCHMARK(frame_of_recorded_plot)
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Args({0, 13})
+    ->Args({1, 13})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Frames of 20 hosts of 200 profilers each arrive; one live pass writes them.
 void live_cells_pass_of_20_hosts(benchmark::State& state)
@@ -254,7 +410,7 @@ double seconds_since(std::chrono::steady_clock::time_point start)
 struct sibling_view {
     explicit sibling_view(int count) : pair(count, 2), shown(make_list())
     {
-        heap_before_load = kelo::bench::live_bytes.load();
+        heap_before_load = kelo::bench::heap_in_use();
         view.load_recording(pair.path, 1);
     }
     void update() { rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr); }
@@ -294,11 +450,11 @@ void first_update_of_sibling_rows(benchmark::State& state)
     double row_bytes = 0.0;
     double view_bytes = 0.0;
     time_sizes(state, "first_update", [&](sibling_view& v) {
-        const std::size_t before = kelo::bench::live_bytes.load();
+        const std::size_t before = kelo::bench::heap_in_use();
         const auto start = std::chrono::steady_clock::now();
         v.update();
         const double seconds = seconds_since(start);
-        const std::size_t after = kelo::bench::live_bytes.load();
+        const std::size_t after = kelo::bench::heap_in_use();
         const auto count = static_cast<double>(v.shown->row_count() - 2);
         row_bytes = static_cast<double>(after - before) / count;
         view_bytes = static_cast<double>(after - v.heap_before_load) / count;

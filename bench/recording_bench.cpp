@@ -1,9 +1,9 @@
+#include "heap_count.h"
+
 #include "kelo/directory_registry.h"
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/singleton.h"
 #include "kelo/tests/support/temp_folder.h"
-
-#include "heap_counter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,10 +16,8 @@
 namespace {
 
 using namespace kelo::monitoring;
-using kelo::bench::live_bytes;
-using kelo::bench::peak_bytes;
 
-constexpr double mib = 1024.0 * 1024.0;
+using kelo::bench::mib;
 
 // A view's entries: one host, one thread, `count` profilers below it.
 struct view_rows {
@@ -131,13 +129,13 @@ void load_recording(benchmark::State& state)
     double kept = 0.0;
     for (auto _ : state) {
         recording_header header;
-        std::vector<recording_frame> frames;
-        const std::size_t before = live_bytes.load();
-        peak_bytes.store(before);
+        recording_frames frames;
+        const std::size_t before = kelo::bench::heap_in_use();
+        kelo::bench::reset_heap_peak();
         if (!profiler_recorder::load_record(header_path, header, frames))
             state.SkipWithError("the recording did not load");
-        peak = static_cast<double>(peak_bytes.load() - before) / mib;
-        kept = static_cast<double>(live_bytes.load() - before) / mib;
+        peak = static_cast<double>(kelo::bench::heap_peak() - before) / mib;
+        kept = static_cast<double>(kelo::bench::heap_in_use() - before) / mib;
         state.PauseTiming();
         {
             auto gone = std::move(frames);

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -20,11 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string data_path = kelo::fuzz::write_scratch_file("rec.kvrd", text + data_offset, size - data_offset);
 
     kelo::monitoring::recording_header header;
-    std::vector<kelo::monitoring::recording_frame> frames;
-    if (kelo::monitoring::profiler_recorder::load_record(data_path, header, frames)) {
-        // What a loaded recording promises its player.
+    kelo::monitoring::recording_frames frames;
+    kelo::monitoring::recording_load_notes notes;
+    const bool loaded = kelo::monitoring::profiler_recorder::load_record(data_path, header, frames, notes);
+    // A refusal always says why; a load never does.
+    if (loaded != notes.failure.empty())
+        __builtin_trap();
+    if (loaded) {
+        // What a loaded recording promises its player: its frames, in order,
+        // within its count.
         if (header.frame_count_ != static_cast<std::int64_t>(frames.size()))
             __builtin_trap();
+        std::size_t next = 0;
+        for (const auto& filled : frames.get_filled()) {
+            if (filled.index < next || filled.index >= frames.size() || filled.frame.empty())
+                __builtin_trap();
+            next = filled.index + 1;
+        }
     }
     kelo::fuzz::drain_log();
     return 0;

@@ -18,4 +18,9 @@ std::string make_log_line(const log_message& message);
 // control byte as "\\xHH". Bytes from 0x80 up stay as they are.
 std::string escape_control_characters(std::string_view text);
 
+// A text from outside (a file, a program's answer, another host) as a line
+// may quote it: at most `limit` bytes of it, escaped as above, with "..."
+// when cut, so it can neither flood a line nor forge one.
+std::string quote_outside(std::string_view text, std::size_t limit);
+
 }  // namespace kelo

@@ -51,4 +51,11 @@ std::string escape_control_characters(std::string_view text)
     return escaped;
 }
 
+std::string quote_outside(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return escape_control_characters(text);
+    return escape_control_characters(text.substr(0, limit)) + "...";
+}
+
 }  // namespace kelo

@@ -13,8 +13,10 @@ packages=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # the program's end-to-end run: keys sent to it, the screen read back
-  xdotool imagemagick x11-utils
+  # the program's end-to-end run: keys sent to it, the screen read back, and
+  # the X server's core fonts, with which SDL draws a box when zenity is absent
+  xdotool imagemagick x11-utils xfonts-base
+  # the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--run" ]; then

@@ -3,41 +3,69 @@
 # build, and one with AddressSanitizer and UndefinedBehaviorSanitizer.
 # GL and window tests share one virtual X server with Mesa's software renderer.
 # Last, the fuzz targets (clang, libFuzzer) run for a few seconds each.
-set -euo pipefail
+# A failing step does not stop the later ones; the run ends by naming every
+# step that failed, with a non-zero status.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/deps.sh
+./scripts/deps.sh || { echo "Installing the dependencies failed: nothing was built." >&2; exit 1; }
 
-jobs=$(nproc)
+# Builds and tests use every core; KELO_TEST_JOBS=N asks for fewer on a shared machine.
+jobs=${KELO_TEST_JOBS:-$(nproc)}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+failed=()
+
+# The names of the tests the last ctest run in that build folder saw fail.
+failed_tests() {
+  local log="$1/Testing/Temporary/LastTestsFailed.log"
+  [ -f "$log" ] && cut -d: -f2- "$log" | paste -sd' ' -
+}
 
 run_suite() {
   local name=$1
   shift
   echo "=== $name build ==="
-  cmake -S . -B "build/$name" -G Ninja "$@"
-  cmake --build "build/$name" -j "$jobs"
+  if ! { cmake -S . -B "build/$name" -G Ninja "$@" && cmake --build "build/$name" -j "$jobs"; }; then
+    failed+=("the $name build")
+    return
+  fi
   echo "=== $name tests ==="
-  (cd "build/$name" &&
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300 -j "$jobs")
+  rm -f "build/$name/Testing/Temporary/LastTestsFailed.log"
+  if ! (cd "build/$name" &&
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300 -j "$jobs"); then
+    failed+=("the $name tests: $(failed_tests "build/$name")")
+  fi
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZE=ON -DKELO_BUILD_BENCH=OFF
 
-echo "=== fuzz build ==="
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF
 # Every reader of outside input: datagrams, files the user opens, stored texts.
 fuzz_targets=(xml_tag_reader log_message_reader profiler_message_reader recording_load network_settings
   mesh_settings png base64 shader_text)
-cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"
-echo "=== fuzz runs ==="
-for target in "${fuzz_targets[@]}"; do
-  # New inputs go to the build folder; the seeds in the source tree are only read.
-  mkdir -p "build/fuzz/corpus/$target"
-  "build/fuzz/fuzz/${target}_fuzz" -max_total_time=5 -timeout=5 -print_final_stats=1 \
-    -dict="fuzz/$target.dict" "build/fuzz/corpus/$target" "fuzz/seeds/$target"
-done
+echo "=== fuzz build ==="
+if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF &&
+  cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"; then
+  echo "=== fuzz runs ==="
+  mkdir -p build/fuzz/artifacts
+  for target in "${fuzz_targets[@]}"; do
+    # New inputs and findings go to the build folder; the seeds in the source tree are only read.
+    mkdir -p "build/fuzz/corpus/$target"
+    "build/fuzz/fuzz/${target}_fuzz" -max_total_time=5 -timeout=5 -print_final_stats=1 \
+      -artifact_prefix=build/fuzz/artifacts/ -dict="fuzz/$target.dict" "build/fuzz/corpus/$target" \
+      "fuzz/seeds/$target" ||
+      failed+=("the fuzz target $target")
+  done
+else
+  failed+=("the fuzz build")
+fi
+
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "=== FAILED ===" >&2
+  printf '%s\n' "${failed[@]}" >&2
+  exit 1
+fi
 echo "All tests passed in both builds; the fuzz targets found nothing."

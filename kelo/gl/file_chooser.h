@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,13 @@ struct file_chooser_answer {
     std::string path;
     std::string detail;
 };
+
+// The longest answer a chooser may give (the system's longest path).
+inline constexpr std::size_t max_chosen_path = 4096;
+
+// Why a chooser's answer cannot name a file: more than one line, longer
+// than max_chosen_path or holding a control byte. Empty when it can.
+std::string chosen_path_problem(const std::string& path);
 
 // Asks the user for one existing file. Blocks until the user answers.
 class file_chooser {

@@ -85,4 +85,18 @@ std::vector<std::string> kdialog_arguments(const file_chooser_request& request)
     return arguments;
 }
 
+std::string chosen_path_problem(const std::string& path)
+{
+    if (path.find('\n') != std::string::npos)
+        return "more than one line";
+    if (path.size() > max_chosen_path)
+        return "longer than " + std::to_string(max_chosen_path) + " bytes";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return "control bytes";
+    }
+    return "";
+}
+
 }  // namespace kelo::gl

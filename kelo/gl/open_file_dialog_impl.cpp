@@ -28,10 +28,17 @@ gl_window* foreground_window()
 // file, as the Windows dialog's "file must exist" demands.
 std::string existing_file(const std::string& path, const std::string& start_directory)
 {
-    std::error_code error;
-    std::filesystem::path file(path);
     if (path.empty())
         return "";
+    // The answer comes from another program: it is checked before any use,
+    // so no line of the log repeats bytes it cannot hold.
+    if (const std::string problem = chosen_path_problem(path); !problem.empty()) {
+        WARNING << "open_file_dialog : the chooser answered no file path (" << path.size() << " bytes: " << problem
+                << ")";
+        return "";
+    }
+    std::error_code error;
+    std::filesystem::path file(path);
     if (file.is_relative() && !start_directory.empty())
         file = std::filesystem::path(start_directory) / file;
     if (!std::filesystem::is_regular_file(file, error)) {

@@ -144,9 +144,7 @@ decode_result decode_message(std::string_view text, profiler_message& message)
 
 std::string quote_received(std::string_view text)
 {
-    if (text.size() <= max_quoted_bytes)
-        return escape_control_characters(text);
-    return escape_control_characters(text.substr(0, max_quoted_bytes)) + "...";
+    return quote_outside(text, max_quoted_bytes);
 }
 
 }  // namespace kelo::monitoring

@@ -27,6 +27,21 @@ struct recording_header {
     profiler_header_node root;
 };
 
+// What a load tells the user besides the log, each sentence ending in ".":
+// why a pair could not be opened, or what of a loaded one was left out.
+struct recording_load_notes {
+    // Why nothing was loaded ("its data file holds no readable frame.");
+    // empty when the recording loaded.
+    std::string failure;
+    // What a loaded recording lacks: where reading stopped and why, lines
+    // ignored, frames the header counts beyond what was loaded.
+    std::vector<std::string> omissions;
+    // The frames the header counts, the frames loaded and the data lines read.
+    std::int64_t header_frames = 0;
+    std::int64_t frames = 0;
+    std::int64_t lines = 0;
+};
+
 // The recording being written: while it runs, frame_count_ is the index of
 // the frame being written.
 struct recording_session {
@@ -111,21 +126,24 @@ public:
     // the largest double).
     static void serialize(std::ostream& out, const profiler& source, std::int64_t frame_index);
 
-    // Reads the recording of either file of a pair into the header and one
-    // frame per recorded frame (`frames` is emptied first). Refused (false,
-    // with an ERROR naming the file and the fault) only when nothing usable
-    // is there: a missing file, a header that does not parse or counts no
-    // frame, a data file without its column line or without a readable
-    // frame, or not enough memory. Otherwise what is good is loaded: reading
-    // ends at the first line that does not yield its fields, or is cut,
-    // longer than max_line_length or too far ahead of the lines before it
-    // (a WARNING names the line); lines for frames the header does not
-    // count are ignored after a WARNING, lines for negative frames skipped.
+    // Reads the recording of either file of a pair into the header and its
+    // frames (`frames` is emptied first). Refused (false, with an ERROR
+    // naming the file and the fault) only when nothing usable is there: a
+    // missing file, a header that does not parse or counts no frame, a data
+    // file without its column line or without a readable frame, or not
+    // enough memory. Otherwise what is good is loaded: reading ends at the
+    // first line that does not yield its fields (a negative count and a
+    // value that is not a finite number included), or is cut, longer than
+    // max_line_length or too far ahead of the lines before it (a WARNING
+    // names the line); lines for frames the header does not count are
+    // ignored after a WARNING, lines for negative frames skipped.
     // Afterwards header.frame_count_ is the number of frames loaded: the
     // header's count when reading reached the end (within
     // max_frames_without_lines beyond the lines read), else the frames up
-    // to the last line read.
-    static bool load_record(const std::string& path, recording_header& header, std::vector<recording_frame>& frames);
+    // to the last line read. `notes` tells the same in words for the user.
+    static bool load_record(const std::string& path, recording_header& header, recording_frames& frames);
+    static bool load_record(const std::string& path, recording_header& header, recording_frames& frames,
+                            recording_load_notes& notes);
 
 private:
     bool write_header();

@@ -1,3 +1,4 @@
+#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/profiler_recorder.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,9 @@ namespace kelo::monitoring {
 namespace {
 
 using json = nlohmann::json;
+
+// The most of a path the notes for the user name.
+constexpr std::size_t max_named_path = 256;
 
 // The path without its extension; a "." in a folder name is no extension.
 std::string remove_file_extension(const std::string& path)
@@ -104,12 +109,14 @@ bool parse_line(std::string_view text, std::int64_t& frame_index, recorded_profi
         return false;
     // The low 32 bits of the id, so that ids written above 2^31 come back.
     line.id = static_cast<std::uint32_t>(id);
-    if (count < std::numeric_limits<std::int32_t>::min() || count > std::numeric_limits<std::int32_t>::max())
+    // The recorder writes no negative count and no value that is not a
+    // finite number: such a line is damaged.
+    if (count < 0 || count > std::numeric_limits<std::int32_t>::max())
         return false;
     line.count = static_cast<std::int32_t>(count);
     for (double* side : {line.cpu, line.gpu}) {
         for (int i = 0; i < 5; ++i) {
-            if (!parser.separator() || !parser.number(side[i]))
+            if (!parser.separator() || !parser.number(side[i]) || !std::isfinite(side[i]))
                 return false;
         }
     }
@@ -235,12 +242,15 @@ bool read_text_file(const std::string& path, std::uint64_t size, std::string& te
     return !in.bad();
 }
 
-bool parse_header(const std::string& path, const std::string& text, recording_header& header)
+bool parse_header(const std::string& path, const std::string& text, recording_header& header,
+                  recording_load_notes& notes)
 {
     std::size_t extent = 0;
     if (!first_text_extent(text, profiler_recorder::max_header_nesting, extent)) {
         ERROR << "Profiler: The recording header file " << path << " is damaged: it nests deeper than "
               << profiler_recorder::max_header_nesting << " levels.";
+        notes.failure = "its header file is damaged: it nests deeper than " +
+                        std::to_string(profiler_recorder::max_header_nesting) + " levels.";
         return false;
     }
     try {
@@ -250,58 +260,67 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
         if (!count.is_number_integer()) {
             ERROR << "Profiler: The recording header file " << path << " is damaged: \"frame_count\" is "
                   << describe(count) << ".";
+            notes.failure = "its header file is damaged: \"frame_count\" is " + describe(count) + ".";
             return false;
         }
         header.frame_count_ = count.get<std::int64_t>();
         if (!from_json(value.at("root_profiler"), header.root)) {
             ERROR << "Profiler: The recording header file " << path << " is damaged: its tree of names is deeper than "
                   << max_header_depth << " levels or larger than " << max_header_nodes << " names.";
+            notes.failure = "its header file is damaged: its tree of names is deeper than " +
+                            std::to_string(max_header_depth) + " levels or larger than " +
+                            std::to_string(max_header_nodes) + " names.";
             return false;
         }
     } catch (const json::exception& error) {
         ERROR << "Profiler: Exception raised during deserialization of header recording file: " << error.what()
               << "\n exception id: " << error.id;
+        // The library's text quotes the file: the user sees a bounded part.
+        notes.failure = "its header file is no recording header (" + quote_outside(error.what(), 200) + ").";
         return false;
     }
     return true;
 }
 
-bool read_header(const std::string& path, recording_header& header)
+bool cannot_open_header(const std::string& path, recording_load_notes& notes)
+{
+    ERROR << "Profiler: Cannot open the recording header file " << path;
+    notes.failure = "its header file " + quote_outside(path, max_named_path) + " cannot be read.";
+    return false;
+}
+
+bool read_header(const std::string& path, recording_header& header, recording_load_notes& notes)
 {
     std::uint64_t size = 0;
-    if (!file_size_of(path, size)) {
-        ERROR << "Profiler: Cannot open the recording header file " << path;
-        return false;
-    }
+    if (!file_size_of(path, size))
+        return cannot_open_header(path, notes);
     if (size > profiler_recorder::max_header_file_size) {
         ERROR << "Profiler: The recording header file " << path << " is damaged: " << size
               << " bytes, more than any recording needs.";
+        notes.failure =
+            "its header file is damaged: " + std::to_string(size) + " bytes, more than any recording needs.";
         return false;
     }
     std::string text;
-    if (!read_text_file(path, size, text)) {
-        ERROR << "Profiler: Cannot open the recording header file " << path;
-        return false;
-    }
-    return parse_header(path, text, header);
+    if (!read_text_file(path, size, text))
+        return cannot_open_header(path, notes);
+    return parse_header(path, text, header, notes);
 }
 
-// Frames grow as their lines are read: the lines of one frame collect in
-// `pending` and join their frame, exactly sized, when another frame begins.
+// Frames are gathered as their lines are read: the lines of one frame
+// collect in `pending` and become a part of their frame when another frame
+// begins. Only frames that hold lines are kept.
 class frame_builder {
 public:
-    explicit frame_builder(std::vector<recording_frame>& frames) : frames_(frames) {}
-
     // False when the frame lies further ahead than the lines read so far
     // account for: frames without lines are bounded, whatever a line claims.
     bool add(std::int64_t frame, const recorded_profiler& line)
     {
         if (frame != pending_frame_) {
-            const auto index = static_cast<std::uint64_t>(frame);
-            if (index >= frames_.size()) {
+            if (frame > highest_frame_) {
                 if (frame >= lines_ + profiler_recorder::max_frames_without_lines)
                     return false;
-                frames_.resize(static_cast<std::size_t>(frame) + 1);
+                highest_frame_ = frame;
             }
             flush();
             pending_frame_ = frame;
@@ -311,18 +330,30 @@ public:
         return true;
     }
 
-    void flush()
+    std::int64_t get_lines() const { return lines_; }
+    // The frames up to the last one that holds a line.
+    std::int64_t get_frames_read() const { return highest_frame_ + 1; }
+
+    // The recording of `count` frames.
+    recording_frames take(std::int64_t count)
     {
-        if (pending_frame_ >= 0)
-            frames_[static_cast<std::size_t>(pending_frame_)].merge(pending_);
+        flush();
+        return recording_frames(static_cast<std::size_t>(count), std::move(parts_));
     }
 
-    std::int64_t get_lines() const { return lines_; }
-
 private:
-    std::vector<recording_frame>& frames_;
+    void flush()
+    {
+        if (pending_.empty())
+            return;
+        parts_.push_back({static_cast<std::size_t>(pending_frame_), {}});
+        parts_.back().frame.merge(pending_);
+    }
+
+    std::vector<recording_frames::filled_frame> parts_;
     std::vector<recorded_profiler> pending_;
     std::int64_t pending_frame_ = -1;
+    std::int64_t highest_frame_ = -1;
     std::int64_t lines_ = 0;
 };
 
@@ -341,26 +372,29 @@ struct ignored_lines {
     }
 };
 
-// Reads the data lines into frames. False when reading ended before the
-// end of the recording (damage, reported); the frames read stay.
-bool read_lines(line_reader& reader, const std::string& data_path, std::int64_t frame_count,
-                std::vector<recording_frame>& frames, std::int64_t& number)
+// Where reading the data lines ended, and why when it ended early.
+struct lines_read {
+    bool complete = true;
+    // Said after the line number: " (cut short)"; empty for a line that does
+    // not yield its fields.
+    std::string damage;
+    std::int64_t number = 0;
+};
+
+lines_read scan_lines(line_reader& reader, std::int64_t frame_count, frame_builder& builder, ignored_lines& ignored)
 {
-    frame_builder builder(frames);
-    ignored_lines ignored;
+    lines_read read;
     recorded_profiler line;
     std::int64_t frame_index = 0;
     std::string_view text;
-    bool complete = true;
-    std::string damage;
-    for (number = 2;; ++number) {
+    for (read.number = 2;; ++read.number) {
         const auto status = reader.next(text);
         if (status == line_reader::status::end)
             break;
         if (status == line_reader::status::too_long) {
-            damage = " (longer than " + std::to_string(profiler_recorder::max_line_length) + " bytes)";
-            complete = false;
-            break;
+            read.damage = " (longer than " + std::to_string(profiler_recorder::max_line_length) + " bytes)";
+            read.complete = false;
+            return read;
         }
         // Earlier versions appended a second recording of the same second to
         // the file: the first one ends at its column names.
@@ -371,62 +405,83 @@ bool read_lines(line_reader& reader, const std::string& data_path, std::int64_t 
         // The recorder ends every line: a last line without its end was cut,
         // and its last value may be too.
         if (status == line_reader::status::cut || !parse_line(text, frame_index, line)) {
-            damage = status == line_reader::status::cut ? " (cut short)" : "";
-            complete = false;
-            break;
+            read.damage = status == line_reader::status::cut ? " (cut short)" : "";
+            read.complete = false;
+            return read;
         }
         if (frame_index < 0)
             continue;
         if (frame_index >= frame_count) {
-            ignored.add(number, frame_index);
+            ignored.add(read.number, frame_index);
             continue;
         }
         if (!builder.add(frame_index, line)) {
-            damage = " (frame " + std::to_string(frame_index) + " lies further ahead than the lines before it)";
-            complete = false;
-            break;
+            read.damage = " (frame " + std::to_string(frame_index) + " lies further ahead than the lines before it)";
+            read.complete = false;
+            return read;
         }
     }
-    builder.flush();
-    if (complete && reader.failed()) {
-        damage = " (it cannot be read further)";
-        complete = false;
+    if (reader.failed()) {
+        read.damage = " (it cannot be read further)";
+        read.complete = false;
     }
-    if (!complete)
-        WARNING << "Profiler: The recording data file " << data_path << " is damaged at line " << number << damage
-                << "; reading ended there.";
-    if (ignored.count > 0)
+    return read;
+}
+
+// Reads the data lines into frames, reporting what was left out; the
+// frames read stay whatever the damage.
+recording_frames read_lines(line_reader& reader, const std::string& data_path, std::int64_t frame_count,
+                            recording_load_notes& notes, std::int64_t& number)
+{
+    frame_builder builder;
+    ignored_lines ignored;
+    const lines_read read = scan_lines(reader, frame_count, builder, ignored);
+    number = read.number;
+    notes.lines = builder.get_lines();
+    if (!read.complete) {
+        WARNING << "Profiler: The recording data file " << data_path << " is damaged at line " << read.number
+                << read.damage << "; reading ended there.";
+        notes.omissions.push_back("Reading stopped at line " + std::to_string(read.number) +
+                                  " of its data file, which is damaged there" + read.damage + ".");
+    }
+    if (ignored.count > 0) {
         WARNING << "Profiler: The recording data file " << data_path << " does not match its header: lines for "
                 << "frames beyond the " << frame_count << " the header counts were ignored: " << ignored.count
                 << ", the first at line " << ignored.first_line << " for frame " << ignored.first_frame << ".";
-    if (complete) {
-        // Frames without lines at the end: as many as the header counts,
-        // within what the lines read account for.
-        const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
-        if (frame_count > most)
-            WARNING << "Profiler: The recording " << data_path << " counts " << frame_count
-                    << " frames, more than its " << builder.get_lines() << " lines account for; " << most
-                    << " frames were loaded.";
-        const auto wanted = static_cast<std::size_t>(std::min(frame_count, most));
-        if (wanted > frames.size())
-            frames.resize(wanted);
+        notes.omissions.push_back("Lines for frames beyond the " + std::to_string(frame_count) +
+                                  " its header counts were left out (" + std::to_string(ignored.count) + ").");
     }
-    return complete;
+    if (!read.complete)
+        return builder.take(builder.get_frames_read());
+    // Frames without lines at the end: as many as the header counts, within
+    // what the lines read account for.
+    const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
+    if (frame_count > most) {
+        WARNING << "Profiler: The recording " << data_path << " counts " << frame_count << " frames, more than its "
+                << builder.get_lines() << " lines account for; " << most << " frames were loaded.";
+        notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
+                                  "its lines account for.");
+    }
+    return builder.take(std::min(frame_count, most));
 }
 
-bool out_of_memory(const std::string& data_path, std::int64_t number, std::vector<recording_frame>& frames)
+bool out_of_memory(const std::string& data_path, std::int64_t number, recording_frames& frames,
+                   recording_load_notes& notes)
 {
-    frames = std::vector<recording_frame>();
+    frames = recording_frames();
     ERROR << "Profiler: Not enough memory to load the recording data file " << data_path << " (at line " << number
           << ").";
+    notes.failure = "there is not enough memory to load it.";
     return false;
 }
 
-bool read_data(const std::string& data_path, recording_header& header, std::vector<recording_frame>& frames)
+bool read_data(const std::string& data_path, recording_header& header, recording_frames& frames,
+               recording_load_notes& notes)
 {
     std::ifstream data(data_path, std::ios::binary);
     if (!data.is_open()) {
         ERROR << "Profiler: Cannot open the recording data file " << data_path;
+        notes.failure = "its data file " + quote_outside(data_path, max_named_path) + " cannot be read.";
         return false;
     }
     line_reader reader(data);
@@ -435,20 +490,25 @@ bool read_data(const std::string& data_path, recording_header& header, std::vect
     if ((first != line_reader::status::line && first != line_reader::status::cut) || text.empty() ||
         !is_letter(text.front())) {
         ERROR << "Profiler: The recording data file " << data_path << " does not start with its column names.";
+        notes.failure = "its data file does not start with its column names.";
         return false;
     }
     std::int64_t number = 0;
     try {
-        read_lines(reader, data_path, header.frame_count_, frames, number);
+        frames = read_lines(reader, data_path, header.frame_count_, notes, number);
     } catch (const std::bad_alloc&) {
-        return out_of_memory(data_path, number, frames);
+        return out_of_memory(data_path, number, frames, notes);
     } catch (const std::length_error&) {
-        return out_of_memory(data_path, number, frames);
+        return out_of_memory(data_path, number, frames, notes);
     }
     // What the caller plays back: the frames that were read.
     header.frame_count_ = static_cast<std::int64_t>(frames.size());
+    notes.frames = header.frame_count_;
     if (frames.empty()) {
         ERROR << "Profiler: The recording data file " << data_path << " holds no readable frame.";
+        notes.failure = "its data file holds no readable frame" +
+                        (notes.omissions.empty() ? std::string(".") : ": " + notes.omissions.front());
+        notes.omissions.clear();
         return false;
     }
     return true;
@@ -456,26 +516,36 @@ bool read_data(const std::string& data_path, recording_header& header, std::vect
 
 }  // namespace
 
-bool profiler_recorder::load_record(const std::string& path, recording_header& header,
-                                    std::vector<recording_frame>& frames)
+bool profiler_recorder::load_record(const std::string& path, recording_header& header, recording_frames& frames)
+{
+    recording_load_notes notes;
+    return load_record(path, header, frames, notes);
+}
+
+bool profiler_recorder::load_record(const std::string& path, recording_header& header, recording_frames& frames,
+                                    recording_load_notes& notes)
 {
     const std::string base = remove_file_extension(path);
     const std::string header_path = base + header_extension;
     const std::string data_path = base + data_extension;
     frames.clear();
+    notes = recording_load_notes();
     try {
-        if (!read_header(header_path, header))
+        if (!read_header(header_path, header, notes))
             return false;
     } catch (const std::bad_alloc&) {
         ERROR << "Profiler: Not enough memory to read the recording header file " << header_path;
+        notes.failure = "there is not enough memory to read its header file.";
         return false;
     }
+    notes.header_frames = header.frame_count_;
     if (header.frame_count_ < 1) {
         ERROR << "Profiler: The recording " << header_path << " holds no frame (\"frame_count\" "
               << header.frame_count_ << ").";
+        notes.failure = "it holds no frame (\"frame_count\" " + std::to_string(header.frame_count_) + ").";
         return false;
     }
-    return read_data(data_path, header, frames);
+    return read_data(data_path, header, frames, notes);
 }
 
 }  // namespace kelo::monitoring

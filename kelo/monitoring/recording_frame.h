@@ -48,4 +48,46 @@ private:
     std::vector<recorded_profiler> lines_;
 };
 
+// The frames of a loaded recording: how many there are and, by index, the
+// frames that hold lines. A frame without lines costs nothing, so a
+// recording may count far more frames than it holds lines.
+class recording_frames {
+public:
+    struct filled_frame {
+        std::size_t index = 0;
+        recording_frame frame;
+    };
+    using const_iterator = std::vector<filled_frame>::const_iterator;
+
+    recording_frames() = default;
+    // `count` frames, of which `filled` hold lines (in any order; frames
+    // beyond the count are dropped, lines of a frame given twice join it,
+    // the earlier line of an id winning).
+    recording_frames(std::size_t count, std::vector<filled_frame> filled);
+    // The frames as they come, frame i at index i.
+    explicit recording_frames(std::vector<recording_frame> frames);
+
+    // The number of frames, with or without lines.
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    // The frame at `index`: an empty one when it holds no line or lies
+    // beyond the recording.
+    const recording_frame& operator[](std::size_t index) const;
+    // The same; std::out_of_range beyond the recording.
+    const recording_frame& at(std::size_t index) const;
+
+    // The frames that hold lines, in index order.
+    const std::vector<filled_frame>& get_filled() const { return filled_; }
+    // The first of them at or after `index`.
+    const_iterator filled_from(std::size_t index) const;
+
+    // Fewer frames: the filled frames beyond go; more: the new ones are empty.
+    void resize(std::size_t count);
+    void clear();
+
+private:
+    std::size_t count_ = 0;
+    std::vector<filled_frame> filled_;
+};
+
 }  // namespace kelo::monitoring

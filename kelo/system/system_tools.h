@@ -79,8 +79,16 @@ public:
     static std::string get_environment_variable(const std::string& name);
     // The host name; "localhost" when the system cannot tell.
     static std::string get_computer_name();
-    // True for the first process to ask for the name; the claim lasts as long
-    // as this process. False for no name, and while another process holds it.
+    // What asking for a single-instance name gave.
+    enum class instance_claim {
+        claimed,         // this process holds it until it ends
+        held_elsewhere,  // another process of this user holds it
+        unavailable,     // no name, or its lock cannot be taken (logged with the reason)
+    };
+    // Claims the name for this process: the first process of the user to ask
+    // gets it, and keeps it as long as it runs.
+    static instance_claim claim_single_instance(const std::string& name);
+    // True when claim_single_instance gives claimed.
     static bool is_single_instance(const std::string& name);
     // The modifier keys held now, as the program's windows know them.
     static key_modifiers_state get_modifier_keys();

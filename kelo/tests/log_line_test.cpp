@@ -70,4 +70,13 @@ TEST(log_line, escaped_text_holds_no_control_byte_and_reads_back_unambiguously)
         EXPECT_EQ(kelo::escape_control_characters(c.in), c.out) << c.out;
 }
 
+TEST(log_line, an_outside_text_is_quoted_on_one_line_and_cut_at_its_limit)
+{
+    EXPECT_EQ(kelo::quote_outside("a\nb", 8), "a\\nb");
+    EXPECT_EQ(kelo::quote_outside("12345678", 8), "12345678");
+    EXPECT_EQ(kelo::quote_outside("123456789", 8), "12345678...");
+    // The limit counts the bytes quoted, before escaping.
+    EXPECT_EQ(kelo::quote_outside(std::string(4, '\0'), 2), "\\x00\\x00...");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kelo/named_object.h"
 #include "kelo/picture.h"
 #include "libs/zandor_monitoring/app_platform.h"
+#include "libs/zandor_monitoring/frame_pacing.h"
 #include "libs/zandor_monitoring/program_view.h"
 #include "libs/zandor_monitoring/window_drag.h"
 
@@ -56,7 +57,8 @@ public:
     bool start(std::string& error);
     // One frame: the view's update, the window following the top widget's
     // size, the interface's screen list following the screens and the
-    // window's place, drawing, and the textures released during the frame.
+    // window's place, then, when something changed or moves (or the rest
+    // interval is over), drawing and the textures released during the frame.
     void tick();
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);
@@ -95,6 +97,7 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
+    frame_pacing pacing_;
     // What the interface's screen list was made from.
     std::vector<window_rect> screens_;
     window_rect screens_window_;

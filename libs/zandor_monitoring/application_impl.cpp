@@ -92,7 +92,7 @@ bool application::start(std::string& error)
 
 void application::tick()
 {
-    view_->update();
+    bool changed = view_->update();
 
     wixel::container* top = top_widget();
     if (top != nullptr && window_) {
@@ -103,13 +103,21 @@ void application::tick()
             rect.width = size.width;
             rect.height = size.height;
             window_->set_rect(rect);
+            changed = true;
         }
     }
     update_screens();
-    if (window_) {
-        window_->render();
-        platform_.end_frame();
-    }
+    if (!window_)
+        return;
+    // An unchanged frame is not drawn again: at rest the window costs nothing.
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui != nullptr && changed)
+        ui->request_frame();
+    const std::uint64_t now = ui != nullptr ? ui->platform().now_ms() : 0;
+    if (!pacing_.should_draw(now, ui == nullptr || ui->frame_wanted()))
+        return;
+    window_->render();
+    platform_.end_frame();
 }
 
 void application::wixel_event(wixel::event& e)

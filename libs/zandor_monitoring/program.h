@@ -19,7 +19,8 @@ std::string choose_skin_folder(const std::string& from_environment);
 // as working folder, ./logs/ with the log manager writing, the skin folder,
 // the application and its frame loop, then the ordered shutdown with the
 // log manager last. 0 when it ran (or another instance runs), 1 when the
-// window could not be opened.
+// window could not be opened. A lock that cannot be taken does not keep it
+// from running.
 int run_program(app_platform& platform);
 
 }  // namespace kelo

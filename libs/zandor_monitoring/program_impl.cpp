@@ -63,11 +63,16 @@ std::string choose_skin_folder(const std::string& from_environment)
 
 int run_program(app_platform& desktop)
 {
-    if (!system_tools::is_single_instance(instance_guid)) {
+    const auto claim = system_tools::claim_single_instance(instance_guid);
+    if (claim == system_tools::instance_claim::held_elsewhere) {
         std::cerr << instance_text << std::endl;
         platform::show_message_box(instance_caption, instance_text, platform::message_box_icon::error);
         return 0;
     }
+    // A lock that cannot be taken says nothing of another instance: the user
+    // asked for the program, so it runs, unguarded, and the log says why.
+    if (claim == system_tools::instance_claim::unavailable)
+        WARNING << application::program_name << " runs without its single-instance lock";
     install_unhandled_exception_filter();
     system_tools::change_directory(system_tools::get_executable_directory());
     start_logging();

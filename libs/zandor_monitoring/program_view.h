@@ -19,7 +19,8 @@ public:
 
     virtual void fill_gui(std::int32_t base_id, wixel::container* parent) = 0;
     virtual void show(bool visible) = 0;
-    virtual void update() = 0;
+    // Once per frame; true when it changed what the view shows.
+    virtual bool update() = 0;
     virtual void wixel_event(wixel::event& e) = 0;
 };
 

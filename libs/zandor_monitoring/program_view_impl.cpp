@@ -12,7 +12,7 @@ class monitoring_program_view : public program_view {
 public:
     void fill_gui(std::int32_t base_id, wixel::container* parent) override { view_.fill_gui(base_id, parent); }
     void show(bool visible) override { view_.show(visible); }
-    void update() override { view_.update(); }
+    bool update() override { return view_.update(); }
     void wixel_event(wixel::event& e) override { view_.wixel_event(e); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "kelo/system/error_string.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,13 +15,15 @@ namespace kelo::gl {
 
 namespace {
 
-// A path longer than this is no answer of a chooser.
+// What is read of a chooser's answer; more is drained and dropped (a path
+// is at most max_chosen_path bytes).
 constexpr std::size_t output_limit = 65536;
 
 struct run_result {
     int spawn_error = 0;  // 0 when the program started
     int exit_status = -1;  // -1 when it did not exit normally
     std::string output;
+    bool output_cut = false;  // the program wrote more than output_limit bytes
 };
 
 run_result run_capturing_output(std::vector<std::string> arguments)
@@ -55,8 +58,10 @@ run_result run_capturing_output(std::vector<std::string> arguments)
             continue;
         if (got <= 0)
             break;
-        if (result.output.size() < output_limit)
-            result.output.append(buffer, static_cast<std::size_t>(got));
+        const std::size_t room = output_limit - result.output.size();
+        const auto taken = std::min(room, static_cast<std::size_t>(got));
+        result.output.append(buffer, taken);
+        result.output_cut = result.output_cut || taken < static_cast<std::size_t>(got);
     }
     ::close(pipe_ends[0]);
 
@@ -91,11 +96,19 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
             continue;
         }
         if (run.exit_status == 0) {
-            answer.result = file_chooser_answer::outcome::chosen;
-            answer.path = run.output;
+            std::string path = run.output;
             // The programs end their answer with one line break.
-            if (!answer.path.empty() && answer.path.back() == '\n')
-                answer.path.pop_back();
+            if (!path.empty() && path.back() == '\n')
+                path.pop_back();
+            // Whatever else the program wrote is never used, logged or shown.
+            if (const std::string problem = chosen_path_problem(path); !problem.empty()) {
+                answer.result = file_chooser_answer::outcome::failed;
+                answer.detail = program.name + " answered no file path (" + std::to_string(run.output.size()) +
+                                (run.output_cut ? " bytes and more: " : " bytes: ") + problem + ")";
+            } else {
+                answer.result = file_chooser_answer::outcome::chosen;
+                answer.path = std::move(path);
+            }
         } else if (run.exit_status == 1) {
             answer.result = file_chooser_answer::outcome::cancelled;
         } else {

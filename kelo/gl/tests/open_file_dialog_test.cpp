@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -175,4 +177,46 @@ TEST_F(open_file_dialog_test, without_a_chooser_or_when_it_fails_an_error_is_log
     }
 }
 
+
+// No byte of an answer is logged raw: every line is short and holds no
+// control byte.
+void expect_quoted_only(const std::vector<std::string>& texts)
+{
+    for (const auto& text : texts) {
+        EXPECT_LT(text.size(), 300u) << text.substr(0, 300);
+        for (const char c : text)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << text.substr(0, 300);
+    }
+}
+
+TEST_F(open_file_dialog_test, an_answer_that_cannot_be_a_path_is_refused_before_use)
+{
+    std::string binary(65536, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 7 % 256);
+    const std::string existing = (folder_ / "run.kvr").string();
+    struct case_ {
+        const char* what;
+        std::string answer;
+        const char* problem;
+    };
+    const case_ cases[] = {
+        {"64 KB of binary", binary, "(65536 bytes: more than one line)"},
+        {"two lines", existing + "\n" + existing, "more than one line"},
+        {"a control byte", existing + "\x1b[2J", "control bytes"},
+        {"longer than a path", "/" + std::string(5000, 'a'), "(5001 bytes: longer than 4096 bytes)"},
+    };
+    for (const auto& c : cases) {
+        log_capture capture;
+        EXPECT_EQ(chosen(c.answer), "") << c.what;
+        const auto texts = capture.take_texts();
+        ASSERT_EQ(texts.size(), 1u) << c.what;
+        EXPECT_NE(texts[0].find("the chooser answered no file path"), std::string::npos) << c.what;
+        EXPECT_NE(texts[0].find(c.problem), std::string::npos) << c.what;
+        expect_quoted_only(texts);
+    }
+    // A name in UTF-8 is a path like any other.
+    std::ofstream(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr") << "recording";
+    EXPECT_EQ(chosen(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr"), (folder_ / "r\xc3\xa9sum\xc3\xa9.kvr").string());
+}
 }  // namespace

@@ -44,7 +44,7 @@ protected:
     }
 
     recording_header header_;
-    std::vector<recording_frame> frames_;
+    recording_frames frames_;
 };
 
 TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_reason)
@@ -107,6 +107,16 @@ TEST_F(recording_load_test, a_damaged_pair_loads_what_is_good_and_says_where_it_
         {"trailing field", header_of("3"), columns + line("0") + "1,7,1,1,1,1,1,0.1,0,0,0,0,0,9\n", 1,
          bad_line_warning},
         {"count beyond 32 bits", header_of("3"), columns + line("0") + line("1", "7", "3000000000"), 1,
+         bad_line_warning},
+        // The recorder writes no such values: a line holding one is damaged.
+        {"negative count", header_of("3"), columns + line("0") + line("1", "7", "-7"), 1, bad_line_warning},
+        {"not a number", header_of("3"), columns + line("0") + "1,7,1,nan,1,1,1,0.1,0,0,0,0,0\n", 1,
+         bad_line_warning},
+        {"infinite value", header_of("3"), columns + line("0") + "1,7,1,1,1,1,inf,0.1,0,0,0,0,0\n", 1,
+         bad_line_warning},
+        {"negative infinity", header_of("3"), columns + line("0") + "1,7,1,1,1,1,1,0.1,0,-INFINITY,0,0,0\n", 1,
+         bad_line_warning},
+        {"value beyond a double", header_of("3"), columns + line("0") + "1,7,1,1,1,1,1,0.1,0,0,0,0,1e400\n", 1,
          bad_line_warning},
         {"cut last line", header_of("1"), columns + line("0") + "0,8,1,1,1,1,1,0.1,0,0,0,0,0", 1,
          "rec.kvrd is damaged at line 3 (cut short); reading ended there."},
@@ -184,9 +194,15 @@ TEST_F(recording_load_test, frames_without_lines_are_kept_as_the_header_counts_t
     EXPECT_EQ(frames_[3].size(), 1u);
     EXPECT_TRUE(frames_[1].empty() && frames_[2].empty() && frames_[4].empty());
 
+    // Only the frames that hold lines take memory.
+    EXPECT_EQ(frames_.get_filled().size(), 2u);
+
     const std::int64_t most = 1 + profiler_recorder::max_frames_without_lines;
     ASSERT_TRUE(load(header_of(std::to_string(most)).c_str(), (columns + line("0")).c_str()));
     EXPECT_EQ(static_cast<std::int64_t>(frames_.size()), most);
+    EXPECT_EQ(frames_.get_filled().size(), 1u);
+    EXPECT_TRUE(frames_[most - 1].empty());
+    EXPECT_THROW(frames_.at(static_cast<std::size_t>(most)), std::out_of_range);
 }
 
 TEST_F(recording_load_test, lines_of_a_frame_read_again_later_join_it_and_the_first_line_of_an_id_wins)
@@ -233,6 +249,58 @@ TEST_F(recording_load_test, an_id_written_as_a_negative_number_keeps_its_low_32_
 {
     ASSERT_TRUE(load(header_of("1").c_str(), (columns + line("0", "-1294967296")).c_str()));
     EXPECT_EQ(frames_.at(0).count(3000000000u), 1u);
+}
+
+TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_what_it_lacks)
+{
+    struct case_ {
+        const char* what;
+        std::string header;
+        std::string data;
+        std::string failure;
+        std::vector<std::string> omissions;
+    };
+    const case_ cases[] = {
+        {"whole", header_of("2"), columns + line("0") + line("1"), "", {}},
+        {"no frame", header_of("0"), columns, "it holds no frame (\"frame_count\" 0).", {}},
+        {"text count", header_of(R"("1")"), columns, "its header file is damaged: \"frame_count\" is \"1\".", {}},
+        {"no column names", header_of("1"), line("0"), "its data file does not start with its column names.", {}},
+        {"first line damaged", header_of("2"), columns + "0,7\n",
+         "its data file holds no readable frame: Reading stopped at line 2 of its data file, which is damaged "
+         "there.",
+         {}},
+        {"cut", header_of("50"), columns + line("0") + line("1") + "2,7,1", "",
+         {"Reading stopped at line 4 of its data file, which is damaged there (cut short)."}},
+        {"frames past the count", header_of("2"), columns + line("0") + line("5") + line("1"), "",
+         {"Lines for frames beyond the 2 its header counts were left out (1)."}},
+        {"a count beyond the lines", header_of("1000000000000"), columns + line("0"), "",
+         {"The frames beyond those hold no data line: its header counts far more than its lines account for."}},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("rec.kvr"), c.header);
+        write_text_file(path("rec.kvrd"), c.data);
+        recording_load_notes notes;
+        EXPECT_EQ(profiler_recorder::load_record(path("rec.kvr"), header_, frames_, notes), c.failure.empty())
+            << c.what;
+        EXPECT_EQ(notes.failure, c.failure) << c.what;
+        EXPECT_EQ(notes.omissions, c.omissions) << c.what;
+    }
+
+    // How much was read, beside what the header counts.
+    write_text_file(path("rec.kvrd"), columns + line("0") + line("1") + "2,7,1");
+    write_text_file(path("rec.kvr"), header_of("50"));
+    recording_load_notes notes;
+    ASSERT_TRUE(profiler_recorder::load_record(path("rec.kvrd"), header_, frames_, notes));
+    EXPECT_EQ(notes.header_frames, 50);
+    EXPECT_EQ(notes.frames, 2);
+    EXPECT_EQ(notes.lines, 2);
+    EXPECT_EQ(frames_.size(), 2u);
+
+    // A file that cannot be read is named.
+    std::filesystem::remove(path("rec.kvrd"));
+    EXPECT_FALSE(profiler_recorder::load_record(path("rec.kvr"), header_, frames_, notes));
+    EXPECT_EQ(notes.failure, "its data file " + path("rec.kvrd") + " cannot be read.");
+    EXPECT_TRUE(notes.omissions.empty());
 }
 
 }  // namespace

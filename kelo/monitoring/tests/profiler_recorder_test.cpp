@@ -128,7 +128,7 @@ TEST_F(profiler_recorder_test, a_recording_of_three_frames_of_two_profilers_is_w
               R"("i":3977453403,"n":"draw"}],"i":2,"n":"1234"}],"n":""}})");
 
     recording_header header;
-    std::vector<recording_frame> frames;
+    recording_frames frames;
     ASSERT_TRUE(profiler_recorder::load_record(path("rec_2024-05-01_13h45m07.kvrd"), header, frames));
     EXPECT_EQ(header.frame_count_, 3);
     EXPECT_TRUE(header.root.name.empty());
@@ -168,7 +168,7 @@ TEST_F(profiler_recorder_test, a_large_id_and_the_empty_minimum_come_back_as_wri
               std::string::npos);
 
     recording_header header;
-    std::vector<recording_frame> frames;
+    recording_frames frames;
     ASSERT_TRUE(profiler_recorder::load_record(recorder_.get_header_path(), header, frames));
     const profiler& loaded = frames.at(0).at(3000000000u);
     EXPECT_EQ(loaded.get_id(), 3000000000u);
@@ -193,7 +193,7 @@ TEST_F(profiler_recorder_test, either_file_of_a_pair_opens_the_recording)
     const std::string base = sub + "/rec_2024-05-01_13h45m07";
     for (const std::string& given : {base + ".kvrd", base + ".kvr", base, base + ".txt"}) {
         recording_header header;
-        std::vector<recording_frame> frames;
+        recording_frames frames;
         ASSERT_TRUE(profiler_recorder::load_record(given, header, frames)) << given;
         EXPECT_EQ(header.frame_count_, 1) << given;
         ASSERT_EQ(frames.size(), 1u) << given;
@@ -225,7 +225,7 @@ TEST_F(profiler_recorder_test, recordings_started_within_one_second_never_share_
                       R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":42,"n":"work"}],"i":2,"n":"1234"}],"n":""}})")
             << name;
         recording_header header;
-        std::vector<recording_frame> frames;
+        recording_frames frames;
         ASSERT_TRUE(profiler_recorder::load_record(path(std::string(name) + ".kvr"), header, frames)) << name;
         EXPECT_EQ(header.frame_count_, count) << name;
         EXPECT_EQ(frames.at(0).at(42).get_cpu_stats().count, count) << name;
@@ -276,7 +276,7 @@ TEST_F(profiler_recorder_test, numbers_keep_the_c_form_under_any_global_locale)
     recorder_.end_frame();
     ASSERT_TRUE(recorder_.stop_recording());
     recording_header header;
-    std::vector<recording_frame> frames;
+    recording_frames frames;
     const bool loaded = profiler_recorder::load_record(recorder_.get_data_path(), header, frames);
     std::locale::global(previous);
 
@@ -362,7 +362,7 @@ TEST_F(profiler_recorder_test, names_go_only_as_deep_as_a_header_is_read_back)
     ASSERT_TRUE(recorder_.stop_recording());
 
     recording_header header;
-    std::vector<recording_frame> frames;
+    recording_frames frames;
     ASSERT_TRUE(profiler_recorder::load_record(recorder_.get_header_path(), header, frames));
     // The line is there; only the name is missing.
     EXPECT_EQ(frames.at(0).count(7), 1u);

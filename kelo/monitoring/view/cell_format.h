@@ -3,6 +3,7 @@
 #include "kelo/monitoring/profiler.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,9 +32,15 @@ struct cell_scale {
 // and above; a position that is negative or not a number counts as 0.
 cell_color value_to_color(double v, double t);
 
+// A cell (80 pixels of the default font) shows this many characters: the
+// widest the formats give for the values profilers measure.
+inline constexpr std::size_t cell_text_limit = 10;
+
 // Column 0 the CPU calls ("%5d"), 1 to 3 the CPU minimum, average and
 // maximum ("%0.4f"), 4 the CPU usage ("%0.1f"), 5 to 8 the same four of the
-// GPU; "-" where the side has no data.
+// GPU; "-" where the side has no data. A value whose form is longer than
+// cell_text_limit (1e308 has 309 digits) shows with three significant
+// digits and an exponent ("1e+308").
 std::string format_value(std::int32_t column, const profiler& source);
 cell_color get_color(std::int32_t column, const profiler& source, const cell_scale& scale = {});
 

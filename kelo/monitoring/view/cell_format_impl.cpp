@@ -47,6 +47,12 @@ double time_of(std::int32_t column, const profiler_stats& stats)
     }
 }
 
+// A text longer than a cell shows gives way to the value's short form.
+std::string fitted(std::string text, double value)
+{
+    return text.size() > cell_text_limit ? string_utils::format("%.3g", value) : text;
+}
+
 }  // namespace
 
 cell_color value_to_color(double v, double t)
@@ -62,10 +68,11 @@ std::string format_value(std::int32_t column, const profiler& source)
     if (!stats)
         return cell_no_data;
     if (column == 0)
-        return string_utils::format("%5d", stats->count);
+        return fitted(string_utils::format("%5d", stats->count), stats->count);
     if (column == 4 || column == 8)
-        return string_utils::format("%0.1f", stats->usage);
-    return string_utils::format("%0.4f", time_of(column, *stats));
+        return fitted(string_utils::format("%0.1f", stats->usage), stats->usage);
+    const double time = time_of(column, *stats);
+    return fitted(string_utils::format("%0.4f", time), time);
 }
 
 cell_color get_color(std::int32_t column, const profiler& source, const cell_scale& scale)

@@ -109,8 +109,9 @@ public:
     void enable(bool on);
     // Once per frame: profiling follows the widget's visibility and the
     // "Enable" toggle; the requested rows, cells, plots and layout work is
-    // done.
-    void update();
+    // done. True when that work changed what the view shows (new data, a
+    // recording step, rows, plots, layout), so that a frame is worth drawing.
+    bool update();
     // The live or the playback controls, as the view's state says.
     void update_controls();
 
@@ -176,6 +177,7 @@ private:
     std::string choose_file(const char* filter);
     void open_recording(const wixel::event& e);
     void load_recording_and_tell(const std::string& path);
+    bool load_recording(const std::string& path, recording_open_result& result);
     void resume_live();
     void record(bool wanted);
     // Every stop of a recording ends here: the record toggle is reset and

@@ -247,8 +247,10 @@ void main_view::open_recording(const wixel::event& e)
 
 void main_view::load_recording_and_tell(const std::string& path)
 {
-    if (!load_recording(path))
-        show_information_box(("The recording " + path + " could not be opened.").c_str(), false, false);
+    recording_open_result result;
+    load_recording(path, result);
+    if (const std::string text = describe_recording_open(path, result); !text.empty())
+        show_information_box(text.c_str(), false, false);
 }
 
 void main_view::resume_live()

@@ -89,20 +89,23 @@ void main_view::switch_profiling_off()
     enable(false);
 }
 
-void main_view::update()
+bool main_view::update()
 {
     wixel::container* profiling = find_profiling_widget();
     if (!profiling)
-        return;
-    if (servers_changed_.exchange(false) && servers_refresh_)
+        return false;
+    bool changed = false;
+    if (servers_changed_.exchange(false) && servers_refresh_) {
         servers_refresh_();
+        changed = true;
+    }
     if (!profiling->visibility()) {
         switch_profiling_off();
-        return;
+        return changed;
     }
     if (wixel::container* parent = as_container(profiling->get_parent()); parent && parent->is_minimized()) {
         switch_profiling_off();
-        return;
+        return changed;
     }
     repository* current = current_repository();
     wixel::item* enable_toggle = profiling->get_item(base_id_ + id_enable, wixel::item_type::toggle);
@@ -112,21 +115,26 @@ void main_view::update()
 
     wixel::container* panel = as_container(profiling->get_item(base_id_ + id_panel, wixel::item_type::widget));
     if (!panel)
-        return;
+        return changed;
     hierarchy_->set_base_id(base_id_);
     if (const std::uint32_t flags = core_->take_hierarchy_flags()) {
         const std::unique_ptr<hierarchy_rows> rows = make_rows(*panel);
         hierarchy_->update(flags, get_data(), rows.get(), panel, current_cell_scale());
+        changed = true;
     }
-    if (get_plots().get_flags() != 0)
+    if (get_plots().get_flags() != 0) {
         refresh_plot_panel(get_plots(), get_data(), *panel, base_id_);
+        changed = true;
+    }
     update_controls();
     if (const std::uint32_t dirty = core_->take_dirty_flags()) {
         if (dirty & view_core::dirty_recording)
             update_resume_entry(*profiling);
         if (dirty & relayout_bits)
             relayout_hierarchy(*profiling, *panel);
+        changed = true;
     }
+    return changed;
 }
 
 void main_view::update_controls()
@@ -181,11 +189,17 @@ void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container
 
 bool main_view::load_recording(const std::string& path)
 {
+    recording_open_result result;
+    return load_recording(path, result);
+}
+
+bool main_view::load_recording(const std::string& path, recording_open_result& result)
+{
     repository* current = current_repository();
     if (current && current->is_enabled())
         current->set_enabled(false);
     stop_recording_and_tell();
-    if (!core_->load_recording(path, get_system_time_ms()))
+    if (!core_->load_recording(path, get_system_time_ms(), result))
         return false;
     on_playback_frame();
     return true;

@@ -25,6 +25,13 @@ struct plot_area {
 
 using plot_segment = std::array<plot_point, 2>;
 
+// Steps first to first + count - 1 of a curve.
+struct step_range {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    bool operator==(const step_range&) const = default;
+};
+
 // The horizontal grid lines: `lines` lines every height / lines pixels
 // (whole pixels), the last on the bottom edge when the height divides.
 std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines);
@@ -34,6 +41,16 @@ std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines);
 // (background only) without samples or without a range to map onto.
 std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, const plot_area& area, double y_min,
                                           double y_max);
+// The same for part of a curve of `steps` steps: `samples` are the steps
+// from `first` on.
+std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, std::size_t first, std::size_t steps,
+                                          const plot_area& area, double y_min, double y_max);
+
+// The steps of a curve of `steps` steps whose points lie in the columns x0
+// to x1 - 1 (the interface's pixels: what is on screen of the area), with
+// one more on each side so that the lines leaving the screen are drawn.
+// Every step when they share one column (dx 0).
+step_range visible_steps(std::size_t steps, const plot_area& area, std::int32_t x0, std::int32_t x1);
 
 // The playback cursor over frame `cursor` of `sample_count` steps, bottom
 // to top; none without samples.

@@ -31,20 +31,47 @@ std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines)
 std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, const plot_area& area, double y_min,
                                           double y_max)
 {
+    return plot_curve_points(samples, 0, samples.size(), area, y_min, y_max);
+}
+
+std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, std::size_t first, std::size_t steps,
+                                          const plot_area& area, double y_min, double y_max)
+{
     std::vector<plot_point> points;
     const double range = y_max - y_min;
-    if (samples.empty() || !(range != 0.0) || !std::isfinite(range))
+    if (samples.empty() || steps == 0 || !(range != 0.0) || !std::isfinite(range))
         return points;
-    const std::int32_t dx = step_of(area, samples.size());
+    const std::int64_t dx = step_of(area, steps);
     points.reserve(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
         double v = (samples[i] - y_min) / range;
         // Not-a-number samples lie on the bottom edge.
         v = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
-        points.push_back({static_cast<float>(area.x + static_cast<std::int64_t>(i) * dx),
+        const auto step = static_cast<std::int64_t>(first + i);
+        points.push_back({static_cast<float>(area.x + step * dx),
                           static_cast<float>(area.y + area.height - area.height * v)});
     }
     return points;
+}
+
+step_range visible_steps(std::size_t steps, const plot_area& area, std::int32_t x0, std::int32_t x1)
+{
+    if (steps == 0)
+        return {};
+    const std::int64_t dx = step_of(area, steps);
+    if (dx == 0)
+        return {0, steps};
+    const auto last_step = static_cast<std::int64_t>(steps) - 1;
+    // The first step at or after a column, as a step number.
+    const auto step_at = [&](std::int32_t x) {
+        const std::int64_t local = static_cast<std::int64_t>(x) - area.x;
+        return local <= 0 ? std::int64_t{0} : (local + dx - 1) / dx;
+    };
+    const std::int64_t first = std::max<std::int64_t>(step_at(x0) - 1, 0);
+    const std::int64_t last = std::min(step_at(x1), last_step);
+    if (x1 <= x0 || last < first)
+        return {};
+    return {static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)};
 }
 
 std::optional<plot_segment> plot_cursor(std::size_t sample_count, float cursor, const plot_area& area)

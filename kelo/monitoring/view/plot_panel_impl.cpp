@@ -3,6 +3,7 @@
 #include "kelo/gl/engine.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_vertex.h"
+#include "kelo/gl/scissor_keeper.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/custom_item.h"
 #include "kelo/gl/ui/wixel/item_type.h"
@@ -11,6 +12,8 @@
 #include "kelo/monitoring/view/plot_geometry.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -46,6 +49,30 @@ void draw_strip(const std::vector<plot_point>& points)
     gl::engine::instance()->draw_vertices(vertices, GL_LINE_STRIP);
 }
 
+// The columns of the interface that are on screen: those the scissor
+// rectangle lets through while clipping is on, else those of the viewport.
+// A recording's plot is far wider than the screen: only what shows is drawn.
+std::array<std::int32_t, 2> shown_columns(const wixel::custom_item& item)
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (!ui)
+        return {INT32_MIN, INT32_MAX};
+    gl::scissor_rect rect;
+    bool enabled = false;
+    gl::scissor_keeper* scissor = gl::scissor_keeper::instance();
+    scissor->get(rect, enabled);
+    if (!enabled || scissor->is_inhibited()) {
+        GLint viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        rect = {viewport[0], viewport[1], viewport[2], viewport[3]};
+    }
+    const bool scaled = item.is_alternate_mode();
+    const std::int32_t left = ui->from_window_pixels({rect.x, 0}, scaled).x;
+    const std::int32_t right = ui->from_window_pixels({rect.x + rect.width, 0}, scaled).x;
+    // A pixel either side: rounding of a scaled view never cuts a line.
+    return {std::min(left, right) - 1, std::max(left, right) + 1};
+}
+
 void draw_plot(const plot_view& plots, const wixel::point& origin, float alpha, const wixel::custom_item& item,
                bool with_cursor)
 {
@@ -68,15 +95,18 @@ void draw_plot(const plot_view& plots, const wixel::point& origin, float alpha, 
     for (const plot_segment& line : plot_grid(area, plots.get_grid_lines()))
         engine.draw_line(line[0].x, line[0].y, line[1].x, line[1].y);
 
-    const auto curves = plots.get_shown_curves();
+    const auto columns = shown_columns(item);
+    const auto curves = plots.get_shown_curves(
+        [&](std::size_t steps) { return visible_steps(steps, area, columns[0], columns[1]); });
     for (const auto& curve : curves) {
         engine.set_color(static_cast<float>(curve.color[0]), static_cast<float>(curve.color[1]),
                          static_cast<float>(curve.color[2]), static_cast<float>(curve.color[3]) * alpha);
-        draw_strip(plot_curve_points(curve.samples, area, plots.get_y_min(), plots.get_y_max()));
+        draw_strip(
+            plot_curve_points(curve.samples, curve.first, curve.steps, area, plots.get_y_min(), plots.get_y_max()));
     }
     if (!with_cursor || curves.empty())
         return;
-    if (const auto cursor = plot_cursor(curves.front().samples.size(), plots.get_cursor(), area)) {
+    if (const auto cursor = plot_cursor(curves.front().steps, plots.get_cursor(), area)) {
         engine.set_color(1.0f, 1.0f, 1.0f, 1.0f);
         draw_strip({(*cursor)[0], (*cursor)[1]});
     }

@@ -2,14 +2,17 @@
 
 #include "kelo/monitoring/profiler.h"
 #include "kelo/monitoring/recording_frame.h"
+#include "kelo/monitoring/view/plot_geometry.h"
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kelo::monitoring {
@@ -28,19 +31,44 @@ struct sample_series {
     // Appends a sample, overwriting the oldest. An empty series (filled from
     // a recording of no frame) becomes a live ring again first.
     void push(double value);
-    // The samples oldest first.
+    // The samples oldest first: all of them, or `count` from the
+    // `first`-oldest on.
     std::vector<double> in_order() const;
+    std::vector<double> in_order(std::size_t first, std::size_t count) const;
 };
 
-// One plotted profiler: its colour and one series per statistic column.
+// A curve over a loaded recording: the nine column values of each frame
+// that holds the profiler; every other frame counts 0. It costs nothing for
+// frames without the profiler, however many the recording counts.
+struct recorded_series {
+    struct sample {
+        std::size_t frame = 0;
+        std::array<double, 9> values{};
+    };
+    std::size_t frame_count = 0;
+    // In frame order.
+    std::vector<sample> samples;
+
+    // Column `column` of the frames first to first + count - 1.
+    std::vector<double> values_of(std::size_t column, std::size_t first, std::size_t count) const;
+};
+
+// One plotted profiler: its colour and one series per statistic column,
+// or, once filled from a recording, the recording's values.
 struct plot_curve {
     static constexpr std::size_t column_count = 9;
     static constexpr std::size_t live_samples = 100;
 
     const plot_color* color_ = nullptr;
     std::vector<sample_series> series_;
+    std::optional<recorded_series> recorded_;
 
     explicit plot_curve(const plot_color& color);
+    // How many steps the curve spans: its ring, or the recording's frames.
+    std::size_t steps() const;
+    // The samples of a column for the steps first to first + count - 1,
+    // oldest (or first frame) first.
+    std::vector<double> shown(std::size_t column, std::size_t first, std::size_t count) const;
 };
 
 // The curves of the plotted profilers and the settings the plot panel draws
@@ -64,11 +92,13 @@ public:
     void clear();
     bool has_curve(std::uint32_t id) const;
     std::size_t size() const;
-    // One live sample per column, for a plotted id.
+    // One live sample per column, for a plotted id. A curve filled from a
+    // recording takes none (it shows the recording) unless the recording
+    // had no frame: the curve is then a live ring again.
     void update(std::uint32_t id, const profiler& source);
     // The plotted id's series over the whole recording, frame f at step f;
-    // 0 where a frame lacks the profiler.
-    void fill_from_recording(std::uint32_t id, const std::vector<recording_frame>& frames);
+    // 0 where a frame lacks the profiler. Only the frames holding it are kept.
+    void fill_from_recording(std::uint32_t id, const recording_frames& frames);
 
     // Column k shows up to 1000 for the calls, 50 for the average, else 100.
     void set_column(std::int32_t column);
@@ -88,9 +118,18 @@ public:
     // with their colours: what a drawing needs, copied under the lock.
     struct shown_curve {
         plot_color color;
+        // The curve's whole span, and the steps `samples` hold of it.
+        std::size_t steps = 0;
+        std::size_t first = 0;
         std::vector<double> samples;
     };
     std::vector<shown_curve> get_shown_curves() const;
+    // Only the steps `window` picks of each curve's span: a drawing copies
+    // what it shows, however long the recording.
+    using step_window = std::function<step_range(std::size_t steps)>;
+    std::vector<shown_curve> get_shown_curves(const step_window& window) const;
+    // The samples every curve keeps, live and recorded.
+    std::size_t get_sample_count() const;
 
     std::recursive_mutex& get_mutex() const { return mutex_; }
 

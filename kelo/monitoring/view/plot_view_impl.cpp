@@ -1,6 +1,17 @@
 #include "kelo/monitoring/view/plot_view.h"
 
+#include <algorithm>
+
 namespace kelo::monitoring {
+
+namespace {
+
+bool before_frame(const recorded_series::sample& s, std::size_t frame)
+{
+    return s.frame < frame;
+}
+
+}  // namespace
 
 const std::vector<plot_color>& plot_palette()
 {
@@ -26,12 +37,28 @@ void sample_series::push(double value)
 
 std::vector<double> sample_series::in_order() const
 {
+    return in_order(0, samples_.size());
+}
+
+std::vector<double> sample_series::in_order(std::size_t first, std::size_t count) const
+{
     std::vector<double> ordered;
     const std::size_t n = samples_.size();
-    ordered.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
+    count = first < n ? std::min(count, n - first) : 0;
+    ordered.reserve(count);
+    for (std::size_t i = first; i < first + count; ++i)
         ordered.push_back(samples_[(position_ + 1 + i) % n]);
     return ordered;
+}
+
+std::vector<double> recorded_series::values_of(std::size_t column, std::size_t first, std::size_t count) const
+{
+    count = first < frame_count ? std::min(count, frame_count - first) : 0;
+    std::vector<double> values(count, 0.0);
+    auto it = std::lower_bound(samples.begin(), samples.end(), first, before_frame);
+    for (; it != samples.end() && it->frame < first + count; ++it)
+        values[it->frame - first] = it->values[column];
+    return values;
 }
 
 plot_curve::plot_curve(const plot_color& color) : color_(&color)
@@ -39,6 +66,18 @@ plot_curve::plot_curve(const plot_color& color) : color_(&color)
     series_.resize(column_count);
     for (auto& series : series_)
         series.samples_.assign(live_samples, 0.0);
+}
+
+std::size_t plot_curve::steps() const
+{
+    return recorded_ ? recorded_->frame_count : series_.front().samples_.size();
+}
+
+std::vector<double> plot_curve::shown(std::size_t column, std::size_t first, std::size_t count) const
+{
+    if (recorded_)
+        return recorded_->values_of(column, first, count);
+    return series_[column].in_order(first, count);
 }
 
 bool plot_view::add(std::uint32_t id, plot_color& color)
@@ -86,31 +125,41 @@ void plot_view::update(std::uint32_t id, const profiler& source)
     const auto found = curves_.find(id);
     if (found == curves_.end())
         return;
+    plot_curve& curve = *found->second;
+    if (curve.recorded_) {
+        if (curve.recorded_->frame_count != 0)
+            return;
+        curve.recorded_.reset();
+    }
     for (std::size_t column = 0; column < plot_curve::column_count; ++column)
-        found->second->series_[column].push(get_stat(static_cast<int>(column), source));
+        curve.series_[column].push(get_stat(static_cast<int>(column), source));
 }
 
-void plot_view::fill_from_recording(std::uint32_t id, const std::vector<recording_frame>& frames)
+void plot_view::fill_from_recording(std::uint32_t id, const recording_frames& frames)
 {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     const auto found = curves_.find(id);
     if (found == curves_.end())
         return;
-    const std::size_t n = frames.size();
-    for (auto& series : found->second->series_) {
-        series.samples_.assign(n, 0.0);
-        // The step before the first frame: frame f lands on step f.
-        series.position_ = n == 0 ? 0 : static_cast<std::uint32_t>(n - 1);
-    }
-    for (std::size_t f = 0; f < n; ++f) {
-        for (auto& series : found->second->series_)
-            series.position_ = static_cast<std::uint32_t>(f);
-        const recorded_profiler* line = frames[f].find(id);
+    recorded_series recorded;
+    recorded.frame_count = frames.size();
+    for (const auto& filled : frames.get_filled()) {
+        const recorded_profiler* line = filled.frame.find(id);
         if (!line)
             continue;
-        const profiler recorded = line->to_profiler();
+        const profiler values = line->to_profiler();
+        recorded_series::sample& sample = recorded.samples.emplace_back();
+        sample.frame = filled.index;
         for (std::size_t column = 0; column < plot_curve::column_count; ++column)
-            found->second->series_[column].samples_[f] = get_stat(static_cast<int>(column), recorded);
+            sample.values[column] = get_stat(static_cast<int>(column), values);
+    }
+    recorded.samples.shrink_to_fit();
+    plot_curve& curve = *found->second;
+    curve.recorded_ = std::move(recorded);
+    // The ring is not shown any more; a later live sample starts a new one.
+    for (auto& series : curve.series_) {
+        series.samples_ = std::vector<double>();
+        series.position_ = 0;
     }
 }
 
@@ -130,13 +179,35 @@ void plot_view::set_range(double y_min, double y_max)
 
 std::vector<plot_view::shown_curve> plot_view::get_shown_curves() const
 {
+    return get_shown_curves([](std::size_t steps) { return step_range{0, steps}; });
+}
+
+std::vector<plot_view::shown_curve> plot_view::get_shown_curves(const step_window& window) const
+{
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     std::vector<shown_curve> shown;
     if (column_ < 0 || column_ >= column_count)
         return shown;
-    for (const auto& [id, curve] : curves_)
-        shown.push_back({*curve->color_, curve->series_[static_cast<std::size_t>(column_)].in_order()});
+    const auto column = static_cast<std::size_t>(column_);
+    for (const auto& [id, curve] : curves_) {
+        const std::size_t steps = curve->steps();
+        const step_range range = window(steps);
+        shown.push_back({*curve->color_, steps, range.first, curve->shown(column, range.first, range.count)});
+    }
     return shown;
+}
+
+std::size_t plot_view::get_sample_count() const
+{
+    std::lock_guard<std::recursive_mutex> guard(mutex_);
+    std::size_t count = 0;
+    for (const auto& [id, curve] : curves_) {
+        for (const auto& series : curve->series_)
+            count += series.samples_.size();
+        if (curve->recorded_)
+            count += curve->recorded_->samples.size() * plot_curve::column_count;
+    }
+    return count;
 }
 
 }  // namespace kelo::monitoring

@@ -3,6 +3,7 @@
 #include "kelo/monitoring/profiler_network_manager.h"
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/monitoring/view/plot_view.h"
+#include "kelo/monitoring/view/recording_open.h"
 #include "kelo/monitoring/view/view_data.h"
 #include "kelo/signal.h"
 
@@ -39,8 +40,12 @@ public:
     void on_frame(const profiler_message& message);
 
     // Loads a pair and shows its first frame; a running recording is stopped
-    // first. False (nothing changes) when the pair cannot be read.
+    // first. False (nothing changes) when the pair cannot be read. A header
+    // without ids takes those of the host name its data lines fit (this
+    // computer, the mesh's hosts, the file's name). `result` says what the
+    // user is to be told.
     bool load_recording(const std::string& path, std::uint64_t now_ms);
+    bool load_recording(const std::string& path, std::uint64_t now_ms, recording_open_result& result);
     // Back to live.
     void close_recording();
 
@@ -60,6 +65,8 @@ public:
 
 private:
     std::string local_host() const;
+    // The host names a recording of this path may come from.
+    std::vector<std::string> recording_hosts(const std::string& path) const;
 
     connection_ptr header_connection_;
     connection_ptr frame_connection_;

@@ -1,7 +1,11 @@
 #include "kelo/monitoring/view/view_core.h"
 
+#include "kelo/log_line.h"
+#include "kelo/log_stream.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
+#include "kelo/monitoring/view/recorded_ids.h"
 #include "kelo/string_utils.h"
+#include "kelo/system/system_tools.h"
 
 namespace kelo::monitoring {
 
@@ -46,13 +50,38 @@ void view_core::on_frame(const profiler_message& message)
     plots_.request(plot_view::flag_curves);
 }
 
+std::vector<std::string> view_core::recording_hosts(const std::string& path) const
+{
+    std::vector<std::string> known;
+    if (manager_) {
+        known.push_back(manager_->get_mesh_network().get_server_name());
+        const auto servers = manager_->get_mesh_network().get_server_names();
+        known.insert(known.end(), servers.begin(), servers.end());
+    }
+    return recording_host_candidates(system_tools::get_computer_name(), known, path);
+}
+
 bool view_core::load_recording(const std::string& path, std::uint64_t now_ms)
 {
+    recording_open_result result;
+    return load_recording(path, now_ms, result);
+}
+
+bool view_core::load_recording(const std::string& path, std::uint64_t now_ms, recording_open_result& result)
+{
     recorder_->stop_recording();
+    result = recording_open_result();
     recording_header header;
-    std::vector<recording_frame> frames;
-    if (!profiler_recorder::load_record(path, header, frames))
+    recording_frames frames;
+    result.loaded = profiler_recorder::load_record(path, header, frames, result.notes);
+    if (!result.loaded)
         return false;
+    result.hosts_tried = recording_hosts(path);
+    result.unmatched_threads = match_recorded_ids(header.root, frames, result.hosts_tried);
+    if (!result.unmatched_threads.empty())
+        WARNING << "Profiler: The values of the recording " << quote_outside(path, shown_name_limit)
+                << " cannot be matched to its rows: no host name known here gives the ids of its data lines for "
+                << result.unmatched_threads.size() << " of its threads.";
     std::lock_guard<std::recursive_mutex> guard(view_lock_);
     stop_playback(data_);
     plots_.clear();

@@ -34,7 +34,7 @@ struct view_data {
     // The loaded recording: all three are set together, or none is.
     std::unique_ptr<recording_header> header;
     std::unique_ptr<std::int32_t> frame_index;
-    std::unique_ptr<std::vector<recording_frame>> frames;
+    std::unique_ptr<recording_frames> frames;
 
     bool is_playing() const { return frame_index != nullptr; }
     // The recorded frame shown; null without a recording.
@@ -66,7 +66,7 @@ bool store_frame(view_data& data, const profiler_message& message, const std::st
 // named `host_name`, stamped `now_ms`, every entry with the id the data lines
 // carry for it, and the first frame is shown. The caller has cleared the
 // rows and the live entries. Takes the lock.
-void start_playback(view_data& data, recording_header header, std::vector<recording_frame> frames,
+void start_playback(view_data& data, recording_header header, recording_frames frames,
                     const std::string& host_name, std::uint64_t now_ms);
 // Back to live: the recording and every entry are dropped. Takes the lock.
 void stop_playback(view_data& data);

@@ -93,7 +93,7 @@ bool store_frame(view_data& data, const profiler_message& message, const std::st
     return message.host == local_host;
 }
 
-void start_playback(view_data& data, recording_header header, std::vector<recording_frame> frames,
+void start_playback(view_data& data, recording_header header, recording_frames frames,
                     const std::string& host_name, std::uint64_t now_ms)
 {
     std::lock_guard<std::recursive_mutex> guard(data.lock);
@@ -101,7 +101,7 @@ void start_playback(view_data& data, recording_header header, std::vector<record
     const auto host = get_or_create_child(now_ms, host_name, true, data.root, nodes);
     add_recorded(now_ms, header.root, host, nodes);
     data.header = std::make_unique<recording_header>(std::move(header));
-    data.frames = std::make_unique<std::vector<recording_frame>>(std::move(frames));
+    data.frames = std::make_unique<recording_frames>(std::move(frames));
     data.frame_index = std::make_unique<std::int32_t>(0);
 }
 

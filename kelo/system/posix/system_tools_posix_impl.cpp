@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,34 +178,6 @@ std::string system_tools::get_environment_variable(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());
     return value ? std::string(value) : std::string();
-}
-
-bool system_tools::is_single_instance(const std::string& name)
-{
-    if (name.empty())
-        return false;
-    std::string folder = get_environment_variable("XDG_RUNTIME_DIR");
-    if (folder.empty())
-        folder = "/tmp";
-    std::string file_name = name;
-    for (char& c : file_name)
-        if (c == '/')
-            c = '_';
-    const std::string lock_path = make_path(folder, file_name, ".lock");
-
-    // O_NOFOLLOW: a link planted under the name in a shared folder is refused.
-    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        ERROR.module("system") << "single instance: cannot open " << lock_path << " "
-                               << platform::last_error_string();
-        return false;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    // Held, deliberately never closed, until the process ends.
-    return true;
 }
 
 }  // namespace kelo

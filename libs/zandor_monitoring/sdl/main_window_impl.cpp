@@ -92,6 +92,10 @@ void main_window::minimize()
 
 bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
 {
+    // Whatever the window is told (input, exposure, size, focus) may change
+    // what it shows, or need it drawn again.
+    if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
+        ui->request_frame();
     if (gl_window_sdl::window_event(message, wparam, lparam))
         return true;
     if (message != wm_size)

@@ -4,6 +4,7 @@
 #include "libs/zandor_monitoring/app_platform.h"
 #include "libs/zandor_monitoring/program_view.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,20 @@ struct fake_window_state {
     int icon_width = 0;
     int icon_height = 0;
     std::vector<window_rect> moves;  // every set_rect
+    // What a drawn frame does besides: the interface's frame in a test.
+    std::function<void()> on_render;
 };
 
 class fake_window : public app_window {
 public:
     explicit fake_window(fake_window_state& state) : state_(state) {}
 
-    void render() override { ++state_.renders; }
+    void render() override
+    {
+        ++state_.renders;
+        if (state_.on_render)
+            state_.on_render();
+    }
     window_rect get_rect() const override { return state_.rect; }
     void set_rect(const window_rect& rect) override
     {
@@ -87,6 +95,7 @@ struct fake_view_state {
     const void* parent = nullptr;
     std::vector<bool> shown;
     int updates = 0;
+    bool changes = false;  // what update reports
     std::vector<std::int32_t> events;  // ids
 };
 
@@ -100,7 +109,11 @@ public:
         state_.parent = parent;
     }
     void show(bool visible) override { state_.shown.push_back(visible); }
-    void update() override { ++state_.updates; }
+    bool update() override
+    {
+        ++state_.updates;
+        return state_.changes;
+    }
     void wixel_event(wixel::event& e) override { state_.events.push_back(e.id); }
 
 private:

@@ -1,4 +1,6 @@
+#include "kelo/gl/open_file_dialog.h"
 #include "kelo/gl/posix/desktop_file_chooser.h"
+#include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +102,33 @@ TEST_F(desktop_file_chooser_test, a_missing_program_passes_to_the_next_and_none_
     EXPECT_NE(none.detail.find("no-such-chooser"), std::string::npos);
 }
 
+
+TEST_F(desktop_file_chooser_test, an_answer_of_binary_bytes_is_refused_and_never_repeated)
+{
+    // The program writes 64 KB of every byte value and more.
+    const fs::path bytes = folder_ / "answer.bin";
+    {
+        std::ofstream out(bytes, std::ios::binary);
+        for (int i = 0; i < 70000; ++i)
+            out.put(static_cast<char>(i * 7 % 256));
+    }
+    const fs::path program = folder_ / "zenity";
+    std::ofstream(program) << "#!/bin/sh\ncat '" << bytes.string() << "'\n";
+    ::chmod(program.c_str(), 0700);
+
+    kelo::gl::desktop_file_chooser chooser({{program.string(), kind::zenity}});
+    const file_chooser_answer answer = chooser.choose_file({});
+    EXPECT_EQ(answer.result, file_chooser_answer::outcome::failed);
+    EXPECT_TRUE(answer.path.empty());
+    EXPECT_EQ(answer.detail, program.string() + " answered no file path (65536 bytes and more: more than one line)");
+
+    // Through the dialog: nothing is returned and the log holds only words.
+    kelo::test::log_capture capture;
+    EXPECT_EQ(kelo::gl::open_file_dialog("All\0*.*\0", "", nullptr, chooser), "");
+    const auto texts = capture.take_texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_LT(texts[0].size(), 300u);
+    for (const char c : texts[0])
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f);
+}
 }  // namespace

@@ -60,8 +60,12 @@ void button::select()
 
 void button::repeat_while_held()
 {
-    if (pressed_ && send_event_on_button_hold_)
-        throw_event(click_event());
+    if (!pressed_ || !send_event_on_button_hold_)
+        return;
+    throw_event(click_event());
+    // The click repeats frame by frame for as long as the button is held.
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->request_frame();
 }
 
 bool button::mouse_event(mouse_state& m)

@@ -76,10 +76,16 @@ void container::step_fade(std::uint64_t now_ms)
     const auto elapsed =
         static_cast<float>(static_cast<double>(now_ms) - static_cast<double>(visibility_changed_time_));
     const bool shown = visibility() && !minimized_;
+    const float before = fade_;
     if (shown && fade_ < 1.0f)
         fade_ = std::clamp(elapsed * fade_per_ms, 0.0f, 1.0f);
     else if (!shown && fade_ > 0.0f)
         fade_ = std::clamp(1.0f - elapsed * fade_per_ms, 0.0f, 1.0f);
+    // Still fading, or just done: a pop-up that faded out goes in the next frame.
+    const bool fading = shown ? fade_ < 1.0f : fade_ > 0.0f;
+    if (fading || fade_ != before)
+        if (wixel_interface* ui = wixel_interface::current())
+            ui->request_frame();
 }
 
 void container::on_draw(const point& origin, float alpha)

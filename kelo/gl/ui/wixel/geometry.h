@@ -15,6 +15,11 @@ struct point {
     friend point operator-(point a, point b) { return {a.x - b.x, a.y - b.y}; }
 };
 
+// A UI or window coordinate from a transform's double: truncated toward
+// zero and kept well inside the int range, with room for the positions and
+// sizes callers add (NaN gives 0), so no input makes the conversion undefined.
+std::int32_t to_coordinate(double value);
+
 // A width and a height in UI pixels.
 struct extent {
     std::int32_t width = 0;

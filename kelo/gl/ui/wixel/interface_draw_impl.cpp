@@ -11,7 +11,6 @@
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/tooltip_widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,22 +158,21 @@ double wixel_interface::applied_scale(bool with_ui_scale) const
 point wixel_interface::to_window_pixels(const point& p, bool with_ui_scale) const
 {
     const double s = applied_scale(with_ui_scale);
-    const point o = with_ui_scale ? window_offset_ + view_offset_ : view_offset_;
+    const double ox = view_offset_.x + (with_ui_scale ? static_cast<double>(window_offset_.x) : 0.0);
+    const double oy = view_offset_.y + (with_ui_scale ? static_cast<double>(window_offset_.y) : 0.0);
     const double cx = screen_width_ / 2;
     const double cy = screen_height_ / 2;
-    return {static_cast<std::int32_t>(std::trunc((p.x + o.x - cx) * s + cx)),
-            static_cast<std::int32_t>(std::trunc((p.y + o.y - cy) * s + cy))};
+    return {to_coordinate((p.x + ox - cx) * s + cx), to_coordinate((p.y + oy - cy) * s + cy)};
 }
 
 point wixel_interface::from_window_pixels(const point& w, bool with_ui_scale) const
 {
     const double s = applied_scale(with_ui_scale);
-    const point o = with_ui_scale ? window_offset_ + view_offset_ : view_offset_;
+    const double ox = view_offset_.x + (with_ui_scale ? static_cast<double>(window_offset_.x) : 0.0);
+    const double oy = view_offset_.y + (with_ui_scale ? static_cast<double>(window_offset_.y) : 0.0);
     const double cx = screen_width_ / 2;
     const double cy = screen_height_ / 2;
-    return point{static_cast<std::int32_t>(std::trunc((w.x - cx) / s + cx)),
-                 static_cast<std::int32_t>(std::trunc((w.y - cy) / s + cy))} -
-           o;
+    return {to_coordinate(std::trunc((w.x - cx) / s + cx) - ox), to_coordinate(std::trunc((w.y - cy) / s + cy) - oy)};
 }
 
 void wixel_interface::set_view_projection(std::int32_t width, std::int32_t height, bool with_ui_scale)
@@ -201,9 +199,11 @@ void wixel_interface::set_view_projection(std::int32_t width, std::int32_t heigh
 void wixel_interface::draw()
 {
     ++frame_counter_;
-    KELO_ASSERT(internal_events_.empty(), "internal_events_.empty()");
-    internal_events_.clear();
+    // Events left by the last delivery's limit, or posted outside any input
+    // handler, go out now.
     throw_all_events();
+    // This frame shows what was asked for; what still moves asks again as it draws.
+    frame_due_ms_ = no_frame_due;
     if (drawing_suspended_)
         return;
 

@@ -4,9 +4,11 @@
 
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/kelo_assert.h"
+#include "kelo/log_stream.h"
 
 #include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 namespace kelo::wixel {
@@ -27,6 +29,32 @@ std::string to_tag_text(const event& e)
 void print_rect(const window_control::rect& r)
 {
     std::cout << "Fullscreen - Rect : " << r.right << " x " << r.bottom << std::endl;
+}
+
+// Delivers the queue's records taken as a whole, each followed by what it
+// posted to the same queue, while the budget lasts; what is left stays
+// queued in the order it would have gone out.
+template <typename record, typename deliver_one>
+void deliver_queue(std::vector<record>& queue, std::size_t& budget, const deliver_one& deliver)
+{
+    std::vector<record> taken = std::move(queue);
+    queue.clear();
+    for (std::size_t next = 0; next < taken.size(); ++next) {
+        if (budget == 0) {
+            queue.insert(queue.end(), std::make_move_iterator(taken.begin() + static_cast<std::ptrdiff_t>(next)),
+                         std::make_move_iterator(taken.end()));
+            return;
+        }
+        --budget;
+        deliver(taken[next]);
+        std::size_t posted = 0;
+        for (; posted < queue.size() && budget > 0; ++posted, --budget) {
+            // A copy: the delivery may post again and move the vector.
+            record again = queue[posted];
+            deliver(again);
+        }
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(posted));
+    }
 }
 
 }  // namespace
@@ -58,40 +86,47 @@ void wixel_interface::deliver_internal(internal_event& record)
     record.handler(record.e);
 }
 
+void wixel_interface::deliver_internal_events(std::size_t& budget)
+{
+    deliver_queue(internal_events_, budget, [this](internal_event& record) { deliver_internal(record); });
+}
+
+void wixel_interface::move_postponed_events(bool& restore_fullscreen)
+{
+    if (postponed_events_.empty() || postponing_)
+        return;
+    event_queue_.insert(event_queue_.end(), postponed_events_.begin(), postponed_events_.end());
+    postponed_events_.clear();
+    restore_fullscreen = true;
+}
+
+void wixel_interface::deliver_application_events(std::size_t& budget)
+{
+    deliver_queue(event_queue_, budget, [this](event& e) { throw_event(std::move(e)); });
+}
+
 void wixel_interface::throw_all_events()
 {
     // A frame has passed since the window left fullscreen: the change has taken effect.
     if (postponing_ && frame_counter_ != postponed_frame_)
         postponing_ = false;
 
-    std::vector<internal_event> taken = std::move(internal_events_);
-    internal_events_.clear();
-    for (internal_event& record : taken) {
-        deliver_internal(record);
-        // What it posted goes out now, before the next taken record.
-        for (std::size_t i = 0; i < internal_events_.size(); ++i) {
-            internal_event posted = internal_events_[i];
-            deliver_internal(posted);
-        }
-        internal_events_.clear();
-    }
-
+    std::size_t budget = delivery_limit;
     bool restore_fullscreen = false;
-    if (!postponed_events_.empty() && !postponing_) {
-        event_queue_.insert(event_queue_.end(), postponed_events_.begin(), postponed_events_.end());
-        postponed_events_.clear();
-        restore_fullscreen = true;
-    }
+    // An application callback may post for an item's own handler (a pop-up
+    // it opens takes the focus from an editing label): another round.
+    do {
+        deliver_internal_events(budget);
+        move_postponed_events(restore_fullscreen);
+        deliver_application_events(budget);
+    } while (budget > 0 && (!internal_events_.empty() || !event_queue_.empty()));
 
-    std::vector<event> queued = std::move(event_queue_);
-    event_queue_.clear();
-    for (const event& e : queued) {
-        throw_event(e);
-        for (std::size_t i = 0; i < event_queue_.size(); ++i) {
-            event posted = event_queue_[i];
-            throw_event(std::move(posted));
-        }
-        event_queue_.clear();
+    if (budget < delivery_limit)
+        request_frame();
+    if (budget == 0 && (!internal_events_.empty() || !event_queue_.empty()) && !delivery_limit_reported_) {
+        delivery_limit_reported_ = true;
+        ERROR << "wixel_interface::throw_all_events : more than " << delivery_limit
+              << " events in one delivery (a handler that always posts?); the rest waits for the next one";
     }
 
     if (restore_fullscreen && window_control_ && !window_control_->is_fullscreen()) {

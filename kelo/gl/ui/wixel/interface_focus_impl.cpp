@@ -43,6 +43,7 @@ void wixel_interface::insert_container(container* top)
 {
     if (!top)
         return;
+    request_frame();
     if (contains(top_containers_, top)) {
         top->show();
         return;
@@ -57,6 +58,7 @@ void wixel_interface::remove_container(container* top, bool destroy)
     if (found == top_containers_.end())
         return;
     top_containers_.erase(found);
+    request_frame();
     if (destroy)
         delete top;
 }
@@ -70,6 +72,7 @@ void wixel_interface::set_foreground_container(container* top)
     if (found == top_containers_.end())
         return;
     std::rotate(found, found + 1, top_containers_.end());
+    request_frame();
     top->set_visible(true);
     set_focus(top);
 }
@@ -98,6 +101,7 @@ void wixel_interface::popup(container* box, bool centre)
 {
     if (!box)
         return;
+    request_frame();
     take_focus(box);
     set_popup(nullptr);
     menu_open_ = false;
@@ -113,6 +117,8 @@ void wixel_interface::popup(container* box, bool centre)
 
 void wixel_interface::set_popup(container* box)
 {
+    if (active_popup_ || box)
+        request_frame();
     if (container* previous = active_popup_) {
         previous->hide();
         previous->throw_event(closed_by_replacement);

@@ -53,6 +53,7 @@ void wixel_interface::draw_popups(const container_painter& paint)
         }
         popups_.erase(popups_.begin() + static_cast<std::ptrdiff_t>(i));
         delete popup;
+        request_frame();
     }
 }
 
@@ -67,6 +68,8 @@ void wixel_interface::draw_modal_popup(const container_painter& paint)
     }
     popups_.pop_back();
     delete last;
+    // The lock and the focus move: the dimming fades in the frames to come.
+    request_frame();
     if (popups_.empty()) {
         focus_lock_ = false;
         return;
@@ -79,13 +82,16 @@ void wixel_interface::draw_modal_popup(const container_painter& paint)
 bool wixel_interface::step_dim_fade()
 {
     if (focus_lock_) {
-        if (dim_fade_ < 0.7f)
+        if (dim_fade_ < 0.7f) {
             dim_fade_ += 0.1f;
+            request_frame();
+        }
         return true;
     }
     if (dim_fade_ <= 0.0f)
         return false;
     dim_fade_ = std::max(0.0f, dim_fade_ - 0.1f);
+    request_frame();
     return true;
 }
 
@@ -100,6 +106,9 @@ void wixel_interface::update_tooltip()
     const bool alt_held = alt_ || platform_->modifier_keys().alt;
     if (!alt_held && static_cast<double>(now) - last_movement_time_ <= static_cast<double>(tooltip_rest_ms)) {
         tooltip_widget_->hide();
+        // The frame that shows it once the pointer has rested long enough.
+        if (!tooltip_shown_)
+            request_frame_at(static_cast<std::uint64_t>(std::max(last_movement_time_, 0.0)) + tooltip_rest_ms + 1);
         return;
     }
     if (!tooltip_shown_) {

@@ -138,6 +138,7 @@ bool wixel_interface::focus_chain_key(std::int32_t key, const key_modifiers_stat
 
 bool wixel_interface::keyboard_event(int key, const int& state)
 {
+    request_frame();
     keyboard_signal_(key, state);
     if (key == vk::shift)
         shift_ = state == key_down;
@@ -188,6 +189,7 @@ bool wixel_interface::keyboard_event(int key, const int& state)
 
 bool wixel_interface::treat_char_input(char c)
 {
+    request_frame();
     bool used = false;
     if (!drag_in_progress_) {
         for (item* it = focus_item_; it && !used;) {

@@ -178,6 +178,7 @@ void wixel_interface::dispatch_no_item(bool with_modifiers)
 
 void wixel_interface::update_mouse(int x, int y)
 {
+    request_frame();
     const key_modifiers_state keys = platform_->modifier_keys();
     pointer_.control = keys.ctrl;
     pointer_.alt = keys.alt;
@@ -196,6 +197,7 @@ void wixel_interface::update_mouse(int x, int y)
 
 bool wixel_interface::mouse_input(int x, int y, int button, int action)
 {
+    request_frame();
     const key_modifiers_state keys = platform_->modifier_keys();
     pointer_.control = keys.ctrl;
     pointer_.alt = keys.alt;
@@ -448,6 +450,7 @@ bool wixel_interface::create_drag(const drag_data& payload)
 
 void wixel_interface::focus_lost()
 {
+    request_frame();
     // The release of a button held now may never come: end what it holds
     // here. A drag is abandoned, not dropped where the pointer last was.
     if (drag_in_progress_)

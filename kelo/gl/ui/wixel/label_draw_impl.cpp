@@ -299,6 +299,9 @@ void label::draw_editing(const point& origin, float alpha)
         draw_group(0);
     }
     ++blink_counter_;
+    // The caret blinks and a selection pulses frame by frame.
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->request_frame();
     if (marker_start_ != marker_end_)
         paint_tint(colorize::vertex_brightness, alpha, (std::sin(blink_counter_ / 15.0) * 0.25 + 0.5) * 0.4 + 0.6);
     else

@@ -82,10 +82,14 @@ void time_bar_widget::set_division_intervals(std::int32_t interval, std::int32_t
 
 void time_bar_widget::step_reference_fade()
 {
+    const float before = reference_time_alpha_;
     if (show_reference_time_)
         reference_time_alpha_ = std::min(reference_time_alpha_ + 0.1f, 1.0f);
     else
         reference_time_alpha_ = std::max(reference_time_alpha_ - 0.1f, 0.0f);
+    if (reference_time_alpha_ != before)
+        if (wixel_interface* ui = wixel_interface::current())
+            ui->request_frame();
 }
 
 std::int32_t time_bar_widget::parent_width() const

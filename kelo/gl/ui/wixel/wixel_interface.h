@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,7 +130,9 @@ public:
     std::int32_t get_snap_distance() const { return snap_distance_; }
     // Stores the size and applies the zoom again.
     void set_screen_size(std::int32_t width, std::int32_t height);
-    // At least 1 (1 for NaN); the view offset keeps the top-left corner fixed.
+    // The largest zoom: beyond it one UI pixel would cover the screen many times over.
+    static constexpr float max_zoom = 100.0f;
+    // Within [1, max_zoom] (1 for NaN); the view offset keeps the top-left corner fixed.
     void set_zoom(float zoom);
     float get_zoom() const { return zoom_; }
     point get_view_offset() const { return view_offset_; }
@@ -202,8 +205,13 @@ public:
     void catch_event(const event& e, std::function<void(event&)> handler, std::weak_ptr<const void> owner);
     // Delivers everything queued: item handlers first, then the application's
     // events; whatever a delivery posts goes out in the same call, right after it.
+    // Rounds repeat until both queues are empty, so what an application callback
+    // posts for an item's handler goes out too. A call stops after
+    // delivery_limit deliveries (a handler that always posts must not hang the
+    // frame) and leaves the rest queued, in order, for the next call.
     // Called at the start of every frame and at the end of every input handler.
     void throw_all_events();
+    static constexpr std::size_t delivery_limit = 10000;
     // One event: maximise/restore requests (kinds 37, 46) for top containers,
     // the application's callback, then undo recording.
     void throw_event(event e);
@@ -218,6 +226,18 @@ public:
     void set_window_control(std::unique_ptr<window_control> control) { window_control_ = std::move(control); }
     bool is_fullscreen_postponed() const { return postponing_; }
     std::size_t queued_event_count() const { return event_queue_.size() + internal_events_.size(); }
+
+    // ---- Frame requests (interface_frame_request_impl.cpp) ----
+    // Frames are drawn only when something changed or moves. Input, event
+    // delivery and a new screen size ask for the next frame; whatever
+    // animates asks again in every frame it draws while it moves.
+    void request_frame();
+    // A frame is wanted once the platform's clock reaches the time (a
+    // tooltip due after the pointer's rest).
+    void request_frame_at(std::uint64_t time_ms);
+    // True when a frame should be drawn now: one is due, or events wait for
+    // the frame that delivers them.
+    bool frame_wanted() const;
 
     // ---- Layout files (interface_layout_impl.cpp) ----
     // The application's factory for child blocks of its own kinds.
@@ -373,6 +393,10 @@ private:
     float dim_fade_ = 0.0f;
     bool drawing_suspended_ = false;
     std::uint64_t frame_counter_ = 0;
+    // When the next frame is due on the platform's clock; 0 asks for one at
+    // once, as the first frame does.
+    std::uint64_t frame_due_ms_ = 0;
+    static constexpr std::uint64_t no_frame_due = std::numeric_limits<std::uint64_t>::max();
 
     // colours
     rgba base_color_ = white;
@@ -433,6 +457,7 @@ private:
     std::vector<event> event_queue_;
     std::vector<event> postponed_events_;
     std::vector<mouse_data> mouse_queue_;
+    bool delivery_limit_reported_ = false;
 
     // shortcuts
     std::vector<shortcut> global_shortcuts_;
@@ -478,6 +503,11 @@ private:
 
     // Event delivery helpers.
     void deliver_internal(internal_event& record);
+    // Each spends deliveries from the budget; what the budget leaves
+    // undelivered stays queued, in order, for the next call.
+    void deliver_internal_events(std::size_t& budget);
+    void deliver_application_events(std::size_t& budget);
+    void move_postponed_events(bool& restore_fullscreen);
     void record_undo(const event& e);
     std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
     void take_focus(container* box);

@@ -73,6 +73,7 @@ void wixel_interface::set_focus(item* target)
 {
     if (target == focus_item_ || (focus_lock_ && !target))
         return;
+    request_frame();
     item* previous = focus_item_;
     if (previous)
         previous->focus_out(target);

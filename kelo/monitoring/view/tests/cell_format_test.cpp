@@ -77,7 +77,7 @@ TEST(cell_format, a_side_without_data_shows_a_black_dash)
         EXPECT_EQ(cpu_only.texts[column], "-") << column;
 
     // A minimum just under the no-data mark still counts as data.
-    EXPECT_EQ(format_value(1, make(stats_of(1, 2147483646.0, 0, 0, 0))), "2147483646.0000");
+    EXPECT_EQ(format_value(1, make(stats_of(1, 2147483646.0, 0, 0, 0))), "2.15e+09");
     EXPECT_EQ(format_value(1, make(stats_of(1, 2147483647.0, 0, 0, 0))), "-");
 
     const row_cells missing = make_missing_cells();
@@ -132,4 +132,35 @@ TEST(cell_format, the_gradient_runs_green_yellow_red_and_ignores_bad_positions)
     };
     for (const auto& c : cases)
         expect_color(value_to_color(c.v, c.t), c.want, std::to_string(c.v) + " / " + std::to_string(c.t));
+}
+
+TEST(cell_format, a_value_too_wide_for_its_cell_shows_in_a_short_form)
+{
+    struct case_ {
+        const char* what;
+        std::int32_t column;
+        profiler_stats stats;
+        const char* text;
+    };
+    const double huge = 1e308;
+    const case_ cases[] = {
+        {"largest maximum", 3, stats_of(1, 1.0, huge, 1.0, 1.0), "1e+308"},
+        {"largest average", 2, stats_of(1, 1.0, 1.0, huge, 1.0), "1e+308"},
+        {"negative maximum", 3, stats_of(1, 1.0, -huge, 1.0, 1.0), "-1e+308"},
+        {"tiny negative minimum", 1, stats_of(1, -1.23456e-300, 1.0, 1.0, 1.0), "-0.0000"},
+        {"large usage", 4, stats_of(1, 1.0, 1.0, 1.0, 123456789.25), "1.23e+08"},
+        {"widest ordinary time", 3, stats_of(1, 1.0, 99999.99994, 1.0, 1.0), "99999.9999"},
+        {"widest count", 0, stats_of(2147483647, 1.0, 1.0, 1.0, 1.0), "2147483647"},
+        {"count below zero", 0, stats_of(-2147483647 - 1, 1.0, 1.0, 1.0, 1.0), "-2.15e+09"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = format_value(c.column, make(c.stats));
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_LE(text.size(), cell_text_limit) << c.what;
+    }
+    // The largest double in every column of both sides.
+    const profiler_stats extreme = stats_of(1, 1.0, std::numeric_limits<double>::max(), -huge, huge);
+    const profiler both = make(extreme, extreme);
+    for (std::int32_t column = 0; column < cell_column_count; ++column)
+        EXPECT_LE(format_value(column, both).size(), cell_text_limit) << column;
 }

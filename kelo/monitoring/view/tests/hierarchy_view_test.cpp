@@ -290,7 +290,7 @@ TEST_F(hierarchy_view_test, live_cells_reach_profiler_rows_only_and_recorded_val
     std::vector<recorded_profiler> lines{{frame->id, 7, {0.5, 0.5, 0.5, 0.5, 1.0}, {}}};
     lines[0].gpu[1] = 2147483648.0;  // no GPU data
     recorded.merge(lines);
-    data_.frames = std::make_unique<std::vector<recording_frame>>(std::vector<recording_frame>{recorded});
+    data_.frames = std::make_unique<recording_frames>(std::vector<recording_frame>{recorded});
     data_.header = std::make_unique<recording_header>();
     data_.header->frame_count_ = 1;
     data_.frame_index = std::make_unique<std::int32_t>(0);

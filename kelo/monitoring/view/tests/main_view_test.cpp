@@ -207,6 +207,39 @@ TEST_F(main_view_test, a_loaded_recording_switches_profiling_off_and_keeps_it_of
     EXPECT_TRUE(current().is_enabled());
 }
 
+TEST_F(main_view_test, update_says_when_it_changed_what_the_view_shows)
+{
+    // Updates until one changes nothing; false when that never comes.
+    const auto settles = [this] {
+        for (int i = 0; i < 10; ++i)
+            if (!view_->update())
+                return true;
+        return false;
+    };
+    // A new view lays itself out once, then has nothing to change.
+    EXPECT_TRUE(view_->update());
+    EXPECT_TRUE(settles());
+
+    ASSERT_TRUE(view_->load_recording(write_pair()));
+    EXPECT_TRUE(view_->update());
+    EXPECT_TRUE(settles());
+    // A playback step.
+    step_playback(view_->get_data(), 1);
+    view_->get_core().request_dirty(view_core::dirty_playback);
+    view_->on_playback_frame();
+    EXPECT_TRUE(view_->update());
+    EXPECT_TRUE(settles());
+
+    // Live data: a frame received asks for its cells and its curves.
+    view_->close_recording();
+    EXPECT_TRUE(settles());
+    view_->get_plots().request(plot_view::flag_curves);
+    EXPECT_TRUE(view_->update());
+    view_->get_core().request_hierarchy(flags::live_cells);
+    EXPECT_TRUE(view_->update());
+    EXPECT_FALSE(view_->update());
+}
+
 TEST_F(main_view_test, resume_live_preview_is_offered_only_with_a_recording)
 {
     view_->update();

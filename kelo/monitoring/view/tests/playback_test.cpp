@@ -4,8 +4,10 @@
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/monitoring/view/cell_passes.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
+#include "kelo/monitoring/view/plot_geometry.h"
 #include "kelo/monitoring/view/plot_view.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
+#include "kelo/monitoring/view/view_core.h"
 #include "kelo/string_utils.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +94,7 @@ protected:
     void load_pair()
     {
         recording_header header;
-        std::vector<recording_frame> frames;
+        recording_frames frames;
         ASSERT_TRUE(profiler_recorder::load_record(pair_path_, header, frames));
         start_playback(data_, std::move(header), std::move(frames), "rec", 99);
         show_all_rows(data_);
@@ -124,7 +126,8 @@ TEST_F(playback_test, a_recording_of_this_host_shows_its_recorded_values)
     EXPECT_EQ(draw->kind, hierarchy_node::kind_profiler);
     EXPECT_EQ(draw->id, live_ids_["HOST\\4242\\Frame\\Draw"]);
     EXPECT_EQ(node_at(data_, "rec\\17\\Net\\recv")->id, live_ids_["HOST\\17\\Net\\recv"]);
-    for (const auto& frame : *data_.frames) {
+    ASSERT_EQ(data_.frames->get_filled().size(), 3u);
+    for (const auto& [index, frame] : data_.frames->get_filled()) {
         ASSERT_EQ(frame.size(), 4u);
         for (const auto& line : frame)
             EXPECT_NE(data_.find_node(line.id), nullptr) << line.id;
@@ -167,15 +170,14 @@ TEST_F(playback_test, a_profiler_missing_from_the_shown_frame_shows_dots)
     load_pair();
     // A profiler the recording names but whose line is gone.
     const auto recv = node_at(data_, "rec\\17\\Net\\recv");
-    auto& lines = (*data_.frames)[0];
     recording_frame without;
     std::vector<recorded_profiler> kept;
-    for (const auto& line : lines) {
+    for (const auto& line : (*data_.frames)[0]) {
         if (line.id != recv->id)
             kept.push_back(line);
     }
     without.merge(kept);
-    lines = without;
+    *data_.frames = recording_frames(1, {{0, without}});
     recv->active = false;
     update_recorded_cells(data_, rows_);
     EXPECT_EQ(rows_.cells[recv->id].texts[0], "...");
@@ -201,4 +203,50 @@ TEST_F(playback_test, nothing_loaded_requests_nothing)
     EXPECT_FALSE(data_.is_playing());
     EXPECT_TRUE(data_.hosts.empty());
     EXPECT_TRUE(data_.root->children.empty());
+}
+
+TEST_F(playback_test, a_tiny_pair_claiming_a_trillion_frames_keeps_and_draws_only_what_it_holds)
+{
+    // 13 profilers under one thread, one data line: profiler 1000 in frame 0.
+    std::string header = R"({"frame_count":1000000000000,"root_profiler":{"c":[{"c":[)";
+    for (int p = 0; p < 13; ++p)
+        header += std::string(p ? "," : "") + R"({"c":null,"i":)" + std::to_string(1000 + p) + R"(,"n":"p)" +
+                  std::to_string(p) + "\"}";
+    header += R"(],"i":1,"n":"4242"}],"n":""}})";
+    kelo::test::write_text_file(path("rec_claimed.kvr"), header);
+    kelo::test::write_text_file(path("rec_claimed.kvrd"), std::string(profiler_recorder::column_line) +
+                                                              "0,1000,2,1,1,1,2,25,0,1.79769e+308,0,0,0\n");
+    view_core view(nullptr);
+    ASSERT_TRUE(view.load_recording(path("rec_claimed.kvr"), 1));
+    const view_data& data = view.get_data();
+    const std::size_t frames = 1 + profiler_recorder::max_frames_without_lines;
+    ASSERT_EQ(data.frames->size(), frames);
+    EXPECT_EQ(data.frames->get_filled().size(), 1u);
+
+    fake_list list(view.get_data());
+    for (std::uint32_t id = 1000; id < 1013; ++id) {
+        list.selected = {id};
+        list.current = id;
+        toggle_plot(view.get_data(), view.get_plots(), list);
+    }
+    ASSERT_EQ(view.get_plots().size(), 13u);
+    // Only the nine values of the one frame that holds a plotted profiler.
+    EXPECT_EQ(view.get_plots().get_sample_count(), 9u);
+
+    // The plot spans the recording at 8 pixels a frame; what a plot widget
+    // of 385 pixels shows of it is as much as of a recording of 10,000 frames.
+    const plot_area area{0, 0, static_cast<std::int32_t>(frames * 8), 320};
+    const auto shown = view.get_plots().get_shown_curves(
+        [&area](std::size_t steps) { return visible_steps(steps, area, 4000000, 4000385); });
+    ASSERT_EQ(shown.size(), 13u);
+    const step_range real = visible_steps(10000, {0, 0, 80000, 320}, 40000, 40385);
+    for (const auto& curve : shown) {
+        EXPECT_EQ(curve.steps, frames);
+        EXPECT_EQ(curve.samples.size(), real.count);
+    }
+    EXPECT_LE(real.count, 385u / 8 + 3);
+    // The first frame shows its line, the others the dots of a missing one.
+    view.get_plots().set_column(0);
+    const auto first = view.get_plots().get_shown_curves([](std::size_t) { return step_range{0, 2}; });
+    EXPECT_EQ(first[0].samples, (std::vector<double>{2.0, 0.0}));
 }

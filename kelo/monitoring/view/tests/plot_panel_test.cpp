@@ -34,9 +34,9 @@ kelo::wixel::custom_item* only_plot(kelo::wixel::container& area)
     return static_cast<kelo::wixel::custom_item*>(area.get_children()[0]);
 }
 
-std::vector<recording_frame> frames_of(std::size_t n)
+recording_frames frames_of(std::size_t n)
 {
-    return std::vector<recording_frame>(n);
+    return recording_frames(n, {});
 }
 
 // The plot widget inside its panel, beside the hierarchy widget.
@@ -130,7 +130,7 @@ TEST_F(plot_panel_test, the_panel_makes_a_live_or_a_recorded_plot_item_as_asked)
         std::int32_t width;
     };
     for (const case_& c : {case_{50, 400}, case_{10, 300}, case_{0, 300}}) {
-        data_.frames = std::make_unique<std::vector<recording_frame>>(frames_of(c.frames));
+        data_.frames = std::make_unique<recording_frames>(frames_of(c.frames));
         data_.frame_index = std::make_unique<std::int32_t>(0);
         plots_.request(plot_view::flag_plot_item);
         refresh_plot_panel(plots_, data_, *panel_, base);
@@ -255,13 +255,13 @@ TEST_F(plot_drawing_test, a_recorded_plot_shows_its_cursor_and_an_empty_range_on
     plot_color color{};
     ASSERT_TRUE(plots_.add(7, color));
     // Usage 50 in every frame.
-    std::vector<recording_frame> frames = frames_of(10);
+    std::vector<recording_frame> frames(10);
     for (auto& frame : frames) {
         std::vector<recorded_profiler> lines{{7, 1, {1.0, 1.0, 1.0, 1.0, 50.0}, {}}};
         lines[0].gpu[1] = 2147483648.0;
         frame.merge(lines);
     }
-    plots_.fill_from_recording(7, frames);
+    plots_.fill_from_recording(7, recording_frames(std::move(frames)));
     plots_.set_cursor(4.0f);
     fill_recorded_plot_area(plots_, *area_, 10);
     const auto* plot = only_plot(*area_);
@@ -281,4 +281,39 @@ TEST_F(plot_drawing_test, a_recorded_plot_shows_its_cursor_and_an_empty_range_on
     for (const int x : {119, 120})
         expect_near(*plot, x, 100, black);
     expect_near(*plot, 60, 64, black);
+}
+
+TEST_F(plot_drawing_test, a_recorded_plot_scrolled_far_into_a_long_recording_draws_the_frames_on_screen)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    plot_color color{};
+    ASSERT_TRUE(plots_.add(7, color));
+    // Usage 50 in frames 100,000 to 100,009 of more than a million.
+    std::vector<recording_frames::filled_frame> filled;
+    for (std::size_t frame = 100000; frame < 100010; ++frame) {
+        std::vector<recorded_profiler> lines{{7, 1, {1.0, 1.0, 1.0, 1.0, 50.0}, {}}};
+        lines[0].gpu[1] = 2147483648.0;
+        filled.push_back({frame, {}});
+        filled.back().frame.merge(lines);
+    }
+    const std::size_t frames = 1048577;
+    plots_.fill_from_recording(7, recording_frames(frames, filled));
+    plots_.set_cursor(100005.0f);
+    fill_recorded_plot_area(plots_, *area_, frames);
+    auto* plot = only_plot(*area_);
+    ASSERT_NE(plot, nullptr);
+    ASSERT_EQ(plot->width(), static_cast<std::int32_t>(frames * 8));
+    // Frame 100,000 stands 40 pixels into the area.
+    plot->set_display_offset({-(100000 * 8 - 40), 0});
+    render();
+    const int first = 100000 * 8;
+    expect_line(*plot, first + 20, 160, 0, -1, red);
+    expect_line(*plot, first + 60, 160, 0, -1, red);
+    expect_line(*plot, first + 40, 100, -1, 0, white);
+    expect_line(*plot, first + 40, 250, -1, 0, white);
+    expect_near(*plot, first - 20, 100, black);
+    expect_near(*plot, first + 100, 100, black);
+    // The lines from the frames beside, which lie on the bottom edge.
+    expect_line(*plot, first - 4, 240, -1, 0, red);
+    expect_line(*plot, first + 76, 240, -1, 0, red);
 }

@@ -91,8 +91,9 @@ TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
     plot_view plots;
     plot_color color{};
     plots.add(7, color);
-    const std::vector<recording_frame> frames{frame_of({line_of(7, 2, 10.0)}), frame_of({line_of(9, 1, 1.0)}),
-                                              frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})};
+    const recording_frames frames(std::vector<recording_frame>{
+        frame_of({line_of(7, 2, 10.0)}), frame_of({line_of(9, 1, 1.0)}),
+        frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})});
     plots.fill_from_recording(7, frames);
     EXPECT_EQ(plots.get_shown_curves()[0].samples, (std::vector<double>{10.0, 0.0, 30.0}));
     plots.set_column(0);
@@ -145,4 +146,64 @@ TEST(plot_geometry, points_stick_to_the_edges_and_nothing_divides_by_zero)
     EXPECT_EQ(grid[0][0], (plot_point{5, 20}));
     EXPECT_EQ(grid[9][1], (plot_point{55, 110}));
     EXPECT_TRUE(plot_grid({0, 0, 50, 100}, 0).empty());
+}
+
+TEST(plot_geometry, only_the_steps_on_screen_and_one_beyond_each_side_are_drawn)
+{
+    // 8 pixels a step: step s stands at column 10 + 8 s.
+    const plot_area area{10, 0, 800, 100};
+    struct case_ {
+        const char* what;
+        std::size_t steps;
+        std::int32_t x0;
+        std::int32_t x1;
+        step_range want;
+    };
+    const case_ cases[] = {
+        {"all on screen", 100, 10, 810, {0, 100}},
+        {"the middle", 100, 410, 490, {49, 12}},
+        {"between two steps", 100, 413, 420, {50, 3}},
+        {"left of the curve", 100, 0, 5, {0, 1}},
+        {"right of the curve", 100, 900, 1000, {}},
+        {"nothing on screen", 100, 500, 500, {}},
+        {"steps sharing one column", 1000, 400, 410, {0, 1000}},
+        {"no steps", 0, 10, 810, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(visible_steps(c.steps, area, c.x0, c.x1), c.want) << c.what;
+
+    // Part of a curve stands where the whole would put it.
+    const std::vector<double> whole{0.0, 10.0, 50.0, 100.0};
+    const auto all = plot_curve_points(whole, {0, 0, 40, 100}, 0.0, 100.0);
+    EXPECT_EQ(plot_curve_points({50.0, 100.0}, 2, 4, {0, 0, 40, 100}, 0.0, 100.0),
+              (std::vector<plot_point>{all[2], all[3]}));
+}
+
+TEST(plot_view, a_recorded_curve_gives_a_drawing_only_the_steps_it_asks_for)
+{
+    plot_view plots;
+    plot_color color{};
+    plots.add(7, color);
+    std::vector<recording_frames::filled_frame> filled;
+    for (std::size_t frame : {5u, 500000u, 500002u})
+        filled.push_back({frame, frame_of({line_of(7, 1, static_cast<double>(frame % 1000 + 1))})});
+    plots.fill_from_recording(7, recording_frames(1000000, filled));
+    // The nine values of each of the three frames that hold the profiler.
+    EXPECT_EQ(plots.get_sample_count(), 27u);
+
+    const auto shown = plots.get_shown_curves([](std::size_t steps) {
+        EXPECT_EQ(steps, 1000000u);
+        return step_range{499999, 5};
+    });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].steps, 1000000u);
+    EXPECT_EQ(shown[0].first, 499999u);
+    EXPECT_EQ(shown[0].samples, (std::vector<double>{0.0, 1.0, 0.0, 3.0, 0.0}));
+
+    // Past the end of the recording nothing is made up.
+    const auto tail = plots.get_shown_curves([](std::size_t) { return step_range{999998, 10}; });
+    EXPECT_EQ(tail[0].samples.size(), 2u);
+    // A live sample does not touch a recorded curve.
+    plots.update(7, with_cpu(7, 3, 80.0));
+    EXPECT_EQ(plots.get_sample_count(), 27u);
 }

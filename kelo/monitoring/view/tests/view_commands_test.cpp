@@ -183,7 +183,7 @@ TEST_F(view_commands_test, a_recording_with_frames_is_kept_and_opens)
     const std::string pair = test::record_fixture_pair(2);
     ASSERT_FALSE(pair.empty());
     recording_header header;
-    std::vector<recording_frame> frames;
+    recording_frames frames;
     EXPECT_TRUE(profiler_recorder::load_record(pair, header, frames));
     EXPECT_EQ(frames.size(), 2u);
 }

@@ -4,20 +4,35 @@
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/posix/tests/child_process.h"
+#include "libs/zandor_monitoring/program.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// What the program's log files in the folder hold.
+std::string log_text(const std::string& folder)
+{
+    std::string text;
+    if (!fs::is_directory(folder + "/logs"))
+        return text;
+    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
+        if (entry.path().filename().string().rfind("log_", 0) == 0)
+            text += read_text_file(entry.path().string());
+    return text;
+}
 
 // The program as a user runs it: a copy in a folder of its own (its logs and
 // settings land there), the generated skin, a virtual X server of its own
@@ -26,9 +41,10 @@ class program_run : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A missing tool fails the run: skipping would hide a missing install step.
         for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"})
             if (!on_path(tool))
-                GTEST_SKIP() << tool << " is not installed (scripts/deps.sh installs it)";
+                GTEST_FAIL() << tool << " is not installed (scripts/deps.sh installs it)";
 
         program_ = folder_ / "zandor_monitoring";
         fs::copy_file(ZANDOR_MONITORING_EXE, program_);
@@ -43,7 +59,7 @@ protected:
                                      "-nolisten", "tcp"},
             environment_with({}), folder_ / "xvfb.txt");
         ::close(ends[1]);
-        const std::string number = read_line(ends[0], 20s);
+        const std::string number = read_line(ends[0], 60s);
         ::close(ends[0]);
         ASSERT_FALSE(number.empty()) << "Xvfb gave no display: " << read_text_file(folder_ / "xvfb.txt");
         display_ = ":" + number;
@@ -138,10 +154,11 @@ protected:
         return g;
     }
 
-    // The id of a top-level window with that title, as xwininfo lists
+    // The id of a shown top-level window with that title, as xwininfo lists
     // them: it also sees the windows of message boxes, which xdotool's
-    // search by name misses.
-    std::string top_level_window(const std::string& title)
+    // search by name misses. A window listed but not yet mapped takes no
+    // keys, so it does not count.
+    std::string shown_top_level_window(const std::string& title)
     {
         std::istringstream lines(tool({"xwininfo", "-root", "-children"}));
         std::string line;
@@ -151,7 +168,8 @@ protected:
             std::istringstream words(line);
             std::string id;
             words >> id;
-            return id;
+            if (tool({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos)
+                return id;
         }
         return "";
     }
@@ -163,6 +181,20 @@ protected:
         int code = 0;
         tool({"import", "-display", display_, "-window", "root", path}, &code);
         return code == 0 && picture<4>::load_png(path, shot, false);
+    }
+
+    // Starts the program, waits for its window and its start line, then
+    // asks it to end as the desktop's session does, expecting status 0.
+    void run_until_started_then_terminate()
+    {
+        program_process_ = start_program_with_window("program.txt");
+        std::string id;
+        ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+        ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+        ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
+                               120s));
+        program_process_->signal(SIGTERM);
+        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     }
 
     temp_folder folder_;
@@ -185,6 +217,20 @@ rgb pixel(const picture<4>& shot, int x, int y)
     return {p[0], p[1], p[2]};
 }
 
+// Pixels where two screenshots differ.
+int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb p = pixel(a, column, row);
+            const rgb q = pixel(b, column, row);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30)
+                ++count;
+        }
+    return count;
+}
+
 // The interface's first accent colour, the left end of the title bar.
 bool is_accent_red(const rgb& c)
 {
@@ -202,17 +248,6 @@ int title_text_pixels(const picture<4>& shot, int x, int y, int width)
                 ++count;
         }
     return count;
-}
-
-std::string log_text(const std::string& folder)
-{
-    std::string text;
-    if (!fs::is_directory(folder + "/logs"))
-        return text;
-    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
-        if (entry.path().filename().string().rfind("log_", 0) == 0)
-            text += read_text_file(entry.path().string());
-    return text;
 }
 
 TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits_with_status_0)
@@ -250,11 +285,14 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     // and Enter on the box lets it end.
     auto second = start_program("second.txt");
     std::string box;
-    EXPECT_TRUE(poll_until([&] { return !(box = top_level_window("QOR Netvarro")).empty() || !second->running(); },
-                           60s));
+    EXPECT_TRUE(poll_until(
+        [&] { return !(box = shown_top_level_window("QOR Netvarro")).empty() || !second->running(); }, 60s));
     ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "second.txt");
+    picture<4> refused;
+    if (screenshot("refused.png", refused))
+        fs::copy_file(folder_ / "refused.png", "program_run_refused.png", fs::copy_options::overwrite_existing, ignored);
     tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
-    EXPECT_EQ(second->wait_exit(20s), std::optional<int>(0));
+    EXPECT_EQ(second->wait_exit(60s), std::optional<int>(0));
     EXPECT_NE(read_text_file(folder_ / "second.txt")
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
               std::string::npos);
@@ -290,18 +328,39 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
         120s))
         << read_text_file(folder_ / "program.txt");
 
-    const auto click_close = [&] {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 10), std::to_string(g.y + 10),
-              "click", "1"});
+    // The box is drawn in the window, centred: it changes the window's
+    // middle, far from the close button and its hover tint. Each key waits
+    // for the box it answers, and each answer for the box to go.
+    const auto middle_changed = [&](const std::string& name, picture<4>& now) {
+        return screenshot(name, now) ? changed_pixels(shot, now, g.x + g.width / 2 - 100, g.y + g.height / 2 - 40,
+                                                       200, 80)
+                                     : -1;
     };
+    // From the screen's corner each time: xdotool's synchronous move to
+    // where the pointer already is waits for a motion that never comes.
+    const auto click_close = [&] {
+        tool({"xdotool", "mousemove", "--sync", "1", "1", "mousemove", "--sync", std::to_string(g.x + g.width - 10),
+              std::to_string(g.y + 10), "click", "1"});
+    };
+    picture<4> now;
     tool({"xdotool", "windowfocus", "--sync", id});
     click_close();
-    tool({"xdotool", "key", "Escape"});
-    EXPECT_FALSE(program_process_->wait_exit(2s)) << "the close button or Escape quit";
+    const bool asked = poll_until([&] { return middle_changed("asked.png", now) > 1000; }, 60s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "asked.png", "program_run_quit_box.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(asked) << "no confirmation box after the close button";
+    EXPECT_TRUE(program_process_->running()) << "the close button quit without asking";
 
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return middle_changed("kept.png", now) == 0; }, 60s)) << "Escape left the box";
+    EXPECT_TRUE(program_process_->running()) << "Escape quit";
+
+    // Asked again: the program still answers, and Enter confirms.
     click_close();
+    ASSERT_TRUE(poll_until([&] { return middle_changed("asked.png", now) > 1000; }, 60s))
+        << "no confirmation box after Escape";
     tool({"xdotool", "key", "Return"});
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
@@ -345,14 +404,7 @@ TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_trav
 
 TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
-    program_process_ = start_program_with_window("program.txt");
-    std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
-    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
-                           120s));
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
     EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
@@ -373,11 +425,46 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
     EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
 }
 
+TEST_F(program_run, a_lock_file_it_cannot_open_does_not_keep_it_from_starting)
+{
+    // A folder where the lock file goes: the lock cannot be taken, and that
+    // says nothing of another instance.
+    fs::create_directory(folder_ / ("run/" + std::string(instance_guid) + ".lock"));
+    ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
+    const std::string log = log_text(folder_.path());
+    EXPECT_NE(log.find(std::string(instance_guid) + ".lock cannot be used: err="), std::string::npos) << log;
+    EXPECT_NE(log.find("zandor_monitoring runs without its single-instance lock"), std::string::npos) << log;
+    EXPECT_EQ(read_text_file(folder_ / "program.txt").find("Another instance"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kelo::test
 
 namespace kelo::test {
 namespace {
+
+// A recording pair made by the project's recorder, as a user would keep it,
+// and the desktop's chooser, scripted on PATH: it answers with the pair's
+// header. The pair's header path; empty when none could be made.
+std::string use_recording_chooser(const temp_folder& folder, const std::string& display,
+                                  std::vector<std::string>& environment)
+{
+    const std::string records = folder / "records";
+    fs::create_directory(records);
+    directory_registry::instance()->set_directory(directory_registry::records_key, records);
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    directory_registry::instance()->set_directory(directory_registry::records_key, "");
+    const std::string bin = folder / "bin";
+    fs::create_directory(bin);
+    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment = environment_with({{"DISPLAY", display},
+                                    {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                    {"XDG_RUNTIME_DIR", folder / "run"},
+                                    {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+    return pair;
+}
 
 // Pixels of the rectangle that are neither the background nor black: text,
 // frames and coloured cells drawn there.
@@ -406,40 +493,10 @@ int coloured_pixels(const picture<4>& shot, int x, int y, int width, int height)
     return count;
 }
 
-// Pixels where two screenshots differ.
-int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
-{
-    int count = 0;
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column) {
-            const rgb p = pixel(a, column, row);
-            const rgb q = pixel(b, column, row);
-            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30)
-                ++count;
-        }
-    return count;
-}
-
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
 {
-    // A recording pair made by the project's recorder, as a user would keep it.
-    const std::string records = folder_ / "records";
-    fs::create_directory(records);
-    directory_registry::instance()->set_directory(directory_registry::records_key, records);
-    const std::string pair = monitoring::test::record_fixture_pair(3);
-    directory_registry::instance()->set_directory(directory_registry::records_key, "");
+    const std::string pair = use_recording_chooser(folder_, display_, environment_);
     ASSERT_FALSE(pair.empty());
-
-    // The desktop's chooser, scripted: it answers with the pair's header.
-    const std::string bin = folder_ / "bin";
-    fs::create_directory(bin);
-    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
-    fs::permissions(bin + "/zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    environment_ = environment_with({{"DISPLAY", display_},
-                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
-                                     {"XDG_RUNTIME_DIR", folder_ / "run"},
-                                     {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
 
     program_process_ = start_program_with_window("program.txt");
     std::string id;
@@ -497,25 +554,165 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     fs::copy_file(folder_ / "stepped.png", "program_run_stepped.png", fs::copy_options::overwrite_existing, ignored);
 
     // Ctrl+Alt+N on a view without a network: a box says so, nothing breaks.
+    // The keys carry their modifiers, so one chord is enough however late
+    // the program reads it.
     picture<4> told;
-    bool shown = false;
-    for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
-        tool({"xdotool", "windowfocus", "--sync", id, "key", "--delay", "100", "ctrl+alt+n"});
-        shown = poll_until(
-            [&] {
-                return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200;
-            },
-            8s);
-    }
-    EXPECT_TRUE(shown) << "no information box after Ctrl+Alt+N";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+n"});
+    const bool shown = poll_until(
+        [&] { return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200; },
+        60s);
     fs::copy_file(folder_ / "told.png", "program_run_network.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(shown) << "no information box after Ctrl+Alt+N";
     tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) < 50; },
+        60s))
+        << "Enter left the information box";
     EXPECT_TRUE(program_process_->running());
 
     program_process_->signal(SIGTERM);
     EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     const std::string log = log_text(folder_.path());
     EXPECT_EQ(log.find("could not be opened"), std::string::npos) << log;
+}
+
+}  // namespace
+}  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// The processor time a process and all its threads have used, in seconds.
+double process_cpu_seconds(pid_t pid)
+{
+    const std::string stat = read_text_file("/proc/" + std::to_string(pid) + "/stat");
+    // The command name may hold blanks: the fields are counted after its ")".
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos)
+        return 0.0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    // State is field 3; user and system time are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14)
+            user = std::stoull(field);
+        else if (number == 15)
+            system = std::stoull(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The share of one core the process used over the interval, left alone.
+double cores_used_at_rest(pid_t pid, std::chrono::seconds interval)
+{
+    const double before = process_cpu_seconds(pid);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(interval);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (process_cpu_seconds(pid) - before) / wall;
+}
+
+// The program left alone with nothing to do, in the three states a user
+// leaves it in: what it costs the machine while nothing changes on screen.
+class program_at_rest : public program_run {
+protected:
+    static constexpr std::chrono::seconds interval{20};
+
+    void click(int x, int y)
+    {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g_.x + x), std::to_string(g_.y + y), "click", "1"});
+    }
+
+    // The picture of the window once what the test waits for is drawn.
+    bool wait_for_screen(const std::string& name, picture<4>& shot, const std::function<bool(const picture<4>&)>& drawn)
+    {
+        return poll_until([&] { return screenshot(name, shot) && drawn(shot); }, 60s);
+    }
+
+    // Measures a rest; the window shows the same picture before and after it.
+    double measure_rest(const std::string& state)
+    {
+        // The last input drawn: two pictures in a row are the same.
+        picture<4> before;
+        picture<4> after;
+        EXPECT_TRUE(poll_until(
+            [&] {
+                return screenshot("rest_before.png", before) && screenshot("rest_after.png", after) &&
+                       changed_pixels(before, after, g_.x, g_.y, g_.width, g_.height) == 0;
+            },
+            30s));
+        const double cores = cores_used_at_rest(program_process_->pid(), interval);
+        EXPECT_TRUE(screenshot("rest_after.png", after));
+        // Kept beside the test for a look at what the program showed.
+        std::error_code ignored;
+        for (const char* when : {"before", "after"})
+            fs::copy_file(folder_ / ("rest_" + std::string(when) + ".png"),
+                          "program_at_rest_" + state + "_" + when + ".png", fs::copy_options::overwrite_existing,
+                          ignored);
+        EXPECT_EQ(changed_pixels(before, after, g_.x, g_.y, g_.width, g_.height), 0)
+            << "the window changed while left alone (" << state << ")";
+        std::cout << "CPU at rest, " << state << ": " << cores << " of a core over " << interval.count() << " s"
+                  << std::endl;
+        RecordProperty("cpu_at_rest_" + state, std::to_string(cores));
+        return cores;
+    }
+
+    geometry g_;
+};
+
+TEST_F(program_at_rest, left_alone_it_keeps_its_picture_and_prints_the_processor_time_it_uses)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    program_process_ = start_program_with_window("program.txt");
+    std::string id;
+    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    picture<4> shot;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            g_ = window_geometry(id);
+            return g_.width > 600 && g_.height > 300 && screenshot("rest.png", shot) &&
+                   is_accent_red(pixel(shot, g_.x + 2, g_.y + 2));
+        },
+        120s));
+    // The pointer rests away from the window, as a user's hand would.
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    measure_rest("no_recording");
+
+    click(60, 33);
+    ASSERT_TRUE(wait_for_screen("rest.png", shot, [&](const picture<4>& s) {
+        return drawn_pixels(s, g_.x + 8, g_.y + 46, 110, 12) > 30;
+    }));
+    click(55, 52);
+    const int list_x = g_.x + 8;
+    const int list_y = g_.y + 184;
+    ASSERT_TRUE(wait_for_screen("rest.png", shot, [&](const picture<4>& s) {
+        return drawn_pixels(s, list_x, list_y, 300, 16) > 100;
+    })) << read_text_file(folder_ / "program.txt");
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    measure_rest("recording_loaded");
+
+    click(17, 192);
+    ASSERT_TRUE(wait_for_screen("rest.png", shot, [&](const picture<4>& s) {
+        return drawn_pixels(s, list_x, list_y + 16, 300, 16) > 40;
+    }));
+    click(27, 208);
+    ASSERT_TRUE(wait_for_screen("rest.png", shot, [&](const picture<4>& s) {
+        return coloured_pixels(s, g_.x + 395, list_y + 40, 700, 16) > 300;
+    }));
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    measure_rest("rows_expanded");
+
+    // Still awake: a click after the rest is drawn at once.
+    click(17, 192);
+    EXPECT_TRUE(wait_for_screen("rest.png", shot, [&](const picture<4>& s) {
+        return drawn_pixels(s, list_x, list_y + 16, 300, 16) <= 40;
+    })) << "the folded rows were not drawn";
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
 }
 
 }  // namespace

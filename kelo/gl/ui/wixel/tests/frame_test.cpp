@@ -65,14 +65,18 @@ TEST_F(frame_test, a_suspended_frame_still_delivers_the_queued_events)
     EXPECT_EQ(ui().get_tooltip_widget(), nullptr);
 }
 
-TEST_F(frame_test, leftover_internal_events_are_reported_and_dropped)
+TEST_F(frame_test, item_events_left_from_before_the_frame_are_delivered_by_it)
 {
+    // Posted outside any input handler (a per-frame update, or what the last
+    // delivery's limit left): nothing is wrong, the frame delivers them.
     kelo::test::log_capture log;
     draw_access::drawing_suspended(ui()) = true;
-    draw_access::internal_events(ui()).push_back({});
+    int handled = 0;
+    ui().catch_event(event(), [&handled](event&) { ++handled; });
     ui().draw();
+    EXPECT_EQ(handled, 1);
     EXPECT_TRUE(draw_access::internal_events(ui()).empty());
-    EXPECT_EQ(log.count_containing("internal_events_.empty()"), 1);
+    EXPECT_EQ(log.count_containing("internal_events_.empty()"), 0);
 }
 
 TEST_F(frame_test, top_containers_are_drawn_by_layer_then_in_list_order)

@@ -4,10 +4,12 @@
 #include "kelo/gl/ui/wixel/is_number.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/tests/support/log_capture.h"
 #include "kelo/undo_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,63 @@ TEST_F(interface_events_test, delivery_order_handlers_first_and_posted_events_ri
     const std::vector<std::string> expected{"own 1", "own 1 posted", "own 2", "app 1", "app 1 posted", "app 2"};
     EXPECT_EQ(delivered, expected);
     EXPECT_EQ(ui().queued_event_count(), 0u);
+}
+
+TEST_F(interface_events_test, what_an_application_callback_posts_for_an_items_handler_goes_out_in_the_same_call)
+{
+    ui().set_callback([this](event& e) {
+        delivered.push_back(e.event_name);
+        if (e.event_name == "app 1")
+            ui().catch_event(named("own, posted by app 1"), [this](event& posted) {
+                delivered.push_back(posted.event_name);
+                ui().catch_event(named("app, posted by the handler"));
+            });
+    });
+    ui().catch_event(named("app 1"));
+    ui().catch_event(named("app 2"));
+    ui().throw_all_events();
+    const std::vector<std::string> expected{"app 1", "app 2", "own, posted by app 1", "app, posted by the handler"};
+    EXPECT_EQ(delivered, expected);
+    EXPECT_EQ(ui().queued_event_count(), 0u);
+}
+
+TEST_F(interface_events_test, a_handler_that_always_posts_is_cut_off_once_reported_and_nothing_is_dropped)
+{
+    kelo::test::log_capture log;
+    int handled = 0;
+    bool posting = true;
+    std::function<void(event&)> again = [&](event& e) {
+        ++handled;
+        if (posting)
+            ui().catch_event(e, again);
+    };
+    ui().catch_event(named("loop"), again);
+    ui().throw_all_events();
+    EXPECT_EQ(handled, static_cast<int>(wixel_interface::delivery_limit));
+    EXPECT_EQ(ui().queued_event_count(), 1u) << "the last post waits for the next call";
+    ui().throw_all_events();
+    EXPECT_EQ(handled, 2 * static_cast<int>(wixel_interface::delivery_limit));
+    EXPECT_EQ(log.count_containing("wixel_interface::throw_all_events"), 1);
+
+    posting = false;
+    ui().throw_all_events();
+    EXPECT_EQ(handled, 2 * static_cast<int>(wixel_interface::delivery_limit) + 1);
+    EXPECT_EQ(ui().queued_event_count(), 0u);
+}
+
+TEST_F(interface_events_test, a_burst_beyond_the_limit_is_delivered_in_order_over_two_calls)
+{
+    std::vector<std::int32_t> ids;
+    ui().set_callback([&ids](event& e) { ids.push_back(e.id); });
+    const auto total = static_cast<std::int32_t>(wixel_interface::delivery_limit) + 5;
+    for (std::int32_t id = 1; id <= total; ++id)
+        ui().catch_event(named("burst", id));
+    ui().throw_all_events();
+    EXPECT_EQ(ids.size(), wixel_interface::delivery_limit);
+    ui().throw_all_events();
+    ASSERT_EQ(static_cast<std::int32_t>(ids.size()), total);
+    for (std::int32_t i = 0; i < total; ++i)
+        ASSERT_EQ(ids[static_cast<std::size_t>(i)], i + 1);
 }
 
 TEST_F(interface_events_test, queued_events_carry_the_pointer_state_at_queue_time)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace kelo::wixel {
@@ -34,6 +35,49 @@ TEST_F(interface_view_test, transparency_and_zoom_are_clamped)
     EXPECT_EQ(ui().get_zoom(), 1.0f);
     ui().set_zoom(std::nanf(""));
     EXPECT_EQ(ui().get_zoom(), 1.0f);
+    ui().set_zoom(1.0e30f);
+    EXPECT_EQ(ui().get_zoom(), wixel_interface::max_zoom);
+    ui().set_zoom(std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ui().get_zoom(), wixel_interface::max_zoom);
+}
+
+TEST_F(interface_view_test, extreme_inputs_give_coordinates_within_range_through_every_transform)
+{
+    // Run in the sanitizer build: no conversion here may be undefined.
+    constexpr std::int32_t big = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t small = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t limit = 1 << 30;
+    struct case_t {
+        const char* what;
+        extent screen;
+        float zoom;
+        float scale;
+        point window_offset;
+        point p;
+    };
+    const case_t cases[] = {
+        {"largest point", {1280, 720}, 1.0f, 1.0f, {0, 0}, {big, big}},
+        {"smallest point", {1280, 720}, 1.0f, 1.0f, {0, 0}, {small, small}},
+        {"zoomed far", {1280, 720}, 1.0e30f, 4.0f, {0, 0}, {big, small}},
+        {"offsets at the ends", {1280, 720}, 2.0f, 1.0f, {big, small}, {big, small}},
+        {"huge screen", {big, big}, 100.0f, 4.0f, {small, big}, {small, big}},
+        {"negative screen", {small, small}, 3.0f, 0.5f, {big, big}, {big, big}},
+        {"empty screen", {0, 0}, 1.0f, 1.0f, {0, 0}, {0, 0}},
+    };
+    for (const case_t& c : cases) {
+        ui().set_screen_size(c.screen.width, c.screen.height);
+        ui().set_zoom(c.zoom);
+        ui().set_ui_scale(1.0f);
+        ui().set_ui_scale(c.scale);
+        ui().set_window_offset(c.window_offset.x, c.window_offset.y);
+        for (const point& r : {ui().get_view_offset(), ui().world_to_screen(c.p), ui().screen_to_world(c.p),
+                               ui().screen_to_unscaled(c.p), ui().to_window_pixels(c.p, true),
+                               ui().to_window_pixels(c.p, false), ui().from_window_pixels(c.p, true),
+                               ui().from_window_pixels(c.p, false)}) {
+            EXPECT_LE(std::abs(static_cast<std::int64_t>(r.x)), limit) << c.what;
+            EXPECT_LE(std::abs(static_cast<std::int64_t>(r.y)), limit) << c.what;
+        }
+    }
 }
 
 TEST_F(interface_view_test, zoom_offsets_the_view_about_the_top_left_corner)

@@ -1,6 +1,7 @@
 #include "kelo/gl/ui/wixel/slider_value_editor.h"
 
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
@@ -190,6 +191,50 @@ TEST_F(slider_editor_test, a_destroyed_slider_gets_no_late_event)
     ui().throw_all_events();
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(ui().get_active_popup(), nullptr);
+}
+
+TEST_F(slider_editor_test, a_box_an_application_event_opens_closes_the_editor_and_f2_opens_it_again)
+{
+    // The application answers an event by opening a modal box, as a quit
+    // confirmation does: the box takes the focus from the editing label and
+    // replaces the editor as the active pop-up, both posting to the slider.
+    constexpr std::int32_t opens_a_box = 42;
+    ui().set_callback([this](event& e) {
+        if (e.id == opens_a_box)
+            ui().popup(new message_box("Box", "Sure?", invalid_id, {10, 10}, true, {"OK", 1, event(), 13}, nullptr),
+                       true);
+    });
+    auto* top = new test::test_container("top", 1);
+    ui().insert_container(top);
+    slider* s = make(0.5).release();
+    top->insert_item(s);
+    ui().set_focus(s);
+
+    constexpr std::int32_t f2 = 113;
+    ui().keyboard_event(f2, 1);
+    ui().keyboard_event(f2, 3);
+    ASSERT_TRUE(s->get_value_editor().is_open());
+    ui().catch_event(event(0, opens_a_box, 0));
+    ui().throw_all_events();
+
+    EXPECT_EQ(ui().queued_event_count(), 0u);
+    EXPECT_FALSE(s->get_value_editor().is_open());
+    EXPECT_FALSE(s->is_editing());
+    // The label's text was committed as it left edit mode.
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0].event_type, 12);
+
+    // Enter answers the box; the frame deletes it once hidden, and the
+    // slider has the focus again.
+    ui().keyboard_event(13, 1);
+    ui().keyboard_event(13, 3);
+    ui().draw_modal_popup([](container&) {});
+    ASSERT_TRUE(ui().get_popups().empty());
+    ui().set_focus(s);
+    ui().keyboard_event(f2, 1);
+    EXPECT_TRUE(s->get_value_editor().is_open());
+    EXPECT_EQ(ui().get_active_popup(), s->get_value_editor().get_popup());
+    EXPECT_TRUE(editor_label(*s).is_editing());
 }
 
 }  // namespace

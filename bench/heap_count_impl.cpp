@@ -1,23 +1,18 @@
-#include "heap_counter.h"
+#include "heap_count.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
-namespace kelo::bench {
+namespace {
 
 std::atomic<std::size_t> live_bytes{0};
 std::atomic<std::size_t> peak_bytes{0};
-
-}  // namespace kelo::bench
-
-namespace {
-
+// Every block carries its size in front of it.
 constexpr std::size_t size_slot = alignof(std::max_align_t);
 
 void* counted_allocate(std::size_t size)
 {
-    using kelo::bench::live_bytes;
-    using kelo::bench::peak_bytes;
     auto* block = static_cast<unsigned char*>(std::malloc(size + size_slot));
     if (!block)
         throw std::bad_alloc();
@@ -34,11 +29,30 @@ void counted_free(void* pointer)
     if (!pointer)
         return;
     auto* block = static_cast<unsigned char*>(pointer) - size_slot;
-    kelo::bench::live_bytes.fetch_sub(*reinterpret_cast<std::size_t*>(block), std::memory_order_relaxed);
+    live_bytes.fetch_sub(*reinterpret_cast<std::size_t*>(block), std::memory_order_relaxed);
     std::free(block);
 }
 
 }  // namespace
+
+namespace kelo::bench {
+
+std::size_t heap_in_use()
+{
+    return live_bytes.load();
+}
+
+std::size_t heap_peak()
+{
+    return peak_bytes.load();
+}
+
+void reset_heap_peak()
+{
+    peak_bytes.store(live_bytes.load());
+}
+
+}  // namespace kelo::bench
 
 void* operator new(std::size_t size)
 {

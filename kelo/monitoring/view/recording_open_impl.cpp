@@ -1,0 +1,51 @@
+#include "kelo/monitoring/view/recording_open.h"
+
+#include "kelo/log_line.h"
+
+namespace kelo::monitoring {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names, const char* separator)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : separator) + quote_outside(name, shown_name_limit);
+    return text;
+}
+
+std::string partial_text(const std::string& shown, const recording_load_notes& notes)
+{
+    std::string text = "The recording " + shown + " was opened in part: " + std::to_string(notes.frames) + " of the " +
+                       std::to_string(notes.header_frames) + " frames its header counts were loaded, from " +
+                       std::to_string(notes.lines) + " data lines.";
+    for (const std::string& omission : notes.omissions)
+        text += " " + omission;
+    return text;
+}
+
+std::string unmatched_text(const std::string& shown, const recording_open_result& result)
+{
+    return "The values of the recording " + shown +
+           " cannot be matched to its rows: its header names no profiler ids, and no host name known here (" +
+           joined(result.hosts_tried, ", ") + ") gives the ids of its data lines for the thread" +
+           (result.unmatched_threads.size() > 1 ? "s " : " ") + joined(result.unmatched_threads, ", ") +
+           ". Its rows show \"...\".";
+}
+
+}  // namespace
+
+std::string describe_recording_open(const std::string& path, const recording_open_result& result)
+{
+    const std::string shown = quote_outside(path, shown_name_limit);
+    if (!result.loaded)
+        return "The recording " + shown + " could not be opened: " + result.notes.failure;
+    std::string text;
+    if (!result.notes.omissions.empty())
+        text = partial_text(shown, result.notes);
+    if (!result.unmatched_threads.empty())
+        text += (text.empty() ? "" : "\n") + unmatched_text(shown, result);
+    return text;
+}
+
+}  // namespace kelo::monitoring

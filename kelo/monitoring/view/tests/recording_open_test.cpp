@@ -1,0 +1,217 @@
+// What the user is told when a recording is opened through the view's
+// "Open Recording" command: the chooser answers, the boxes are caught.
+#include "kelo/gl/file_chooser.h"
+#include "kelo/gl/ui/wixel/event.h"
+#include "kelo/monitoring/profiler_id.h"
+#include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/monitoring/view/cell_passes.h"
+#include "kelo/monitoring/view/main_view.h"
+#include "kelo/monitoring/view/recording_open.h"
+#include "kelo/monitoring/view/tests/view_test_support.h"
+#include "kelo/system/system_tools.h"
+#include "kelo/tests/support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace kelo::monitoring;
+using kelo::test::write_text_file;
+
+namespace {
+
+constexpr std::int32_t base = 1000;
+const std::string columns = profiler_recorder::column_line;
+
+class answering_chooser : public kelo::gl::file_chooser {
+public:
+    std::string path;
+    kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request&) override
+    {
+        return {kelo::gl::file_chooser_answer::outcome::chosen, path, ""};
+    }
+};
+
+// Every profiler entry has a row; its cells land here.
+class cells_by_path : public row_cells_sink {
+public:
+    std::map<std::string, std::string> calls;
+    bool has_cells(const hierarchy_node& node) const override { return node.kind == hierarchy_node::kind_profiler; }
+    void set_cells(hierarchy_node& node, const row_cells& cells) override { calls[node.path] = cells.texts[0]; }
+};
+
+std::string line(int frame, std::uint32_t id, int count)
+{
+    return std::to_string(frame) + "," + std::to_string(id) + "," + std::to_string(count) +
+           ",1,1,1,1,0.1,0,1.79769e+308,0,0,0\n";
+}
+
+// A header as the recorder of another program writes it: no ids.
+const std::string header_without_ids =
+    R"({"frame_count":2,"root_profiler":{"c":[{"c":[{"c":[{"c":null,"n":"Draw"}],"n":"Frame"}],"n":"4242"}],"n":""}})";
+
+class recording_open_test : public kelo::monitoring::test::records_folder_test {
+protected:
+    void SetUp() override
+    {
+        records_folder_test::SetUp();
+        view_ = std::make_unique<main_view>(nullptr);
+        view_->set_base_id(base);
+        view_->set_information_box_hook([this](const std::string& text, bool, bool) { boxes_.push_back(text); });
+        view_->set_file_chooser(chooser_);
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        records_folder_test::TearDown();
+    }
+
+    // "Open Recording", answered with the file.
+    void open(const std::string& file)
+    {
+        chooser_->path = file;
+        kelo::wixel::event e;
+        e.id = base + main_view::id_open_recording;
+        view_->wixel_event(e);
+    }
+
+    // The pair of 2 frames without ids whose data lines carry the ids of
+    // `host`: Frame called 3 and 4 times, Draw 5 and 6 times.
+    std::string write_pair_of_host(const std::string& name, const std::string& host)
+    {
+        const std::uint32_t frame = make_profiler_id(host + "\\4242\\Frame");
+        const std::uint32_t draw = make_profiler_id(host + "\\4242\\Frame\\Draw");
+        write_text_file(path(name + ".kvr"), header_without_ids);
+        write_text_file(path(name + ".kvrd"),
+                        columns + line(0, frame, 3) + line(0, draw, 5) + line(1, frame, 4) + line(1, draw, 6));
+        return path(name + ".kvr");
+    }
+
+    std::map<std::string, std::string> shown_calls()
+    {
+        cells_by_path rows;
+        update_recorded_cells(view_->get_data(), rows);
+        return rows.calls;
+    }
+
+    std::shared_ptr<answering_chooser> chooser_ = std::make_shared<answering_chooser>();
+    std::vector<std::string> boxes_;
+    std::unique_ptr<main_view> view_;
+};
+
+}  // namespace
+
+TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_in_its_box)
+{
+    struct case_ {
+        const char* what;
+        std::string header;
+        std::string data;
+        std::string reason;
+    };
+    const case_ cases[] = {
+        {"no header", "frame_count=1", columns, "its header file is no recording header ([json.exception.parse_error"},
+        {"no frame", R"({"frame_count":0,"root_profiler":{"c":null,"n":""}})", columns,
+         "it holds no frame (\"frame_count\" 0)."},
+        {"no column names", R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})", line(0, 7, 1),
+         "its data file does not start with its column names."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("bad.kvr"), c.header);
+        write_text_file(path("bad.kvrd"), c.data);
+        boxes_.clear();
+        open(path("bad.kvr"));
+        EXPECT_FALSE(view_->get_data().is_playing()) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0].rfind("The recording " + path("bad.kvr") + " could not be opened: " + c.reason, 0), 0u)
+            << c.what << ": " << boxes_[0];
+    }
+}
+
+TEST_F(recording_open_test, a_recording_read_in_part_says_how_much_and_why_reading_stopped)
+{
+    std::string five_frames;
+    for (int frame = 0; frame < 5; ++frame)
+        five_frames += line(frame, 7, 1);
+    struct case_ {
+        const char* what;
+        std::string count;
+        std::string data;
+        std::string box;
+    };
+    const case_ cases[] = {
+        {"a line of 100 KB", "50", five_frames + std::string(100000, '1') + "\n" + line(5, 7, 1),
+         "5 of the 50 frames its header counts were loaded, from 5 data lines. Reading stopped at line 7 of its "
+         "data file, which is damaged there (longer than 4096 bytes)."},
+        {"a bad frame index", "9000000000000000000", five_frames + line(2000000, 7, 1),
+         "5 of the 9000000000000000000 frames its header counts were loaded, from 5 data lines. Reading stopped at "
+         "line 7 of its data file, which is damaged there (frame 2000000 lies further ahead than the lines before "
+         "it)."},
+        {"a value that is no number", "50", five_frames + "5,7,1,nan,1,1,1,0.1,0,0,0,0,0\n",
+         "5 of the 50 frames its header counts were loaded, from 5 data lines. Reading stopped at line 7 of its "
+         "data file, which is damaged there."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("part.kvr"),
+                        R"({"frame_count":)" + c.count + R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],)"
+                                                         R"("n":"1"}],"n":""}})");
+        write_text_file(path("part.kvrd"), columns + c.data);
+        boxes_.clear();
+        open(path("part.kvrd"));
+        ASSERT_TRUE(view_->get_data().is_playing()) << c.what;
+        EXPECT_EQ(view_->get_data().frames->size(), 5u) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path("part.kvrd") + " was opened in part: " + c.box) << c.what;
+    }
+
+    // A whole recording opens without a word.
+    write_text_file(path("part.kvrd"), columns + five_frames);
+    write_text_file(path("part.kvr"),
+                    R"({"frame_count":5,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],"n":"1"}],"n":""}})");
+    boxes_.clear();
+    open(path("part.kvr"));
+    EXPECT_TRUE(view_->get_data().is_playing());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(recording_open_test, a_recording_without_ids_made_on_this_computer_shows_its_values)
+{
+    const std::string computer = kelo::system_tools::get_computer_name();
+    open(write_pair_of_host("rec_here", computer));
+    ASSERT_TRUE(view_->get_data().is_playing());
+    EXPECT_TRUE(boxes_.empty());
+    auto calls = shown_calls();
+    EXPECT_EQ(calls["rec_here\\4242\\Frame"], "    3");
+    EXPECT_EQ(calls["rec_here\\4242\\Frame\\Draw"], "    5");
+    step_playback(view_->get_data(), 1);
+    calls = shown_calls();
+    EXPECT_EQ(calls["rec_here\\4242\\Frame\\Draw"], "    6");
+
+    // Recorded on a host named as the file is.
+    open(write_pair_of_host("WORKSTATION-9", "WORKSTATION-9"));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(shown_calls()["WORKSTATION-9\\4242\\Frame"], "    3");
+}
+
+TEST_F(recording_open_test, a_recording_without_ids_from_an_unknown_host_says_its_values_cannot_be_matched)
+{
+    kelo::test::log_capture log;
+    const std::string file = write_pair_of_host("rec_far", "NO-SUCH-HOST-7");
+    open(file);
+    ASSERT_TRUE(view_->get_data().is_playing());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind("The values of the recording " + file + " cannot be matched to its rows: its header "
+                              "names no profiler ids, and no host name known here (",
+                              0),
+              0u)
+        << boxes_[0];
+    EXPECT_NE(boxes_[0].find("rec_far) gives the ids of its data lines for the thread 4242. Its rows show \"...\"."),
+              std::string::npos)
+        << boxes_[0];
+    EXPECT_EQ(log.count_containing("cannot be matched to its rows"), 1);
+    for (const auto& [path, calls] : shown_calls())
+        EXPECT_EQ(calls, "...") << path;
+}
