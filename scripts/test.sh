@@ -44,7 +44,7 @@ run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DKELO_SANITIZE=ON -DKELO_BUILD_BENC
 
 # Every reader of outside input: datagrams, files the user opens, stored texts.
 fuzz_targets=(xml_tag_reader log_message_reader profiler_message_reader recording_load network_settings
-  mesh_settings png base64 shader_text)
+  mesh_settings png base64 shader_text layout_file)
 echo "=== fuzz build ==="
 if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF &&

@@ -1,9 +1,9 @@
 // A button's clicks, confirmation and layout block.
 #include "kelo/gl/ui/wixel/button.h"
 
+#include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <istream>
 #include <ostream>
@@ -106,38 +106,24 @@ void button::save(std::ostream& stream)
 
 void button::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token)) {
-        stream.clear();
-        stream.seekg(start);
-        return;
-    }
-    if (token == "<item>") {
-        stream.seekg(start);
+    using namespace layout_file;
+    // A bare item block is read as the button's own.
+    if (peek_word(stream) == "<item>") {
         item::load(stream);
         return;
     }
-    if (token != "<button>") {
-        stream.seekg(start);
+    if (!open_block(stream, "<button>"))
         return;
-    }
-    while (stream >> token && token != "</button>") {
+    read_block(stream, "<button>", [&](const std::string& token) {
         if (token == "<button_item>") {
             item::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</button_item>");
+            expect(stream, "</button_item>");
         } else if (token == "<action_on_mouse_down>") {
-            stream >> action_on_mouse_down_;
-            stream >> token;
-            KELO_ASSERT(token == "</action_on_mouse_down>");
+            read_value(stream, token, action_on_mouse_down_);
         } else if (token == "<send_event_on_button_hold>") {
-            stream >> send_event_on_button_hold_;
-            stream >> token;
-            KELO_ASSERT(token == "</send_event_on_button_hold>");
+            read_value(stream, token, send_event_on_button_hold_);
         }
-    }
-    KELO_ASSERT(token == "</button>");
+    });
 }
 
 }  // namespace kelo::wixel

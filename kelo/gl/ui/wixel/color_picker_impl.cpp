@@ -5,7 +5,6 @@
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,25 +306,26 @@ void color_picker::save(std::ostream& stream)
 
 void color_picker::load(std::istream& stream)
 {
-    using layout_file::read_value;
-    if (!layout_file::open_block(stream, "<color_picker>"))
+    using namespace layout_file;
+    if (!open_block(stream, "<color_picker>"))
         return;
-    std::string token;
-    while (stream >> token && token != "</color_picker>") {
+    read_block(stream, "<color_picker>", [&](const std::string& token) {
         if (token == "<color_picker_item>") {
             item::load(stream);
-            layout_file::expect(stream, "</color_picker_item>");
+            expect(stream, "</color_picker_item>");
         } else if (token == "<c_id>") {
             read_value(stream, token, caller_id_);
         } else if (token == "<c_sid>") {
-            caller_string_id_ = layout_file::read_lines(stream, "</c_sid>");
+            caller_string_id_ = read_lines(stream, "</c_sid>");
         } else if (token == "<lb_id>") {
             read_value(stream, token, linked_button_id_);
         } else if (token == "<lb_sid>") {
-            linked_button_string_id_ = layout_file::read_lines(stream, "</lb_sid>");
+            linked_button_string_id_ = read_lines(stream, "</lb_sid>");
+        } else if (token == "<is_extended>") {
+            // The view it was saved in; its size comes with the item block.
+            read_value(stream, token, is_extended_);
         }
-    }
-    KELO_ASSERT(token == "</color_picker>");
+    });
 }
 
 }  // namespace kelo::wixel

@@ -103,6 +103,8 @@ public:
     const std::vector<combo_entry>& filtered_entries() const { return filtered_entries_; }
 
 private:
+    // One "<ci>" entry of the layout block, after its opening word.
+    void load_entry(std::istream& stream);
     void add_list_entry(const combo_entry& entry);
     event value_event(std::int32_t index) const;
     // Callbacks of the drop-down's parts, which end with the combo.

@@ -3,9 +3,9 @@
 
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <istream>
 #include <ostream>
@@ -116,50 +116,51 @@ void combo::save(std::ostream& stream)
 
 void combo::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<combo>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<combo>"))
         return;
-    }
     entries_.clear();
-    while (stream >> token && token != "</combo>") {
+    read_block(stream, "<combo>", [&](const std::string& token) {
         if (token == "<combo_item>") {
             load_item_block(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</combo_item>");
+            expect(stream, "</combo_item>");
         } else if (token == "<ci>") {
-            combo_entry entry;
-            stream >> token;  // "<name>"
-            std::string line;
-            while (std::getline(stream, line) && line.empty()) {
-            }
-            if (line != "</name>") {
-                entry.name = line;
-                stream >> token;
-                KELO_ASSERT(token == "</name>");
-            }
-            const auto before_id = stream.tellg();
-            if (stream >> token && token == "<id>") {
-                stream >> entry.id >> token;
-                KELO_ASSERT(token == "</id>");
-            } else {
-                stream.clear();
-                stream.seekg(before_id);
-            }
-            stream >> token;
-            KELO_ASSERT(token == "</ci>");
-            entries_.push_back(entry);
+            load_entry(stream);
         } else if (token == "<selected>") {
-            stream >> selected_ >> token;
-            KELO_ASSERT(token == "</selected>");
+            read_value(stream, token, selected_);
         } else if (token == "<highlighted>") {
-            stream >> highlighted_ >> token;
-            KELO_ASSERT(token == "</highlighted>");
+            read_value(stream, token, highlighted_);
         }
+    });
+    // An index of no entry selects nothing.
+    for (std::int32_t* index : {&selected_, &highlighted_})
+        if (*index < -1 || *index >= get_entry_count())
+            *index = -1;
+}
+
+void combo::load_entry(std::istream& stream)
+{
+    using namespace layout_file;
+    combo_entry entry;
+    std::string token;
+    stream >> token;  // "<name>"
+    std::string line;
+    while (read_line(stream, line) && line.empty()) {
     }
-    KELO_ASSERT(token == "</combo>");
+    if (line != "</name>") {
+        entry.name = line;
+        expect(stream, "</name>");
+    }
+    if (peek_word(stream) == "<id>") {
+        stream >> token;
+        read_value(stream, token, entry.id);
+    }
+    expect(stream, "</ci>");
+    if (!stream) {
+        stop(stream, "<ci>");
+        return;
+    }
+    entries_.push_back(entry);
 }
 
 }  // namespace kelo::wixel

@@ -248,9 +248,16 @@ public:
     virtual void insert_loaded_row(std::unique_ptr<item> row);
 
 protected:
-    // One "<ii>" child block: built by the interface's makers and read, or skipped.
+    // One element of the container block, after its opening word.
+    void load_element(std::istream& stream, const std::string& word);
+    // One "<ii>" child block: built by the interface's makers and read, or
+    // skipped; a child the container does not keep is deleted.
     void load_child(std::istream& stream);
 
+    // Whether the item is this container or one of its ancestors.
+    bool holds_or_is(const item* it) const;
+    // A null item, or one that would hold itself, is refused with a report.
+    bool can_adopt(const item* child) const;
     // Appends or inserts one child and registers it, without relayout.
     void attach_child(std::int32_t index, item* child);
     // Unregisters a child, clears its parent and deletes it when asked; the

@@ -16,6 +16,23 @@ bool report_null(const item* child)
 
 }  // namespace
 
+bool container::holds_or_is(const item* it) const
+{
+    for (const item* link = this; link; link = link->get_parent())
+        if (link == it)
+            return true;
+    return false;
+}
+
+bool container::can_adopt(const item* child) const
+{
+    if (!report_null(child))
+        return false;
+    // An item that holds this container would end up holding itself.
+    return KELO_ASSERT(!holds_or_is(child), "container::insert_item : an item cannot be inserted into itself or "
+                                            "into one of its descendants");
+}
+
 // ---- tree ------------------------------------------------------------------
 
 void container::attach_child(std::int32_t index, item* child)
@@ -39,7 +56,7 @@ void container::detach_child(item* child, bool destroy)
 
 void container::insert_item(std::int32_t index, item* child)
 {
-    if (!report_null(child))
+    if (!can_adopt(child))
         return;
     attach_child(index, child);
     compute_size();
@@ -47,7 +64,7 @@ void container::insert_item(std::int32_t index, item* child)
 
 void container::insert_item(item* child)
 {
-    if (!report_null(child))
+    if (!can_adopt(child))
         return;
     attach_child(-1, child);
     compute_size();
@@ -56,7 +73,7 @@ void container::insert_item(item* child)
 void container::insert_items(std::vector<item*> children)
 {
     for (item* child : children)
-        if (child)
+        if (child && can_adopt(child))
             attach_child(-1, child);
     compute_size();
 }
@@ -138,9 +155,11 @@ void container::add_item_id_recursive(item* it)
 {
     if (is_registrable(it->get_id(), it->get_string_id()))
         item_ids_.insert({it->get_id(), it});
+    // A container's registry holds its whole subtree already: taking it
+    // costs what is registered, not a walk of the subtree, so a deep tree
+    // is not walked again at every level it is inserted into.
     if (auto* inner = dynamic_cast<container*>(it))
-        for (item* child : inner->children_)
-            add_item_id_recursive(child);
+        item_ids_.insert(inner->item_ids_.begin(), inner->item_ids_.end());
 }
 
 void container::add_item_id(item* it)
@@ -159,8 +178,8 @@ void container::remove_item_id(item* it)
 void container::remove_item_id_recursive(item* it)
 {
     if (auto* inner = dynamic_cast<container*>(it))
-        for (auto child = inner->children_.rbegin(); child != inner->children_.rend(); ++child)
-            remove_item_id_recursive(*child);
+        for (const auto& pair : inner->item_ids_)
+            item_ids_.erase(pair);
     if (is_registrable(it->get_id(), it->get_string_id()))
         item_ids_.erase({it->get_id(), it});
 }

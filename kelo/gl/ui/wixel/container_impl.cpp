@@ -7,6 +7,9 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/kelo_assert.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelo::wixel {
 
 container::container(const std::string& name, std::int32_t id, bool visible, bool bar_visible, bool fixed,
@@ -175,6 +178,9 @@ void container::set_menu(std::shared_ptr<container> menu)
 {
     if (menu == menu_)
         return;
+    if (menu && !KELO_ASSERT(!holds_or_is(menu.get()), "container::set_menu : a menu bar cannot be the container "
+                                                         "itself or one of its ancestors"))
+        return;
     if (menu_ && menu_->get_parent() == this)
         assign_parent(*menu_, nullptr);
     menu_ = std::move(menu);
@@ -245,7 +251,11 @@ point container::scroll_offsets() const
         const auto* value = dynamic_cast<const double_value_access*>(bar);
         if (!shown || !value)
             return 0;
-        return static_cast<std::int32_t>(static_cast<double>(content - visible) * value->get_value());
+        // The bar's value is a share of the hidden content, whatever it was given;
+        // the result is negated, so it stays above the lowest int.
+        const double share = std::isfinite(value->get_value()) ? std::clamp(value->get_value(), 0.0, 1.0) : 0.0;
+        const double shift = (static_cast<double>(content) - static_cast<double>(visible)) * share;
+        return static_cast<std::int32_t>(std::clamp(shift, -static_cast<double>(no_limit), static_cast<double>(no_limit)));
     };
     return {offset(h_scroll_shown_, h_scroll_bar_.get(), content_size_.width, size().width),
             offset(v_scroll_shown_, v_scroll_bar_.get(), content_size_.height, size().height)};

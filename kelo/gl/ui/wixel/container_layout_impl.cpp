@@ -69,13 +69,13 @@ void container::compute_viewport()
     const std::int32_t bar_h = bar_size().height;
     std::int64_t cw = edge;
     std::int64_t ch = edge;
-    std::int32_t menu_h = 0;
+    std::int64_t menu_h = 0;
     if (menu_) {
         menu_->set_auto_resize(true);
-        menu_h = menu_->height() + 4;
+        menu_h = std::int64_t{menu_->height()} + 4;
         cw = std::max<std::int64_t>(cw, menu_->width());
     }
-    const std::int32_t y0 = bar_h + menu_h + edge;
+    const std::int64_t y0 = bar_h + menu_h + edge;
 
     std::vector<item*> flow;
     for (item* child : children_) {
@@ -90,7 +90,7 @@ void container::compute_viewport()
             ch = std::max<std::int64_t>(ch, std::int64_t{p.y} + s.height);
         } else {
             cw = std::max<std::int64_t>(cw, std::int64_t{s.width} + edge);
-            ch = std::max<std::int64_t>(ch, std::int64_t{s.height} + y0);
+            ch = std::max<std::int64_t>(ch, s.height + y0);
         }
     }
 
@@ -111,7 +111,7 @@ void container::compute_viewport()
         std::int64_t x = edge;
         for (const item* child : flow) {
             x += child->width();
-            ch = std::max<std::int64_t>(ch, std::int64_t{child->height()} + y0);
+            ch = std::max<std::int64_t>(ch, child->height() + y0);
         }
         if (n > 1)
             x += (n - 1) * spacing;
@@ -131,17 +131,17 @@ void container::compute_viewport()
         const std::int64_t rows = n / cols + (n % cols != 0 ? 1 : 0);
         cw = std::max(cw, cols * cell_w + (cols - 1) * spacing + edge) + edge;
         ch = std::max(ch, rows * cell_h + (rows - 1) * spacing + menu_h + bar_h + 2 * edge) + edge;
-        std::int32_t x = edge;
-        std::int32_t y = menu_h + bar_h + edge;
+        std::int64_t x = edge;
+        std::int64_t y = menu_h + bar_h + edge;
         std::int64_t column = 0;
         for (item* child : flow) {
-            place(*child, {x, y});
+            place(*child, {clamp_size(x, -no_limit, no_limit), clamp_size(y, -no_limit, no_limit)});
             if (++column == cols) {
                 column = 0;
                 x = edge;
-                y += cell_h + spacing;
+                y += std::int64_t{cell_h} + spacing;
             } else {
-                x += cell_w + spacing;
+                x += std::int64_t{cell_w} + spacing;
             }
         }
     }
@@ -186,11 +186,11 @@ void container::compute_viewport()
     }
     if (v_scroll_shown_) {
         // The vertical slider stores its length as its width.
-        const std::int32_t length =
+        const std::int64_t length =
             h - menu_h - (resizable_ || h_scroll_shown_ ? hotspot_size_.height : 0) - bar_h - 4;
         if (length > 0)
-            v_scroll_bar_->set_size(length, scroll_bar_thickness);
-        place(*v_scroll_bar_, {w - scroll_bar_thickness, menu_h + 2 + bar_h});
+            v_scroll_bar_->set_size(static_cast<std::int32_t>(length), scroll_bar_thickness);
+        place(*v_scroll_bar_, {w - scroll_bar_thickness, clamp_size(menu_h + 2 + bar_h, 0, no_limit)});
         v_scroll_bar_->set_placement(0);
     }
 
@@ -211,41 +211,45 @@ void container::compute_viewport()
 
 void container::compute_positions()
 {
-    const std::int32_t edge = edge_margin_;
-    const std::int32_t spacing = inner_spacing_;
-    const std::int32_t menu_h = menu_ ? menu_->height() + 4 : 0;
-    const std::int32_t x0 = edge;
-    const std::int32_t y0 = bar_size().height + edge + menu_h;
-    const std::int32_t w = size_.width;
-    const std::int32_t span_w = std::max(content_size_.width, w);
-    const std::int32_t span_h = std::max(content_size_.height, size_.height);
-    const std::int32_t vbar = v_scroll_shown_ ? bar_room : 0;
-    const std::int32_t hbar = h_scroll_shown_ ? bar_room : 0;
+    // In 64 bits: sizes a layout computed reach the 32-bit limit.
+    const std::int64_t edge = edge_margin_;
+    const std::int64_t spacing = inner_spacing_;
+    const std::int64_t menu_h = menu_ ? std::int64_t{menu_->height()} + 4 : 0;
+    const std::int64_t x0 = edge;
+    const std::int64_t y0 = std::int64_t{bar_size().height} + edge + menu_h;
+    const std::int64_t w = size_.width;
+    const std::int64_t span_w = std::max<std::int64_t>(content_size_.width, w);
+    const std::int64_t span_h = std::max<std::int64_t>(content_size_.height, size_.height);
+    const std::int64_t vbar = v_scroll_shown_ ? bar_room : 0;
+    const std::int64_t hbar = h_scroll_shown_ ? bar_room : 0;
+    const auto at = [](std::int64_t x, std::int64_t y) {
+        return point{clamp_size(x, -no_limit, no_limit), clamp_size(y, -no_limit, no_limit)};
+    };
 
-    std::int32_t flow_x = x0;
-    std::int32_t flow_y = y0;
+    std::int64_t flow_x = x0;
+    std::int64_t flow_y = y0;
     for (item* child : children_) {
         if (!child->visible())
             continue;
         const std::int32_t mode = child->get_placement();
-        const std::int32_t cwid = child->width();
-        const std::int32_t chei = child->height();
+        const std::int64_t cwid = child->width();
+        const std::int64_t chei = child->height();
         if (mode >= 2) {
             const std::int32_t column = mode > 10 ? 0 : (mode - 2) % 3;  // 0 start, 1 centre, 2 end
             const std::int32_t line = mode > 10 ? 0 : (mode - 2) / 3;
-            const std::int32_t xs[] = {x0, (span_w - x0 - edge - vbar) / 2 - cwid / 2 + x0, span_w - edge - vbar - cwid};
-            const std::int32_t ys[] = {y0, (span_h - y0 - edge - hbar) / 2 - chei / 2 + y0, span_h - edge - hbar - chei};
-            place(*child, {xs[column], ys[line]});
+            const std::int64_t xs[] = {x0, (span_w - x0 - edge - vbar) / 2 - cwid / 2 + x0, span_w - edge - vbar - cwid};
+            const std::int64_t ys[] = {y0, (span_h - y0 - edge - hbar) / 2 - chei / 2 + y0, span_h - edge - hbar - chei};
+            place(*child, at(xs[column], ys[line]));
         } else if (mode == 1 && items_layout_ == 0) {
-            std::int32_t x = x0;
+            std::int64_t x = x0;
             if (items_h_alignment_ == 0)
                 x = std::max((w - cwid) / 2 - (v_scroll_shown_ ? bar_room / 2 : 0), edge);
             else if (items_h_alignment_ == 2)
                 x = std::max(w - cwid - edge - vbar, edge);
-            place(*child, {x, flow_y});
+            place(*child, at(x, flow_y));
             flow_y += chei + spacing;
         } else if (mode == 1 && items_layout_ == 1) {
-            place(*child, {flow_x, y0});
+            place(*child, at(flow_x, y0));
             flow_x += cwid + spacing;
         }
     }

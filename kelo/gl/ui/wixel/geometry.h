@@ -1,9 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace kelo::wixel {
+
+// a + b held within 32 bits: positions summed up a deep tree of items placed
+// far out stay the farthest positions rather than wrapping around.
+constexpr std::int32_t saturated(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
 
 // A point in UI pixels: x to the right, y downwards.
 struct point {
@@ -11,8 +21,14 @@ struct point {
     std::int32_t y = 0;
 
     friend bool operator==(const point&, const point&) = default;
-    friend point operator+(point a, point b) { return {a.x + b.x, a.y + b.y}; }
-    friend point operator-(point a, point b) { return {a.x - b.x, a.y - b.y}; }
+    friend point operator+(point a, point b)
+    {
+        return {saturated(std::int64_t{a.x} + b.x), saturated(std::int64_t{a.y} + b.y)};
+    }
+    friend point operator-(point a, point b)
+    {
+        return {saturated(std::int64_t{a.x} - b.x), saturated(std::int64_t{a.y} - b.y)};
+    }
 };
 
 // A UI or window coordinate from a transform's double: truncated toward

@@ -1,7 +1,7 @@
 // The icon's texture, its fitting and its block of a layout file.
 #include "kelo/gl/ui/wixel/icon.h"
 
-#include "kelo/kelo_assert.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 
 #include <istream>
 #include <ostream>
@@ -95,21 +95,15 @@ void icon::save(std::ostream& stream)
 
 void icon::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<icon>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<icon>"))
         return;
-    }
-    while (stream >> token && token != "</icon>") {
+    read_block(stream, "<icon>", [&](const std::string& token) {
         if (token == "<icon_item>") {
             item::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</icon_item>");
+            expect(stream, "</icon_item>");
         }
-    }
-    KELO_ASSERT(token == "</icon>");
+    });
 }
 
 }  // namespace kelo::wixel

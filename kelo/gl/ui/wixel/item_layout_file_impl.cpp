@@ -22,11 +22,23 @@ void write_color(std::ostream& stream, const char* opening, const rgba& color)
 
 void read_color(std::istream& stream, const std::string& opening, rgba& color)
 {
-    for (double& part : color)
+    rgba read = color;
+    for (double& part : read)
         stream >> part;
-    if (stream)
-        expect(stream, closing_of(opening));
+    if (!stream) {
+        stop(stream, opening);
+        return;
+    }
+    for (std::size_t i = 0; i < color.size(); ++i)
+        color[i] = clamped(read[i], unit);
+    expect(stream, closing_of(opening));
 }
+
+// Skin types index the skin by type * 4 + state.
+constexpr range<std::int32_t> skin_types{-65536, 65536};
+// Placement modes: 0 absolute, 1 flow, 2 to 10 anchored, 11 and above as 2.
+constexpr range<std::int32_t> placements{0, 11};
+constexpr range<std::int32_t> font_sizes{0, max_font_size};
 
 }  // namespace
 
@@ -77,14 +89,13 @@ void item::load_item_block(std::istream& stream)
 {
     if (!open_block(stream, "<item>"))
         return;
-    std::string word;
-    while (stream >> word && word != "</item>") {
+    read_block(stream, "<item>", [&](const std::string& word) {
         if (word == "<id>") {
             std::int32_t id = id_;
             read_value(stream, word, id);
             set_id(id);  // the registries follow
         } else if (word == "<st>") {
-            read_value(stream, word, skin_type_);
+            read_value(stream, word, skin_type_, skin_types);
         } else if (word == "<str_id>") {
             set_string_id(read_lines(stream, closing_of(word)));
         } else if (word == "<la>") {
@@ -100,19 +111,19 @@ void item::load_item_block(std::istream& stream)
             read_value(stream, word, value);
             set_visible(value);
         } else if (word == "<po>") {
-            read_pair(stream, word, position_.x, position_.y);
+            read_pair(stream, word, position_.x, position_.y, coordinates);
         } else if (word == "<do>") {
-            read_pair(stream, word, display_offset_.x, display_offset_.y);
+            read_pair(stream, word, display_offset_.x, display_offset_.y, coordinates);
         } else if (word == "<pp>") {
-            read_value(stream, word, placement_);
+            read_value(stream, word, placement_, placements);
         } else if (word == "<ap>") {
             bool flows = false;
             read_value(stream, word, flows);
             placement_ = flows ? 1 : 0;
         } else if (word == "<si>") {
-            read_pair(stream, word, size_.width, size_.height);
+            read_pair(stream, word, size_.width, size_.height, lengths);
         } else if (word == "<ls>") {
-            read_pair(stream, word, label_size_.width, label_size_.height);
+            read_pair(stream, word, label_size_.width, label_size_.height, lengths);
         } else if (word == "<ad>") {
             read_value(stream, word, accept_drop_);
         } else if (word == "<acb>") {
@@ -138,19 +149,20 @@ void item::load_item_block(std::istream& stream)
         } else if (word == "<fn>") {
             // An empty name leaves only the closing word.
             std::string name;
-            stream >> name;
-            if (name != closing_of(word)) {
+            if (!(stream >> name)) {
+                stop(stream, word);
+            } else if (name != closing_of(word)) {
                 font_.family = name;
                 expect(stream, closing_of(word));
             } else {
                 font_.family.clear();
             }
         } else if (word == "<fs>") {
-            read_value(stream, word, font_.size);
+            read_value(stream, word, font_.size, font_sizes);
         } else if (word == "<ulat>") {
             read_value(stream, word, use_label_as_tooltip_);
         }
-    }
+    });
 }
 
 }  // namespace kelo::wixel

@@ -141,6 +141,8 @@ public:
     search_icons search_icon_boxes(const point& origin) const;
 
 private:
+    // One "<label_info_item>" record of the layout block, after its opening word.
+    void load_text_line(std::istream& stream);
     event value_changed_event() const;
     bool has_font() const;
     std::int32_t text_width(const std::string& text) const;

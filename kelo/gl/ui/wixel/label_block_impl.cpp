@@ -1,6 +1,7 @@
 // The label's block of a layout file.
 #include "kelo/gl/ui/wixel/label.h"
 
+#include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/kelo_assert.h"
 
 #include <istream>
@@ -27,60 +28,62 @@ void label::save(std::ostream& stream)
 
 void label::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<label>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<label>"))
         return;
-    }
     label_text_lines_.clear();
-    while (stream >> token && token != "</label>") {
+    read_block(stream, "<label>", [&](const std::string& token) {
         if (token == "<label_item>") {
             item::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</label_item>");
+            expect(stream, "</label_item>");
         } else if (token == "<label_info_item>") {
-            label_text_line line;
-            bool has_width = false;
-            stream >> token;
-            if (token == "<label_name>") {
-                std::string text;
-                while (std::getline(stream, text) && text.empty()) {
-                }
-                if (text != "</label_name>") {
-                    line.label_string_ = text;
-                    stream >> token;
-                    KELO_ASSERT(token == "</label_name>");
-                }
-                stream >> token;
-            }
-            if (token == "<label_width>") {
-                if (!(stream >> line.label_width_)) {
-                    stream.clear();
-                    line.label_width_ = 0;
-                }
-                has_width = true;
-                stream >> token;
-                KELO_ASSERT(token == "</label_width>");
-                stream >> token;
-            }
-            // A record without its width is measured in the label's font.
-            if (!has_width)
-                line.label_width_ = text_width(line.label_string_);
-            label_text_lines_.push_back(std::move(line));
-            KELO_ASSERT(token == "</label_info_item>");
+            load_text_line(stream);
         } else if (token == "<text_mode>") {
-            stream >> text_mode_;
-            stream >> token;
-            KELO_ASSERT(token == "</text_mode>");
+            read_value(stream, token, text_mode_);
         } else if (token == "<editable>") {
-            stream >> editable_;
-            stream >> token;
-            KELO_ASSERT(token == "</editable>");
+            read_value(stream, token, editable_);
         }
+    });
+}
+
+void label::load_text_line(std::istream& stream)
+{
+    using namespace layout_file;
+    label_text_line line;
+    bool has_width = false;
+    std::string token;
+    stream >> token;
+    if (token == "<label_name>") {
+        std::string text;
+        while (read_line(stream, text) && text.empty()) {
+        }
+        if (text != "</label_name>") {
+            line.label_string_ = text;
+            expect(stream, "</label_name>");
+        }
+        stream >> token;
     }
-    KELO_ASSERT(token == "</label>");
+    if (token == "<label_width>") {
+        if (stream >> line.label_width_) {
+            line.label_width_ = clamped(line.label_width_, lengths);
+        } else if (!stream.eof()) {
+            // An unreadable width counts 0.
+            stream.clear();
+            line.label_width_ = 0;
+        }
+        has_width = true;
+        expect(stream, "</label_width>");
+        stream >> token;
+    }
+    if (!stream) {
+        stop(stream, "<label_info_item>");
+        return;
+    }
+    // A record without its width is measured in the label's font.
+    if (!has_width)
+        line.label_width_ = text_width(line.label_string_);
+    label_text_lines_.push_back(std::move(line));
+    KELO_ASSERT(token == "</label_info_item>");
 }
 
 }  // namespace kelo::wixel

@@ -1,7 +1,7 @@
 // The line's geometry, its drags and its block of a layout file.
 #include "kelo/gl/ui/wixel/line.h"
 
-#include "kelo/kelo_assert.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 
 #include <istream>
 #include <ostream>
@@ -109,30 +109,21 @@ void line::save(std::ostream& stream)
 
 void line::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<line>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<line>"))
         return;
-    }
-    while (stream >> token && token != "</line>") {
+    read_block(stream, "<line>", [&](const std::string& token) {
         if (token == "<line_item>") {
             item::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</line_item>");
+            expect(stream, "</line_item>");
         } else if (token == "<vertical>") {
-            stream >> vertical_ >> token;
-            KELO_ASSERT(token == "</vertical>");
+            read_value(stream, token, vertical_);
         } else if (token == "<line_width>") {
-            stream >> line_width_ >> token;
-            KELO_ASSERT(token == "</line_width>");
+            read_value(stream, token, line_width_, range<float>{0.0f, static_cast<float>(max_pixels)});
         } else if (token == "<manipulable>") {
-            stream >> manipulable_ >> token;
-            KELO_ASSERT(token == "</manipulable>");
+            read_value(stream, token, manipulable_);
         }
-    }
-    KELO_ASSERT(token == "</line>");
+    });
 }
 
 }  // namespace kelo::wixel

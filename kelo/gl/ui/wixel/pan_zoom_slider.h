@@ -72,6 +72,8 @@ public:
 
 private:
     double px(double v) const;
+    // The width between the two knob zones; 64-bit for any knob size.
+    std::int64_t knob_room() const;
     // 2 low end, 3 high end, 1 inside the range, 0 elsewhere.
     std::int32_t part_at(std::int32_t lx) const;
     bool drag(const mouse_state& state);

@@ -35,7 +35,7 @@ void set_cursor_shape(std::int32_t id)
 
 double pan_zoom_pixel(double v, double min, double max, std::int32_t w, std::int32_t knob)
 {
-    const std::int32_t avail = w - 2 * knob;
+    const std::int64_t avail = std::int64_t{w} - 2 * std::int64_t{knob};
     const double span = max - min;
     // No room between the knobs or no range: nothing to map onto.
     if (!(span > 0.0) || avail <= 0)
@@ -79,6 +79,11 @@ pan_zoom_slider::pan_zoom_slider(std::int32_t id, double low, double high, doubl
 }
 
 pan_zoom_slider::~pan_zoom_slider() = default;
+
+std::int64_t pan_zoom_slider::knob_room() const
+{
+    return std::int64_t{size_.width} - 2 * std::int64_t{knob_size_};
+}
 
 double pan_zoom_slider::px(double v) const
 {
@@ -176,8 +181,8 @@ bool pan_zoom_slider::drag(const mouse_state& state)
     const std::int32_t dx = state.position.x - state.down_position.x;
     if (dx == 0)
         return true;
-    const std::int32_t avail = size_.width - 2 * knob_size_;
-    double delta = (max_value_ - min_value_) * dx / avail;
+    const std::int64_t avail = knob_room();
+    double delta = (max_value_ - min_value_) * dx / static_cast<double>(avail);
     // No room between the knobs: no step rather than an infinite one.
     if (avail <= 0 || !std::isfinite(delta))
         delta = 0.0;
@@ -219,7 +224,7 @@ bool pan_zoom_slider::release()
 {
     wixel_interface* ui = wixel_interface::current();
     if (drag_.accumulated != 0.0 && ui) {
-        const double moved = drag_.accumulated / (max_value_ - min_value_) * (size_.width - 2 * knob_size_);
+        const double moved = drag_.accumulated / (max_value_ - min_value_) * static_cast<double>(knob_room());
         const point g = global_position();
         point at = drag_.press;
         at.x = std::clamp(at.x + (std::isfinite(moved) ? trunc_pixel(moved) : 0), g.x, g.x + size_.width);
@@ -236,10 +241,11 @@ bool pan_zoom_slider::release()
 
 void pan_zoom_slider::recentre(std::int32_t lx)
 {
-    const std::int32_t avail = size_.width - 2 * knob_size_;
+    const std::int64_t avail = knob_room();
     if (avail <= 0)
         return;
-    const double v = static_cast<double>(lx - knob_size_) / avail * (max_value_ - min_value_) + min_value_;
+    const double v =
+        (static_cast<double>(lx) - knob_size_) / static_cast<double>(avail) * (max_value_ - min_value_) + min_value_;
     const double d = v - (low_value_ + (high_value_ - low_value_) * 0.5);
     if (!std::isfinite(d))
         return;
@@ -302,27 +308,25 @@ void pan_zoom_slider::save(std::ostream& stream)
 
 void pan_zoom_slider::load(std::istream& stream)
 {
-    using layout_file::read_value;
-    if (!layout_file::open_block(stream, "<pan_zoom_slider>"))
+    using namespace layout_file;
+    if (!open_block(stream, "<pan_zoom_slider>"))
         return;
-    std::string token;
-    while (stream >> token && token != "</pan_zoom_slider>") {
+    read_block(stream, "<pan_zoom_slider>", [&](const std::string& token) {
         if (token == "<pan_zoom_slider_item>") {
             item::load(stream);
-            layout_file::expect(stream, "</pan_zoom_slider_item>");
+            expect(stream, "</pan_zoom_slider_item>");
         } else if (token == "<low_value>") {
-            read_value(stream, token, low_value_);
+            read_value(stream, token, low_value_, magnitudes);
         } else if (token == "<high_value>") {
-            read_value(stream, token, high_value_);
+            read_value(stream, token, high_value_, magnitudes);
         } else if (token == "<min_value>") {
-            read_value(stream, token, min_value_);
+            read_value(stream, token, min_value_, magnitudes);
         } else if (token == "<max_value>") {
-            read_value(stream, token, max_value_);
+            read_value(stream, token, max_value_, magnitudes);
         } else if (token == "<knob_size>") {
-            read_value(stream, token, knob_size_);
+            read_value(stream, token, knob_size_, lengths);
         }
-    }
-    KELO_ASSERT(token == "</pan_zoom_slider>");
+    });
 }
 
 }  // namespace kelo::wixel

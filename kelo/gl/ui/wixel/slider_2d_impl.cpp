@@ -4,7 +4,6 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +40,14 @@ void write_pair(std::ostream& stream, const char* opening, const value_pair& v)
 
 void read_pair(std::istream& stream, const std::string& opening, value_pair& v)
 {
-    stream >> v.first >> v.second;
-    if (stream)
-        layout_file::expect(stream, layout_file::closing_of(opening));
+    using namespace layout_file;
+    value_pair read = v;
+    if (!(stream >> read.first >> read.second)) {
+        stop(stream, opening);
+        return;
+    }
+    v = {clamped(read.first, magnitudes), clamped(read.second, magnitudes)};
+    expect(stream, closing_of(opening));
 }
 
 double clamp_axis(double v, double min, double max)
@@ -241,14 +245,13 @@ void slider_2d::save(std::ostream& stream)
 
 void slider_2d::load(std::istream& stream)
 {
-    using layout_file::read_value;
-    if (!layout_file::open_block(stream, "<slider_2d>"))
+    using namespace layout_file;
+    if (!open_block(stream, "<slider_2d>"))
         return;
-    std::string token;
-    while (stream >> token && token != "</slider_2d>") {
+    read_block(stream, "<slider_2d>", [&](const std::string& token) {
         if (token == "<slider_2d_item>") {
             item::load(stream);
-            layout_file::expect(stream, "</slider_2d_item>");
+            expect(stream, "</slider_2d_item>");
         } else if (token == "<value>") {
             read_pair(stream, token, value_);
         } else if (token == "<min_value>") {
@@ -256,20 +259,19 @@ void slider_2d::load(std::istream& stream)
         } else if (token == "<max_value>") {
             read_pair(stream, token, max_value_);
         } else if (token == "<mouse_precision>") {
-            read_value(stream, token, mouse_precision_);
+            read_value(stream, token, mouse_precision_, magnitudes);
         } else if (token == "<slider_size>") {
-            read_value(stream, token, slider_size_);
+            read_value(stream, token, slider_size_, lengths);
         } else if (token == "<slider_precision>") {
-            read_value(stream, token, slider_precision_);
+            read_value(stream, token, slider_precision_, decimals);
         } else if (token == "<slider_edit_precision>") {
-            read_value(stream, token, slider_edit_precision_);
+            read_value(stream, token, slider_edit_precision_, decimals);
         } else if (token == "<show_value>") {
             read_value(stream, token, show_value_);
         } else if (token == "<editable>") {
             read_value(stream, token, editable_);
         }
-    }
-    KELO_ASSERT(token == "</slider_2d>");
+    });
     update_value_text();
 }
 

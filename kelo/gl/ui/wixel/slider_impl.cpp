@@ -5,7 +5,6 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,24 +227,23 @@ void slider::save(std::ostream& stream)
 
 void slider::load(std::istream& stream)
 {
-    using layout_file::read_value;
-    if (!layout_file::open_block(stream, "<slider>"))
+    using namespace layout_file;
+    if (!open_block(stream, "<slider>"))
         return;
-    std::string token;
-    while (stream >> token && token != "</slider>") {
+    read_block(stream, "<slider>", [&](const std::string& token) {
         if (token == "<slider_item>") {
             item::load(stream);
-            layout_file::expect(stream, "</slider_item>");
+            expect(stream, "</slider_item>");
         } else if (token == "<value>") {
-            read_value(stream, token, value_);
+            read_value(stream, token, value_, magnitudes);
         } else if (token == "<min_value>") {
-            read_value(stream, token, min_value_);
+            read_value(stream, token, min_value_, magnitudes);
         } else if (token == "<max_value>") {
-            read_value(stream, token, max_value_);
+            read_value(stream, token, max_value_, magnitudes);
         } else if (token == "<slider_precision>") {
-            read_value(stream, token, slider_precision_);
+            read_value(stream, token, slider_precision_, decimals);
         } else if (token == "<slider_edit_precision>") {
-            read_value(stream, token, slider_edit_precision_);
+            read_value(stream, token, slider_edit_precision_, decimals);
         } else if (token == "<vertical>") {
             read_value(stream, token, vertical_);
         } else if (token == "<show_value>") {
@@ -253,8 +251,7 @@ void slider::load(std::istream& stream)
         } else if (token == "<editable>") {
             read_value(stream, token, editable_);
         }
-    }
-    KELO_ASSERT(token == "</slider>");
+    });
     update_value_text();
 }
 

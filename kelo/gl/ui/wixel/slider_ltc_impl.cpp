@@ -8,7 +8,6 @@
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,27 +174,25 @@ void slider_ltc::save(std::ostream& stream)
 
 void slider_ltc::load(std::istream& stream)
 {
-    using layout_file::read_value;
-    if (!layout_file::open_block(stream, "<slider_ltc>"))
+    using namespace layout_file;
+    if (!open_block(stream, "<slider_ltc>"))
         return;
-    std::string token;
-    while (stream >> token && token != "</slider_ltc>") {
+    read_block(stream, "<slider_ltc>", [&](const std::string& token) {
         if (token == "<slider_ltc_item>") {
             item::load(stream);
-            layout_file::expect(stream, "</slider_ltc_item>");
+            expect(stream, "</slider_ltc_item>");
         } else if (token == "<value>") {
-            read_value(stream, token, value_);
+            read_value(stream, token, value_, magnitudes);
         } else if (token == "<min_value>") {
-            read_value(stream, token, min_value_);
+            read_value(stream, token, min_value_, magnitudes);
         } else if (token == "<max_value>") {
-            read_value(stream, token, max_value_);
+            read_value(stream, token, max_value_, magnitudes);
         } else if (token == "<show_value>") {
             read_value(stream, token, show_value_);
         } else if (token == "<editable>") {
             read_value(stream, token, editable_);
         }
-    }
-    KELO_ASSERT(token == "</slider_ltc>");
+    });
     update_value_text();
 }
 

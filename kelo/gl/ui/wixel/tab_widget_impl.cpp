@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/combo.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/mouse_state.h"
@@ -86,6 +87,8 @@ void tab_widget::insert_items(std::vector<item*> children)
 
 void tab_widget::add_tab(widget* page)
 {
+    if (!can_adopt(page))
+        return;
     page->set_bar_visible(false);
     page->set_fixed(true);
     page->compute_size();
@@ -463,27 +466,23 @@ void tab_widget::save(std::ostream& stream)
 
 void tab_widget::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<tab_widget>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<tab_widget>"))
         return;
-    }
     clear(true);
-    while (stream >> token && token != "</tab_widget>") {
+    // The container reader hands each child to insert_item, which keeps
+    // only widgets as pages; the reader deletes the others.
+    read_block(stream, "<tab_widget>", [&](const std::string& token) {
         if (token == "<container_widget>") {
             container::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</container_widget>");
+            expect(stream, "</container_widget>");
         } else if (token == "<current_tab_id>") {
             std::int32_t index = -1;
-            stream >> index >> token;
-            select_tab(index);
-            KELO_ASSERT(token == "</current_tab_id>");
+            read_value(stream, token, index);
+            if (stream)
+                select_tab(index);
         }
-    }
-    KELO_ASSERT(token == "</tab_widget>");
+    });
 }
 
 }  // namespace kelo::wixel

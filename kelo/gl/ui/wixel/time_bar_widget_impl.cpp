@@ -3,7 +3,6 @@
 
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,35 +186,32 @@ void time_bar_widget::save(std::ostream& stream)
 
 void time_bar_widget::load(std::istream& stream)
 {
-    using layout_file::read_value;
-    if (!layout_file::open_block(stream, "<time_bar_widget>"))
+    using namespace layout_file;
+    if (!open_block(stream, "<time_bar_widget>"))
         return;
-    std::string token;
     std::int32_t interval = division_interval_;
     std::int32_t min_interval = min_division_interval_;
-    while (stream >> token && token != "</time_bar_widget>") {
+    read_block(stream, "<time_bar_widget>", [&](const std::string& token) {
         if (token == "<time_bar_item>") {
             item::load(stream);
-            layout_file::expect(stream, "</time_bar_item>");
+            expect(stream, "</time_bar_item>");
         } else if (token == "<current_time>" || token == "<reference_time>" || token == "<max_time_frame>") {
             kelo::time& t = token == "<current_time>"     ? current_time_
                             : token == "<reference_time>" ? reference_time_
                                                           : max_time_frame_;
             stream >> t;
-            layout_file::expect(stream, layout_file::closing_of(token));
+            expect(stream, closing_of(token));
         } else if (token == "<division_interval>") {
-            read_value(stream, token, interval);
+            read_value(stream, token, interval, lengths);
         } else if (token == "<min_division_interval>") {
-            read_value(stream, token, min_interval);
+            read_value(stream, token, min_interval, lengths);
         } else if (token == "<show_reference_time>") {
             read_value(stream, token, show_reference_time_);
         } else if (token == "<reference_time_alpha>") {
-            read_value(stream, token, reference_time_alpha_);
+            read_value(stream, token, reference_time_alpha_, range<float>{0.0f, 1.0f});
         }
-    }
-    KELO_ASSERT(token == "</time_bar_widget>");
+    });
     set_division_intervals(interval, min_interval);
-    reference_time_alpha_ = std::isfinite(reference_time_alpha_) ? std::clamp(reference_time_alpha_, 0.0f, 1.0f) : 0.0f;
 }
 
 }  // namespace kelo::wixel

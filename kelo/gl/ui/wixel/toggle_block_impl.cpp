@@ -1,7 +1,7 @@
 // The toggle's block of a layout file.
 #include "kelo/gl/ui/wixel/toggle.h"
 
-#include "kelo/kelo_assert.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 
 #include <istream>
 #include <ostream>
@@ -22,33 +22,21 @@ void toggle::save(std::ostream& stream)
 
 void toggle::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<toggle>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<toggle>"))
         return;
-    }
-    while (stream >> token && token != "</toggle>") {
+    read_block(stream, "<toggle>", [&](const std::string& token) {
         if (token == "<toggle_item>") {
             item::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</toggle_item>");
+            expect(stream, "</toggle_item>");
         } else if (token == "<value>") {
-            stream >> value_;
-            stream >> token;
-            KELO_ASSERT(token == "</value>");
+            read_value(stream, token, value_);
         } else if (token == "<action_on_mouse_down>") {
-            stream >> action_on_mouse_down_;
-            stream >> token;
-            KELO_ASSERT(token == "</action_on_mouse_down>");
+            read_value(stream, token, action_on_mouse_down_);
         } else if (token == "<editable>") {
-            stream >> editable_;
-            stream >> token;
-            KELO_ASSERT(token == "</editable>");
+            read_value(stream, token, editable_);
         }
-    }
-    KELO_ASSERT(token == "</toggle>");
+    });
 }
 
 }  // namespace kelo::wixel

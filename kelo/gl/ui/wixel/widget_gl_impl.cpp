@@ -2,7 +2,7 @@
 
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 
 #include <algorithm>
 #include <istream>
@@ -98,21 +98,15 @@ void widget_gl::save(std::ostream& stream)
 
 void widget_gl::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<widget_gl>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<widget_gl>"))
         return;
-    }
-    while (stream >> token && token != "</widget_gl>") {
+    read_block(stream, "<widget_gl>", [&](const std::string& token) {
         if (token == "<container_widget>") {
             container::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</container_widget>");
+            expect(stream, "</container_widget>");
         }
-    }
-    KELO_ASSERT(token == "</widget_gl>");
+    });
 }
 
 }  // namespace kelo::wixel

@@ -4,7 +4,7 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/line.h"
 #include "kelo/gl/ui/wixel/toggle.h"
-#include "kelo/kelo_assert.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 
 #include <algorithm>
 #include <istream>
@@ -104,30 +104,20 @@ void widget::save(std::ostream& stream)
 
 void widget::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token)) {
-        stream.clear();
-        stream.seekg(start);
-        return;
-    }
-    if (token == "<container>") {
-        stream.seekg(start);
+    using namespace layout_file;
+    // A bare container block is read as the widget's own.
+    if (peek_word(stream) == "<container>") {
         container::load(stream);
         return;
     }
-    if (token != "<widget>") {
-        stream.seekg(start);
+    if (!open_block(stream, "<widget>"))
         return;
-    }
-    while (stream >> token && token != "</widget>") {
+    read_block(stream, "<widget>", [&](const std::string& token) {
         if (token == "<container_widget>") {
             container::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</container_widget>");
+            expect(stream, "</container_widget>");
         }
-    }
-    KELO_ASSERT(token == "</widget>");
+    });
 }
 
 void widget::attach_to(item* target)

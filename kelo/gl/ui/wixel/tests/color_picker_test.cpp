@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,11 @@ TEST_F(color_picker_test, toggle_switches_views_and_linked_button_follows)
     ui().insert_container(top);
     auto* button = new test::test_item("b", 9, 2);
     top->insert_item(button);
+    ASSERT_TRUE(button->is_automatic_color());
+    ASSERT_EQ(button->get_colors()[0], white);
     color_picker p("", invalid_id);
+    const rgba chosen{0.25, 0.5, 0.75, 1.0};
+    p.set_color(chosen);
     p.set_linked_button(9, "");
     mouse_state m = record(mouse_state::pressed, {70, 186});
     p.mouse_event(m);
@@ -176,13 +181,42 @@ TEST_F(color_picker_test, toggle_switches_views_and_linked_button_follows)
     p.mouse_event(m);
     EXPECT_FALSE(p.is_extended());
     EXPECT_EQ(p.size(), (extent{140, 200}));
+    EXPECT_FALSE(button->is_automatic_color());
+    EXPECT_EQ(button->get_colors()[0], chosen);
+    EXPECT_EQ(button->get_colors()[1], chosen);
     m = record(mouse_state::pressed, {70, 186});
     p.mouse_event(m);
     m = record(mouse_state::released, {70, 186});
     p.mouse_event(m);
+    EXPECT_TRUE(p.is_extended());
     EXPECT_EQ(p.size(), (extent{140, 360}));
-    EXPECT_FALSE(button->is_automatic_color());
-    EXPECT_EQ(button->get_colors()[0], white);
+}
+
+TEST_F(color_picker_test, a_picker_comes_back_through_the_layout_reader_in_the_view_it_was_saved_in)
+{
+    widget top("", 1, true, false, true, point{0, 0});
+    auto* compact = new color_picker("", 5);
+    auto* extended = new color_picker("", 6);
+    top.insert_item(compact);
+    top.insert_item(extended);
+    mouse_state m = record(mouse_state::pressed, {70, 186});
+    compact->mouse_event(m);
+    m = record(mouse_state::released, {70, 186});
+    compact->mouse_event(m);
+    ASSERT_FALSE(compact->is_extended());
+    std::stringstream text;
+    top.save(text);
+
+    widget back("", invalid_id, true, false, true, point{0, 0});
+    back.load(text);
+    ASSERT_EQ(back.child_count(), 2u);
+    const auto* read_compact = dynamic_cast<const color_picker*>(back.get_children()[0]);
+    const auto* read_extended = dynamic_cast<const color_picker*>(back.get_children()[1]);
+    ASSERT_TRUE(read_compact && read_extended);
+    EXPECT_FALSE(read_compact->is_extended());
+    EXPECT_EQ(read_compact->size(), (extent{140, 200}));
+    EXPECT_TRUE(read_extended->is_extended());
+    EXPECT_EQ(read_extended->size(), (extent{140, 320}));
 }
 
 TEST_F(color_picker_test, layout_block_round_trips_the_ids)

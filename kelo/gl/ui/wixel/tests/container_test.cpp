@@ -117,6 +117,32 @@ TEST_F(container_test, a_null_item_is_reported_and_changes_nothing)
     EXPECT_EQ(top.compute_calls, relayouts);
 }
 
+TEST_F(container_test, a_container_is_not_inserted_into_itself_or_its_descendants)
+{
+    tree t;
+    const container::registry top_ids = t.top->get_registry();
+    const container::registry deep_ids = t.deep->get_registry();
+    kelo::test::log_capture logs;
+    t.middle->insert_item(t.middle);
+    t.deep->insert_item(0, t.middle);
+    t.deep->insert_item(t.top.get());
+    t.deep->insert_items({t.middle, new test_item("kept", 6)});
+    EXPECT_EQ(logs.count_containing("cannot be inserted into itself or into one of its descendants"), 4);
+    EXPECT_EQ(t.middle->get_parent(), t.top.get());
+    EXPECT_EQ(t.top->get_parent(), nullptr);
+    EXPECT_EQ(t.middle->child_count(), 2u);
+    ASSERT_EQ(t.deep->child_count(), 2u) << "the grandchild and the item that could be inserted";
+    EXPECT_EQ(t.deep->get_children()[0], t.grandchild);
+    EXPECT_EQ(t.top->get_registry().size(), top_ids.size() + 1);
+    EXPECT_EQ(t.deep->get_registry().size(), deep_ids.size() + 1);
+
+    auto menu = std::make_shared<test_container>("menu", 20);
+    menu->set_menu(menu);
+    EXPECT_EQ(logs.count_containing("a menu bar cannot be the container itself"), 1);
+    EXPECT_EQ(menu->get_menu(), nullptr);
+    EXPECT_EQ(menu->get_parent(), nullptr);
+}
+
 TEST_F(container_test, insert_at_an_index_places_the_child_before_it_or_appends)
 {
     test_container top("top", 1);

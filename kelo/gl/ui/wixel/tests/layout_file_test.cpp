@@ -241,14 +241,24 @@ TEST_F(layout_file_test, the_known_child_tags_without_a_maker_are_listed)
 {
     test::wixel_fixture::TearDown();
     test::wixel_fixture::SetUp();
-    const std::vector<std::string> missing = ui().missing_item_makers();
-    EXPECT_EQ(missing.size(), layout_child_tags.size() - builtin_item_makers().size());
+    EXPECT_TRUE(ui().missing_item_makers().empty()) << "every widget class has its maker";
+    EXPECT_EQ(builtin_item_makers().size(), layout_child_tags.size());
     ui().set_item_maker("<gizmo>", [] { return std::make_unique<test_item>(); });
-    EXPECT_EQ(ui().missing_item_makers(), missing) << "only the table's tags count";
-    if (missing.empty())
-        return;
-    ui().set_item_maker(missing.front(), [] { return std::make_unique<test_item>(); });
-    EXPECT_EQ(ui().missing_item_makers().size(), missing.size() - 1);
+    EXPECT_TRUE(ui().missing_item_makers().empty()) << "only the table's tags count";
+
+    // A known tag whose maker is taken away is listed, and its blocks are skipped.
+    ui().set_item_maker("<label>", nullptr);
+    ui().set_item_maker("<icon>", nullptr);
+    EXPECT_EQ(ui().missing_item_makers(), (std::vector<std::string>{"<label>", "<icon>"})) << "in the table's order";
+    test_container top("top", 1);
+    std::istringstream in("<container>\n<ii> <label>\n<label_item> <item>\n<id> 7 </id> </item>\n </label_item> "
+                          "</label> </ii>\n<ii> <item>\n<id> 8 </id> </item>\n </ii>\n</container>\n");
+    top.load(in);
+    ASSERT_EQ(top.child_count(), 1u);
+    EXPECT_EQ(top.get_children()[0]->get_id(), 8);
+
+    ui().set_item_maker("<label>", [] { return std::make_unique<test_item>(); });
+    EXPECT_EQ(ui().missing_item_makers(), std::vector<std::string>{"<icon>"});
 }
 
 }  // namespace

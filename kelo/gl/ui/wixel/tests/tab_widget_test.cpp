@@ -9,6 +9,7 @@
 #include "kelo/gl/ui/wixel/mouse_state.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,46 @@ TEST_F(tab_widget_test, a_saved_tab_widget_reloads_its_pages_and_current_tab)
     ASSERT_EQ(loaded.get_pages().size(), 3u);
     EXPECT_EQ(loaded.get_current_index(), 1);
     EXPECT_EQ(loaded.get_tab_list()->row_count(), 3);
+}
+
+// A label that says when it is deleted.
+class watched_label : public label {
+public:
+    explicit watched_label(bool& gone) : label("", invalid_id), gone_(gone) {}
+    ~watched_label() override { gone_ = true; }
+
+private:
+    bool& gone_;
+};
+
+TEST_F(tab_widget_test, a_block_child_that_is_not_a_widget_is_deleted_not_kept)
+{
+    bool gone = false;
+    ui().set_item_maker("<label>", [&] { return std::make_unique<watched_label>(gone); });
+    std::stringstream text("<tab_widget>\n<container_widget> <container>\n"
+                           "<ii> <label>\n</label>\n </ii>\n"
+                           "<ii> <widget>\n<container_widget> <container>\n</container>\n </container_widget> "
+                           "</widget>\n </ii>\n"
+                           "</container>\n </container_widget> <current_tab_id> 0 </current_tab_id> </tab_widget>\n");
+    auto back = builtin_item_makers().at("<tab_widget>")();
+    back->load(text);
+    EXPECT_FALSE(text.fail());
+    EXPECT_EQ(static_cast<tab_widget&>(*back).get_pages().size(), 1u);
+    EXPECT_TRUE(gone) << "the label is not a page: the reader deletes it";
+}
+
+TEST_F(tab_widget_test, a_widget_that_holds_the_tab_widget_is_not_made_its_page)
+{
+    auto outer = std::make_unique<widget>("outer", 40, true, true, false, point{0, 0});
+    auto* t = new tab_widget("tabs", 3, true, false, false, point{0, 0}, false);
+    outer->insert_item(t);
+    kelo::test::log_capture logs;
+    t->insert_item(outer.get());
+    EXPECT_EQ(logs.count_containing("cannot be inserted into itself"), 1);
+    EXPECT_TRUE(t->get_pages().empty());
+    EXPECT_EQ(outer->get_parent(), nullptr);
+    EXPECT_TRUE(outer->is_bar_visible()) << "left as it was";
+    EXPECT_TRUE(outer->visible());
 }
 
 TEST_F(tab_widget_test, only_the_left_and_middle_buttons_choose_a_tab)

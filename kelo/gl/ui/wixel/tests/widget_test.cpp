@@ -116,7 +116,8 @@ TEST_F(widget_test, the_reader_leaves_other_blocks_and_survives_bad_ones)
 
     std::stringstream cut("<widget>\n<surprise>");
     w.load(cut);
-    EXPECT_EQ(log.count_containing("</widget>"), 1);
+    EXPECT_TRUE(cut.fail()) << "the caller sees the cut";
+    EXPECT_EQ(log.count_containing("reading stopped in <widget> at line 2, byte 19: the text ends"), 1);
 }
 
 class focus_counter : public test::test_item {

@@ -1,0 +1,98 @@
+// Reading layout files: a chain of containers nested to the reader's depth
+// limit, each with an id of its own (every level registers the ones below
+// it), and one container holding many widgets side by side. The text
+// metrics are the font layer's own (FreeType, no GL context).
+#include "kelo/gl/ui/wixel/button.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace kelo::wixel;
+
+std::unique_ptr<widget> make_top()
+{
+    return std::make_unique<widget>("", invalid_id, true, true, false, point{0, 0});
+}
+
+std::string nested_text(std::int64_t levels)
+{
+    std::string text;
+    for (std::int64_t i = 0; i < levels; ++i)
+        text += "<container>\n<ci> <item>\n<id> " + std::to_string(i + 1) + " </id> </item>\n </ci> <ii> ";
+    text += "<label>\n</label>\n";
+    for (std::int64_t i = 0; i < levels; ++i)
+        text += " </ii>\n</container>\n";
+    return text;
+}
+
+std::string wide_text(std::int64_t children)
+{
+    auto top = make_top();
+    for (std::int64_t i = 0; i < children; ++i) {
+        const auto id = static_cast<std::int32_t>(i + 1);
+        if (i % 2 == 0)
+            top->insert_item(new button("button " + std::to_string(i), id));
+        else
+            top->insert_item(new label("label " + std::to_string(i), id));
+    }
+    std::ostringstream out;
+    top->save(out);
+    return out.str();
+}
+
+void read(const std::string& text, benchmark::State& state)
+{
+    auto top = make_top();
+    std::istringstream in(text);
+    top->load(in);
+    if (in.fail())
+        state.SkipWithError("the layout did not read whole");
+    benchmark::DoNotOptimize(top->get_registry().size());
+}
+
+// The interface and its fonts, made once before anything is timed.
+void warm_up(benchmark::State& state)
+{
+    static const bool ready = [&] {
+        wixel_interface::instance();
+        read(wide_text(2), state);
+        return true;
+    }();
+    benchmark::DoNotOptimize(ready);
+}
+
+// Read and destroyed: both walk what each level registers.
+void BM_layout_load_nested(benchmark::State& state)
+{
+    warm_up(state);
+    const std::string text = nested_text(state.range(0));
+    for (auto _ : state)
+        read(text, state);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_layout_load_nested)->Arg(32)->Arg(64)->Arg(layout_file::max_depth)->Complexity();
+
+// One layout per child read would make this quadratic.
+void BM_layout_load_wide(benchmark::State& state)
+{
+    warm_up(state);
+    const std::string text = wide_text(state.range(0));
+    for (auto _ : state)
+        read(text, state);
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_layout_load_wide)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
