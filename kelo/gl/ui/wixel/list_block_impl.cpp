@@ -30,6 +30,7 @@ void list::save(std::ostream& stream)
 
 void list::keep_only_rows()
 {
+    settle_rows();
     std::vector<item*> rows;
     rows.reserve(children_.size());
     for (item* child : children_) {

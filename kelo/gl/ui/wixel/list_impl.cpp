@@ -335,7 +335,7 @@ void list::clear(bool relayout)
 void list::insert_loaded_row(std::unique_ptr<item> row)
 {
     if (row && row->type() == list_item::type_code)
-        insert_item_at(static_cast<list_item*>(row.release()), row_count(), 0);
+        insert_item(static_cast<list_item*>(row.release()));
 }
 
 std::vector<list_item*> list::get_list_items() const
