@@ -101,11 +101,17 @@ void list::drag_enter(const drag_data& payload, const point& local)
 
 void list::expand_rested_row(std::uint64_t now)
 {
-    if (now < rest_time() || now - rest_time() <= rest_before_expand_ms)
-        return;
     item* under = get_item_at(drop_position_, row_query);
-    if (under && under->type() == list_item::type_code)
+    if (!under || under->type() != list_item::type_code || !static_cast<list_item*>(under)->is_collapsed())
+        return;
+    const std::uint64_t due = rest_time() + rest_before_expand_ms;
+    if (now > due) {
         expand(static_cast<list_item*>(under)->get_row_index(), false);
+        return;
+    }
+    // A resting pointer sends no input: the frame that opens the row is asked for.
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->request_frame_at(due + 1);
 }
 
 void list::drag_leave()
@@ -376,6 +382,8 @@ void list::auto_scroll()
     if (value != bar->get_value()) {
         bar->set_value_field(value);
         bar->update_value_text();
+        // Scrolling moves on in the next frame, with or without input.
+        ui->request_frame();
     }
     c->compute_scroll_offsets();
 }

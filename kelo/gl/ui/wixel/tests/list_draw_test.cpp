@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/list_support.h"
+#include "kelo/gl/ui/wixel/value_access.h"
 #include "kelo/gl/ui/wixel/widget.h"
 
 #include <gtest/gtest.h>
@@ -52,12 +53,22 @@ TEST_F(list_draw_test, a_drag_resting_on_a_collapsed_row_opens_it_on_a_frame_wit
     ui().mouse_input(on_a.x, on_a.y, -1, -1);
     ASSERT_EQ(ui().get_drop_target(), l);
     render();
-    platform_.now_ms += 400;
+    // A last nudge of one pixel starts the rest again (later than the
+    // tooltip's, which counts moves of two pixels).
+    platform_.now_ms += 300;
+    ui().mouse_input(on_a.x + 1, on_a.y, -1, -1);
+    const std::uint64_t rested = platform_.now_ms;
+    while (ui().frame_wanted() && platform_.now_ms < rested + 400) {
+        render();
+        platform_.now_ms += 100;
+    }
+    platform_.now_ms = rested + 400;
     render();
     EXPECT_TRUE(l->get_list_item_at_index(0)->is_collapsed()) << "400 ms";
-    platform_.now_ms += 200;
+    platform_.now_ms = rested + 501;
+    EXPECT_TRUE(ui().frame_wanted()) << "the row asked for the frame that opens it";
     render();
-    EXPECT_FALSE(l->get_list_item_at_index(0)->is_collapsed()) << "600 ms, with no input since";
+    EXPECT_FALSE(l->get_list_item_at_index(0)->is_collapsed()) << "501 ms, with no input since";
 }
 
 TEST_F(list_draw_test, only_the_rows_drawn_hold_their_column_labels)
@@ -103,6 +114,34 @@ TEST_F(list_draw_test, only_the_rows_drawn_hold_their_column_labels)
     EXPECT_EQ(const_cast<container*>(row(49))->get_item(1, item_type::label)->get_name(), "now");
     for (std::int32_t r = 0; r < 50; ++r)
         EXPECT_EQ(row(r)->size(), sizes[static_cast<std::size_t>(r)]) << "row " << r << " keeps its size";
+}
+
+TEST_F(list_draw_test, a_drag_held_at_the_lists_bottom_scrolls_on_frames_it_asks_for)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    list* l = add_list({});
+    for (std::int32_t k = 0; k < 50; ++k)
+        l->insert_item(new list_item("row " + std::to_string(k), k));
+    l->set_max_size(300, 100);
+    l->set_items_draggable(true);
+    l->set_allow_internal_drops(true);
+    render();
+    ASSERT_TRUE(l->is_v_scroll_shown());
+    const auto* bar = dynamic_cast<const double_value_access*>(l->get_v_scroll_bar());
+    ASSERT_NE(bar, nullptr);
+    const point on_first = in_row(*l, 0, 18, 8);
+    ui().mouse_input(on_first.x, on_first.y, 0, 0);
+    ui().mouse_input(on_first.x, on_first.y + 4, -1, -1);
+    ASSERT_TRUE(ui().is_drag_in_progress());
+    const point low = l->global_position() + point{18, l->height() - 4};
+    ui().mouse_input(low.x, low.y, -1, -1);
+    ASSERT_EQ(ui().get_drop_target(), l);
+    render();
+    const double first = bar->get_value();
+    EXPECT_GT(first, 0.0);
+    EXPECT_TRUE(ui().frame_wanted()) << "the scroll goes on in the next frame";
+    render();
+    EXPECT_GT(bar->get_value(), first) << "and it did, with no input";
 }
 
 }  // namespace
