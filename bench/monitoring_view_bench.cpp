@@ -17,9 +17,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,22 +61,23 @@ void show_all_rows(view_data& data)
     data.for_each_node([](hierarchy_node& node) { node.row_state = hierarchy_node::row_shown; });
 }
 
-// A pair of 10,000 frames of 200 profilers under one thread.
+// A pair of `frame_count` frames of `profiler_count` profilers under one
+// thread (by default 10,000 frames of 200).
 struct recorded_pair {
     kelo::test::temp_folder folder;
     std::string path = folder / "rec_bench.kvrd";
 
-    recorded_pair()
+    explicit recorded_pair(int profiler_count = profilers, int frame_count = recorded_frames)
     {
         std::ofstream header(folder / "rec_bench.kvr");
-        header << R"({"frame_count":)" << recorded_frames << R"(,"root_profiler":{"c":[{"c":[)";
-        for (int p = 0; p < profilers; ++p)
+        header << R"({"frame_count":)" << frame_count << R"(,"root_profiler":{"c":[{"c":[)";
+        for (int p = 0; p < profiler_count; ++p)
             header << (p ? "," : "") << R"({"c":null,"i":)" << 1000 + p << R"(,"n":"profiler_)" << p << "\"}";
         header << R"(],"i":1,"n":"140234"}],"n":""}})";
         std::ofstream data(path);
         data << profiler_recorder::column_line;
-        for (int f = 0; f < recorded_frames; ++f) {
-            for (int p = 0; p < profilers; ++p)
+        for (int f = 0; f < frame_count; ++f) {
+            for (int p = 0; p < profiler_count; ++p)
                 data << f << ',' << 1000 + p << ",12,0.05,0.01,0.2,0.6,3.5,0,1.79769e+308,0,0,0\n";
         }
     }
@@ -377,6 +380,148 @@ void live_update_of_20_hosts_list_rows(benchmark::State& state)
     benchmark::DoNotOptimize(shown->row_count());
 }
 BENCHMARK(live_update_of_20_hosts_list_rows)->Unit(benchmark::kMillisecond);
+
+// ---- many sibling rows -----------------------------------------------------
+// A recording whose header names thousands of profilers under one thread:
+// the first update after loading makes a row for each, and the commands that
+// switch them off or hide them remove rows by the thousand. Each benchmark
+// times the sizes below (the fastest of a few runs: the machine is shared)
+// and reports seconds per size and the ratio of the largest to the smallest
+// (linear work gives 10).
+
+constexpr int sibling_counts[] = {2000, 8000, 20000};
+constexpr int runs_per_size = 3;
+constexpr double kib = 1024.0;
+
+// Activation commands' clock and repository, doing nothing.
+class quiet_target : public activation_target {
+public:
+    std::uint64_t now_ms() override { return 1; }
+    void set_profiler_enabled(std::uint32_t, std::uint32_t, bool) override {}
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A view with its list and a pair of `count` sibling profilers loaded; the
+// first update has not run yet.
+struct sibling_view {
+    explicit sibling_view(int count) : pair(count, 2), shown(make_list())
+    {
+        heap_before_load = kelo::bench::heap_in_use();
+        view.load_recording(pair.path, 1);
+    }
+    void update() { rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr); }
+
+    recorded_pair pair;
+    view_core view{nullptr};
+    hierarchy_view rows_view{1000, view.get_recorder()};
+    std::unique_ptr<kelo::wixel::list> shown;
+    view_list rows{*shown, view, rows_view};
+    std::size_t heap_before_load = 0;
+};
+
+// `measure` times its work on a fresh view of each size.
+template <class Measure>
+void time_sizes(benchmark::State& state, const std::string& what, Measure measure)
+{
+    double seconds[3] = {};
+    for (auto _ : state) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            seconds[k] = std::numeric_limits<double>::max();
+            for (int run = 0; run < runs_per_size; ++run) {
+                sibling_view v(sibling_counts[k]);
+                seconds[k] = std::min(seconds[k], measure(v));
+            }
+        }
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        state.counters[what + "_" + std::to_string(sibling_counts[k]) + "_s"] = seconds[k];
+    state.counters["ratio_20000_to_2000"] = seconds[2] / seconds[0];
+}
+
+// The first update after loading: every row made, the first frame's cells
+// written. Also the heap each row keeps: the rows alone (what the update
+// keeps) and the whole view (the loaded entries and frames too).
+void first_update_of_sibling_rows(benchmark::State& state)
+{
+    double row_bytes = 0.0;
+    double view_bytes = 0.0;
+    time_sizes(state, "first_update", [&](sibling_view& v) {
+        const std::size_t before = kelo::bench::heap_in_use();
+        const auto start = std::chrono::steady_clock::now();
+        v.update();
+        const double seconds = seconds_since(start);
+        const std::size_t after = kelo::bench::heap_in_use();
+        const auto count = static_cast<double>(v.shown->row_count() - 2);
+        row_bytes = static_cast<double>(after - before) / count;
+        view_bytes = static_cast<double>(after - v.heap_before_load) / count;
+        return seconds;
+    });
+    state.counters["row_KiB_per_row"] = row_bytes / kib;
+    state.counters["view_KiB_per_row"] = view_bytes / kib;
+}
+BENCHMARK(first_update_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// `command` and the update after it, timed on a view whose rows are made.
+template <class Command>
+void time_command(benchmark::State& state, const std::string& what, Command command)
+{
+    time_sizes(state, what, [&command](sibling_view& v) {
+        v.update();
+        const auto start = std::chrono::steady_clock::now();
+        command(v);
+        v.update();
+        return seconds_since(start);
+    });
+}
+
+// "Deactivate all profilers": the thread and every profiler go grey, so each
+// row is removed and made again.
+void deactivate_all_of_sibling_rows(benchmark::State& state)
+{
+    time_command(state, "deactivate_all", [](sibling_view& v) {
+        quiet_target target;
+        disable_all(v.view.get_data(), v.rows, target);
+    });
+}
+BENCHMARK(deactivate_all_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A search that a dozen profilers match at most: every other row goes.
+void search_hiding_sibling_rows(benchmark::State& state)
+{
+    time_command(state, "search", [&state](sibling_view& v) {
+        search(v.view.get_data(), v.rows, "profiler_1999");
+        if (v.shown->row_count() > 13)
+            state.SkipWithError("the search left other rows");
+    });
+}
+BENCHMARK(search_hiding_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// "Show active" with every row active: the list is emptied and every row made
+// again.
+void show_active_of_sibling_rows(benchmark::State& state)
+{
+    time_command(state, "show_active", [](sibling_view& v) { show_active(v.view.get_data(), v.rows); });
+}
+BENCHMARK(show_active_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every tenth row selected, then "Toggle": those rows go grey, each removed
+// and made again among the others.
+void toggle_every_tenth_of_sibling_rows(benchmark::State& state)
+{
+    time_command(state, "toggle_tenth", [](sibling_view& v) {
+        std::vector<std::int32_t> chosen;
+        for (std::int32_t r = 2; r < v.shown->row_count(); r += 10)
+            chosen.push_back(r);
+        v.shown->set_multiple_selection(chosen, chosen.front());
+        quiet_target target;
+        toggle_selected(v.view.get_data(), v.rows, target);
+    });
+}
+BENCHMARK(toggle_every_tenth_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "kelo/monitoring/view/view_list.h"
 
-#include "kelo/gl/ui/wixel/item_type.h"
-#include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 
@@ -10,16 +8,6 @@ namespace kelo::monitoring {
 namespace {
 
 constexpr wixel::rgba clear_color{0.0, 0.0, 0.0, 0.0};
-
-wixel::item* cell_of(const hierarchy_node& node, std::int32_t label_id)
-{
-    if (!node.row || !node.row->get_parent())
-        return nullptr;
-    wixel::item* row = node.row->get_parent();
-    if (row->base_type() != wixel::base_type::container)
-        return nullptr;
-    return static_cast<wixel::container*>(row)->get_item(label_id, wixel::item_type::label);
-}
 
 }  // namespace
 
@@ -76,23 +64,22 @@ bool view_list::has_cells(const hierarchy_node& node) const
     return node.row && !node.row->get_column_texts().empty();
 }
 
+// Through the list: a row off screen keeps its cells in its entry and makes
+// no labels for them.
 void view_list::set_cells(hierarchy_node& node, const row_cells& cells)
 {
+    if (!node.row)
+        return;
     for (std::int32_t k = 0; k < cell_column_count; ++k) {
-        if (wixel::item* cell = cell_of(node, k + 1)) {
-            const auto index = static_cast<std::size_t>(k);
-            cell->set_label(cells.texts[index]);
-            cell->set_colors(cells.colors[index], cells.colors[index]);
-        }
+        const auto index = static_cast<std::size_t>(k);
+        list_.set_cell(*node.row, k, cells.texts[index], cells.colors[index]);
     }
 }
 
 void view_list::set_swatch(hierarchy_node& node, const cell_color& color)
 {
-    if (wixel::item* swatch = cell_of(node, swatch_label_id)) {
-        swatch->set_label("");
-        swatch->set_colors(color, color);
-    }
+    if (node.row)
+        list_.set_cell(*node.row, swatch_label_id - 1, "", color);
 }
 
 std::vector<std::uint32_t> view_list::get_selected_ids() const

@@ -292,7 +292,7 @@ bool wixel_interface::drag_step()
     if (pointer_.state == mouse_state::dragged) {
         item* target = nullptr;
         for (item* it = get_item_under_mouse(hover_query, false); it; it = it->get_parent())
-            if (it->accept_drop(drag_)) {
+            if (it->accept_drop(drag_, local_pointer(*it))) {
                 target = it;
                 break;
             }

@@ -81,7 +81,8 @@ public:
     virtual void set_enabled(bool value);
     virtual void set_visible(bool value);
     virtual void render_screenshot(std::string path);
-    virtual bool accept_drop(const drag_data& payload);
+    // Whether the item takes the payload dragged to local (item coordinates).
+    virtual bool accept_drop(const drag_data& payload, const point& local);
     virtual void set_tooltip(const std::string& text);
     virtual std::string tooltip() const;
     virtual void set_tooltip_icon(const gl::texture& icon);

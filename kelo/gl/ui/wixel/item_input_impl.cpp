@@ -64,7 +64,7 @@ void item::focus_out(item* new_focus)
         parent_->focus_out(new_focus);
 }
 
-bool item::accept_drop(const drag_data& payload)
+bool item::accept_drop(const drag_data& payload, const point&)
 {
     return accept_drop_ && payload_matches(payload, accepted_drop_ids_, accepted_drop_names_);
 }

@@ -5,15 +5,19 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace kelo::wixel {
 
 class list_item;
+class list_row;
 class sub_list_button;
 class widget;
 
@@ -22,6 +26,11 @@ class widget;
 // item, and optionally a strip of column labels. Row index = child index.
 // Single or multiple selection by mouse and keys, tree levels with collapse
 // and expand, and reordering by drag and drop. Main thread only.
+//
+// Rows added at the end or under a row while the layout is locked
+// (lock_update) wait and are placed in one pass when it opens or when
+// anything reads the rows; a row shows its column labels only while drawn
+// (list_row). Filling, emptying and rebuilding n rows so stay near linear.
 class list : public container {
 public:
     static constexpr std::int32_t type_code = 13;
@@ -35,7 +44,8 @@ public:
 
     // ---- container and item overrides ----
     std::int32_t type() const override { return type_code; }
-    bool accept_drop(const drag_data& payload) override;
+    // Judged at the pointer: where a drag is now, not where it last was.
+    bool accept_drop(const drag_data& payload, const point& local) override;
     void set_accept_focus(bool value) override;
     void load(std::istream& stream) override;
     void save(std::ostream& stream) override;
@@ -70,15 +80,31 @@ public:
     std::vector<list_item*> get_list_items() const;
     list_item* get_list_item_at_index(std::int32_t index) const;
     list_item* get_item_by_custom_id(std::int32_t custom_id) const;
-    std::int32_t row_count() const { return static_cast<std::int32_t>(children_.size()); }
+    std::int32_t row_count() const;
+    // The text and colour of one cell of the entry's row (column label
+    // column + 1): the entry keeps them and the label shows them whenever
+    // the row has its labels. Nothing for a column without text.
+    void set_cell(list_item& entry, std::int32_t column, const std::string& text, const rgba& color);
 
     // ---- selection (list_impl.cpp) ----
     list_item* get_selected_item() const;
     std::vector<list_item*> get_selected_items() const;
     bool is_selected(std::int32_t index) const;
-    std::int32_t get_selected() const { return selected_; }
-    std::int32_t get_anchor() const { return anchor_; }
-    const std::vector<std::int32_t>& get_selection() const { return selection_; }
+    std::int32_t get_selected() const
+    {
+        settle_rows();
+        return selected_;
+    }
+    std::int32_t get_anchor() const
+    {
+        settle_rows();
+        return anchor_;
+    }
+    const std::vector<std::int32_t>& get_selection() const
+    {
+        settle_rows();
+        return selection_;
+    }
     std::int32_t get_selection_mode() const { return selection_mode_; }
     void set_selected(std::int32_t index);
     void set_multiple_selection(std::vector<std::int32_t> indices, std::int32_t selected);
@@ -134,7 +160,6 @@ public:
     // The drag payload of the current selection; empty indices when nothing
     // may be dragged.
     drag_data make_drag_payload() const;
-    bool accept_drop_at(const drag_data& payload, const point& local);
     std::int32_t get_row_index_at(const point& local);
     void get_insert_index_at(const point& local, std::int32_t& index, bool& after) const;
     bool can_drop_onto(std::int32_t index) const;
@@ -154,14 +179,77 @@ public:
     static std::uint64_t& rest_time();
 
 protected:
+    friend class list_row;
+
     // The row widget's list item, or null for a row of another shape.
     static list_item* entry_of(const item* row);
     static sub_list_button* button_of(const item* row);
     bool is_internal_drag(const drag_data& payload) const;
+    // During an internal drag: opens the collapsed row under the stored drag
+    // position once the pointer has rested there long enough.
+    void expand_rested_row(std::uint64_t now);
 
 private:
-    void build_column_labels(widget& row, const list_item& entry);
+    // Rows changing while the layout is locked (list_batch_impl.cpp).
+    struct pending_rows {
+        // New rows by the entry they go under, in the order they came; null:
+        // at the end of the list, at the top level.
+        std::unordered_map<const list_item*, std::vector<list_row*>> under;
+        std::unordered_set<const list_item*> entries;
+        std::size_t count = 0;
+        // Rows removed (marked by index), with their subtrees.
+        std::vector<bool> doomed;
+        std::size_t doomed_count = 0;
+        bool empty() const { return count == 0 && doomed_count == 0; }
+    };
+
+    // ---- building rows (list_impl.cpp) ----
+    // The row around the entry, with the entry's index, level and settings.
+    list_row* build_row(list_item* entry, std::int32_t index, std::int32_t level);
     void widen_entry(list_item& entry);
+    // The entry's index when it is a row of this list, else -1.
+    std::int32_t index_of(const list_item* entry) const;
+    // Row index's entry, the waiting rows aside.
+    list_item* entry_at(std::int32_t index) const;
+    // Deletes the marked rows with all in them in one pass; the selection,
+    // the current row and the anchor follow the rows that stay.
+    void erase_rows(const std::vector<bool>& doomed);
+    // The selection, the current row and the anchor move with their rows
+    // (new_index by old index; -1 for a row that is gone).
+    void renumber_selection(const std::vector<std::int32_t>& new_index);
+
+    void deselect_all();
+
+    // ---- column labels (list_columns_impl.cpp) ----
+    // The strip of column labels, height high, for the entry's column texts and cells.
+    widget* make_column_strip(const list_item& entry, std::int32_t height) const;
+    // The strip's size for an entry of this shape, measured once.
+    extent column_strip_extent(const list_item& entry);
+    // The row will be drawn with its labels: the list takes them back once
+    // it draws the list without the row.
+    void note_columns_shown(list_row& row);
+    void hide_undrawn_columns();
+
+    // ---- the batch (list_batch_impl.cpp) ----
+    bool batching() const { return update_locked_; }
+    void add_pending(const list_item* parent, list_row* row);
+    bool is_pending(const list_item* entry) const { return pending_.entries.count(entry) != 0; }
+    // The entry is a row of the list, placed or waiting, and not removed.
+    bool holds_while_batching(const list_item* entry) const;
+    // Removes the entry's row with its subtree within the batch.
+    void remove_while_batching(const list_item* entry);
+    // Deletes the waiting rows under the entry, with theirs.
+    void drop_pending_under(const list_item* entry);
+    // Places the waiting rows: every reader of the rows calls it first. The
+    // rows are logically there already; only their placing waits.
+    void settle_rows() const;
+    void place_pending_rows();
+    // The rows in their new order with the waiting ones (taken out of
+    // `waiting` into `placed`), and each old row's new index.
+    std::vector<item*> order_with_waiting(pending_rows& waiting, std::vector<list_row*>& placed,
+                                          std::vector<std::int32_t>& new_index) const;
+    void drop_pending_rows();
+
     // The focused row: the row whose list item has the interface's focus.
     list_item* focused_entry() const;
     bool press(list_item& row, const mouse_state& m);
@@ -170,6 +258,11 @@ private:
     void select_range(std::int32_t row);
     bool move_by_key(bool down);
     void start_drag();
+    // After reading a container block: the rows it wrote come back as plain
+    // widgets whose entry the reader dropped (a row travels without its level
+    // or column texts); only rows built from "<list_item>" blocks stay, so the
+    // list never holds rows without an entry.
+    void keep_only_rows();
     void layout_flat();
     void layout_tree();
     void apply_auto_width();
@@ -197,6 +290,11 @@ private:
     std::int32_t max_indentation_ = std::numeric_limits<std::int32_t>::max();
     // Rows inserted while the layout was locked wait to be widened.
     bool widths_pending_ = false;
+    pending_rows pending_;
+    // Rows showing their column labels, with their lifetimes.
+    std::vector<std::pair<list_row*, std::weak_ptr<const void>>> rows_with_columns_;
+    // Column strip sizes by column count, entry height and label skin.
+    std::map<std::tuple<std::size_t, std::int32_t, std::int32_t>, extent> strip_extents_;
     // Each row's own width for the label it was measured with: a layout
     // measures only rows whose label changed since.
     std::unordered_map<const list_item*, std::pair<std::string, std::int32_t>> natural_widths_;

@@ -5,11 +5,14 @@
 
 #include <istream>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 namespace kelo::wixel {
 
 void list::save(std::ostream& stream)
 {
+    settle_rows();
     stream << "<list>\n<list_container> ";
     container::save(stream);
     stream << " </list_container> ";
@@ -25,8 +28,28 @@ void list::save(std::ostream& stream)
     stream << "</list>\n";
 }
 
+void list::keep_only_rows()
+{
+    settle_rows();
+    std::vector<item*> rows;
+    rows.reserve(children_.size());
+    for (item* child : children_) {
+        if (entry_of(child))
+            rows.push_back(child);
+        else
+            detach_child(child, true);
+    }
+    if (rows.size() == children_.size())
+        return;
+    children_ = std::move(rows);
+    update_indices();
+    update_max_level();
+    compute_size();
+}
+
 void list::load(std::istream& stream)
 {
+    settle_rows();
     const auto start = stream.tellg();
     std::string token;
     if (!(stream >> token) || token != "<list>") {
@@ -38,6 +61,7 @@ void list::load(std::istream& stream)
     while (stream >> token && token != "</list>") {
         if (token == "<list_container>") {
             container::load(stream);
+            keep_only_rows();
             stream >> token;
             KELO_ASSERT(token == "</list_container>");
         } else if (token == "<msi>") {

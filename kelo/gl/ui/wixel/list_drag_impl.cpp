@@ -33,6 +33,7 @@ bool list::is_internal_drag(const drag_data& payload) const
 
 drag_data list::make_drag_payload() const
 {
+    settle_rows();
     drag_data d;
     d.source_id = id_;
     d.source_string_id = string_id_;
@@ -79,6 +80,7 @@ void list::start_drag()
 
 void list::drag_enter(const drag_data& payload, const point& local)
 {
+    settle_rows();
     drop_indicator_shown_ = false;
     if (is_internal_drag(payload)) {
         wixel_interface* ui = wixel_interface::current();
@@ -88,15 +90,28 @@ void list::drag_enter(const drag_data& payload, const point& local)
         drop_position_ = local;
         drop_highlight_ = true;
         drop_indicator_shown_ = true;
-        item* under = get_item_at(local, row_query);
-        if (under && under->type() == list_item::type_code && now - rest_time() > rest_before_expand_ms)
-            expand(static_cast<list_item*>(under)->get_row_index(), false);
+        expand_rested_row(now);
         return;
     }
     item::drag_enter(payload, local);
     item* under = drop_highlight_ ? get_item_at(drop_position_, row_query) : nullptr;
     for (list_item* e : get_list_items())
         e->set_drop_highlight(e == under);
+}
+
+void list::expand_rested_row(std::uint64_t now)
+{
+    item* under = get_item_at(drop_position_, row_query);
+    if (!under || under->type() != list_item::type_code || !static_cast<list_item*>(under)->is_collapsed())
+        return;
+    const std::uint64_t due = rest_time() + rest_before_expand_ms;
+    if (now > due) {
+        expand(static_cast<list_item*>(under)->get_row_index(), false);
+        return;
+    }
+    // A resting pointer sends no input: the frame that opens the row is asked for.
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->request_frame_at(due + 1);
 }
 
 void list::drag_leave()
@@ -107,15 +122,11 @@ void list::drag_leave()
         e->drag_leave();
 }
 
-bool list::accept_drop(const drag_data& payload)
+bool list::accept_drop(const drag_data& payload, const point& local)
 {
-    return accept_drop_at(payload, drop_position_);
-}
-
-bool list::accept_drop_at(const drag_data& payload, const point& local)
-{
+    settle_rows();
     if (!is_internal_drag(payload))
-        return item::accept_drop(payload);
+        return item::accept_drop(payload, local);
     if (drop_on_item_ && ctrl_held())
         return can_drop_onto(get_row_index_at(local));
     std::int32_t index = -1;
@@ -126,6 +137,7 @@ bool list::accept_drop_at(const drag_data& payload, const point& local)
 
 std::int32_t list::get_row_index_at(const point& local)
 {
+    settle_rows();
     if (children_.empty())
         return -1;
     item* under = get_item_at(local, row_query);
@@ -144,6 +156,7 @@ std::int32_t list::axis_scroll() const
 
 void list::get_insert_index_at(const point& local, std::int32_t& index, bool& after) const
 {
+    settle_rows();
     index = -1;
     after = false;
     if (children_.empty())
@@ -199,6 +212,7 @@ void list::get_insert_index_at(const point& local, std::int32_t& index, bool& af
 
 bool list::can_drop_onto(std::int32_t index) const
 {
+    settle_rows();
     const list_item* target = get_list_item_at_index(index);
     if (!target)
         return false;
@@ -210,6 +224,7 @@ bool list::can_drop_onto(std::int32_t index) const
 
 bool list::can_drop_between(std::int32_t index) const
 {
+    settle_rows();
     const list_item* target = get_list_item_at_index(index);
     if (!target)
         return true;
@@ -221,6 +236,7 @@ bool list::can_drop_between(std::int32_t index) const
 
 void list::drop(const drag_data& payload, const point& local)
 {
+    settle_rows();
     if (is_internal_drag(payload)) {
         if (children_.empty())
             return;
@@ -277,6 +293,7 @@ void list::drop(const drag_data& payload, const point& local)
 
 void list::move_items(std::int32_t target, bool after, bool as_child)
 {
+    settle_rows();
     list_item* t = get_list_item_at_index(target);
     if (!t)
         return;
@@ -365,12 +382,15 @@ void list::auto_scroll()
     if (value != bar->get_value()) {
         bar->set_value_field(value);
         bar->update_value_text();
+        // Scrolling moves on in the next frame, with or without input.
+        ui->request_frame();
     }
     c->compute_scroll_offsets();
 }
 
 bool list::get_drop_indicator_position(point& out) const
 {
+    settle_rows();
     out = {0, 0};
     std::int32_t i = -1;
     bool after = false;
@@ -392,9 +412,14 @@ bool list::get_drop_indicator_position(point& out) const
 
 void list::container_post_draw(const point& origin, float alpha)
 {
+    settle_rows();
     container::container_post_draw(origin, alpha);
+    hide_undrawn_columns();
     if (!drop_highlight_ || !drop_indicator_shown_ || children_.empty())
         return;
+    // A resting pointer sends no input: the rest is checked on every frame.
+    if (wixel_interface* ui = wixel_interface::current())
+        expand_rested_row(ui->platform().now_ms());
     auto_scroll();
     for (list_item* e : get_list_items())
         e->drag_leave();

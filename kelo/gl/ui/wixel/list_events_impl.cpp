@@ -36,6 +36,7 @@ void fill_selection(event& e, const list& l)
 
 void list::throw_selection_event(std::int32_t event_type)
 {
+    settle_rows();
     event e;
     e.type = type_code;
     e.event_type = event_type;
@@ -47,6 +48,7 @@ void list::throw_selection_event(std::int32_t event_type)
 
 void list::throw_value_changed(std::int32_t target, bool after, bool as_child)
 {
+    settle_rows();
     event e;
     e.type = type_code;
     e.event_type = 14;
@@ -63,6 +65,7 @@ void list::throw_value_changed(std::int32_t target, bool after, bool as_child)
 
 void list::on_row_event(event& e)
 {
+    settle_rows();
     if (e.type == list_item::type_code) {
         if (e.event_type != 0 && e.event_type != 7 && e.event_type != 10)
             return;  // the list, not its rows, owns the selection
@@ -85,6 +88,7 @@ void list::on_row_event(event& e)
 
 void list::process_event(const event& e)
 {
+    settle_rows();
     if (e.id != id_)
         return;
     if (e.event_type == 13 || e.event_type == 14) {

@@ -106,6 +106,7 @@ void list::release_deferred(list_item& entry, const mouse_state& m)
 
 bool list::mouse_event(mouse_state& m)
 {
+    settle_rows();
     if (container::mouse_event(m))
         return true;
     list_item* entry = focused_entry();
@@ -166,6 +167,7 @@ bool list::move_by_key(bool down)
 
 bool list::key_event(std::int32_t key, const std::int32_t& key_state)
 {
+    settle_rows();
     const bool base = container::key_event(key, key_state);
     if (key_state != 1 && key_state != 2)
         return base;

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/toggle.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -52,7 +53,14 @@ public:
     std::int32_t get_column_skin_type() const { return column_skin_type_; }
     void set_column_skin_type(std::int32_t skin_type) { column_skin_type_ = skin_type; }
     const std::vector<std::string>& get_column_texts() const { return column_texts_; }
-    void set_column_texts(std::vector<std::string> texts) { column_texts_ = std::move(texts); }
+    void set_column_texts(std::vector<std::string> texts);
+    // The text and colour (first and second) of one column; nothing for a
+    // column the entry has no text for. The list shows them in the row's
+    // column labels (list::set_cell).
+    void set_column_cell(std::size_t column, const std::string& text, const rgba& color);
+    // Colour `which` (0 first, 1 second) of a column's label: the one set
+    // for the column, else the entry's own.
+    const rgba& get_column_color(std::size_t column, std::size_t which) const;
     // The row background colour for the current state.
     rgba get_state_color() const { return row_state_color(value_, row_index_); }
 
@@ -65,6 +73,9 @@ private:
 
     std::int32_t column_skin_type_ = 0;
     std::vector<std::string> column_texts_;
+    // One per column once a cell colour is set; an alpha that is not a
+    // number marks a column without one.
+    std::vector<rgba> column_colors_;
     std::int32_t row_index_ = -1;
     std::int32_t custom_id_ = -1;
     std::int32_t level_ = 0;

@@ -7,7 +7,9 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/kelo_assert.h"
 
+#include <cmath>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 namespace kelo::wixel {
@@ -43,6 +45,29 @@ list_item::list_item(const std::string& name, std::int32_t custom_id)
 }
 
 list_item::~list_item() = default;
+
+void list_item::set_column_texts(std::vector<std::string> texts)
+{
+    column_texts_ = std::move(texts);
+    column_colors_.clear();
+}
+
+void list_item::set_column_cell(std::size_t column, const std::string& text, const rgba& color)
+{
+    if (column >= column_texts_.size())
+        return;
+    column_texts_[column] = text;
+    if (column_colors_.empty())
+        column_colors_.assign(column_texts_.size(), rgba{0.0, 0.0, 0.0, std::numeric_limits<double>::quiet_NaN()});
+    column_colors_[column] = color;
+}
+
+const rgba& list_item::get_column_color(std::size_t column, std::size_t which) const
+{
+    if (column < column_colors_.size() && !std::isnan(column_colors_[column][3]))
+        return column_colors_[column];
+    return colors_[which > 0 ? 1 : 0];
+}
 
 void list_item::set_label(const std::string& text)
 {

@@ -14,6 +14,7 @@ namespace kelo::wixel {
 
 void list::compute_viewport()
 {
+    settle_rows();
     if (auto_size_mode_)
         apply_auto_width();
     if (max_level_ == 0)
@@ -97,6 +98,7 @@ void list::layout_tree()
 
 bool list::has_sub_items(const list_item* entry) const
 {
+    settle_rows();
     if (!entry || get_list_item_at_index(entry->get_row_index()) != entry)
         return false;
     const list_item* next = get_list_item_at_index(entry->get_row_index() + 1);
@@ -105,6 +107,7 @@ bool list::has_sub_items(const list_item* entry) const
 
 std::vector<list_item*> list::get_descendants(const list_item* entry) const
 {
+    settle_rows();
     std::vector<list_item*> out;
     if (!entry || get_list_item_at_index(entry->get_row_index()) != entry)
         return out;
@@ -126,6 +129,7 @@ std::vector<list_item*> list::get_children(const list_item* entry) const
 
 bool list::is_descendant(const list_item* ancestor, const list_item* entry) const
 {
+    settle_rows();
     if (!ancestor || !entry || get_list_item_at_index(ancestor->get_row_index()) != ancestor)
         return false;
     const std::int32_t r = entry->get_row_index();
@@ -137,17 +141,27 @@ void list::insert_item_under(list_item* parent, list_item* entry)
 {
     if (!entry)
         return;
-    if (!parent || get_list_item_at_index(parent->get_row_index()) != parent) {
+    if (batching()) {
+        if (holds_while_batching(parent))
+            add_pending(parent, build_row(entry, -1, parent->get_level() + 1));
+        else
+            add_pending(nullptr, build_row(entry, -1, 0));
+        return;
+    }
+    settle_rows();
+    const std::int32_t p = index_of(parent);
+    if (p < 0) {
         insert_item_at(entry, row_count(), 0);
         return;
     }
-    insert_item_at(entry, subtree_end(parent->get_row_index()), parent->get_level() + 1);
+    insert_item_at(entry, subtree_end(p), parent->get_level() + 1);
 }
 
 // ---- collapse and expand ---------------------------------------------------
 
 void list::collapse(std::int32_t index, bool recursive)
 {
+    settle_rows();
     list_item* root = get_list_item_at_index(index);
     if (!root || root->is_collapsed())
         return;
@@ -184,6 +198,7 @@ void list::collapse(std::int32_t index, bool recursive)
 
 void list::expand(std::int32_t index, bool recursive)
 {
+    settle_rows();
     list_item* root = get_list_item_at_index(index);
     if (!root || !root->is_collapsed())
         return;

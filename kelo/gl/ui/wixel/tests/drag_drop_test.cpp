@@ -54,7 +54,7 @@ TEST_F(drag_drop_test, a_payload_matches_by_source_id_then_by_exact_name)
     target.accepted_drop_names_ = {"files"};
     for (const auto& c : cases) {
         target.accept_drop_ = c.accepting;
-        EXPECT_EQ(target.accept_drop(payload(c.source_id, c.source_name)), c.accepted)
+        EXPECT_EQ(target.accept_drop(payload(c.source_id, c.source_name), {1, 1}), c.accepted)
             << c.source_id << " " << c.source_name;
     }
 }
@@ -113,7 +113,7 @@ TEST_F(drag_drop_test, a_parent_that_accepts_becomes_the_target_when_the_item_re
     // The inner window accepts through the item's rule.
     struct accepting_window : window_box {
         using window_box::window_box;
-        bool accept_drop(const drag_data& d) override { return d.source_id == 7; }
+        bool accept_drop(const drag_data& d, const point&) override { return d.source_id == 7; }
     };
     (void)refusing;
     ASSERT_TRUE(ui().create_drag(payload(7, "src")));

@@ -306,7 +306,7 @@ TEST_F(item_test, drops_are_accepted_by_source_id_or_name)
         drag_data payload;
         payload.source_id = c.source_id;
         payload.source_string_id = c.source_name;
-        EXPECT_EQ(target.accept_drop(payload), c.accepted) << c.name;
+        EXPECT_EQ(target.accept_drop(payload, {5, 6}), c.accepted) << c.name;
         target.drag_enter(payload, {5, 6});
         EXPECT_EQ(target.is_drop_highlighted(), c.highlighted) << c.name;
         if (c.highlighted) {

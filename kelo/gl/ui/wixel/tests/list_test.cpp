@@ -1,10 +1,11 @@
 #include "kelo/gl/ui/wixel/list.h"
 
-#include "kelo/gl/ui/wixel/item_factory.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/list_support.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -517,14 +518,57 @@ TEST_F(list_test, the_block_writes_the_selection_and_reads_it_back)
 TEST_F(list_test, a_saved_list_comes_back_through_the_layout_reader)
 {
     five();
+    l_->set_items_selection_mode(list::multiple_selection);
+    l_->set_multiple_selection({1, 3}, 3);
+    l_->set_items_draggable(true);
+    // The list inside a window, as a layout file holds it.
+    auto* window = new widget("window", 90, true, false, true, point{0, 0});
+    window->insert_item(static_cast<item*>(l_.release()));
     std::stringstream out;
-    l_->save(out);
-    const auto makers = builtin_item_makers();
-    ASSERT_EQ(makers.count("<list>"), 1u);
-    auto made = makers.at("<list>")();
-    ASSERT_EQ(made->type(), 13);
-    made->load(out);
-    EXPECT_EQ(made->get_id(), 7);
+    window->save(out);
+    delete window;
+
+    kelo::test::log_capture log;
+    widget back_window("", invalid_id, true, false, true, point{0, 0});
+    back_window.load(out);
+    ASSERT_EQ(back_window.child_count(), 1u);
+    auto* back = dynamic_cast<list*>(back_window.get_children()[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->get_id(), 7);
+    EXPECT_EQ(back->get_selection_mode(), list::multiple_selection);
+    EXPECT_TRUE(back->are_items_draggable());
+    // Its rows travel as row widgets without their levels: the list comes
+    // back without them, never with rows that hold no entry.
+    EXPECT_EQ(back->row_count(), 0);
+    EXPECT_TRUE(back->get_list_items().empty());
+    EXPECT_TRUE(back->get_selection().empty());
+    EXPECT_EQ(back->get_selected(), -1);
+    expect_list_invariants(*back, "read back");
+    EXPECT_EQ(log.count_containing("KELO_ASSERT"), 0);
+    // It takes new rows as any list does, and renumbers them without a
+    // failed check.
+    fill(*back, {{"x", 0}, {"y", 0}});
+    back->insert_item_at(new list_item("w", 9), 0, 0);
+    back->set_multiple_selection({1}, 1);
+    expect_list_invariants(*back, "refilled");
+    EXPECT_EQ(names(*back), "w0 x0 y0 ");
+    EXPECT_EQ(log.count_containing("KELO_ASSERT"), 0);
+}
+
+TEST_F(list_test, list_items_in_a_lists_block_come_back_as_its_rows)
+{
+    std::istringstream in("<list>\n<list_container> <container>\n"
+                          "<ii> <list_item>\n<list_item_toggle>\n</list_item_toggle>\n<custom_id>\n4\n</custom_id>\n"
+                          "</list_item>\n </ii>\n"
+                          "<ii> <list_item>\n<list_item_toggle>\n</list_item_toggle>\n<custom_id>\n5\n</custom_id>\n"
+                          "</list_item>\n </ii>\n"
+                          "</container>\n </list_container> <msi> 1</msi> </list>\n");
+    list back("", invalid_id, true, false, true, point{0, 0});
+    back.load(in);
+    ASSERT_EQ(back.row_count(), 2);
+    EXPECT_EQ(back.get_list_item_at_index(1)->get_custom_id(), 5);
+    EXPECT_EQ(back.get_selection(), (std::vector<std::int32_t>{1}));
+    expect_list_invariants(back, "read back");
 }
 
 }  // namespace
