@@ -4,7 +4,7 @@
 
 namespace kelo::wixel {
 class container;
-class event;
+struct event;
 }  // namespace kelo::wixel
 
 namespace kelo::monitoring {

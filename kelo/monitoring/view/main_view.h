@@ -22,7 +22,7 @@ class file_chooser;
 
 namespace kelo::wixel {
 class container;
-class event;
+struct event;
 class item;
 }  // namespace kelo::wixel
 

@@ -47,6 +47,8 @@ public:
     void set_sleep(std::function<void(std::uint32_t)> sleep) { sleep_ = std::move(sleep); }
 
 private:
+    // The window's own init(skin folder) brings GL up; callers never pick the context's form.
+    using gl::gl_window_sdl::init;
     std::function<void(std::uint32_t)> sleep_;
 };
 

@@ -26,7 +26,6 @@ constexpr int action_wheel_towards = 6;
 constexpr int action_drag_move = -1;
 constexpr int action_drag_move_alt = 3;
 
-constexpr int button_left = 0;
 constexpr int button_middle = 1;
 constexpr int button_right = 2;
 

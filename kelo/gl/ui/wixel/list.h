@@ -190,6 +190,11 @@ protected:
     void expand_rested_row(std::uint64_t now);
 
 private:
+    // The container's forms take any child, not a row: kept from callers of a list.
+    using container::insert_item;
+    using container::remove_item;
+    using container::remove_items;
+
     // Rows changing while the layout is locked (list_batch_impl.cpp).
     struct pending_rows {
         // New rows by the entry they go under, in the order they came; null:
