@@ -183,6 +183,11 @@ protected:
         return code == 0 && picture<4>::load_png(path, shot, false);
     }
 
+    // Waits for the program's window, at least that large, and a frame that
+    // draws its title bar; keeps the window's id, place and that screenshot.
+    bool wait_for_title_bar(std::string& id, geometry& g, picture<4>& shot, const std::string& name,
+                            int min_width = 40, int min_height = 0);
+
     // Starts the program, waits for its window and its start line, then
     // asks it to end as the desktop's session does, expecting status 0.
     void run_until_started_then_terminate()
@@ -237,6 +242,21 @@ bool is_accent_red(const rgb& c)
     return c.r > 150 && c.g < 100 && c.b < 100;
 }
 
+bool program_run::wait_for_title_bar(std::string& id, geometry& g, picture<4>& shot, const std::string& name,
+                                     int min_width, int min_height)
+{
+    return poll_until(
+        [&] {
+            id = window_id();
+            if (id.empty())
+                return false;
+            g = window_geometry(id);
+            return g.width > min_width && g.height > min_height && screenshot(name, shot) &&
+                   is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        120s);
+}
+
 // Light pixels of the title's text inside the bar, left of its two buttons.
 int title_text_pixels(const picture<4>& shot, int x, int y, int width)
 {
@@ -264,13 +284,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     // frame whose title bar is drawn.
     picture<4> shot;
     geometry g;
-    const bool drawn = poll_until(
-        [&] {
-            g = window_geometry(id);
-            return g.width > 40 && g.height > 20 && screenshot("screen.png", shot) &&
-                   is_accent_red(pixel(shot, g.x + 2, g.y + 2));
-        },
-        120s);
+    const bool drawn = wait_for_title_bar(id, g, shot, "screen.png", 40, 20);
     // Kept beside the test for a look at what the program showed.
     std::error_code ignored;
     fs::copy_file(folder_ / "screen.png", "program_run_screen.png", fs::copy_options::overwrite_existing, ignored);
@@ -317,16 +331,7 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            id = window_id();
-            if (id.empty())
-                return false;
-            g = window_geometry(id);
-            return g.width > 40 && screenshot("screen.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
-        },
-        120s))
-        << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
 
     // The box is drawn in the window, centred: it changes the window's
     // middle, far from the close button and its hover tint. Each key waits
@@ -370,16 +375,7 @@ TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_trav
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            id = window_id();
-            if (id.empty())
-                return false;
-            g = window_geometry(id);
-            return g.width > 40 && screenshot("screen.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
-        },
-        120s))
-        << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
 
     // Press, move and release in one go: the program sees the whole drag
     // at once, with the pointer already at its end.
@@ -436,16 +432,7 @@ TEST_F(program_run, prints_the_time_from_launch_to_the_first_frame)
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            id = window_id();
-            if (id.empty())
-                return false;
-            g = window_geometry(id);
-            return g.width > 40 && screenshot("first_frame.png", shot) && is_accent_red(pixel(shot, g.x + 2, g.y + 2));
-        },
-        120s))
-        << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "first_frame.png")) << read_text_file(folder_ / "program.txt");
     const auto seen_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
     long long drawn_ms = -1;
@@ -558,13 +545,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     picture<4> live;
     geometry g;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            g = window_geometry(id);
-            return g.width > 600 && g.height > 300 && screenshot("live.png", live) &&
-                   is_accent_red(pixel(live, g.x + 2, g.y + 2));
-        },
-        120s));
+    ASSERT_TRUE(wait_for_title_bar(id, g, live, "live.png", 600, 300));
 
     // File, then "Open Recording": the first entry under it.
     const auto click = [&](int x, int y) {
@@ -724,13 +705,7 @@ TEST_F(program_at_rest, left_alone_it_keeps_its_picture_and_prints_the_processor
     ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
     ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     picture<4> shot;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            g_ = window_geometry(id);
-            return g_.width > 600 && g_.height > 300 && screenshot("rest.png", shot) &&
-                   is_accent_red(pixel(shot, g_.x + 2, g_.y + 2));
-        },
-        120s));
+    ASSERT_TRUE(wait_for_title_bar(id, g_, shot, "rest.png", 600, 300));
     // The pointer rests away from the window, as a user's hand would.
     tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
     measure_rest("no_recording");
@@ -784,18 +759,8 @@ protected:
     void start_and_wait_for_the_bar()
     {
         program_process_ = start_program_with_window("program.txt");
-        ASSERT_TRUE(poll_until(
-            [&] {
-                id_ = window_id();
-                if (id_.empty())
-                    return false;
-                place_ = window_geometry(id_);
-                picture<4> shot;
-                return place_.width > 40 && screenshot("screen.png", shot) &&
-                       is_accent_red(pixel(shot, place_.x + 2, place_.y + 2));
-            },
-            120s))
-            << read_text_file(folder_ / "program.txt");
+        picture<4> shot;
+        ASSERT_TRUE(wait_for_title_bar(id_, place_, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
     }
 
     // Presses in the title bar, makes the steps (each a relative move of
