@@ -10,6 +10,7 @@
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/picture.h"
@@ -53,27 +54,8 @@ public:
     using item::skin_type_;
 };
 
-class container_draw_test : public test::wixel_fixture {
+class container_draw_test : public test::gl_draw_fixture<screen_w, screen_h> {
 protected:
-    void SetUp() override
-    {
-        test::wixel_fixture::SetUp();
-        if (!window_.ready())
-            return;
-        std::string error;
-        ASSERT_TRUE(write_skin(skin_folder_.path(), error)) << error;
-        ui().initialize(skin_folder_.path());
-        draw_access::set_screen_size(ui(), screen_w, screen_h);
-    }
-    void TearDown() override
-    {
-        test::wixel_fixture::TearDown();
-        if (window_.ready()) {
-            gl::tex_manager::instance()->clear();
-            gl::tex_manager::instance()->update();
-        }
-    }
-
     drawn_container* add_top(const std::string& name, point at, extent size, bool bar = false)
     {
         auto* top = new drawn_container(name, bar);
@@ -92,13 +74,6 @@ protected:
         c.insert_item(child);
         return child;
     }
-    void render()
-    {
-        kelo::test::prepare_canvas(screen_w, screen_h);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        ui().draw();
-        glFinish();
-    }
     // A pixel in UI coordinates, top left first.
     rgba at(int x, int y) { return kelo::test::read_pixel(x, screen_h - 1 - y); }
     // Colours only: the window's alpha channel is not shown.
@@ -109,9 +84,6 @@ protected:
         EXPECT_TRUE(kelo::test::near_colour(actual, expected, tolerance))
             << "at (" << p.x << ", " << p.y << "): " << actual << ", expected " << expected;
     }
-
-    kelo::test::gl_test_window window_{screen_w, screen_h};
-    kelo::test::temp_folder skin_folder_;
 };
 
 constexpr rgba black{0, 0, 0, 255};

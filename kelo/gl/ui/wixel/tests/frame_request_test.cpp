@@ -11,6 +11,7 @@
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/tests/support/temp_folder.h"
 
@@ -202,19 +203,13 @@ TEST_F(frame_request_test, a_button_held_with_repeat_asks_for_frames_until_relea
 
 // The whole frame drawn with GL: what animates while drawn asks for the
 // next frame, and a still screen asks for nothing.
-class drawn_frame_request_test : public test::wixel_fixture {
+class drawn_frame_request_test : public test::gl_draw_fixture<240, 120> {
 protected:
-    static constexpr int screen_w = 240;
-    static constexpr int screen_h = 120;
-
     void SetUp() override
     {
-        test::wixel_fixture::SetUp();
+        gl_draw_fixture::SetUp();
         if (!window_.ready())
             return;
-        std::string error;
-        ASSERT_TRUE(write_skin(skin_folder_.path(), error)) << error;
-        ui().initialize(skin_folder_.path());
         ui().set_screen_size(screen_w, screen_h);
         top_ = new test_container("top", 1);
         top_->set_placement(0);
@@ -231,24 +226,12 @@ protected:
         button_->set_position(10, 50);
         top_->insert_item(button_);
     }
-    void TearDown() override
-    {
-        test::wixel_fixture::TearDown();
-        if (window_.ready()) {
-            gl::tex_manager::instance()->clear();
-            gl::tex_manager::instance()->update();
-        }
-    }
     void frame()
     {
-        kelo::test::prepare_canvas(screen_w, screen_h);
-        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        ui().draw();
+        render();
         platform_.now_ms += 16;
     }
 
-    kelo::test::gl_test_window window_{screen_w, screen_h};
-    kelo::test::temp_folder skin_folder_;
     test_container* top_ = nullptr;
     label* label_ = nullptr;
     button* button_ = nullptr;

@@ -11,6 +11,7 @@
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/text_encoding.h"
@@ -287,33 +288,15 @@ TEST_F(label_draw_test, error_and_search_fields_show_their_skin_icons)
 }
 
 // A whole frame of the interface with the generated skin and its programs.
-class label_frame_test : public test::wixel_fixture {
+class label_frame_test : public test::gl_draw_fixture<200, 80> {
 protected:
-    static constexpr int screen_w = 200;
-    static constexpr int screen_h = 80;
-
     void SetUp() override
     {
-        test::wixel_fixture::SetUp();
-        if (!window_.ready())
-            return;
-        std::string error;
-        ASSERT_TRUE(write_skin(skin_folder_.path(), error)) << error;
-        ui().initialize(skin_folder_.path());
-        ui().set_screen_size(screen_w, screen_h);
-    }
-    void TearDown() override
-    {
-        test::wixel_fixture::TearDown();
-        if (window_.ready()) {
-            gl::tex_manager::instance()->clear();
-            gl::tex_manager::instance()->update();
-        }
+        gl_draw_fixture::SetUp();
+        if (window_.ready())
+            ui().set_screen_size(screen_w, screen_h);
     }
     kelo::test::rgba at(int x, int y) { return kelo::test::read_pixel(x, screen_h - 1 - y); }
-
-    kelo::test::gl_test_window window_{screen_w, screen_h};
-    kelo::test::temp_folder skin_folder_;
 };
 
 TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its_box)
