@@ -4,18 +4,31 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <mutex>
-
 namespace kelo::font_lookup {
 
 namespace {
+
+// Fontconfig's configuration, loaded on the first lookup and released at
+// exit. Its patterns reach their elements by offset, not by pointer, so a
+// leak checker would report the configuration it keeps as lost.
+class fontconfig_session {
+public:
+    fontconfig_session() { FcInit(); }
+    ~fontconfig_session() { FcFini(); }
+    fontconfig_session(const fontconfig_session&) = delete;
+    fontconfig_session& operator=(const fontconfig_session&) = delete;
+};
+
+void start_fontconfig()
+{
+    static const fontconfig_session session;
+}
 
 // The fonts of the current configuration with the asked properties.
 template <class Visit>
 void for_each_font(FcPattern* pattern, FcObjectSet* properties, Visit&& visit)
 {
-    static std::once_flag started;
-    std::call_once(started, [] { FcInit(); });
+    start_fontconfig();
     if (FcFontSet* fonts = FcFontList(nullptr, pattern, properties)) {
         for (int i = 0; i < fonts->nfont; ++i)
             if (visit(fonts->fonts[i]))
