@@ -315,10 +315,7 @@ TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its
     l->set_text_color(white);
     top->insert_item(l);
     wixel_interface::state_access::top_containers(ui()).push_back(top);
-    kelo::test::prepare_canvas(screen_w, screen_h);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ui().draw();
-    glFinish();
+    render();
 
     // The label's box is (20, 20) to (140, 44).
     EXPECT_TRUE(kelo::test::near_colour(at(20, 32), {230, 0, 0, at(20, 32).a}, 6)) << at(20, 32);
@@ -362,10 +359,7 @@ TEST_F(label_frame_test, a_utf8_name_in_a_label_draws_its_own_glyphs)
         top->insert_item(l);
     }
     wixel_interface::state_access::top_containers(ui()).push_back(top);
-    kelo::test::prepare_canvas(screen_w, screen_h);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ui().draw();
-    glFinish();
+    render();
 
     // Each label's band of the screen, as lit or not.
     const auto band = [this](int index) {
