@@ -41,7 +41,9 @@ void font_load_measures_every_character(benchmark::State& state)
 }
 BENCHMARK(font_load_measures_every_character)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void first_screen_glyphs_rendered_on_demand(benchmark::State& state)
+// Times the work on a freshly loaded atlas; the load itself is not timed.
+template <class Work>
+void on_fresh_atlas(benchmark::State& state, Work&& work)
 {
     kelo::font_rasterizer rasterizer;
     const std::string path = font_path();
@@ -49,22 +51,22 @@ void first_screen_glyphs_rendered_on_demand(benchmark::State& state)
         state.PauseTiming();
         auto atlas = load(rasterizer, path);
         state.ResumeTiming();
-        for (char32_t c : kelo::text_encoding::characters(first_screen))
-            atlas->prepare(c);
+        work(*atlas);
     }
+}
+
+void first_screen_glyphs_rendered_on_demand(benchmark::State& state)
+{
+    on_fresh_atlas(state, [](kelo::glyph_atlas& atlas) {
+        for (char32_t c : kelo::text_encoding::characters(first_screen))
+            atlas.prepare(c);
+    });
 }
 BENCHMARK(first_screen_glyphs_rendered_on_demand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void every_glyph_rendered_up_front(benchmark::State& state)
 {
-    kelo::font_rasterizer rasterizer;
-    const std::string path = font_path();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto atlas = load(rasterizer, path);
-        state.ResumeTiming();
-        atlas->prepare_all();
-    }
+    on_fresh_atlas(state, [](kelo::glyph_atlas& atlas) { atlas.prepare_all(); });
 }
 BENCHMARK(every_glyph_rendered_up_front)->Unit(benchmark::kMillisecond)->UseRealTime();
 
