@@ -1,4 +1,5 @@
 #include "kelo/system/message_box.h"
+#include "kelo/system/sdl/sdl_video.h"
 
 #include <SDL.h>
 
@@ -6,6 +7,10 @@ namespace kelo::platform::detail {
 
 bool show_system_message_box(const std::string& caption, const std::string& text, message_box_icon icon)
 {
+    // Video that fell back on a driver drawing nowhere found no display to
+    // show a box on; SDL would still fork a process to try one.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && !sdl::draws_on_a_screen(driver))
+        return false;
     Uint32 flags = SDL_MESSAGEBOX_ERROR;
     if (icon == message_box_icon::warning)
         flags = SDL_MESSAGEBOX_WARNING;

@@ -9,6 +9,10 @@ namespace kelo::sdl {
 bool acquire_video();
 void release_video();
 
+// Whether a video driver draws on a screen: when no display answers, SDL
+// falls back on "offscreen" or "dummy", which draw nowhere. False for none.
+bool draws_on_a_screen(const char* driver);
+
 // One reference held for the life of the object.
 class video_reference {
 public:

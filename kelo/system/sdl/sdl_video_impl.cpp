@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace kelo::sdl {
@@ -35,6 +36,11 @@ void release_video()
         return;
     if (--video_references == 0)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool draws_on_a_screen(const char* driver)
+{
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
 }  // namespace kelo::sdl

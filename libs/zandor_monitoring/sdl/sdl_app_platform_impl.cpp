@@ -3,24 +3,16 @@
 #include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/tex_manager.h"
+#include "kelo/system/sdl/sdl_video.h"
 #include "kelo/system/system_tools.h"
 #include "libs/zandor_monitoring/screen_list.h"
 #include "libs/zandor_monitoring/sdl/main_window.h"
 
 #include <SDL.h>
 
-#include <cstring>
-
 namespace kelo {
 
 namespace {
-
-// SDL falls back on drivers that draw nowhere when no display answers: a
-// window there would run unseen, so it counts as no window.
-bool draws_on_a_screen(const char* driver)
-{
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
 
 gl::display_modes read_sdl_displays()
 {
@@ -69,8 +61,9 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
         return nullptr;
     }
     watch_displays();
+    // A window on a driver that draws nowhere would run unseen: no window.
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!draws_on_a_screen(driver)) {
+    if (!sdl::draws_on_a_screen(driver)) {
         error = std::string("the window cannot be created (no display: the video driver is \"") +
                 (driver != nullptr ? driver : "none") + "\")";
         return nullptr;

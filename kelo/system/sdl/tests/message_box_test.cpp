@@ -1,9 +1,13 @@
 #include "kelo/system/message_box.h"
+#include "kelo/system/sdl/sdl_video.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <string>
 
 namespace {
@@ -24,6 +28,15 @@ private:
     std::string previous_;
 };
 
+// The forks this process has made since the first call: SDL tries its
+// boxes in child processes.
+int forks_made()
+{
+    static std::atomic<int> forks{0};
+    static const bool counting = pthread_atfork([] { ++forks; }, nullptr, nullptr) == 0;
+    return counting ? forks.load() : -1;
+}
+
 TEST(message_box, switched_off_boxes_are_logged_and_answered_at_once)
 {
     scoped_environment off("KELO_NO_MESSAGE_BOX", "1");
@@ -42,6 +55,21 @@ TEST(message_box, without_a_display_boxes_are_logged_and_answered_at_once)
     kelo::test::log_capture capture;
     EXPECT_FALSE(kelo::platform::show_message_box("Caption", "No display here"));
     EXPECT_EQ(capture.count_containing("No display here"), 1);
+}
+
+// SDL's video fell back on a driver that draws nowhere, so no display
+// answered it: the box is logged at once, with no process started to try
+// one (a fork while another thread allocates hangs a sanitized program).
+TEST(message_box, after_video_found_no_display_boxes_are_logged_and_answered_at_once)
+{
+    scoped_environment offscreen("SDL_VIDEODRIVER", "offscreen");
+    kelo::sdl::video_reference video;
+    ASSERT_TRUE(video.is_usable()) << SDL_GetError();
+    kelo::test::log_capture capture;
+    const int forks_before = forks_made();
+    EXPECT_FALSE(kelo::platform::show_message_box("Caption", "Nowhere to show"));
+    EXPECT_EQ(forks_made(), forks_before);
+    EXPECT_EQ(capture.count_containing("Nowhere to show"), 1);
 }
 
 TEST(message_box, a_handler_takes_the_boxes_and_gives_the_answer)
