@@ -63,6 +63,11 @@ public:
     const rgba& get_column_color(std::size_t column, std::size_t which) const;
     // The row background colour for the current state.
     rgba get_state_color() const { return row_state_color(value_, row_index_); }
+    // The background the row is drawn with: the state colour, or with
+    // automatic colour off the entry's own colour for its state. A selected
+    // row whose own colour is clear takes the selection colour, so that a
+    // selection is never invisible.
+    rgba get_background_color() const;
 
 protected:
     void throw_extra_icon_event() override;

@@ -46,6 +46,16 @@ list_item::list_item(const std::string& name, std::int32_t custom_id)
 
 list_item::~list_item() = default;
 
+rgba list_item::get_background_color() const
+{
+    if (automatic_color_)
+        return get_state_color();
+    const rgba& own = colors_[value_ ? 1 : 0];
+    if (value_ && own[3] <= 0.0)
+        return widget_look::selection_red;
+    return own;
+}
+
 void list_item::set_column_texts(std::vector<std::string> texts)
 {
     column_texts_ = std::move(texts);
@@ -168,7 +178,7 @@ bool list_item::update_row_vertices(const point& o, float alpha)
     if (!v)
         return true;
     const std::int32_t inset = skin_type_ == 123 ? 1 : 0;
-    const rgba c = automatic_color_ ? get_state_color() : colors_[value_ ? 1 : 0];
+    const rgba c = get_background_color();
     widget_look::write_rectangle(v, o.x + inset, o.y + inset, size_.width - 2 * inset, size_.height - 2 * inset,
                                  rgba{c[0], c[1], c[2], c[3] * alpha});
     if (const auto a = widget_look::overlay_alpha({hover_, pressed_, has_focus_, drop_highlight_}, true, alpha))
@@ -187,7 +197,7 @@ bool list_item::draw_row(const point& o, float alpha)
         if (automatic_color_)
             ui->set_colors_gl(get_state_color(), mode::vertex, alpha, 1.0f, false);
         else
-            ui->set_colors_gl(colors_[value_ ? 1 : 0], mode::vertex_brightness, alpha, 1.0f, false);
+            ui->set_colors_gl(get_background_color(), mode::vertex_brightness, alpha, 1.0f, false);
         vertices_.draw_arrays(widget_look::triangle_strip, 0, 4);
         if (overlay_shown() || (skin_type_ == 57 && drop_highlight_)) {
             ui->set_colors_gl(white, mode::vertex, 1.0f, 1.0f, false);

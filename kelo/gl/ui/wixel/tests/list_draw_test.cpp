@@ -3,10 +3,12 @@
 
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/list_support.h"
 #include "kelo/gl/ui/wixel/value_access.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,22 @@ protected:
     {
         return l.get_children()[static_cast<std::size_t>(r)]->global_position() + point{x, y};
     }
+    // A pixel of the last frame, top left first.
+    static kelo::test::rgba pixel(point p) { return kelo::test::read_pixel(p.x, screen_h - 1 - p.y); }
 };
+
+// The colour of a pixel drawn in c.
+kelo::test::rgba drawn_as(const rgba& c)
+{
+    const auto byte = [](double v) { return static_cast<int>(v * 255.0 + 0.5); };
+    return {byte(c[0]), byte(c[1]), byte(c[2]), 0};
+}
+
+bool same_colour(kelo::test::rgba actual, kelo::test::rgba expected, int tolerance = 4)
+{
+    expected.a = actual.a;  // the window's alpha is not shown
+    return kelo::test::near_colour(actual, expected, tolerance);
+}
 
 TEST_F(list_draw_test, a_drag_resting_on_a_collapsed_row_opens_it_on_a_frame_without_input)
 {
@@ -69,6 +86,54 @@ TEST_F(list_draw_test, a_drag_resting_on_a_collapsed_row_opens_it_on_a_frame_wit
     EXPECT_TRUE(ui().frame_wanted()) << "the row asked for the frame that opens it";
     render();
     EXPECT_FALSE(l->get_list_item_at_index(0)->is_collapsed()) << "501 ms, with no input since";
+}
+
+TEST_F(list_draw_test, rows_with_clear_colours_show_a_click_and_a_ctrl_click_in_the_selection_colour)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // Rows as the monitoring hierarchy makes them: its own colours, both
+    // clear, and cells beside the entry.
+    list* l = add_list({});
+    l->set_items_selection_mode(2);
+    l->set_items_size(150, 16);
+    l->set_column_layout(200, 40);
+    for (std::int32_t k = 0; k < 4; ++k) {
+        auto* entry = new list_item("row " + std::to_string(k), k);
+        entry->set_look(57);
+        entry->set_colors({0.0, 0.0, 0.0, 0.0}, {0.0, 0.0, 0.0, 0.0});
+        entry->set_text_color({1.0, 1.0, 1.0, 1.0});
+        entry->set_column_texts({"1", "2"});
+        l->insert_item(entry);
+    }
+    // Points of the entries away from their texts, and of their cells.
+    const auto blank = [l](std::int32_t r) { return in_row(*l, r, 120, 8); };
+    const auto cell = [l](std::int32_t r) { return in_row(*l, r, 230, 8); };
+    render();
+    std::vector<kelo::test::rgba> before;
+    for (std::int32_t r = 0; r < 4; ++r)
+        before.push_back(pixel(blank(r)));
+    const kelo::test::rgba cell_before = pixel(cell(0));
+
+    ui().mouse_input(blank(0).x, blank(0).y, 0, 0);
+    ui().mouse_input(blank(0).x, blank(0).y, 0, 1);
+    platform_.keys.ctrl = true;
+    ui().mouse_input(blank(2).x, blank(2).y, 0, 0);
+    ui().mouse_input(blank(2).x, blank(2).y, 0, 1);
+    platform_.keys.ctrl = false;
+    ui().update_mouse(screen_w - 5, screen_h - 5);
+    ASSERT_EQ(l->get_selection(), (std::vector<std::int32_t>{0, 2}));
+    render();
+
+    const kelo::test::rgba selected = drawn_as(widget_look::selection_red);
+    for (const std::int32_t r : {0, 2})
+        EXPECT_TRUE(same_colour(pixel(blank(r)), selected)) << "selected row " << r << ": " << pixel(blank(r));
+    for (const std::int32_t r : {1, 3}) {
+        const auto at = static_cast<std::size_t>(r);
+        EXPECT_TRUE(same_colour(pixel(blank(r)), before[at], 0))
+            << "row " << r << " is not selected and keeps its look: " << pixel(blank(r)) << ", was " << before[at];
+        EXPECT_FALSE(same_colour(pixel(blank(r)), selected, 30)) << r;
+    }
+    EXPECT_TRUE(same_colour(pixel(cell(0)), cell_before, 0)) << "the cells keep their own look";
 }
 
 TEST_F(list_draw_test, only_the_rows_drawn_hold_their_column_labels)

@@ -119,6 +119,32 @@ TEST(list_item_colors, rows_alternate_and_the_selection_is_red)
         EXPECT_EQ(row_state_color(c.selected, c.row), c.color) << c.selected << " " << c.row;
 }
 
+TEST(list_item_colors, own_colours_hold_but_a_selection_in_a_clear_colour_shows_in_the_selection_red)
+{
+    const rgba clear{0.0, 0.0, 0.0, 0.0};
+    const rgba blue{0.0, 0.0, 1.0, 0.5};
+    struct case_ {
+        bool automatic;
+        rgba first;
+        rgba second;
+        bool selected;
+        rgba background;
+    };
+    const case_ cases[] = {
+        {true, clear, clear, false, widget_look::even_row}, {true, clear, clear, true, widget_look::selection_red},
+        {false, clear, clear, false, clear},                {false, clear, clear, true, widget_look::selection_red},
+        {false, clear, blue, true, blue},                   {false, blue, clear, false, blue},
+    };
+    for (const case_& c : cases) {
+        list_item row("row", 1);
+        row.set_row_index(0);
+        row.set_colors(c.first, c.second);
+        row.set_automatic_color(c.automatic);
+        row.set_value(c.selected);
+        EXPECT_EQ(row.get_background_color(), c.background) << c.automatic << " " << c.selected;
+    }
+}
+
 TEST_F(list_item_test, row_looks_fill_their_rectangle_in_the_state_colour)
 {
     struct case_ {
