@@ -864,3 +864,68 @@ TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_s
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// The dark red of a selected row: the toolkit's selection colour.
+bool is_selection_red(const rgb& c)
+{
+    return std::abs(c.r - 137) < 12 && std::abs(c.g - 59) < 12 && std::abs(c.b - 59) < 12;
+}
+
+TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_selection_colour)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    program_process_ = start_program_with_window("program.txt");
+    std::string id;
+    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    picture<4> shot;
+    geometry g;
+    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "selection.png", 600, 300));
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
+        return poll_until([&] { return screenshot("selection.png", shot) && drawn(shot); }, 30s);
+    };
+    click(60, 33);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 46, 110, 12) > 30; }));
+    click(55, 52);
+    const int list_x = g.x + 8;
+    const int list_y = g.y + 184;
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y, 300, 16) > 100; }))
+        << read_text_file(folder_ / "program.txt");
+    // The host row and its first thread opened: the thread's profiler row
+    // below it, then the second thread.
+    click(17, 192);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y + 16, 300, 16) > 40; }));
+    click(27, 208);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y + 48, 300, 16) > 20; }));
+
+    // A click on the host row, a Ctrl+click on the second thread (rows far
+    // enough apart that the two clicks are not a double click), the pointer
+    // away: points right of the names show the two rows chosen.
+    click(300, 192);
+    tool({"xdotool", "windowfocus", "--sync", id, "mousemove", "--sync", std::to_string(g.x + 300),
+          std::to_string(g.y + 240), "keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    const bool selected = shows([&](const picture<4>& s) {
+        return is_selection_red(pixel(s, g.x + 300, g.y + 192)) && is_selection_red(pixel(s, g.x + 300, g.y + 240));
+    });
+    std::error_code ignored;
+    fs::copy_file(folder_ / "selection.png", "program_run_selection.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_TRUE(selected) << "the clicked rows are not drawn selected";
+    for (const int y : {208, 224}) {
+        const rgb between = pixel(shot, g.x + 300, g.y + y);
+        EXPECT_FALSE(is_selection_red(between))
+            << "the row at " << y << " is not selected: " << between.r << ", " << between.g << ", " << between.b;
+    }
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+}
+
+}  // namespace
+}  // namespace kelo::test
