@@ -608,6 +608,43 @@ TEST_F(main_view_commands_test, reset_clears_the_data_and_the_rows)
     EXPECT_TRUE(row_names().empty());
 }
 
+TEST_F(main_view_commands_test, after_an_activation_command_the_rebuilt_rows_show_the_recorded_frame)
+{
+    make_view();
+    make_gui_with_recording();
+    const auto cells = [this] {
+        std::map<std::string, std::vector<std::string>> texts;
+        for (const wixel::list_item* entry : list_->get_list_items())
+            if (!entry->get_column_texts().empty())
+                texts[entry->get_name()] = entry->get_column_texts();
+        return texts;
+    };
+    const auto shown = cells();
+    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_NE(shown.at("Draw").front(), "...");
+    struct case_ {
+        const char* what;
+        const char* selected;
+        std::vector<std::int32_t> commands;
+    };
+    // In turn: every command rebuilds rows whose state it changed.
+    const case_ cases[] = {
+        {"Deactivate all, then Activate all profilers", nullptr, {11, 12}},
+        {"Activate/deactivate, switching off", "Frame", {23}},
+        {"Activate recursively", "Frame", {24}},
+        {"Deactivate others", "Net", {25}},
+        {"Activate/deactivate, switching on", "Frame", {23}},
+    };
+    for (const case_& c : cases) {
+        if (c.selected)
+            select_row(c.selected);
+        for (const std::int32_t offset : c.commands)
+            send(offset, 0);
+        view_->update();
+        EXPECT_EQ(cells(), shown) << c.what;
+    }
+}
+
 TEST_F(main_view_commands_test, the_plot_scrolls_to_the_shown_frame_of_a_long_recording)
 {
     make_view();
