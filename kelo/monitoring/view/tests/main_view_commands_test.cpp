@@ -696,3 +696,36 @@ TEST_F(main_view_commands_test, the_plot_scrolls_to_the_shown_frame_of_a_long_re
     EXPECT_TRUE(in_view());
     EXPECT_EQ(offset(), 0);
 }
+
+TEST_F(main_view_commands_test, a_typed_frame_past_the_end_leaves_the_slider_on_the_last_frame)
+{
+    make_view();
+    make_gui_with_recording(100);
+    auto* slider = dynamic_cast<wixel::slider*>(ui().get_item(base + 35, wixel::slider::type_code));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->get_value_text(), "0");
+
+    struct case_ {
+        const char* typed;
+        std::int32_t frame;
+        const char* shows;
+    };
+    const case_ cases[] = {{"999", 99, "99"}, {"42", 42, "42"}, {"-5", 0, "0"}};
+    for (const case_& c : cases) {
+        // F2 on the focused slider, the number, Enter.
+        ui().set_focus(slider);
+        constexpr int f2 = 113;
+        ui().keyboard_event(f2, 1);
+        ui().keyboard_event(f2, 3);
+        ASSERT_TRUE(slider->is_editing()) << c.typed;
+        for (const char* p = c.typed; *p; ++p)
+            ui().treat_char_input(*p);
+        ui().keyboard_event(13, 1);
+        ui().keyboard_event(13, 3);
+        ui().throw_all_events();
+        view_->update();
+        EXPECT_EQ(shown_frame(), c.frame) << c.typed;
+        EXPECT_EQ(slider->get_value_text(), c.shows) << c.typed;
+        EXPECT_EQ(slider->value(), c.frame) << c.typed;
+    }
+}
