@@ -608,6 +608,58 @@ TEST_F(main_view_commands_test, reset_clears_the_data_and_the_rows)
     EXPECT_TRUE(row_names().empty());
 }
 
+TEST_F(main_view_commands_test, activate_deactivate_takes_the_rows_in_the_order_they_were_selected)
+{
+    make_view();
+    make_gui_with_recording();
+    enum class pick { click, ctrl_click, middle_click };
+    struct case_ {
+        const char* what;
+        std::vector<std::pair<pick, const char*>> clicks;
+        // The order the command takes the rows in.
+        std::vector<std::string> selection;
+        // Thread 4242, Frame, Draw afterwards.
+        std::vector<bool> active;
+    };
+    const case_ cases[] = {
+        {"a parent, then its child",
+         {{pick::click, "Frame"}, {pick::ctrl_click, "Draw"}},
+         {"Frame", "Draw"},
+         {true, true, true}},
+        {"a child, then its parent",
+         {{pick::click, "Draw"}, {pick::ctrl_click, "Frame"}},
+         {"Draw", "Frame"},
+         {true, false, false}},
+        // Off with the subtree, then on again with the rows above.
+        {"a middle click on a row whose rows under it have none",
+         {{pick::middle_click, "Frame"}},
+         {"Frame", "Draw"},
+         {true, true, true}},
+        // Two levels down the last switch is "off".
+        {"a middle click on a thread", {{pick::middle_click, "4242"}}, {"4242", "Frame", "Draw"}, {true, true, false}},
+    };
+    for (const case_& c : cases) {
+        // Everything on, every row unfolded.
+        send(12, 0);
+        view_->update();
+        expand_all();
+        for (const auto& [how, name] : c.clicks) {
+            wixel::list_item* target = row(name);
+            ASSERT_NE(target, nullptr) << c.what;
+            click(*target, how == pick::middle_click ? 1 : 0, how == pick::ctrl_click);
+        }
+        std::vector<std::string> selection;
+        for (const wixel::list_item* entry : list_->get_selected_items())
+            selection.push_back(entry->get_name());
+        EXPECT_EQ(selection, c.selection) << c.what;
+
+        send(23, 0);
+        view_->update();
+        EXPECT_EQ((std::vector<bool>{entry("4242")->active, entry("Frame")->active, entry("Draw")->active}), c.active)
+            << c.what;
+    }
+}
+
 TEST_F(main_view_commands_test, after_an_activation_command_the_rebuilt_rows_show_the_recorded_frame)
 {
     make_view();
