@@ -30,7 +30,8 @@ public:
     virtual ~hierarchy_list_port() = default;
     // The list widget exists.
     virtual bool has_list() const = 0;
-    // The custom ids (profiler ids) of the selected rows, in row order.
+    // The custom ids (profiler ids) of the selected rows, in the order they
+    // were selected: the activation commands take them in that order.
     virtual std::vector<std::uint32_t> get_selected_ids() const = 0;
     // The custom id of the current row (the one last clicked or moved to),
     // none without one.

@@ -28,6 +28,13 @@ std::uint32_t cells_flag(const view_data& data)
     return data.is_playing() ? hierarchy_flags::recorded_cells : hierarchy_flags::live_cells;
 }
 
+// Rebuilt rows start at "...": during playback they are filled from the
+// shown frame in the same update. Live rows wait for the next frame.
+std::uint32_t rebuilt_rows_flags(const view_data& data)
+{
+    return hierarchy_flags::rebuild_rows | (data.is_playing() ? hierarchy_flags::recorded_cells : 0u);
+}
+
 void switch_threads_off(view_data& data, activation_target& target)
 {
     data.for_each_node([&target](hierarchy_node& node) {
@@ -89,8 +96,8 @@ void enable_all(view_data& data, hierarchy_list_port& list, activation_target& t
             if (!node.active)
                 switch_with_children(node, true, target);
         });
+        list.request(rebuilt_rows_flags(data) | hierarchy_flags::swatches);
     }
-    list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::swatches);
 }
 
 void disable_all(view_data& data, hierarchy_list_port& list, activation_target& target)
@@ -100,8 +107,8 @@ void disable_all(view_data& data, hierarchy_list_port& list, activation_target& 
     {
         guard lock(data.lock);
         switch_threads_off(data, target);
+        list.request(rebuilt_rows_flags(data) | hierarchy_flags::swatches);
     }
-    list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::swatches);
 }
 
 void enable_selected(view_data& data, hierarchy_list_port& list, activation_target& target)
@@ -113,7 +120,7 @@ void enable_selected(view_data& data, hierarchy_list_port& list, activation_targ
         set_active_upwards(*node, true, hierarchy_node::row_rebuild, target);
     }
     if (!selected.empty())
-        list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::swatches);
+        list.request(rebuilt_rows_flags(data) | hierarchy_flags::swatches);
 }
 
 void isolate_selected(view_data& data, hierarchy_list_port& list, activation_target& target)
@@ -124,7 +131,7 @@ void isolate_selected(view_data& data, hierarchy_list_port& list, activation_tar
         return;
     switch_threads_off(data, target);
     set_active_upwards(*selected.front(), true, hierarchy_node::row_rebuild, target);
-    list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::expand_rows | hierarchy_flags::swatches);
+    list.request(rebuilt_rows_flags(data) | hierarchy_flags::expand_rows | hierarchy_flags::swatches);
 }
 
 void toggle_selected(view_data& data, hierarchy_list_port& list, activation_target& target)
@@ -140,7 +147,7 @@ void toggle_selected(view_data& data, hierarchy_list_port& list, activation_targ
         }
     }
     if (!selected.empty())
-        list.request(hierarchy_flags::rebuild_rows);
+        list.request(rebuilt_rows_flags(data));
 }
 
 void show_active(view_data& data, hierarchy_list_port& list)

@@ -13,6 +13,7 @@
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/network_dialog_model.h"
+#include "kelo/monitoring/view/playback_controls.h"
 #include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/view_commands.h"
 #include "kelo/string_utils.h"
@@ -315,7 +316,13 @@ void main_view::go_to_slider_frame()
         return;
     const double value = profiling->get_slider_value(base_id_ + id_frame_slider);
     const std::unique_ptr<hierarchy_list_port> list = list_port();
-    go_to_frame(*core_, *list, value);
+    if (!go_to_frame(*core_, *list, value))
+        return;
+    // A typed frame past either end shows the end's frame: so does the slider.
+    // Within the range it keeps what it was given, so a fine drag goes on.
+    const playback_controls shown = make_playback_controls(get_data());
+    if (!(value >= shown.slider_min && value <= shown.slider_max))
+        apply_frame_slider(*profiling, base_id_ + id_frame_slider, shown);
 }
 
 void main_view::set_plot_maximum()

@@ -41,8 +41,8 @@ std::vector<std::string> scale_texts(double y_min, double y_max, std::int32_t in
 // Rebuilds the scale labels; the top one (base + 38) can be edited.
 void fill_scale(const plot_view& plots, wixel::container& scale, std::int32_t base);
 
-// The plot flags' work (height, plot item, scale) while the plot widget is
-// shown; the flags are then cleared.
+// The plot flags' work (height, plot item, scale, the cursor scrolled into
+// view) while the plot widget is shown; the flags are then cleared.
 void refresh_plot_panel(plot_view& plots, const view_data& data, wixel::container& panel, std::int32_t base);
 
 }  // namespace kelo::monitoring

@@ -112,6 +112,34 @@ void draw_plot(const plot_view& plots, const wixel::point& origin, float alpha, 
     }
 }
 
+// A recording's plot is wider than its widget: the widget scrolls so that
+// the cursor's column shows, a frame's step either side, and the scale too
+// while the cursor is on the first steps.
+void show_cursor(const view_data& data, wixel::container& plot, std::int32_t base)
+{
+    std::size_t frame_count = 0;
+    std::int64_t frame = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(data.lock);
+        if (!data.is_playing() || !data.frames || data.frames->empty())
+            return;
+        frame_count = data.frames->size();
+        frame = *data.frame_index;
+    }
+    wixel::container* area = as_container(plot.get_item(base + id_plot_area, wixel::item_type::widget));
+    if (!area || area->get_children().empty())
+        return;
+    const wixel::item& drawn = *area->get_children().front();
+    const std::int64_t start = std::int64_t{area->position().x} + drawn.position().x;
+    const std::int64_t step = drawn.width() / static_cast<std::int64_t>(frame_count);
+    const std::int64_t x = start + step * frame;
+    const std::int64_t left = x - step <= start ? 0 : x - step;
+    const auto column = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    plot.scroll_to_show_columns(column(left), column(x + step));
+}
+
 std::string decimal(double value)
 {
     std::ostringstream out;
@@ -225,6 +253,8 @@ void refresh_plot_panel(plot_view& plots, const view_data& data, wixel::containe
         if (wixel::container* scale = as_container(plot->get_item(base + id_scale, wixel::item_type::widget)))
             fill_scale(plots, *scale, base);
     }
+    if (flags & plot_view::flag_show_cursor)
+        show_cursor(data, *plot, base);
     plots.clear_flags();
 }
 

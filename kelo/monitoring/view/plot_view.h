@@ -82,6 +82,8 @@ public:
     static constexpr std::uint32_t flag_curves = 0x4;
     static constexpr std::uint32_t flag_plot_item = 0x8;
     static constexpr std::uint32_t flag_scale = 0x10;
+    // The shown frame changed: the plot scrolls its cursor into view.
+    static constexpr std::uint32_t flag_show_cursor = 0x20;
 
     static constexpr std::int32_t column_count = 9;
 

@@ -22,12 +22,14 @@ inline constexpr std::array<const char*, 9> plot_column_labels{
 
 // ---- Playback steps: each does nothing (false) without a loaded recording ----
 
-// Moves the shown frame by `step`, kept within the recording, and shows it.
+// Moves the shown frame by `step`, kept within the recording, and shows it:
+// its cells, and the plot's cursor, scrolled into view.
 bool step_frame(view_core& view, hierarchy_list_port& list, std::int32_t step);
 // The frame a slider value names: rounded half away from zero, kept within
 // 0 to `last`; a value that is not a number names frame 0.
 std::int32_t slider_frame(double value, std::int32_t last);
-// Shows the frame the slider names; the slider keeps the place it was given.
+// Shows the frame the slider names as step_frame does; the slider is not
+// touched here.
 bool go_to_frame(view_core& view, hierarchy_list_port& list, double slider_value);
 
 // ---- Plot range ----

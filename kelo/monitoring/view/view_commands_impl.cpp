@@ -46,6 +46,7 @@ bool step_frame(view_core& view, hierarchy_list_port& list, std::int32_t step)
     step_playback(view.get_data(), step);
     view.request_dirty(view_core::dirty_playback);
     on_playback_frame(view.get_data(), view.get_plots(), list);
+    view.get_plots().request(plot_view::flag_show_cursor);
     return true;
 }
 
@@ -70,6 +71,7 @@ bool go_to_frame(view_core& view, hierarchy_list_port& list, double slider_value
         *data.frame_index = slider_frame(slider_value, last_frame(data));
     }
     on_playback_frame(data, view.get_plots(), list);
+    view.get_plots().request(plot_view::flag_show_cursor);
     return true;
 }
 

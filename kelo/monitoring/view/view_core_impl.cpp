@@ -88,7 +88,7 @@ bool view_core::load_recording(const std::string& path, std::uint64_t now_ms, re
     start_playback(data_, std::move(header), std::move(frames), extract_file_name(path, false), now_ms);
     plots_.set_cursor(0.0f);
     request_hierarchy(hierarchy_flags::rebuild_rows | hierarchy_flags::clear_rows | hierarchy_flags::recorded_cells);
-    plots_.request(plot_view::flag_curves | plot_view::flag_plot_item);
+    plots_.request(plot_view::flag_curves | plot_view::flag_plot_item | plot_view::flag_show_cursor);
     request_dirty(dirty_recording | dirty_playback);
     return true;
 }

@@ -181,6 +181,12 @@ public:
     void compute_scroll_offsets();
     // Only with the vertical bar shown: stores the value within [0, 1].
     void set_vertical_scroll(double value);
+    // The same for the horizontal bar.
+    void set_horizontal_scroll(double value);
+    // Only with the horizontal bar shown: when the content columns left to
+    // right are not all in view, scrolls the least that shows them (their
+    // left end, when they are wider than the view). True when it scrolled.
+    bool scroll_to_show_columns(std::int32_t left, std::int32_t right);
     // Creates the bar through the interface's scroll bar maker on first need.
     void add_h_scroll_bar();
     void add_v_scroll_bar();

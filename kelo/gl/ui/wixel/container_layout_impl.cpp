@@ -300,6 +300,45 @@ void container::set_vertical_scroll(double value)
     compute_scroll_offsets();
 }
 
+void container::set_horizontal_scroll(double value)
+{
+    if (!h_scroll_shown_)
+        return;
+    auto* bar = dynamic_cast<double_value_access*>(h_scroll_bar_.get());
+    if (bar && bar->get_value() != value) {
+        bar->set_value_field(std::clamp(value, 0.0, 1.0));
+        bar->update_value_text();
+    }
+    compute_scroll_offsets();
+}
+
+bool container::scroll_to_show_columns(std::int32_t left, std::int32_t right)
+{
+    if (!h_scroll_shown_ || !dynamic_cast<const double_value_access*>(h_scroll_bar_.get()))
+        return false;
+    // The bar's share moves the content by up to content - width; a shown
+    // vertical bar covers its own room at the right.
+    const std::int64_t range = std::int64_t{content_size_.width} - size_.width;
+    const std::int64_t visible = std::int64_t{size_.width} - (v_scroll_shown_ ? bar_room : 0);
+    if (range <= 0 || visible <= 0)
+        return false;
+    const std::int64_t offset = scroll_offsets().x;
+    std::int64_t wanted = offset;
+    if (left < offset || std::int64_t{right} - left >= visible)
+        wanted = left;
+    else if (right >= offset + visible)
+        wanted = std::int64_t{right} - visible + 1;
+    wanted = std::clamp<std::int64_t>(wanted, 0, range);
+    if (wanted == offset)
+        return false;
+    // Half a pixel more: the offset is the share times the range, truncated.
+    double share = (static_cast<double>(wanted) + 0.5) / static_cast<double>(range);
+    if (wanted == 0 || wanted == range)
+        share = wanted == 0 ? 0.0 : 1.0;
+    set_horizontal_scroll(share);
+    return true;
+}
+
 bool container::wheel_scroll(std::int32_t action)
 {
     auto* bar = dynamic_cast<double_value_access*>(v_scroll_bar_.get());

@@ -3,6 +3,7 @@
 #include "kelo/directory_registry.h"
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -119,19 +121,24 @@ protected:
 
     // The whole "Profiling" GUI in a top widget that hands its events to
     // the view, showing a recording with every row unfolded.
-    void make_gui_with_recording()
+    void make_gui_with_recording(int frame_count = 2)
     {
         ui().set_screen_size(1920, 1080);
         auto* top = new wixel::widget("", 11, true, false, false, {});
         ui().insert_container(top);
         view_->fill_gui(base, top);
         ui().set_callback([this](wixel::event& e) { view_->wixel_event(e); });
-        const std::string pair = test::record_fixture_pair(2);
+        const std::string pair = test::record_fixture_pair(frame_count);
         ASSERT_FALSE(pair.empty());
         send(9, 0, true, pair);
         view_->update();
         list_ = dynamic_cast<wixel::list*>(ui().get_item(base + 20, wixel::list::type_code));
         ASSERT_NE(list_, nullptr);
+        expand_all();
+    }
+
+    void expand_all()
+    {
         for (std::int32_t r = 0; r < list_->row_count(); ++r)
             list_->expand(r, false);
     }
@@ -599,4 +606,178 @@ TEST_F(main_view_commands_test, reset_clears_the_data_and_the_rows)
     ASSERT_NE(view_->get_data().root, nullptr);
     view_->update();
     EXPECT_TRUE(row_names().empty());
+}
+
+TEST_F(main_view_commands_test, activate_deactivate_takes_the_rows_in_the_order_they_were_selected)
+{
+    make_view();
+    make_gui_with_recording();
+    enum class pick { click, ctrl_click, middle_click };
+    struct case_ {
+        const char* what;
+        std::vector<std::pair<pick, const char*>> clicks;
+        // The order the command takes the rows in.
+        std::vector<std::string> selection;
+        // Thread 4242, Frame, Draw afterwards.
+        std::vector<bool> active;
+    };
+    const case_ cases[] = {
+        {"a parent, then its child",
+         {{pick::click, "Frame"}, {pick::ctrl_click, "Draw"}},
+         {"Frame", "Draw"},
+         {true, true, true}},
+        {"a child, then its parent",
+         {{pick::click, "Draw"}, {pick::ctrl_click, "Frame"}},
+         {"Draw", "Frame"},
+         {true, false, false}},
+        // Off with the subtree, then on again with the rows above.
+        {"a middle click on a row whose rows under it have none",
+         {{pick::middle_click, "Frame"}},
+         {"Frame", "Draw"},
+         {true, true, true}},
+        // Two levels down the last switch is "off".
+        {"a middle click on a thread", {{pick::middle_click, "4242"}}, {"4242", "Frame", "Draw"}, {true, true, false}},
+    };
+    for (const case_& c : cases) {
+        // Everything on, every row unfolded.
+        send(12, 0);
+        view_->update();
+        expand_all();
+        for (const auto& [how, name] : c.clicks) {
+            wixel::list_item* target = row(name);
+            ASSERT_NE(target, nullptr) << c.what;
+            click(*target, how == pick::middle_click ? 1 : 0, how == pick::ctrl_click);
+        }
+        std::vector<std::string> selection;
+        for (const wixel::list_item* entry : list_->get_selected_items())
+            selection.push_back(entry->get_name());
+        EXPECT_EQ(selection, c.selection) << c.what;
+
+        send(23, 0);
+        view_->update();
+        EXPECT_EQ((std::vector<bool>{entry("4242")->active, entry("Frame")->active, entry("Draw")->active}), c.active)
+            << c.what;
+    }
+}
+
+TEST_F(main_view_commands_test, after_an_activation_command_the_rebuilt_rows_show_the_recorded_frame)
+{
+    make_view();
+    make_gui_with_recording();
+    const auto cells = [this] {
+        std::map<std::string, std::vector<std::string>> texts;
+        for (const wixel::list_item* entry : list_->get_list_items())
+            if (!entry->get_column_texts().empty())
+                texts[entry->get_name()] = entry->get_column_texts();
+        return texts;
+    };
+    const auto shown = cells();
+    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_NE(shown.at("Draw").front(), "...");
+    struct case_ {
+        const char* what;
+        const char* selected;
+        std::vector<std::int32_t> commands;
+    };
+    // In turn: every command rebuilds rows whose state it changed.
+    const case_ cases[] = {
+        {"Deactivate all, then Activate all profilers", nullptr, {11, 12}},
+        {"Activate/deactivate, switching off", "Frame", {23}},
+        {"Activate recursively", "Frame", {24}},
+        {"Deactivate others", "Net", {25}},
+        {"Activate/deactivate, switching on", "Frame", {23}},
+    };
+    for (const case_& c : cases) {
+        if (c.selected)
+            select_row(c.selected);
+        for (const std::int32_t offset : c.commands)
+            send(offset, 0);
+        view_->update();
+        EXPECT_EQ(cells(), shown) << c.what;
+    }
+}
+
+TEST_F(main_view_commands_test, the_plot_scrolls_to_the_shown_frame_of_a_long_recording)
+{
+    make_view();
+    make_gui_with_recording(300);
+    auto* plot = dynamic_cast<wixel::container*>(ui().get_item(base + 36, wixel::item_type::widget));
+    ASSERT_NE(plot, nullptr);
+    auto* area = dynamic_cast<wixel::container*>(plot->get_item(base + 37, wixel::item_type::widget));
+    ASSERT_TRUE(area && !area->get_children().empty());
+    const wixel::item& drawn = *area->get_children().front();
+    ASSERT_TRUE(plot->is_h_scroll_shown());
+    auto* slider = dynamic_cast<wixel::slider*>(ui().get_item(base + 35, wixel::slider::type_code));
+    ASSERT_NE(slider, nullptr);
+
+    // Where the cursor line of the shown frame is drawn, and what of the
+    // plot widget shows on screen.
+    const auto cursor_x = [&] { return drawn.global_position().x + drawn.width() / 300 * shown_frame(); };
+    const auto in_view = [&] {
+        const std::int32_t left = plot->global_position().x;
+        const std::int32_t right = left + plot->width() - (plot->is_v_scroll_shown() ? 12 : 0);
+        return left <= cursor_x() && cursor_x() < right;
+    };
+    const auto offset = [&] { return area->get_display_offset().x; };
+    ASSERT_TRUE(in_view());
+    EXPECT_EQ(offset(), 0);
+
+    // The slider, as a drag or the typed field sends it.
+    slider->set_value(200.0, true);
+    send(35);
+    view_->update();
+    EXPECT_EQ(shown_frame(), 200);
+    EXPECT_TRUE(in_view()) << "frame 200 at " << cursor_x();
+    // A step that stays in view keeps the scroll.
+    const std::int32_t scrolled = offset();
+    send(33);
+    view_->update();
+    EXPECT_EQ(shown_frame(), 199);
+    EXPECT_EQ(offset(), scrolled);
+    // Steps past the right edge follow the cursor.
+    for (int i = 0; i < 60; ++i) {
+        send(34);
+        view_->update();
+        ASSERT_TRUE(in_view()) << "frame " << shown_frame();
+    }
+    EXPECT_EQ(shown_frame(), 259);
+    // Back to the first frame: the scale shows again too.
+    slider->set_value(0.0, true);
+    send(35);
+    view_->update();
+    EXPECT_TRUE(in_view());
+    EXPECT_EQ(offset(), 0);
+}
+
+TEST_F(main_view_commands_test, a_typed_frame_past_the_end_leaves_the_slider_on_the_last_frame)
+{
+    make_view();
+    make_gui_with_recording(100);
+    auto* slider = dynamic_cast<wixel::slider*>(ui().get_item(base + 35, wixel::slider::type_code));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->get_value_text(), "0");
+
+    struct case_ {
+        const char* typed;
+        std::int32_t frame;
+        const char* shows;
+    };
+    const case_ cases[] = {{"999", 99, "99"}, {"42", 42, "42"}, {"-5", 0, "0"}};
+    for (const case_& c : cases) {
+        // F2 on the focused slider, the number, Enter.
+        ui().set_focus(slider);
+        constexpr int f2 = 113;
+        ui().keyboard_event(f2, 1);
+        ui().keyboard_event(f2, 3);
+        ASSERT_TRUE(slider->is_editing()) << c.typed;
+        for (const char* p = c.typed; *p; ++p)
+            ui().treat_char_input(*p);
+        ui().keyboard_event(13, 1);
+        ui().keyboard_event(13, 3);
+        ui().throw_all_events();
+        view_->update();
+        EXPECT_EQ(shown_frame(), c.frame) << c.typed;
+        EXPECT_EQ(slider->get_value_text(), c.shows) << c.typed;
+        EXPECT_EQ(slider->value(), c.frame) << c.typed;
+    }
 }

@@ -200,6 +200,42 @@ TEST_F(scroll_test, content_taller_than_the_container_shows_the_vertical_bar)
     EXPECT_EQ(bar(box.get_v_scroll_bar())->get_value(), 1.0);
 }
 
+TEST_F(scroll_test, columns_out_of_view_are_scrolled_into_it_by_the_least_step)
+{
+    // 100 wide over content 404 wide (a child 400 wide between margins of 2).
+    test_container box("box", 1);
+    box.set_auto_resize(false);
+    box.set_size(100, 50);
+    const test_item* child = add_child(box, 400, 20);
+    ASSERT_TRUE(box.is_h_scroll_shown());
+    ASSERT_FALSE(box.is_v_scroll_shown());
+    struct case_ {
+        std::int32_t left;
+        std::int32_t right;
+        bool scrolled;
+        std::int32_t offset;
+    };
+    // In turn, each from where the one before left the view.
+    const case_ cases[] = {{45, 55, false, 0},  {195, 205, true, 106}, {145, 155, false, 106}, {205, 205, false, 106},
+                           {206, 206, true, 107}, {15, 25, true, 15},   {995, 1005, true, 304},  {-50, -50, true, 0},
+                           {40, 300, true, 40},  {40, 300, false, 40}};
+    for (const case_& c : cases) {
+        EXPECT_EQ(box.scroll_to_show_columns(c.left, c.right), c.scrolled) << c.left << " to " << c.right;
+        EXPECT_EQ(child->get_display_offset().x, -c.offset) << c.left << " to " << c.right;
+    }
+    box.set_horizontal_scroll(0.5);
+    EXPECT_EQ(child->get_display_offset().x, -152);
+
+    // Without a horizontal bar nothing scrolls.
+    test_container fits("fits", 2);
+    fits.set_auto_resize(false);
+    fits.set_size(100, 50);
+    const test_item* small = add_child(fits, 50, 20);
+    EXPECT_FALSE(fits.scroll_to_show_columns(500, 500));
+    fits.set_horizontal_scroll(1.0);
+    EXPECT_EQ(small->get_display_offset().x, 0);
+}
+
 TEST_F(scroll_test, scroll_modes_always_and_never)
 {
     test_container always("always", 1);
