@@ -10,9 +10,13 @@
 #include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/named_pipe.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -214,4 +218,47 @@ TEST_F(recording_open_test, a_recording_without_ids_from_an_unknown_host_says_it
     EXPECT_EQ(log.count_containing("cannot be matched to its rows"), 1);
     for (const auto& [path, calls] : shown_calls())
         EXPECT_EQ(calls, "...") << path;
+}
+
+TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_refused_at_once_with_the_reason)
+{
+    const std::string header = R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})";
+    struct case_ {
+        const char* what;
+        const char* odd;     // the extension of the file that is no regular file
+        const char* chosen;  // the other one, which the user chooses
+        bool pipe;
+        const char* which;
+        const char* problem;
+    };
+    const case_ cases[] = {
+        {"data pipe", ".kvrd", ".kvr", true, "data", "it is not a regular file"},
+        {"data folder", ".kvrd", ".kvr", false, "data", "it is a folder"},
+        {"header pipe", ".kvr", ".kvrd", true, "header", "it is not a regular file"},
+        {"header folder", ".kvr", ".kvrd", false, "header", "it is a folder"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "odd" + std::to_string(n++);
+        const std::string odd = path(name + c.odd);
+        write_text_file(path(name + c.chosen), std::string(c.chosen) == ".kvr" ? header : columns + line(0, 7, 1));
+        if (c.pipe)
+            ASSERT_TRUE(kelo::test::make_named_pipe(odd)) << c.what;
+        else
+            ASSERT_TRUE(std::filesystem::create_directory(odd)) << c.what;
+        boxes_.clear();
+        // A pipe that nothing writes to would hold the window for good: the
+        // test lets it go after a while rather than hang.
+        auto opened = std::async(std::launch::async, [&] { open(path(name + c.chosen)); });
+        const bool at_once = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!at_once)
+            kelo::test::release_named_pipe(odd);
+        opened.get();
+        EXPECT_TRUE(at_once) << c.what << ": the open waited on the pipe";
+        EXPECT_FALSE(view_->get_data().is_playing()) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path(name + c.chosen) + " could not be opened: its " + c.which +
+                                 " file " + odd + " cannot be read: " + c.problem + ".")
+            << c.what;
+    }
 }
