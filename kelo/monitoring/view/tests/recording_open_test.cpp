@@ -181,6 +181,45 @@ TEST_F(recording_open_test, a_recording_read_in_part_says_how_much_and_why_readi
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(recording_open_test, frames_without_lines_open_without_a_word_and_show_dots_until_the_header_counts_too_many)
+{
+    // Lines for frames 0 to 2 only: the recorder counts a frame in which
+    // nothing came without writing a line for it.
+    write_text_file(path("gaps.kvrd"), columns + line(0, 7, 1) + line(1, 7, 2) + line(2, 7, 3));
+    const auto write_header = [this](std::int64_t frames) {
+        write_text_file(path("gaps.kvr"), R"({"frame_count":)" + std::to_string(frames) +
+                                              R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],"n":"1"}],)"
+                                              R"("n":""}})");
+    };
+    write_header(10);
+    open(path("gaps.kvr"));
+    ASSERT_TRUE(view_->get_data().is_playing());
+    EXPECT_EQ(view_->get_data().frames->size(), 10u);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(shown_calls()["gaps\\1\\x"], "    1");
+    step_playback(view_->get_data(), 3);
+    EXPECT_EQ(shown_calls()["gaps\\1\\x"], "...");
+    step_playback(view_->get_data(), 6);
+    EXPECT_EQ(shown_calls()["gaps\\1\\x"], "...");
+
+    // As many frames without lines as the lines allow: still no word.
+    const std::int64_t most = 3 + profiler_recorder::max_frames_without_lines;
+    write_header(most);
+    open(path("gaps.kvr"));
+    EXPECT_EQ(static_cast<std::int64_t>(view_->get_data().frames->size()), most);
+    EXPECT_TRUE(boxes_.empty());
+
+    // One more: the recording is cut there, and the box says so.
+    write_header(most + 1);
+    open(path("gaps.kvr"));
+    EXPECT_EQ(static_cast<std::int64_t>(view_->get_data().frames->size()), most);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "The recording " + path("gaps.kvr") + " was opened in part: " + std::to_string(most) +
+                             " of the " + std::to_string(most + 1) +
+                             " frames its header counts were loaded, from 3 data lines. The frames beyond those hold "
+                             "no data line: its header counts far more than its lines account for.");
+}
+
 TEST_F(recording_open_test, a_recording_without_ids_made_on_this_computer_shows_its_values)
 {
     const std::string computer = kelo::system_tools::get_computer_name();
