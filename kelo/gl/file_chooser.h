@@ -28,6 +28,7 @@ struct file_chooser_answer {
     enum class outcome {
         chosen,       // path holds what the user chose, unchecked
         cancelled,    // the user closed the chooser without a choice
+        refused,      // the chooser answered no file path; detail gives its size and fault, not its bytes
         failed,       // the chooser ran and failed; detail says how
         unavailable,  // no chooser is installed
     };

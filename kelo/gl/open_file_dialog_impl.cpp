@@ -3,6 +3,7 @@
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/gl_window.h"
 #include "kelo/gl/gl_window_manager.h"
+#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/system/system_tools.h"
 
@@ -24,39 +25,92 @@ gl_window* foreground_window()
     return nullptr;
 }
 
+// The most of a chosen path the reason repeats.
+constexpr std::size_t shown_path_limit = 256;
+
+open_file_choice unusable(open_file_choice::outcome result, std::string reason)
+{
+    open_file_choice choice;
+    choice.result = result;
+    choice.reason = std::move(reason);
+    return choice;
+}
+
+// `what` gives the size and the fault, never the answer's bytes.
+open_file_choice no_file_path(const std::string& what)
+{
+    WARNING << "open_file_dialog : the chooser answered no file path (" << what << ")";
+    return unusable(open_file_choice::outcome::refused, "the file chooser's answer is no file path (" + what + ").");
+}
+
+// Why an existing entry, or none, is no file to open.
+std::string not_a_file(const std::filesystem::file_status& status, const std::error_code& error)
+{
+    if (status.type() == std::filesystem::file_type::not_found)
+        return " does not exist.";
+    if (error)
+        return " cannot be reached (" + error.message() + ").";
+    if (status.type() == std::filesystem::file_type::directory)
+        return " is a folder.";
+    return " is not a regular file.";
+}
+
 // What a chooser answers is taken only when it names an existing regular
 // file, as the Windows dialog's "file must exist" demands.
-std::string existing_file(const std::string& path, const std::string& start_directory)
+open_file_choice existing_file(const std::string& path, const std::string& start_directory)
 {
     if (path.empty())
-        return "";
+        return {};
     // The answer comes from another program: it is checked before any use,
-    // so no line of the log repeats bytes it cannot hold.
-    if (const std::string problem = chosen_path_problem(path); !problem.empty()) {
-        WARNING << "open_file_dialog : the chooser answered no file path (" << path.size() << " bytes: " << problem
-                << ")";
-        return "";
-    }
-    std::error_code error;
+    // so no line of the log or the screen repeats bytes it cannot hold.
+    if (const std::string problem = chosen_path_problem(path); !problem.empty())
+        return no_file_path(std::to_string(path.size()) + " bytes: " + problem);
     std::filesystem::path file(path);
     if (file.is_relative() && !start_directory.empty())
         file = std::filesystem::path(start_directory) / file;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::is_regular_file(status)) {
         WARNING << "open_file_dialog : not an existing file : " << path;
-        return "";
+        return unusable(open_file_choice::outcome::refused,
+                        quote_outside(path, shown_path_limit) + not_a_file(status, error));
     }
-    return file.lexically_normal().string();
+    open_file_choice choice;
+    choice.result = open_file_choice::outcome::chosen;
+    choice.path = file.lexically_normal().string();
+    return choice;
+}
+
+open_file_choice take_answer(const file_chooser_answer& answer, const std::string& start_directory)
+{
+    switch (answer.result) {
+    case file_chooser_answer::outcome::chosen:
+        return existing_file(answer.path, start_directory);
+    case file_chooser_answer::outcome::cancelled:
+        break;
+    case file_chooser_answer::outcome::refused:
+        return no_file_path(answer.detail);
+    case file_chooser_answer::outcome::failed:
+        ERROR << "open_file_dialog : the file chooser failed : " << answer.detail;
+        return unusable(open_file_choice::outcome::failed,
+                        "the file chooser failed (" + quote_outside(answer.detail, shown_path_limit) + ").");
+    case file_chooser_answer::outcome::unavailable:
+        ERROR << "open_file_dialog : no file chooser is installed (zenity or kdialog) : " << answer.detail;
+        return unusable(open_file_choice::outcome::failed, "no file chooser is installed (zenity or kdialog).");
+    }
+    return {};
 }
 
 }  // namespace
 
-std::string open_file_dialog(const char* filter, const std::string& folder, gl_window* owner)
+open_file_choice choose_file_to_open(const char* filter, const std::string& folder, gl_window* owner)
 {
     const std::unique_ptr<file_chooser> chooser = make_desktop_file_chooser();
-    return open_file_dialog(filter, folder, owner, *chooser);
+    return choose_file_to_open(filter, folder, owner, *chooser);
 }
 
-std::string open_file_dialog(const char* filter, const std::string& folder, gl_window* owner, file_chooser& chooser)
+open_file_choice choose_file_to_open(const char* filter, const std::string& folder, gl_window* owner,
+                                     file_chooser& chooser)
 {
     const std::string start_directory = system_tools::get_current_directory();
     if (owner == nullptr)
@@ -65,22 +119,7 @@ std::string open_file_dialog(const char* filter, const std::string& folder, gl_w
     file_chooser_request request;
     request.filters = parse_file_filter(filter);
     request.folder = folder;
-    const file_chooser_answer answer = chooser.choose_file(request);
-
-    std::string path;
-    switch (answer.result) {
-    case file_chooser_answer::outcome::chosen:
-        path = existing_file(answer.path, start_directory);
-        break;
-    case file_chooser_answer::outcome::cancelled:
-        break;
-    case file_chooser_answer::outcome::failed:
-        ERROR << "open_file_dialog : the file chooser failed : " << answer.detail;
-        break;
-    case file_chooser_answer::outcome::unavailable:
-        ERROR << "open_file_dialog : no file chooser is installed (zenity or kdialog) : " << answer.detail;
-        break;
-    }
+    const open_file_choice choice = take_answer(chooser.choose_file(request), start_directory);
 
     if (!start_directory.empty() && system_tools::get_current_directory() != start_directory)
         system_tools::change_directory(start_directory);
@@ -88,7 +127,17 @@ std::string open_file_dialog(const char* filter, const std::string& folder, gl_w
         owner->set_foreground();
         owner->set_keyboard_focus();
     }
-    return path;
+    return choice;
+}
+
+std::string open_file_dialog(const char* filter, const std::string& folder, gl_window* owner)
+{
+    return choose_file_to_open(filter, folder, owner).path;
+}
+
+std::string open_file_dialog(const char* filter, const std::string& folder, gl_window* owner, file_chooser& chooser)
+{
+    return choose_file_to_open(filter, folder, owner, chooser).path;
 }
 
 }  // namespace kelo::gl

@@ -9,10 +9,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string_view>
@@ -37,6 +38,18 @@ std::string remove_file_extension(const std::string& path)
     if (separator != std::string::npos && separator > dot)
         return path;
     return path.substr(0, dot);
+}
+
+struct file_close {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_close>;
+
+// Only a regular file is opened: a named pipe would hold the window until
+// something writes to it, and a folder reads as an empty file.
+file_ptr open_recording_file(const std::string& path, std::string& problem)
+{
+    return file_ptr(system_tools::open_regular_file(path, problem));
 }
 
 bool file_size_of(const std::string& path, std::uint64_t& size)
@@ -129,7 +142,7 @@ class line_reader {
 public:
     enum class status { line, cut, too_long, end };
 
-    explicit line_reader(std::istream& in) : in_(in), buffer_(buffer_size) {}
+    explicit line_reader(std::FILE* in) : in_(in), buffer_(buffer_size) {}
 
     // The next line without its line end; `cut` for a last line that has none.
     status next(std::string_view& line)
@@ -158,7 +171,7 @@ public:
         }
     }
 
-    bool failed() const { return in_.bad(); }
+    bool failed() const { return std::ferror(in_) != 0; }
 
 private:
     static constexpr std::size_t buffer_size = std::size_t{64} << 10;
@@ -170,14 +183,13 @@ private:
         std::memmove(buffer_.data(), buffer_.data() + start_, kept);
         start_ = 0;
         end_ = kept;
-        in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
-        const auto got = static_cast<std::size_t>(in_.gcount());
+        const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, in_);
         end_ += got;
         if (got == 0)
             at_end_ = true;
     }
 
-    std::istream& in_;
+    std::FILE* in_;
     std::vector<char> buffer_;
     std::size_t start_ = 0;
     std::size_t end_ = 0;
@@ -231,15 +243,11 @@ std::string describe(const json& value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-bool read_text_file(const std::string& path, std::uint64_t size, std::string& text)
+bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open())
-        return false;
     text.resize(static_cast<std::size_t>(size));
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return !in.bad();
+    text.resize(std::fread(text.data(), 1, text.size(), in));
+    return std::ferror(in) == 0;
 }
 
 bool parse_header(const std::string& path, const std::string& text, recording_header& header,
@@ -282,18 +290,30 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
     return true;
 }
 
-bool cannot_open_header(const std::string& path, recording_load_notes& notes)
+// The user's words for a file of the pair that cannot be read: "its header
+// file x.kvr cannot be read: it is a folder."
+std::string cannot_read(const char* which, const std::string& path, const std::string& problem)
 {
-    ERROR << "Profiler: Cannot open the recording header file " << path;
-    notes.failure = "its header file " + quote_outside(path, max_named_path) + " cannot be read.";
+    return std::string("its ") + which + " file " + quote_outside(path, max_named_path) + " cannot be read" +
+           (problem.empty() ? "" : ": " + problem) + ".";
+}
+
+bool cannot_open_header(const std::string& path, const std::string& problem, recording_load_notes& notes)
+{
+    ERROR << "Profiler: Cannot open the recording header file " << path << (problem.empty() ? "" : ": ") << problem;
+    notes.failure = cannot_read("header", path, problem);
     return false;
 }
 
 bool read_header(const std::string& path, recording_header& header, recording_load_notes& notes)
 {
+    std::string problem;
+    const file_ptr file = open_recording_file(path, problem);
+    if (!file)
+        return cannot_open_header(path, problem, notes);
     std::uint64_t size = 0;
     if (!file_size_of(path, size))
-        return cannot_open_header(path, notes);
+        return cannot_open_header(path, "", notes);
     if (size > profiler_recorder::max_header_file_size) {
         ERROR << "Profiler: The recording header file " << path << " is damaged: " << size
               << " bytes, more than any recording needs.";
@@ -302,8 +322,8 @@ bool read_header(const std::string& path, recording_header& header, recording_lo
         return false;
     }
     std::string text;
-    if (!read_text_file(path, size, text))
-        return cannot_open_header(path, notes);
+    if (!read_text_file(file.get(), size, text))
+        return cannot_open_header(path, "", notes);
     return parse_header(path, text, header, notes);
 }
 
@@ -478,13 +498,14 @@ bool out_of_memory(const std::string& data_path, std::int64_t number, recording_
 bool read_data(const std::string& data_path, recording_header& header, recording_frames& frames,
                recording_load_notes& notes)
 {
-    std::ifstream data(data_path, std::ios::binary);
-    if (!data.is_open()) {
-        ERROR << "Profiler: Cannot open the recording data file " << data_path;
-        notes.failure = "its data file " + quote_outside(data_path, max_named_path) + " cannot be read.";
+    std::string problem;
+    const file_ptr data = open_recording_file(data_path, problem);
+    if (!data) {
+        ERROR << "Profiler: Cannot open the recording data file " << data_path << ": " << problem;
+        notes.failure = cannot_read("data", data_path, problem);
         return false;
     }
-    line_reader reader(data);
+    line_reader reader(data.get());
     std::string_view text;
     const auto first = reader.next(text);
     if ((first != line_reader::status::line && first != line_reader::status::cut) || text.empty() ||

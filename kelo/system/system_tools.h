@@ -59,6 +59,11 @@ public:
     static bool file_exists(const std::string& path);
     // fopen with the mode text ("rb", "wb"); null when it fails.
     static std::FILE* open_file(const std::string& path, const std::string& mode);
+    // Opens a regular file for reading ("rb") without ever waiting on what
+    // the path names: a named pipe, a folder or a device is refused. Null
+    // when it fails, with the reason in `problem`: "it does not exist", "it
+    // is a folder", "it is not a regular file", or the system's words.
+    static std::FILE* open_regular_file(const std::string& path, std::string& problem);
     static bool remove_file(const std::string& path);
     // Opens the file with the desktop's program for it, never through a shell.
     // True when the opener was started.

@@ -34,6 +34,8 @@ public:
     static constexpr window_rect start_rect{120, 120, 1280, 720};
     static constexpr const char* config_file = "qor_zandor_monitoring.config";
     static constexpr const char* logo_file = "qor_logo_white_100x44.png";
+    // The window's icon in the working folder, when one is there.
+    static constexpr const char* icon_file = "qor.png";
     static constexpr std::int32_t title_bar_height = 20;
 
     // Event ids the application answers.

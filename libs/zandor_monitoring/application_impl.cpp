@@ -68,7 +68,7 @@ bool application::start(std::string& error)
     if (!window_)
         return false;
 
-    const picture<4> icon = program_icon();
+    const picture<4> icon = window_icon(icon_file);
     window_->set_title(name_);
     window_->set_icon(icon.get_pixels(), static_cast<int>(icon.get_width()), static_cast<int>(icon.get_height()));
 

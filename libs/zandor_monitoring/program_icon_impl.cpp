@@ -1,6 +1,8 @@
 #include "libs/zandor_monitoring/program_icon.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 namespace kelo {
 
@@ -28,6 +30,16 @@ picture<4> program_icon()
         }
     }
     return icon;
+}
+
+picture<4> window_icon(const std::string& file)
+{
+    // Only a regular file is read: a named pipe would hold the start.
+    std::error_code error;
+    picture<4> icon;
+    if (std::filesystem::is_regular_file(file, error) && picture<4>::load_png(file, icon, false))
+        return icon;
+    return program_icon();
 }
 
 }  // namespace kelo

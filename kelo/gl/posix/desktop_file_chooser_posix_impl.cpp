@@ -102,9 +102,9 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
                 path.pop_back();
             // Whatever else the program wrote is never used, logged or shown.
             if (const std::string problem = chosen_path_problem(path); !problem.empty()) {
-                answer.result = file_chooser_answer::outcome::failed;
-                answer.detail = program.name + " answered no file path (" + std::to_string(run.output.size()) +
-                                (run.output_cut ? " bytes and more: " : " bytes: ") + problem + ")";
+                answer.result = file_chooser_answer::outcome::refused;
+                answer.detail = std::to_string(run.output.size()) + (run.output_cut ? " bytes and more: " : " bytes: ") +
+                                problem;
             } else {
                 answer.result = file_chooser_answer::outcome::chosen;
                 answer.path = std::move(path);

@@ -299,7 +299,7 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
     // A file that cannot be read is named.
     std::filesystem::remove(path("rec.kvrd"));
     EXPECT_FALSE(profiler_recorder::load_record(path("rec.kvr"), header_, frames_, notes));
-    EXPECT_EQ(notes.failure, "its data file " + path("rec.kvrd") + " cannot be read.");
+    EXPECT_EQ(notes.failure, "its data file " + path("rec.kvrd") + " cannot be read: it does not exist.");
     EXPECT_TRUE(notes.omissions.empty());
 }
 

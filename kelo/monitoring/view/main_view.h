@@ -18,7 +18,8 @@
 
 namespace kelo::gl {
 class file_chooser;
-}
+struct open_file_choice;
+}  // namespace kelo::gl
 
 namespace kelo::wixel {
 class container;
@@ -174,7 +175,7 @@ private:
     // Commands (main_view_commands_impl.cpp).
     std::unique_ptr<hierarchy_list_port> list_port();
     void run_hierarchy_command(std::int32_t offset);
-    std::string choose_file(const char* filter);
+    gl::open_file_choice choose_file(const char* filter);
     void open_recording(const wixel::event& e);
     void load_recording_and_tell(const std::string& path);
     bool load_recording(const std::string& path, recording_open_result& result);

@@ -15,6 +15,7 @@
 #include "kelo/monitoring/view/network_dialog_model.h"
 #include "kelo/monitoring/view/playback_controls.h"
 #include "kelo/monitoring/view/plot_panel.h"
+#include "kelo/monitoring/view/recording_open.h"
 #include "kelo/monitoring/view/view_commands.h"
 #include "kelo/string_utils.h"
 
@@ -90,7 +91,7 @@ bool main_view::wixel_event(wixel::event& e)
         if (!manager_)
             show_information_box(no_network_text, false, false);
         else
-            load_settings(choose_file(settings_filter));
+            load_settings(choose_file(settings_filter).path);
         return true;
     case id_save_settings:
         if (!manager_)
@@ -227,12 +228,12 @@ void main_view::run_hierarchy_command(std::int32_t offset)
     }
 }
 
-std::string main_view::choose_file(const char* filter)
+gl::open_file_choice main_view::choose_file(const char* filter)
 {
     const std::string folder = profiler_recorder::get_folder();
     if (chooser_)
-        return gl::open_file_dialog(filter, folder, nullptr, *chooser_);
-    return gl::open_file_dialog(filter, folder, nullptr);
+        return gl::choose_file_to_open(filter, folder, nullptr, *chooser_);
+    return gl::choose_file_to_open(filter, folder, nullptr);
 }
 
 void main_view::open_recording(const wixel::event& e)
@@ -241,9 +242,11 @@ void main_view::open_recording(const wixel::event& e)
         return;
     if (wixel::wixel_interface* ui = wixel::wixel_interface::current(); ui && ui->disable_fullscreen(e))
         return;
-    const std::string path = choose_file(recording_filter);
-    if (!path.empty())
-        load_recording_and_tell(path);
+    const gl::open_file_choice choice = choose_file(recording_filter);
+    if (choice.result == gl::open_file_choice::outcome::chosen)
+        load_recording_and_tell(choice.path);
+    else if (const std::string text = describe_unusable_choice(choice); !text.empty())
+        show_information_box(text.c_str(), false, false);
 }
 
 void main_view::load_recording_and_tell(const std::string& path)

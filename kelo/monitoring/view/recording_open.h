@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/gl/open_file_dialog.h"
 #include "kelo/monitoring/profiler_recorder.h"
 
 #include <string>
@@ -25,5 +26,9 @@ inline constexpr std::size_t shown_name_limit = 256;
 // opened, how much of it was read and why reading stopped, or that its
 // values cannot be matched to its rows. Empty when there is nothing to say.
 std::string describe_recording_open(const std::string& path, const recording_open_result& result);
+
+// The information box's text when "Open Recording" got nothing that can be
+// opened: why, in the chooser's words. Empty for a choice and a cancel.
+std::string describe_unusable_choice(const gl::open_file_choice& choice);
 
 }  // namespace kelo::monitoring

@@ -48,4 +48,12 @@ std::string describe_recording_open(const std::string& path, const recording_ope
     return text;
 }
 
+std::string describe_unusable_choice(const gl::open_file_choice& choice)
+{
+    if (choice.result == gl::open_file_choice::outcome::chosen ||
+        choice.result == gl::open_file_choice::outcome::cancelled)
+        return "";
+    return "No recording was opened: " + choice.reason;
+}
+
 }  // namespace kelo::monitoring

@@ -117,6 +117,37 @@ std::FILE* system_tools::open_file(const std::string& path, const std::string& m
     return std::fopen(path.c_str(), mode.c_str());
 }
 
+std::FILE* system_tools::open_regular_file(const std::string& path, std::string& problem)
+{
+    problem.clear();
+    // Non-blocking, so that a named pipe without a writer is refused at once
+    // instead of holding the caller until one comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = errno == ENOENT ? "it does not exist" : platform::last_error_string();
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        problem = platform::last_error_string();
+    else if (S_ISDIR(info.st_mode))
+        problem = "it is a folder";
+    else if (!S_ISREG(info.st_mode))
+        problem = "it is not a regular file";
+    if (!problem.empty()) {
+        ::close(fd);
+        return nullptr;
+    }
+    // A regular file reads the same either way; the stream gets the usual form.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        problem = platform::last_error_string();
+        ::close(fd);
+    }
+    return file;
+}
+
 bool system_tools::remove_file(const std::string& path)
 {
     // Files only: a folder stays, as the callers expect.

@@ -21,9 +21,9 @@ public:
     // Creates and shows the window; init() brings up GL and the toolkit.
     main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style);
 
-    // The icon file (when there is one), the GL context made current and
-    // cleared, the interface sized and initialised with the skin folder, a
-    // first swap. False when the window or its GL context could not be made.
+    // The GL context made current and cleared, the interface sized and
+    // initialised with the skin folder, a first swap. False when the window
+    // or its GL context could not be made. The icon is the application's.
     bool init(const std::string& skin_folder);
 
     // A viewport is never empty: a window sized 0 x 0 draws into 1 x 1.

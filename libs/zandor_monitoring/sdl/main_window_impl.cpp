@@ -4,21 +4,12 @@
 #include "kelo/gl/gl_assert.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/log_stream.h"
-#include "kelo/picture.h"
-#include "kelo/system/system_tools.h"
 #include "kelo/system/win32_messages.h"
 
 #include <chrono>
 #include <thread>
 
 namespace kelo {
-
-namespace {
-
-// The window's own icon file in the working folder, when one is there.
-constexpr const char* icon_file = "qor.png";
-
-}  // namespace
 
 main_window::main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style)
     : gl_window_sdl(title, x, y, width, height, style, true),
@@ -30,11 +21,6 @@ bool main_window::init(const std::string& skin_folder)
 {
     if (!is_valid())
         return false;
-    if (system_tools::file_exists(icon_file)) {
-        picture<4> icon;
-        if (picture<4>::load_png(icon_file, icon, false))
-            set_icon(icon.get_pixels(), static_cast<int>(icon.get_width()), static_cast<int>(icon.get_height()));
-    }
     if (!gl_window_sdl::init(true, 0, true))
         return false;
     gl::gl_context* context = get_context();

@@ -10,15 +10,20 @@
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/system/virtual_keys.h"
+#include "kelo/tests/support/named_pipe.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
+#include "libs/zandor_monitoring/program_icon.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <vector>
 
 namespace kelo::test {
 namespace {
@@ -106,6 +111,57 @@ TEST_F(application_test, start_opens_the_window_and_builds_the_top_widget_around
     EXPECT_FALSE(ui_->wheel_zoom_enabled);
     EXPECT_EQ(ui_->get_visual_color_1(), (wixel::rgba{0.9333, 0.1529, 0.1568, 1.0}));
     EXPECT_EQ(ui_->get_visual_color_2(), (wixel::rgba{1.0, 0.4156, 0.2235, 1.0}));
+}
+
+TEST_F(application_test, a_qor_png_in_the_working_folder_is_the_window_icon_and_otherwise_the_built_in_one_is)
+{
+    const auto pixels_of = [](const picture<4>& image) {
+        const std::uint8_t* p = image.get_pixels();
+        return std::vector<std::uint8_t>(p, p + static_cast<std::size_t>(image.get_width()) * image.get_height() * 4);
+    };
+    picture<4> own;
+    ASSERT_TRUE(own.create(48, 24));
+    std::fill(own.get_pixels(), own.get_pixels() + 48 * 24 * 4, std::uint8_t{77});
+    const std::vector<std::uint8_t> built_in = pixels_of(program_icon());
+    const std::string file = temp_.path() + "/" + application::icon_file;
+
+    enum class kind { none, png, text, folder, pipe };
+    struct case_ {
+        const char* what;
+        kind made;
+        int width;
+        std::vector<std::uint8_t> pixels;
+    };
+    const case_ cases[] = {
+        {"no file", kind::none, 32, built_in},
+        {"a PNG", kind::png, 48, pixels_of(own)},
+        {"no PNG", kind::text, 32, built_in},
+        {"a folder", kind::folder, 32, built_in},
+        {"a pipe", kind::pipe, 32, built_in},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(file);
+        if (c.made == kind::png) {
+            ASSERT_TRUE(picture<4>::save_png(file, own)) << c.what;
+        } else if (c.made == kind::text) {
+            write_text_file(file, "not a picture");
+        } else if (c.made == kind::folder) {
+            std::filesystem::create_directory(file);
+        } else if (c.made == kind::pipe) {
+            ASSERT_TRUE(make_named_pipe(file)) << c.what;
+        }
+        app_ = std::make_unique<application>(desktop_, std::make_unique<fake_view>(view_));
+        desktop_.window.icon_pixels.clear();
+        // A pipe that nothing writes to would hold the start for good.
+        auto started = std::async(std::launch::async, [this] { start(); });
+        const bool at_once = started.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!at_once)
+            release_named_pipe(file);
+        started.get();
+        EXPECT_TRUE(at_once) << c.what;
+        EXPECT_EQ(desktop_.window.icon_width, c.width) << c.what;
+        EXPECT_EQ(desktop_.window.icon_pixels, c.pixels) << c.what;
+    }
 }
 
 TEST_F(application_test, a_window_that_cannot_open_fails_the_start_with_its_reason)

@@ -4,6 +4,7 @@
 #include "libs/zandor_monitoring/app_platform.h"
 #include "libs/zandor_monitoring/program_view.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@ struct fake_window_state {
     std::string title;
     int icon_width = 0;
     int icon_height = 0;
+    std::vector<std::uint8_t> icon_pixels;  // RGBA, as last set
     std::vector<window_rect> moves;  // every set_rect
     // What a drawn frame does besides: the interface's frame in a test.
     std::function<void()> on_render;
@@ -42,10 +44,11 @@ public:
     }
     void minimize() override { ++state_.minimized; }
     void set_title(const std::string& title) override { state_.title = title; }
-    bool set_icon(const std::uint8_t*, int width, int height) override
+    bool set_icon(const std::uint8_t* rgba, int width, int height) override
     {
         state_.icon_width = width;
         state_.icon_height = height;
+        state_.icon_pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
         return true;
     }
 

@@ -118,13 +118,17 @@ TEST_F(desktop_file_chooser_test, an_answer_of_binary_bytes_is_refused_and_never
 
     kelo::gl::desktop_file_chooser chooser({{program.string(), kind::zenity}});
     const file_chooser_answer answer = chooser.choose_file({});
-    EXPECT_EQ(answer.result, file_chooser_answer::outcome::failed);
+    EXPECT_EQ(answer.result, file_chooser_answer::outcome::refused);
     EXPECT_TRUE(answer.path.empty());
-    EXPECT_EQ(answer.detail, program.string() + " answered no file path (65536 bytes and more: more than one line)");
+    EXPECT_EQ(answer.detail, "65536 bytes and more: more than one line");
 
-    // Through the dialog: nothing is returned and the log holds only words.
+    // Through the dialog: nothing is returned, and the log and the reason
+    // for the user hold only words.
     kelo::test::log_capture capture;
-    EXPECT_EQ(kelo::gl::open_file_dialog("All\0*.*\0", "", nullptr, chooser), "");
+    const kelo::gl::open_file_choice choice = kelo::gl::choose_file_to_open("All\0*.*\0", "", nullptr, chooser);
+    EXPECT_EQ(choice.result, kelo::gl::open_file_choice::outcome::refused);
+    EXPECT_EQ(choice.path, "");
+    EXPECT_EQ(choice.reason, "the file chooser's answer is no file path (65536 bytes and more: more than one line).");
     const auto texts = capture.take_texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_LT(texts[0].size(), 300u);

@@ -50,6 +50,7 @@ constexpr std::int32_t base = 1000;
 class scripted_chooser : public kelo::gl::file_chooser {
 public:
     std::string answer;
+    bool installed = true;
     int asked = 0;
     kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request&) override
     {
@@ -57,6 +58,8 @@ public:
         kelo::gl::file_chooser_answer result;
         result.result = answer.empty() ? kelo::gl::file_chooser_answer::outcome::cancelled
                                        : kelo::gl::file_chooser_answer::outcome::chosen;
+        if (!installed)
+            result.result = kelo::gl::file_chooser_answer::outcome::unavailable;
         result.path = answer;
         return result;
     }
@@ -320,6 +323,50 @@ TEST_F(main_view_commands_test, a_file_that_is_no_recording_is_refused_with_a_wo
     // Without its flag the event loads nothing.
     EXPECT_TRUE(send(9, 0, false, bad));
     EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(main_view_commands_test, a_choice_that_cannot_be_opened_is_told_in_a_box_and_a_cancel_is_not)
+{
+    make_view();
+    const std::string kept = test::record_fixture_pair(2);
+    ASSERT_FALSE(kept.empty());
+    const std::string absent = folder_ / "absent.kvr";
+    struct case_ {
+        const char* what;
+        std::string answer;
+        bool installed;
+        std::string box;  // empty: none
+    };
+    const case_ cases[] = {
+        {"cancelled", "", true, ""},
+        {"a path that does not exist", absent, true, "No recording was opened: " + absent + " does not exist."},
+        {"a folder", folder_.path(), true, "No recording was opened: " + folder_.path() + " is a folder."},
+        {"two lines", kept + "\n" + kept, true,
+         "No recording was opened: the file chooser's answer is no file path (" +
+             std::to_string(2 * kept.size() + 1) + " bytes: more than one line)."},
+        {"a control byte", kept + "\x1b[2J", true,
+         "No recording was opened: the file chooser's answer is no file path (" + std::to_string(kept.size() + 4) +
+             " bytes: control bytes)."},
+        {"too long", "/" + std::string(5000, 'a'), true,
+         "No recording was opened: the file chooser's answer is no file path (5001 bytes: longer than 4096 bytes)."},
+        {"no chooser", "", false, "No recording was opened: no file chooser is installed (zenity or kdialog)."},
+    };
+    for (const auto& c : cases) {
+        // A recording shown before stays shown.
+        send(9, 0, true, kept);
+        ASSERT_TRUE(view_->get_data().is_playing()) << c.what;
+        boxes_.clear();
+        chooser_->answer = c.answer;
+        chooser_->installed = c.installed;
+        EXPECT_TRUE(send(8, 0)) << c.what;
+        EXPECT_TRUE(view_->get_data().is_playing()) << c.what;
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes_.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], c.box) << c.what;
+    }
 }
 
 TEST_F(main_view_commands_test, record_follows_what_the_recorder_did)

@@ -10,9 +10,13 @@
 #include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/named_pipe.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -177,6 +181,45 @@ TEST_F(recording_open_test, a_recording_read_in_part_says_how_much_and_why_readi
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(recording_open_test, frames_without_lines_open_without_a_word_and_show_dots_until_the_header_counts_too_many)
+{
+    // Lines for frames 0 to 2 only: the recorder counts a frame in which
+    // nothing came without writing a line for it.
+    write_text_file(path("gaps.kvrd"), columns + line(0, 7, 1) + line(1, 7, 2) + line(2, 7, 3));
+    const auto write_header = [this](std::int64_t frames) {
+        write_text_file(path("gaps.kvr"), R"({"frame_count":)" + std::to_string(frames) +
+                                              R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],"n":"1"}],)"
+                                              R"("n":""}})");
+    };
+    write_header(10);
+    open(path("gaps.kvr"));
+    ASSERT_TRUE(view_->get_data().is_playing());
+    EXPECT_EQ(view_->get_data().frames->size(), 10u);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(shown_calls()["gaps\\1\\x"], "    1");
+    step_playback(view_->get_data(), 3);
+    EXPECT_EQ(shown_calls()["gaps\\1\\x"], "...");
+    step_playback(view_->get_data(), 6);
+    EXPECT_EQ(shown_calls()["gaps\\1\\x"], "...");
+
+    // As many frames without lines as the lines allow: still no word.
+    const std::int64_t most = 3 + profiler_recorder::max_frames_without_lines;
+    write_header(most);
+    open(path("gaps.kvr"));
+    EXPECT_EQ(static_cast<std::int64_t>(view_->get_data().frames->size()), most);
+    EXPECT_TRUE(boxes_.empty());
+
+    // One more: the recording is cut there, and the box says so.
+    write_header(most + 1);
+    open(path("gaps.kvr"));
+    EXPECT_EQ(static_cast<std::int64_t>(view_->get_data().frames->size()), most);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "The recording " + path("gaps.kvr") + " was opened in part: " + std::to_string(most) +
+                             " of the " + std::to_string(most + 1) +
+                             " frames its header counts were loaded, from 3 data lines. The frames beyond those hold "
+                             "no data line: its header counts far more than its lines account for.");
+}
+
 TEST_F(recording_open_test, a_recording_without_ids_made_on_this_computer_shows_its_values)
 {
     const std::string computer = kelo::system_tools::get_computer_name();
@@ -214,4 +257,47 @@ TEST_F(recording_open_test, a_recording_without_ids_from_an_unknown_host_says_it
     EXPECT_EQ(log.count_containing("cannot be matched to its rows"), 1);
     for (const auto& [path, calls] : shown_calls())
         EXPECT_EQ(calls, "...") << path;
+}
+
+TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_refused_at_once_with_the_reason)
+{
+    const std::string header = R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})";
+    struct case_ {
+        const char* what;
+        const char* odd;     // the extension of the file that is no regular file
+        const char* chosen;  // the other one, which the user chooses
+        bool pipe;
+        const char* which;
+        const char* problem;
+    };
+    const case_ cases[] = {
+        {"data pipe", ".kvrd", ".kvr", true, "data", "it is not a regular file"},
+        {"data folder", ".kvrd", ".kvr", false, "data", "it is a folder"},
+        {"header pipe", ".kvr", ".kvrd", true, "header", "it is not a regular file"},
+        {"header folder", ".kvr", ".kvrd", false, "header", "it is a folder"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "odd" + std::to_string(n++);
+        const std::string odd = path(name + c.odd);
+        write_text_file(path(name + c.chosen), std::string(c.chosen) == ".kvr" ? header : columns + line(0, 7, 1));
+        if (c.pipe)
+            ASSERT_TRUE(kelo::test::make_named_pipe(odd)) << c.what;
+        else
+            ASSERT_TRUE(std::filesystem::create_directory(odd)) << c.what;
+        boxes_.clear();
+        // A pipe that nothing writes to would hold the window for good: the
+        // test lets it go after a while rather than hang.
+        auto opened = std::async(std::launch::async, [&] { open(path(name + c.chosen)); });
+        const bool at_once = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!at_once)
+            kelo::test::release_named_pipe(odd);
+        opened.get();
+        EXPECT_TRUE(at_once) << c.what << ": the open waited on the pipe";
+        EXPECT_FALSE(view_->get_data().is_playing()) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path(name + c.chosen) + " could not be opened: its " + c.which +
+                                 " file " + odd + " cannot be read: " + c.problem + ".")
+            << c.what;
+    }
 }

@@ -120,6 +120,40 @@ TEST(system_tools, files_and_folders_are_told_apart_and_removed)
     EXPECT_TRUE(system_tools::is_directory(sub));
 }
 
+TEST(system_tools, only_a_regular_file_is_opened_for_reading_and_a_pipe_never_waits)
+{
+    temp_folder folder;
+    const std::string file = folder / "data.bin";
+    const std::string pipe = folder / "pipe";
+    write_file(file, "abc");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    std::string problem = "stale";
+    std::FILE* opened = system_tools::open_regular_file(file, problem);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(problem, "");
+    char text[4] = {};
+    EXPECT_EQ(std::fread(text, 1, 3, opened), 3u);
+    EXPECT_STREQ(text, "abc");
+    std::fclose(opened);
+
+    struct case_ {
+        std::string path;
+        const char* problem;
+    };
+    // The pipe has no writer: a blocking open would never return.
+    const case_ cases[] = {
+        {pipe, "it is not a regular file"},
+        {folder.path(), "it is a folder"},
+        {folder / "absent", "it does not exist"},
+        {"/dev/null", "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(system_tools::open_regular_file(c.path, problem), nullptr) << c.path;
+        EXPECT_EQ(problem, c.problem) << c.path;
+    }
+}
+
 TEST(system_tools, the_working_folder_changes_and_reads_back)
 {
     temp_folder folder;
