@@ -223,6 +223,9 @@ protected:
     std::string string_id_;
     std::int32_t skin_type_ = 1;
     std::string label_;
+    // Counts the changes of label_, so a widget can tell a label it has
+    // already fitted: whatever changes label_ adds one.
+    std::uint64_t label_revision_ = 0;
     std::string displayed_label_;
     std::string previous_label_;
     bool show_label_ = true;

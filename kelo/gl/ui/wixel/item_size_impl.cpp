@@ -175,6 +175,7 @@ void item::set_label(const std::string& text)
         return;
     label_ = text;
     std::replace(label_.begin(), label_.end(), '\n', ' ');
+    ++label_revision_;
     displayed_label_ = label_;
     if (!auto_resize_)
         update_label();
