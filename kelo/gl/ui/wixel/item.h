@@ -72,6 +72,9 @@ public:
     virtual void set_max_size(const extent& s);
     virtual void set_max_width(std::int32_t w);
     virtual void set_max_height(std::int32_t h);
+    // Both limits in one step: what set_min_size then set_max_size leave,
+    // with one layout (and one fit of the label) instead of two.
+    void set_size_limits(const extent& least, const extent& most);
     virtual bool auto_resize() const;
     virtual void set_auto_resize(bool value);
     virtual void compute_size();
