@@ -4,12 +4,14 @@
 #include "kelo/gl/sdl/gl_window_sdl.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/directory_registry.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/monitoring/view/cell_passes.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/hierarchy_view.h"
 #include "kelo/monitoring/view/plot_panel.h"
+#include "kelo/monitoring/view/plot_view.h"
 #include "kelo/monitoring/view/view_core.h"
 #include "kelo/monitoring/view/view_list.h"
 #include "kelo/system/win32_messages.h"
@@ -522,6 +524,132 @@ void toggle_every_tenth_of_sibling_rows(benchmark::State& state)
     });
 }
 BENCHMARK(toggle_every_tenth_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- a huge header ---------------------------------------------------------
+// A recording whose header names 65,000 profilers of 900 characters each
+// under one thread (about 60 MB), one frame long, written by the recorder as
+// the view records. Opening it as the program does: the view loads the pair,
+// then its first update makes a row for every profiler in the hierarchy
+// list, built as the view builds it (fixed row size, tree indentation).
+
+constexpr int huge_profilers = 65000;
+constexpr std::size_t huge_name_length = 900;
+
+std::string huge_name(int p)
+{
+    std::string name = "profiler_" + std::to_string(p) + "_";
+    static const std::string words = "render_pass_shadow_cascade_update_";
+    while (name.size() < huge_name_length)
+        name += words;
+    name.resize(huge_name_length);
+    return name;
+}
+
+// The header the recorder writes for one frame of every profiler shown.
+std::string record_huge_header(const std::string& folder)
+{
+    kelo::directory_registry& registry = *kelo::directory_registry::instance();
+    const std::string previous = registry.get_directory(kelo::directory_registry::records_key);
+    registry.set_directory(kelo::directory_registry::records_key, folder);
+    view_data live;
+    plot_view plots;
+    profiler_message header;
+    header.host = "HOST";
+    header.timestamp = 1;
+    auto thread = std::make_shared<profiler_header_node>();
+    thread->name = "140234";
+    for (int p = 0; p < huge_profilers; ++p) {
+        auto child = std::make_shared<profiler_header_node>();
+        child->name = huge_name(p);
+        thread->children.push_back(child);
+    }
+    header.root.children.push_back(thread);
+    merge_header(live, header, "HOST");
+    show_all_rows(live);
+    profiler_message frame;
+    frame.host = "HOST";
+    frame.timestamp = 1;
+    for (const auto& [id, node] : live.hosts.at("HOST")) {
+        if (node->kind != hierarchy_node::kind_profiler)
+            continue;
+        auto timed = std::make_shared<profiler>();
+        timed->set_id(id);
+        timed->get_cpu_stats().count = 12;
+        timed->get_cpu_stats().min = 0.01;
+        timed->get_cpu_stats().max = 0.2;
+        timed->get_cpu_stats().total = 0.6;
+        timed->get_cpu_stats().usage = 3.5;
+        frame.frame_profilers.push_back(timed);
+    }
+    store_frame(live, frame, "HOST", plots);
+    profiler_recorder recorder;
+    counting_rows rows;
+    std::string path;
+    if (recorder.start_recording()) {
+        update_live_cells(live, &recorder, rows);
+        if (recorder.stop_recording())
+            path = recorder.get_header_path();
+    }
+    registry.set_directory(kelo::directory_registry::records_key, previous);
+    return path;
+}
+
+// The hierarchy list as the view makes it.
+std::unique_ptr<kelo::wixel::list> make_view_hierarchy_list()
+{
+    auto made = make_list();
+    made->set_items_alignment(1);
+    made->set_inner_spacing(0);
+    made->set_edge_margin(0);
+    made->set_items_size(200, 16);
+    made->set_column_layout(384, 80);
+    made->set_indentation(row_look::width_per_level);
+    made->set_max_indentation(row_look::max_indentation);
+    return made;
+}
+
+// Opening the recording (the load, the first update that makes the rows)
+// and, once open, one more layout of the list (what expanding a row costs);
+// also the heap the rows keep.
+void open_huge_header(benchmark::State& state)
+{
+    kelo::test::temp_folder folder;
+    const std::string path = record_huge_header(folder.path());
+    if (path.empty()) {
+        state.SkipWithError("the recording was not written");
+        return;
+    }
+    double load_s = 0.0;
+    double update_s = 0.0;
+    double relayout_s = 0.0;
+    double rows_mib = 0.0;
+    for (auto _ : state) {
+        view_core view(nullptr);
+        hierarchy_view rows_view(1000, view.get_recorder());
+        const auto shown = make_view_hierarchy_list();
+        view_list rows(*shown, view, rows_view);
+        auto start = std::chrono::steady_clock::now();
+        if (!view.load_recording(path, 1))
+            state.SkipWithError("the recording did not load");
+        load_s = seconds_since(start);
+        const std::size_t before_rows = kelo::bench::heap_in_use();
+        start = std::chrono::steady_clock::now();
+        rows_view.update(view.take_hierarchy_flags(), view.get_data(), &rows, nullptr);
+        update_s = seconds_since(start);
+        rows_mib = static_cast<double>(kelo::bench::heap_in_use() - before_rows) / kelo::bench::mib;
+        if (shown->row_count() != huge_profilers + 2)
+            state.SkipWithError("not every profiler got a row");
+        start = std::chrono::steady_clock::now();
+        shown->compute_size();
+        relayout_s = seconds_since(start);
+    }
+    state.counters["load_s"] = load_s;
+    state.counters["first_update_s"] = update_s;
+    state.counters["open_s"] = load_s + update_s;
+    state.counters["relayout_s"] = relayout_s;
+    state.counters["rows_heap_MiB"] = rows_mib;
+}
+BENCHMARK(open_huge_header)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

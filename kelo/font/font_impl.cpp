@@ -68,17 +68,31 @@ bool font::fit_text(const std::string& text, std::int32_t max_width, std::string
         out_width = 0;
         return true;
     }
-    const std::u32string characters = text_encoding::characters(text);
-    const std::vector<std::size_t> offsets = text_encoding::character_offsets(text);
     float width = static_cast<float>(suffix_width);
-    std::size_t kept = 0;
-    for (; kept < characters.size(); ++kept) {
-        const float next = width + get_character_width(characters[kept]);
-        if (static_cast<std::int32_t>(next) > max_width)
-            break;
-        width = next;
+    // The number of leading characters that fit together with the suffix.
+    const auto kept_characters = [&](std::size_t count, const auto& character_at) {
+        std::size_t kept = 0;
+        for (; kept < count; ++kept) {
+            const float next = width + get_character_width(character_at(kept));
+            if (static_cast<std::int32_t>(next) > max_width)
+                break;
+            width = next;
+        }
+        return kept;
+    };
+    if (is_ascii(text)) {
+        // Its bytes are its characters: only the prefix that is kept is read,
+        // however long the text.
+        const std::size_t kept = kept_characters(
+            text.size(), [&text](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); });
+        out_text = text.substr(0, kept) + suffix;
+    } else {
+        const std::u32string characters = text_encoding::characters(text);
+        const std::vector<std::size_t> offsets = text_encoding::character_offsets(text);
+        const std::size_t kept =
+            kept_characters(characters.size(), [&characters](std::size_t i) { return characters[i]; });
+        out_text = text.substr(0, offsets[kept]) + suffix;
     }
-    out_text = text.substr(0, offsets[kept]) + suffix;
     out_width = static_cast<std::int32_t>(width);
     return true;
 }

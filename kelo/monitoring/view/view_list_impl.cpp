@@ -45,8 +45,8 @@ void view_list::add_row(hierarchy_node& node, const row_look& look, bool expand)
     // Ids above 2^31 come back unchanged through the cast.
     entry->set_custom_id(static_cast<std::int32_t>(look.custom_id));
     entry->set_column_texts(look.column_texts);
-    entry->set_min_size(look.width, entry->height());
-    entry->set_max_size(look.width, entry->height());
+    // One step: the label is fitted once, to the row's width.
+    entry->set_size_limits({look.width, entry->height()}, {look.width, entry->height()});
     if (expand) {
         entry->set_collapsed(false);
         entry->compute_size();

@@ -72,6 +72,9 @@ public:
     virtual void set_max_size(const extent& s);
     virtual void set_max_width(std::int32_t w);
     virtual void set_max_height(std::int32_t h);
+    // Both limits in one step: what set_min_size then set_max_size leave,
+    // with one layout (and one fit of the label) instead of two.
+    void set_size_limits(const extent& least, const extent& most);
     virtual bool auto_resize() const;
     virtual void set_auto_resize(bool value);
     virtual void compute_size();
@@ -223,6 +226,9 @@ protected:
     std::string string_id_;
     std::int32_t skin_type_ = 1;
     std::string label_;
+    // Counts the changes of label_, so a widget can tell a label it has
+    // already fitted: whatever changes label_ adds one.
+    std::uint64_t label_revision_ = 0;
     std::string displayed_label_;
     std::string previous_label_;
     bool show_label_ = true;

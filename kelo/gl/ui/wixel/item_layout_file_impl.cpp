@@ -100,6 +100,7 @@ void item::load_item_block(std::istream& stream)
             set_string_id(read_lines(stream, closing_of(word)));
         } else if (word == "<la>") {
             label_ = read_lines(stream, closing_of(word));
+            ++label_revision_;
         } else if (word == "<dl>") {
             displayed_label_ = read_lines(stream, closing_of(word));
         } else if (word == "<sl>") {

@@ -97,6 +97,18 @@ void item::set_max_size(std::int32_t w, std::int32_t h)
     compute_size();
 }
 
+void item::set_size_limits(const extent& least, const extent& most)
+{
+    if (least == min_size_ && most == max_size_)
+        return;
+    max_size_ = most;
+    // A minimum above the maximum is lowered to it, as set_max_size does.
+    min_size_ = {std::min(least.width, most.width), std::min(least.height, most.height)};
+    size_.width = std::min(std::max(size_.width, least.width), most.width);
+    size_.height = std::min(std::max(size_.height, least.height), most.height);
+    compute_size();
+}
+
 void item::set_max_size(const extent& s)
 {
     set_max_size(s.width, s.height);
@@ -175,6 +187,7 @@ void item::set_label(const std::string& text)
         return;
     label_ = text;
     std::replace(label_.begin(), label_.end(), '\n', ' ');
+    ++label_revision_;
     displayed_label_ = label_;
     if (!auto_resize_)
         update_label();

@@ -194,6 +194,7 @@ void label::compute_size()
 void label::layout_label(const std::string& text)
 {
     label_ = text;
+    ++label_revision_;
     displayed_label_ = text;
     label_text_lines_.clear();
     if (modes_with_paragraphs()) {

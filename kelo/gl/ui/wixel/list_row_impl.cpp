@@ -8,8 +8,12 @@
 namespace kelo::wixel {
 
 list_row::list_row(list& owner, const std::string& name, sub_list_button* button, list_item* entry)
-    : widget(name, invalid_id, true, false, true, point{0, 0}), owner_(owner), button_(button), entry_(entry)
+    : widget("", invalid_id, true, false, true, point{0, 0}), owner_(owner), button_(button), entry_(entry)
 {
+    // Named after its entry. A row has no title bar to show the name in, so
+    // it is not measured: the row's layout has already left it unshown.
+    label_ = name;
+    ++label_revision_;
 }
 
 list_row::~list_row() = default;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 
 namespace kelo::gl {
 class texture;
@@ -16,6 +17,7 @@ class texture;
 namespace kelo::wixel {
 
 class pop_up;
+class text_metrics;
 
 // Is the local point on the extra icon of a w x h toggle? All bounds excluded.
 bool in_extra_icon_zone(const point& local, const extent& toggle_size, const extent& icon_size);
@@ -135,6 +137,19 @@ protected:
     gl::gl_vertex_array<gl::vertex_c4f_v2f> vertices_;
 
 private:
+    // What the displayed label was fitted from. Layouts ask for the fit over
+    // and over with the same label and room: it runs again only when one of
+    // these changed, so a long label costs one fit per change.
+    struct label_fit {
+        std::uint64_t label_revision = 0;
+        std::int32_t max_width = 0;
+        font_desc font;
+        bool has_font = false;
+        const text_metrics* metrics = nullptr;
+        bool operator==(const label_fit&) const = default;
+    };
+    std::optional<label_fit> fitted_;
+
     void write_framed(gl::vertex_c4f_v2f* v, const point& origin, float alpha);
     void write_dark_framed(gl::vertex_c4f_v2f* v, const point& origin, float alpha);
     void write_plain(gl::vertex_c4f_v2f* v, const point& origin, float alpha);

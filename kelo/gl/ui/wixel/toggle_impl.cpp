@@ -171,18 +171,26 @@ void toggle::compute_size()
 
 void toggle::update_label()
 {
-    displayed_label_ = label_;
     wixel_interface* ui = wixel_interface::current();
-    if (!ui)
+    if (!ui) {
+        displayed_label_ = label_;
+        fitted_.reset();
         return;
+    }
     std::int32_t room = size_.width;
     if (has_valid_icon() && size_.width - 8 > size_.height)
         room -= size_.height + 4;
     if (extra_icon_shown_)
         room -= extra_icon_size_.width + 4;
+    text_metrics& metrics = ui->metrics();
+    const label_fit wanted{label_revision_, room - 8, font_, metrics.has_font(font_), &metrics};
+    if (fitted_ == wanted)
+        return;
+    displayed_label_ = label_;
     std::int32_t text_width = 0;
-    ui->metrics().fit_text(label_, room - 8, font_, displayed_label_, text_width, "...");
-    label_size_ = {text_width, ui->metrics().has_font(font_) ? ui->metrics().line_height(font_) : 0};
+    metrics.fit_text(label_, wanted.max_width, font_, displayed_label_, text_width, "...");
+    label_size_ = {text_width, wanted.has_font ? metrics.line_height(font_) : 0};
+    fitted_ = wanted;
 }
 
 void toggle::select()

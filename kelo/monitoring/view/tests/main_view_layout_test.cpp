@@ -291,3 +291,53 @@ TEST_F(main_view_layout_test, a_row_60_levels_deep_keeps_a_readable_name_left_of
         EXPECT_EQ(cell_x(deep, column), cell_x(shallow, column)) << column;
     }
 }
+
+namespace {
+
+// A recording pair whose thread 1234 holds the profilers `names` side by
+// side (ids 100 on), with values for the first one.
+std::string write_siblings_pair(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::string children;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        children += (i ? "," : "") + std::string(R"({"c":null,"i":)") + std::to_string(100 + i) + R"(,"n":")" +
+                    names[i] + "\"}";
+    const std::string path = folder + "/siblings";
+    kelo::test::write_text_file(path + ".kvr", R"({"frame_count":1,"root_profiler":{"c":[{"c":[)" + children +
+                                                   R"(],"i":2,"n":"1234"}],"n":""}})");
+    kelo::test::write_text_file(path + ".kvrd",
+                                "frame_index,signature,num_iter,cpu_last_value,cpu_min_value,cpu_max_value,"
+                                "cpu_total_value,cpu_usage_value,gpu_last_value,gpu_min_value,gpu_max_value,"
+                                "gpu_total_value,gpu_usage_value\n0,100,2,1,1,1,2,10,0,1.79769e+308,0,0,0\n");
+    return path + ".kvr";
+}
+
+}  // namespace
+
+TEST_F(main_view_layout_test, opening_a_recording_fits_each_row_label_once_and_layouts_never_again)
+{
+    // Names far wider than their rows, and one that fits.
+    const std::vector<std::string> names = {std::string(300, 'a'), std::string(300, 'b'), "short"};
+    kelo::test::temp_folder folder;
+    ASSERT_TRUE(view_.load_recording(write_siblings_pair(folder.path(), names)));
+    view_.update();
+    auto* rows = dynamic_cast<wixel::list*>(item(20, type::list));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->row_count(), 5);
+    for (const std::string& name : names)
+        EXPECT_EQ(text_.fits[name], 1) << name.substr(0, 8);
+
+    // Collapsing and expanding the thread lays every row out again.
+    rows->collapse(1, false);
+    rows->expand(1, false);
+    view_.update();
+    for (const std::string& name : names)
+        EXPECT_EQ(text_.fits[name], 1) << name.substr(0, 8);
+
+    wixel::list_item* a = rows->get_list_item_at_index(2);
+    ASSERT_NE(a, nullptr);
+    // The row's room less 8, at 7 pixels a character with "..." (21).
+    const auto kept = static_cast<std::size_t>((a->width() - 8 - 21) / 7);
+    EXPECT_EQ(a->get_displayed_label(), std::string(kept, 'a') + "...");
+    EXPECT_EQ(rows->get_list_item_at_index(4)->get_displayed_label(), "short");
+}

@@ -105,6 +105,42 @@ TEST_F(item_test, minimum_and_maximum_push_each_other_and_the_size)
     }
 }
 
+TEST_F(item_test, both_limits_at_once_end_as_setting_them_in_turn_with_one_layout)
+{
+    struct case_ {
+        const char* name;
+        extent size;
+        extent least;
+        extent most;
+    };
+    const case_ cases[] = {
+        {"a wide item pinned", {500, 16}, {350, 16}, {350, 16}},
+        {"a narrow item pinned", {40, 16}, {350, 16}, {350, 16}},
+        {"a size within", {100, 16}, {50, 10}, {200, 20}},
+        {"a minimum above the maximum", {40, 16}, {50, 20}, {30, 10}},
+    };
+    for (const auto& c : cases) {
+        test_item in_turn("", 1);
+        in_turn.set_size(c.size);
+        in_turn.set_min_size(c.least);
+        in_turn.set_max_size(c.most);
+        test_item at_once("", 1);
+        at_once.set_size(c.size);
+        const int layouts = at_once.update_label_calls;
+        at_once.set_size_limits(c.least, c.most);
+        EXPECT_EQ(at_once.min_size(), in_turn.min_size()) << c.name;
+        EXPECT_EQ(at_once.max_size(), in_turn.max_size()) << c.name;
+        EXPECT_EQ(at_once.size(), in_turn.size()) << c.name;
+        EXPECT_EQ(at_once.update_label_calls - layouts, 1) << c.name;
+    }
+
+    test_item it("", 1);
+    it.set_size_limits({10, 10}, {20, 20});
+    const int layouts = it.update_label_calls;
+    it.set_size_limits({10, 10}, {20, 20});
+    EXPECT_EQ(it.update_label_calls, layouts) << "the same limits again lay nothing out";
+}
+
 TEST_F(item_test, automatic_sizing_follows_the_label_within_the_width_limits)
 {
     struct case_ {

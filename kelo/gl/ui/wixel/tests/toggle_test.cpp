@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <string>
 
 namespace kelo::wixel {
 namespace {
@@ -339,6 +341,48 @@ TEST_F(toggle_test, auto_size_counts_the_extra_icon_and_the_label_is_cut_to_its_
     t.set_size(60, 20);
     // 60 - 18 - 8 = 34 pixels: four characters and "...".
     EXPECT_EQ(t.get_displayed_label(), "a...");
+}
+
+TEST_F(toggle_test, the_label_is_fitted_once_per_change_of_text_room_or_font_and_never_left_stale)
+{
+    skin_tiles_[107] = {14, 14};
+    const auto fits = [this] {
+        std::int32_t total = 0;
+        for (const auto& [text, count] : text_.fits)
+            total += count;
+        return total;
+    };
+    toggle t(std::string(20, 'a'), 4, false);
+    std::stringstream block;
+    {
+        toggle named(std::string(20, 'c'), 4, false);
+        named.set_size(80, 20);
+        named.save(block);
+    }
+    struct case_ {
+        const char* change;
+        std::function<void()> apply;
+        std::string shown;
+    };
+    // 7 pixels a character, 21 for "...", 8 of margin.
+    const case_ cases[] = {
+        {"size", [&] { t.set_size(100, 20); }, std::string(10, 'a') + "..."},
+        {"text", [&] { t.set_label(std::string(20, 'b')); }, std::string(10, 'b') + "..."},
+        {"narrower", [&] { t.set_size(80, 20); }, std::string(7, 'b') + "..."},
+        {"extra icon", [&] { t.set_extra_icon(true, 107), t.compute_size(); }, std::string(4, 'b') + "..."},
+        {"font gone", [&] { text_.has_fonts = false, t.compute_size(); }, std::string(20, 'b')},
+        {"font back", [&] { text_.has_fonts = true, t.compute_size(); }, std::string(4, 'b') + "..."},
+        {"layout block", [&] { t.load(block), t.compute_size(); }, std::string(4, 'c') + "..."},
+    };
+    for (const case_& c : cases) {
+        const std::int32_t before = fits();
+        c.apply();
+        // Layouts that change nothing fit nothing.
+        t.compute_size();
+        t.compute_size();
+        EXPECT_EQ(t.get_displayed_label(), c.shown) << c.change;
+        EXPECT_EQ(fits() - before, 1) << c.change;
+    }
 }
 
 TEST_F(toggle_test, replayed_events_set_the_value_and_label_silently)

@@ -2,6 +2,9 @@
 
 #include "kelo/gl/ui/wixel/text_metrics.h"
 
+#include <map>
+#include <string>
+
 namespace kelo::wixel::test {
 
 // Every character is `advance` pixels wide (a text is read as the font
@@ -13,6 +16,9 @@ public:
         std::int32_t advance = 7;
         std::int32_t line = 14;
         bool has_fonts = true;
+        // How often each text was fitted: a label fitted on every layout
+        // shows here.
+        std::map<std::string, std::int32_t> fits;
     };
 
     explicit fixed_text_metrics(settings& shared) : settings_(&shared) {}

@@ -14,6 +14,7 @@ std::int32_t fixed_text_metrics::text_width(const std::string& text, const font_
 bool fixed_text_metrics::fit_text(const std::string& text, std::int32_t max_width, const font_desc& desc,
                                   std::string& out_text, std::int32_t& out_width, const std::string& suffix)
 {
+    ++settings_->fits[text];
     out_text = text;
     out_width = text_width(text, desc);
     if (!settings_->has_fonts) {
