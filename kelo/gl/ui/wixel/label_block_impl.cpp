@@ -2,7 +2,6 @@
 #include "kelo/gl/ui/wixel/label.h"
 
 #include "kelo/gl/ui/wixel/layout_file.h"
-#include "kelo/kelo_assert.h"
 
 #include <istream>
 #include <ostream>
@@ -83,7 +82,7 @@ void label::load_text_line(std::istream& stream)
     if (!has_width)
         line.label_width_ = text_width(line.label_string_);
     label_text_lines_.push_back(std::move(line));
-    KELO_ASSERT(token == "</label_info_item>");
+    check_closing(stream, token, "</label_info_item>");
 }
 
 }  // namespace kelo::wixel

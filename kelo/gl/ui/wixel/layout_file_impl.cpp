@@ -10,10 +10,12 @@ namespace kelo::wixel::layout_file {
 
 namespace {
 
-// Per stream: whether its current failure was reported, and how many
-// container blocks are being read from it.
+// Per stream: whether its current failure was reported, how many
+// container blocks are being read from it, and the faults of the innermost
+// block being read.
 const int reported_slot = std::ios_base::xalloc();
 const int depth_slot = std::ios_base::xalloc();
+const int faults_slot = std::ios_base::xalloc();
 
 struct place {
     std::int64_t line = 0;
@@ -57,6 +59,24 @@ std::string opening_of(const std::string& closing)
     return closing.size() > 2 ? "<" + closing.substr(2) : closing;
 }
 
+// An opening word: "<", a name of visible characters, ">".
+bool is_tag(const std::string& word)
+{
+    if (word.size() < 3 || word.front() != '<' || word.back() != '>' || word[1] == '/')
+        return false;
+    return std::all_of(word.begin() + 1, word.end() - 1,
+                       [](unsigned char c) { return c > ' ' && c < 127 && c != '<' && c != '>'; });
+}
+
+void report_fault(const std::string& closing, const char* file, std::uint32_t line, std::int64_t count)
+{
+    const std::string expression = "token == \"" + closing + "\"";
+    std::string message = "layout block: expected " + closing;
+    if (count > 1)
+        message += " (" + std::to_string(count) + " times)";
+    kelo_assert(false, expression.c_str(), file, line, message.c_str());
+}
+
 }  // namespace
 
 std::string closing_of(const std::string& opening)
@@ -79,6 +99,44 @@ void stop(std::istream& stream, const std::string& element, const std::string& w
     report << ": " << reason << "; the rest of the layout is not read";
 }
 
+block_faults::block_faults(std::istream& stream) : stream_(stream), outer_(stream.pword(faults_slot))
+{
+    stream_.pword(faults_slot) = this;
+}
+
+block_faults::~block_faults()
+{
+    stream_.pword(faults_slot) = outer_;
+    for (const fault& f : faults_)
+        report_fault(f.closing, f.file, f.line, f.count);
+}
+
+bool block_faults::note(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)
+{
+    auto* block = static_cast<block_faults*>(stream.pword(faults_slot));
+    if (!block)
+        return false;
+    // A block has few places that check a closing word.
+    for (fault& f : block->faults_) {
+        if (f.line == line && f.closing == closing && f.file == file) {
+            ++f.count;
+            return true;
+        }
+    }
+    block->faults_.push_back({closing, file, line, 1});
+    return true;
+}
+
+bool check_closing(std::istream& stream, const std::string& word, const std::string& closing, const char* file,
+                   std::uint32_t line)
+{
+    if (word == closing)
+        return true;
+    if (!block_faults::note(stream, closing, file, line))
+        report_fault(closing, file, line, 1);
+    return false;
+}
+
 void expect(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)
 {
     if (!stream)
@@ -88,11 +146,7 @@ void expect(std::istream& stream, const std::string& closing, const char* file, 
         stop(stream, opening_of(closing));
         return;
     }
-    if (word == closing)
-        return;
-    const std::string expression = "token == \"" + closing + "\"";
-    const std::string message = "layout block: expected " + closing;
-    kelo_assert(false, expression.c_str(), file, line, message.c_str());
+    check_closing(stream, word, closing, file, line);
 }
 
 bool open_block(std::istream& stream, const std::string& opening)
@@ -108,6 +162,8 @@ bool open_block(std::istream& stream, const std::string& opening)
     }
     stream.clear();
     stream.seekg(start);
+    if (start == 0 && !is_tag(word))
+        stop(stream, opening, "the text holds no layout: it does not begin with a tag");
     return false;
 }
 
