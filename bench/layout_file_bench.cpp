@@ -133,13 +133,18 @@ void BM_layout_load_wide(benchmark::State& state)
 }
 BENCHMARK(BM_layout_load_wide)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Each repeat used to lay every row out again.
-void BM_layout_load_list_repeating_items_size(benchmark::State& state)
+// Each repeat used to walk every row (the sizes: lay every row out again).
+void read_list_repeating(benchmark::State& state, const std::string& element)
 {
     warm_up(state);
-    const std::string text = list_text(state.range(0), state.range(1), "<items_size> 100 16 </items_size>");
+    const std::string text = list_text(state.range(0), state.range(1), element);
     for (auto _ : state)
         read(text, state);
+}
+
+void BM_layout_load_list_repeating_items_size(benchmark::State& state)
+{
+    read_list_repeating(state, "<items_size> 100 16 </items_size>");
 }
 BENCHMARK(BM_layout_load_list_repeating_items_size)
     ->Args({40000, 1})
@@ -149,13 +154,19 @@ BENCHMARK(BM_layout_load_list_repeating_items_size)
 
 void BM_layout_load_list_repeating_auto_size_mode(benchmark::State& state)
 {
-    warm_up(state);
-    const std::string text = list_text(state.range(0), state.range(1), "<auto_size_mode> 0 </auto_size_mode>");
-    for (auto _ : state)
-        read(text, state);
+    read_list_repeating(state, "<auto_size_mode> 0 </auto_size_mode>");
 }
 BENCHMARK(BM_layout_load_list_repeating_auto_size_mode)
     ->Args({40000, 1})
+    ->Args({40000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_layout_load_list_repeating_selection_mode(benchmark::State& state)
+{
+    read_list_repeating(state, "<selection_mode> 1 </selection_mode>");
+}
+BENCHMARK(BM_layout_load_list_repeating_selection_mode)
     ->Args({40000, 4000})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

@@ -59,6 +59,9 @@ void list::load(std::istream& stream)
     // when the block ends: a file may repeat it thousands of times.
     std::optional<extent> sized;
     bool editable_read = false;
+    // A selection mode given again, with no row or selection read since,
+    // would change nothing but walk every row.
+    bool mode_settled = false;
     const auto size_rows = [&](const extent& size) {
         auto_size_mode_ = false;
         widths_pending_ = false;
@@ -67,6 +70,8 @@ void list::load(std::istream& stream)
         sized = size;
     };
     read_block(stream, "<list>", [&](const std::string& token) {
+        if (token == "<list_container>" || token == "<msi>" || token == "<selected>")
+            mode_settled = false;
         if (token == "<list_container>") {
             container::load(stream);
             keep_only_rows();
@@ -84,8 +89,9 @@ void list::load(std::istream& stream)
         } else if (token == "<selection_mode>") {
             std::int32_t mode = single_selection;
             read_value(stream, token, mode);
-            if (stream)
+            if (stream && !(mode_settled && mode == selection_mode_))
                 set_items_selection_mode(mode);
+            mode_settled = true;
         } else if (token == "<editable>") {
             read_value(stream, token, editable_);
             editable_read = true;
