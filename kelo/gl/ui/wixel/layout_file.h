@@ -1,13 +1,13 @@
 #pragma once
 
 #include "kelo/gl/ui/wixel/geometry.h"
+#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
-#include <vector>
 
 // Tokens of the layout blocks that items and containers write and read:
 // words separated by blanks and line feeds, each value between an opening
@@ -62,37 +62,10 @@ std::string closing_of(const std::string& opening);
 // why (when given) and the line and byte where reading stopped.
 void stop(std::istream& stream, const std::string& element, const std::string& why = {});
 
-// The faults of one block being read (a closing word that was another
-// word): a file can repeat one fault millions of times, so each is reported
-// once, when the block ends, with how often it came. A fault outside any
-// block is reported at once.
-class block_faults {
-public:
-    explicit block_faults(std::istream& stream);
-    ~block_faults();
-    block_faults(const block_faults&) = delete;
-    block_faults& operator=(const block_faults&) = delete;
-
-    // The innermost block of the stream takes the fault; false when none is being read.
-    static bool note(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line);
-
-private:
-    struct fault {
-        std::string closing;
-        const char* file = nullptr;
-        std::uint32_t line = 0;
-        std::int64_t count = 0;
-    };
-
-    std::istream& stream_;
-    void* outer_ = nullptr;
-    std::vector<fault> faults_;
-};
-
 // The contract check of a closing word: a word other than the closing one
-// is a fault of the block being read (token == "</x>", from the caller's
-// file and line), and reading goes on. True when the word closes.
-bool check_closing(std::istream& stream, const std::string& word, const std::string& closing,
+// is reported (token == "</x>", from the caller's file and line), and
+// reading goes on. True when the word closes.
+bool check_closing(const std::string& word, const std::string& closing,
                    const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
 
 // Reads the next word and checks that it is the closing word. Nothing is
@@ -114,11 +87,13 @@ void skip_block(std::istream& stream, const std::string& opening);
 
 // Reads the words of a block whose opening word was read, up to its closing
 // word, handing every other word to `element`, which reads that element's
-// value. A text that ends first stops reading.
+// value. A text that ends first stops reading. The contract reports of the
+// block come when the outermost block ends: each once, with its count when
+// it repeated.
 template <class Element>
 void read_block(std::istream& stream, const std::string& opening, Element&& element)
 {
-    block_faults faults(stream);
+    assert_tally faults;
     const std::string closing = closing_of(opening);
     std::string word;
     while (stream >> word && word != closing)

@@ -10,12 +10,10 @@ namespace kelo::wixel::layout_file {
 
 namespace {
 
-// Per stream: whether its current failure was reported, how many
-// container blocks are being read from it, and the faults of the innermost
-// block being read.
+// Per stream: whether its current failure was reported, and how many
+// container blocks are being read from it.
 const int reported_slot = std::ios_base::xalloc();
 const int depth_slot = std::ios_base::xalloc();
-const int faults_slot = std::ios_base::xalloc();
 
 struct place {
     std::int64_t line = 0;
@@ -68,15 +66,6 @@ bool is_tag(const std::string& word)
                        [](unsigned char c) { return c > ' ' && c < 127 && c != '<' && c != '>'; });
 }
 
-void report_fault(const std::string& closing, const char* file, std::uint32_t line, std::int64_t count)
-{
-    const std::string expression = "token == \"" + closing + "\"";
-    std::string message = "layout block: expected " + closing;
-    if (count > 1)
-        message += " (" + std::to_string(count) + " times)";
-    kelo_assert(false, expression.c_str(), file, line, message.c_str());
-}
-
 }  // namespace
 
 std::string closing_of(const std::string& opening)
@@ -99,42 +88,13 @@ void stop(std::istream& stream, const std::string& element, const std::string& w
     report << ": " << reason << "; the rest of the layout is not read";
 }
 
-block_faults::block_faults(std::istream& stream) : stream_(stream), outer_(stream.pword(faults_slot))
-{
-    stream_.pword(faults_slot) = this;
-}
-
-block_faults::~block_faults()
-{
-    stream_.pword(faults_slot) = outer_;
-    for (const fault& f : faults_)
-        report_fault(f.closing, f.file, f.line, f.count);
-}
-
-bool block_faults::note(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)
-{
-    auto* block = static_cast<block_faults*>(stream.pword(faults_slot));
-    if (!block)
-        return false;
-    // A block has few places that check a closing word.
-    for (fault& f : block->faults_) {
-        if (f.line == line && f.closing == closing && f.file == file) {
-            ++f.count;
-            return true;
-        }
-    }
-    block->faults_.push_back({closing, file, line, 1});
-    return true;
-}
-
-bool check_closing(std::istream& stream, const std::string& word, const std::string& closing, const char* file,
-                   std::uint32_t line)
+bool check_closing(const std::string& word, const std::string& closing, const char* file, std::uint32_t line)
 {
     if (word == closing)
         return true;
-    if (!block_faults::note(stream, closing, file, line))
-        report_fault(closing, file, line, 1);
-    return false;
+    const std::string expression = "token == \"" + closing + "\"";
+    const std::string message = "layout block: expected " + closing;
+    return kelo_assert(false, expression.c_str(), file, line, message.c_str());
 }
 
 void expect(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)
@@ -146,7 +106,7 @@ void expect(std::istream& stream, const std::string& closing, const char* file, 
         stop(stream, opening_of(closing));
         return;
     }
-    check_closing(stream, word, closing, file, line);
+    check_closing(word, closing, file, line);
 }
 
 bool open_block(std::istream& stream, const std::string& opening)

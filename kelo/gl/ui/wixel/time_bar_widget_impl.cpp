@@ -199,8 +199,11 @@ void time_bar_widget::load(std::istream& stream)
             kelo::time& t = token == "<current_time>"     ? current_time_
                             : token == "<reference_time>" ? reference_time_
                                                           : max_time_frame_;
-            stream >> t;
-            expect(stream, closing_of(token));
+            // The time block's own reader names nothing: its element is named instead.
+            if (stream >> t)
+                expect(stream, closing_of(token));
+            else
+                stop(stream, token);
         } else if (token == "<division_interval>") {
             read_value(stream, token, interval, lengths);
         } else if (token == "<min_division_interval>") {

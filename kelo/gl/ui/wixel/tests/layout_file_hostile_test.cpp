@@ -450,35 +450,45 @@ TEST_F(layout_file_hostile_test, a_stream_without_a_layout_is_a_failed_read)
 
 // ---- where reading stops ---------------------------------------------------
 
-TEST_F(layout_file_hostile_test, a_stop_inside_a_list_names_the_innermost_element)
+TEST_F(layout_file_hostile_test, a_stop_names_the_innermost_element_it_was_in)
 {
     const std::string row = "<list_item>\n<custom_id>\n1\n</custom_id>\n</list_item>";
+    const auto in_list = [](const std::string& fields) { return "<list>\n" + fields; };
     const std::pair<std::string, const char*> cases[] = {
-        {"<msi> x</msi>", "<msi>"},
-        {"<items_size> 100 x </items_size>", "<items_size>"},
-        {"<selected> x </selected>", "<selected>"},
-        {"<auto_size_mode> x </auto_size_mode>", "<auto_size_mode>"},
-        {"<list_container> " + in_container("", child("<list_item>\n<custom_id>\nx\n</custom_id>\n</list_item>")) +
-             " </list_container>",
+        {in_list("<msi> x</msi>"), "<msi>"},
+        {in_list("<items_size> 100 x </items_size>"), "<items_size>"},
+        {in_list("<selected> x </selected>"), "<selected>"},
+        {in_list("<auto_size_mode> x </auto_size_mode>"), "<auto_size_mode>"},
+        {in_list("<list_container> " +
+                 in_container("", child("<list_item>\n<custom_id>\nx\n</custom_id>\n</list_item>")) +
+                 " </list_container>"),
          "<custom_id>"},
-        {"<list_container> " + in_container("", child(row) + child("<list_item>\n<list_item_toggle>\n<toggle>\n"
-                                                                "<value> x </value> </toggle> </list_item_toggle> "
-                                                                "</list_item>")) +
-             " </list_container>",
+        {in_list("<list_container> " +
+                 in_container("", child(row) + child("<list_item>\n<list_item_toggle>\n<toggle>\n<value> x </value> "
+                                                     "</toggle> </list_item_toggle> </list_item>")) +
+                 " </list_container>"),
          "<value>"},
-        {"<editable> 1 </editable>", "<list>"},
+        {in_list("<editable> 1 </editable>"), "<list>"},
+        {"<label>\n<label_info_item>\n<label_name>\n", "<label_name>"},
+        {"<label>\n<label_info_item>\n<label_name>\na\n</label_name>\n<label_width>\n", "<label_width>"},
+        {"<combo>\n<ci> <name>\n", "<name>"},
+        {"<time_bar_widget>\n<current_time> <time>\n<usec> x </usec> </time> </current_time>", "<current_time>"},
     };
-    for (const auto& [fields, element] : cases) {
-        SCOPED_TRACE(fields);
+    for (const auto& [block, element] : cases) {
+        SCOPED_TRACE(block);
         auto top = make_top();
         log_capture logs;
-        std::istringstream in(in_container("", child("<list>\n" + fields)));
+        // The text ends in the child's block or goes on with words its reader cannot take.
+        std::istringstream in("<container>\n<ii> " + block);
         top->load(in);
         EXPECT_TRUE(in.fail());
         const std::vector<std::string> texts = logs.take_texts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0].rfind("layout file: reading stopped in " + std::string(element) + " at line ", 0), 0u)
-            << texts[0];
+        ASSERT_EQ(count_containing(texts, "layout file: reading stopped in "), 1);
+        EXPECT_EQ(count_containing(texts, "layout file: reading stopped in " + std::string(element) + " at line "), 1)
+            << texts.back();
+        // The time block's reader checks its own closing words.
+        EXPECT_EQ(count_containing(texts, "KELO_ASSERT"), count_containing(texts, "timing/time_impl"))
+            << texts.front();
     }
 }
 
@@ -492,23 +502,31 @@ TEST_F(layout_file_hostile_test, a_fault_repeated_in_one_block_is_reported_once_
             text += fault;
         return text;
     };
+    const auto expected = [](const std::string& closing) { return "layout block: expected " + closing; };
     struct case_t {
         const char* what;
         std::string text;
-        std::string closing;
-        const char* count;
+        std::string assertion;
+        std::string message;
     };
     const case_t cases[] = {
-        {"a container's margin", in_container(repeated("<eo> 3 x ", 10000)), "</eo>", " (10000 times)"},
+        {"a container's margin", in_container(repeated("<eo> 3 x ", 10000)), "token == \"</eo>\"",
+         expected("</eo>") + " (10000 times)"},
         {"a list's selection", in_container("", child("<list>\n" + repeated("<selected> 0 x ", 10000) + "</list>")),
-         "</selected>", " (10000 times)"},
+         "token == \"</selected>\"", expected("</selected>") + " (10000 times)"},
         {"a row's custom id",
          in_container("", child("<list>\n<list_container> " +
                                 in_container("", child("<list_item>\n" + repeated("<custom_id> 4 x ", 10000) +
                                                        "</list_item>")) +
                                 " </list_container> </list>")),
-         "</custom_id>", " (10000 times)"},
-        {"one fault keeps its plain report", in_container("<eo> 3 x"), "</eo>", ""},
+         "token == \"</custom_id>\"", expected("</custom_id>") + " (10000 times)"},
+        {"a time block",
+         in_container("", child("<time_bar_widget>\n<current_time> <time>\n" + repeated("<usec> 5 x ", 10000) +
+                                "</time> </current_time> </time_bar_widget>")),
+         "token == \"</usec>\"", "(10000 times)"},
+        {"as many blocks with the same fault", in_container("", repeated(child("<label>\n<text_mode> 1 x </label>"), 10000)),
+         "token == \"</text_mode>\"", expected("</text_mode>") + " (10000 times)"},
+        {"one fault keeps its plain report", in_container("<eo> 3 x"), "token == \"</eo>\"", expected("</eo>")},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.what);
@@ -519,9 +537,7 @@ TEST_F(layout_file_hostile_test, a_fault_repeated_in_one_block_is_reported_once_
         EXPECT_FALSE(in.fail());
         const std::vector<std::string> texts = logs.take_texts();
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(texts[0].find("Assertion: token == \"" + c.closing + "\"\nMsg: layout block: expected " +
-                                c.closing + c.count + "\n"),
-                  std::string::npos)
+        EXPECT_NE(texts[0].find("\nAssertion: " + c.assertion + "\nMsg: " + c.message + "\n"), std::string::npos)
             << texts[0];
     }
 }
