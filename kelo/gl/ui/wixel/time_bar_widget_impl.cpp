@@ -200,10 +200,13 @@ void time_bar_widget::load(std::istream& stream)
                             : token == "<reference_time>" ? reference_time_
                                                           : max_time_frame_;
             // The time block's own reader names nothing: its element is named instead.
-            if (stream >> t)
-                expect(stream, closing_of(token));
-            else
+            if (!(stream >> t)) {
                 stop(stream, token);
+                return;
+            }
+            // Frame counts of the time stay within 64 bits.
+            t.set_microseconds(clamped(t.get_microseconds(), magnitudes));
+            expect(stream, closing_of(token));
         } else if (token == "<division_interval>") {
             read_value(stream, token, interval, lengths);
         } else if (token == "<min_division_interval>") {

@@ -330,6 +330,17 @@ TEST_F(layout_file_hostile_test, extreme_numbers_are_brought_within_what_items_c
              ASSERT_NE(l, nullptr);
              EXPECT_EQ(l->get_line_width(), static_cast<float>(most));
          }},
+        {"a time bar's times beyond any clock",
+         child("<time_bar_widget>\n<current_time> <time>\n<usec> 1e300 </usec> </time> </current_time> "
+               "<max_time_frame> <time>\n<time_frame> 9223372036854775807 </time_frame> </time> </max_time_frame> "
+               "</time_bar_widget>"),
+         [&](widget& top) {
+             auto* bar = dynamic_cast<time_bar_widget*>(top.get_children()[0]);
+             ASSERT_NE(bar, nullptr);
+             EXPECT_EQ(bar->get_current_time().get_microseconds(), 1.0e15);
+             EXPECT_EQ(bar->get_max_time_frame().get_microseconds(), 1.0e15);
+             EXPECT_EQ(bar->get_max_time_frame().get_total_frames(), 30'000'000'000);
+         }},
         {"list rows taller than any screen, then the Down key",
          child("<list>\n<list_container> " +
                in_container("<ar> 0 </ar>", child("<list_item>\n<custom_id>\n1\n</custom_id>\n</list_item>") +
