@@ -1,10 +1,12 @@
 // Reading layout files: a chain of containers nested to the reader's depth
 // limit, each with an id of its own (every level registers the ones below
-// it), and one container holding many widgets side by side. The text
+// it), one container holding many widgets side by side, a long list whose
+// block repeats its row size, and a tab widget of many pages. The text
 // metrics are the font layer's own (FreeType, no GL context).
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
+#include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
@@ -47,6 +49,44 @@ std::string wide_text(std::int64_t children)
     std::ostringstream out;
     top->save(out);
     return out.str();
+}
+
+// A top container holding one child block.
+std::string as_child(const std::string& block)
+{
+    return "<container>\n<ii> " + block + " </ii>\n</container>\n";
+}
+
+// A list of rows whose block then gives its row size (or turns its automatic
+// width off) `repeats` times, as a hostile file may.
+std::string list_text(std::int64_t rows, std::int64_t repeats, const std::string& element)
+{
+    std::ostringstream out;
+    out << "<list>\n<list_container> <container>\n";
+    for (std::int64_t i = 0; i < rows; ++i) {
+        out << "<ii> ";
+        list_item("row " + std::to_string(i), static_cast<std::int32_t>(i)).save(out);
+        out << " </ii>\n";
+    }
+    out << "</container>\n </list_container> ";
+    for (std::int64_t i = 0; i < repeats; ++i)
+        out << element << ' ';
+    out << "</list>\n";
+    return as_child(out.str());
+}
+
+std::string tabs_text(std::int64_t pages)
+{
+    std::ostringstream out;
+    out << "<tab_widget>\n<container_widget> <container>\n";
+    for (std::int64_t i = 0; i < pages; ++i) {
+        out << "<ii> ";
+        widget("page " + std::to_string(i), static_cast<std::int32_t>(i + 1), true, false, true, point{0, 0})
+            .save(out);
+        out << " </ii>\n";
+    }
+    out << "</container>\n </container_widget> <current_tab_id> 0 </current_tab_id> </tab_widget>\n";
+    return as_child(out.str());
 }
 
 void read(const std::string& text, benchmark::State& state)
@@ -92,6 +132,60 @@ void BM_layout_load_wide(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_layout_load_wide)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Each repeat used to walk every row (the sizes: lay every row out again).
+void read_list_repeating(benchmark::State& state, const std::string& element)
+{
+    warm_up(state);
+    const std::string text = list_text(state.range(0), state.range(1), element);
+    for (auto _ : state)
+        read(text, state);
+}
+
+void BM_layout_load_list_repeating_items_size(benchmark::State& state)
+{
+    read_list_repeating(state, "<items_size> 100 16 </items_size>");
+}
+BENCHMARK(BM_layout_load_list_repeating_items_size)
+    ->Args({40000, 1})
+    ->Args({40000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_layout_load_list_repeating_auto_size_mode(benchmark::State& state)
+{
+    read_list_repeating(state, "<auto_size_mode> 0 </auto_size_mode>");
+}
+BENCHMARK(BM_layout_load_list_repeating_auto_size_mode)
+    ->Args({40000, 1})
+    ->Args({40000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_layout_load_list_repeating_selection_mode(benchmark::State& state)
+{
+    read_list_repeating(state, "<selection_mode> 1 </selection_mode>");
+}
+BENCHMARK(BM_layout_load_list_repeating_selection_mode)
+    ->Args({40000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Placing each page's tab used to renumber every tab before it.
+void BM_layout_load_tab_widget(benchmark::State& state)
+{
+    warm_up(state);
+    const std::string text = tabs_text(state.range(0));
+    for (auto _ : state)
+        read(text, state);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_layout_load_tab_widget)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Complexity();
 
 }  // namespace
 

@@ -29,7 +29,12 @@ function(kelo_tests name)
   # bus for tests: without one SDL's D-Bus start forks a child to launch a
   # bus, and a child forked while another thread allocates can hang in
   # AddressSanitizer's allocator (the programs the tests start inherit this).
+  # GCC 12's sanitizer runtime takes a dynamic TLS block that happens to sit
+  # 16 bytes into a page for a glibc 2.19 header and reads a bogus range from
+  # it: the leak check at exit then crashes now and then, depending only on
+  # where the heap put that block. Dynamic TLS is not ours to scan.
   set(environment
+    "ASAN_OPTIONS=intercept_tls_get_addr=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt"
     "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt"
     "DBUS_SESSION_BUS_ADDRESS=disabled:")

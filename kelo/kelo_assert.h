@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace kelo {
 
@@ -9,6 +12,35 @@ namespace kelo {
 // The program never stops on a failed check.
 bool kelo_assert(bool condition, const char* expression, const char* file, std::uint32_t line,
                  const char* message);
+
+// Failed checks while a tally lives on the thread are reported when it
+// ends, once per check (condition, place and message), with how often it
+// failed when that was more than once: input can repeat one fault millions
+// of times. A tally inside another hands its checks on to the outer one,
+// which reports them.
+class assert_tally {
+public:
+    assert_tally();
+    ~assert_tally();
+    assert_tally(const assert_tally&) = delete;
+    assert_tally& operator=(const assert_tally&) = delete;
+
+    // Counts a failed check in the thread's innermost tally; false without one.
+    static bool note(const char* expression, const char* file, std::uint32_t line, const char* message,
+                     std::int64_t count = 1);
+
+private:
+    struct failure {
+        std::string expression;
+        std::string file;
+        std::uint32_t line = 0;
+        std::optional<std::string> message;
+        std::int64_t count = 0;
+    };
+
+    assert_tally* outer_ = nullptr;
+    std::vector<failure> failures_;
+};
 
 namespace detail {
 constexpr const char* assert_message() { return nullptr; }

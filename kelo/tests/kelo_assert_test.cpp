@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using kelo::test::log_capture;
@@ -51,6 +54,44 @@ TEST(kelo_assert, macro_reports_the_condition_as_written_and_the_quoted_file)
     const std::string expected = std::string("KELO_ASSERT\nFile: \"") + __FILE__ + "\"\nLine: " +
                                  std::to_string(line) + "\nAssertion: id > 20 && id < 71\nMsg: out of range\n";
     EXPECT_EQ(texts[0], expected);
+}
+
+TEST(kelo_assert, a_tally_reports_each_failed_check_once_with_its_count_when_it_ends)
+{
+    log_capture capture;
+    {
+        kelo::assert_tally tally;
+        for (int i = 0; i < 10000; ++i)
+            EXPECT_FALSE(kelo::kelo_assert(false, "x < 3", "\"f\"", 7, "out of range"));
+        kelo::kelo_assert(false, "y", "\"f\"", 9, nullptr);
+        kelo::kelo_assert(false, "y", "\"f\"", 9, nullptr);
+        kelo::kelo_assert(false, "z", "\"f\"", 11, nullptr);
+        EXPECT_TRUE(kelo::kelo_assert(true, "x < 3", "\"f\"", 7, "out of range"));
+        EXPECT_TRUE(capture.take().empty()) << "nothing before the tally ends";
+    }
+    EXPECT_EQ(capture.take_texts(),
+              (std::vector<std::string>{
+                  "KELO_ASSERT\nFile: \"f\"\nLine: 7\nAssertion: x < 3\nMsg: out of range (10000 times)\n",
+                  "KELO_ASSERT\nFile: \"f\"\nLine: 9\nAssertion: y\nMsg: (2 times)\n",
+                  "KELO_ASSERT\nFile: \"f\"\nLine: 11\nAssertion: z\n"}));
+    kelo::kelo_assert(false, "x < 3", "\"f\"", 7, "out of range");
+    EXPECT_EQ(capture.take().size(), 1u) << "without a tally a failed check is reported at once";
+}
+
+TEST(kelo_assert, a_tally_inside_another_hands_its_checks_to_the_outer_one)
+{
+    log_capture capture;
+    {
+        kelo::assert_tally outer;
+        for (int block = 0; block < 3; ++block) {
+            kelo::assert_tally inner;
+            kelo::kelo_assert(false, "x", "\"f\"", 7, "m");
+            kelo::kelo_assert(false, "x", "\"f\"", 7, "m");
+        }
+        EXPECT_TRUE(capture.take().empty());
+    }
+    EXPECT_EQ(capture.take_texts(),
+              std::vector<std::string>{"KELO_ASSERT\nFile: \"f\"\nLine: 7\nAssertion: x\nMsg: m (6 times)\n"});
 }
 
 TEST(rate_limiter, a_site_reports_once_per_interval_with_the_repeat_note)

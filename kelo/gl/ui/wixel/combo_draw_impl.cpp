@@ -145,7 +145,12 @@ void combo::load_entry(std::istream& stream)
     std::string token;
     stream >> token;  // "<name>"
     std::string line;
-    while (read_line(stream, line) && line.empty()) {
+    bool got = false;
+    while ((got = read_line(stream, line)) && line.empty()) {
+    }
+    if (!got) {
+        stop(stream, "<name>");
+        return;
     }
     if (line != "</name>") {
         entry.name = line;

@@ -2,7 +2,6 @@
 #include "kelo/gl/ui/wixel/label.h"
 
 #include "kelo/gl/ui/wixel/layout_file.h"
-#include "kelo/kelo_assert.h"
 
 #include <istream>
 #include <ostream>
@@ -55,7 +54,12 @@ void label::load_text_line(std::istream& stream)
     stream >> token;
     if (token == "<label_name>") {
         std::string text;
-        while (read_line(stream, text) && text.empty()) {
+        bool got = false;
+        while ((got = read_line(stream, text)) && text.empty()) {
+        }
+        if (!got) {
+            stop(stream, token);
+            return;
         }
         if (text != "</label_name>") {
             line.label_string_ = text;
@@ -70,6 +74,9 @@ void label::load_text_line(std::istream& stream)
             // An unreadable width counts 0.
             stream.clear();
             line.label_width_ = 0;
+        } else {
+            stop(stream, token);
+            return;
         }
         has_width = true;
         expect(stream, "</label_width>");
@@ -83,7 +90,7 @@ void label::load_text_line(std::istream& stream)
     if (!has_width)
         line.label_width_ = text_width(line.label_string_);
     label_text_lines_.push_back(std::move(line));
-    KELO_ASSERT(token == "</label_info_item>");
+    check_closing(token, "</label_info_item>");
 }
 
 }  // namespace kelo::wixel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/gl/ui/wixel/geometry.h"
+#include "kelo/kelo_assert.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,8 +17,9 @@
 // cannot read, the text ending inside a block, containers nested past
 // max_depth) leaves the stream failed, so every reader above it stops and
 // the caller of `load` sees the failure in the stream's state; the first
-// stop on a stream is logged once as an ERROR that names the element and
-// the line and byte where reading stopped. What was read before stays.
+// stop on a stream is logged once as an ERROR that names the innermost
+// element and the line and byte where reading stopped. What was read before
+// stays. A text that begins with no tag holds no layout and is such a stop.
 namespace kelo::wixel::layout_file {
 
 // Containers a layout may nest inside one another. Layouts nest a few
@@ -60,15 +62,21 @@ std::string closing_of(const std::string& opening);
 // why (when given) and the line and byte where reading stopped.
 void stop(std::istream& stream, const std::string& element, const std::string& why = {});
 
-// Reads the next word; a contract report (token == "</x>", from the
-// caller's file and line) names the closing word that was expected when it
-// is another one, and reading goes on. Nothing is read from a failed stream;
-// a text that ends instead stops reading.
+// The contract check of a closing word: a word other than the closing one
+// is reported (token == "</x>", from the caller's file and line), and
+// reading goes on. True when the word closes.
+bool check_closing(const std::string& word, const std::string& closing,
+                   const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
+
+// Reads the next word and checks that it is the closing word. Nothing is
+// read from a failed stream; a text that ends instead stops reading.
 void expect(std::istream& stream, const std::string& closing, const char* file = __builtin_FILE(),
             std::uint32_t line = __builtin_LINE());
 
 // Reads a word when the stream starts with the expected one; otherwise the
-// stream goes back to where it was and false is returned.
+// stream goes back to where it was and false is returned. A text whose
+// first word is not a tag (random bytes, an image, nothing at all) holds
+// no layout: reading it stops there.
 bool open_block(std::istream& stream, const std::string& opening);
 
 // The next word, left in the stream; empty at the end of the text.
@@ -79,10 +87,13 @@ void skip_block(std::istream& stream, const std::string& opening);
 
 // Reads the words of a block whose opening word was read, up to its closing
 // word, handing every other word to `element`, which reads that element's
-// value. A text that ends first stops reading.
+// value. A text that ends first stops reading. The contract reports of the
+// block come when the outermost block ends: each once, with its count when
+// it repeated.
 template <class Element>
 void read_block(std::istream& stream, const std::string& opening, Element&& element)
 {
+    assert_tally faults;
     const std::string closing = closing_of(opening);
     std::string word;
     while (stream >> word && word != closing)

@@ -57,6 +57,15 @@ std::string opening_of(const std::string& closing)
     return closing.size() > 2 ? "<" + closing.substr(2) : closing;
 }
 
+// An opening word: "<", a name of visible characters, ">".
+bool is_tag(const std::string& word)
+{
+    if (word.size() < 3 || word.front() != '<' || word.back() != '>' || word[1] == '/')
+        return false;
+    return std::all_of(word.begin() + 1, word.end() - 1,
+                       [](unsigned char c) { return c > ' ' && c < 127 && c != '<' && c != '>'; });
+}
+
 }  // namespace
 
 std::string closing_of(const std::string& opening)
@@ -79,6 +88,15 @@ void stop(std::istream& stream, const std::string& element, const std::string& w
     report << ": " << reason << "; the rest of the layout is not read";
 }
 
+bool check_closing(const std::string& word, const std::string& closing, const char* file, std::uint32_t line)
+{
+    if (word == closing)
+        return true;
+    const std::string expression = "token == \"" + closing + "\"";
+    const std::string message = "layout block: expected " + closing;
+    return kelo_assert(false, expression.c_str(), file, line, message.c_str());
+}
+
 void expect(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)
 {
     if (!stream)
@@ -88,11 +106,7 @@ void expect(std::istream& stream, const std::string& closing, const char* file, 
         stop(stream, opening_of(closing));
         return;
     }
-    if (word == closing)
-        return;
-    const std::string expression = "token == \"" + closing + "\"";
-    const std::string message = "layout block: expected " + closing;
-    kelo_assert(false, expression.c_str(), file, line, message.c_str());
+    check_closing(word, closing, file, line);
 }
 
 bool open_block(std::istream& stream, const std::string& opening)
@@ -108,6 +122,8 @@ bool open_block(std::istream& stream, const std::string& opening)
     }
     stream.clear();
     stream.seekg(start);
+    if (start == 0 && !is_tag(word))
+        stop(stream, opening, "the text holds no layout: it does not begin with a tag");
     return false;
 }
 

@@ -1,9 +1,10 @@
 // The list's block in the layout files.
 #include "kelo/gl/ui/wixel/list.h"
 
-#include "kelo/kelo_assert.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -49,61 +50,73 @@ void list::keep_only_rows()
 
 void list::load(std::istream& stream)
 {
+    using namespace layout_file;
     settle_rows();
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<list>") {
-        stream.clear();
-        stream.seekg(start);
+    if (!open_block(stream, "<list>"))
         return;
-    }
     selection_.clear();
-    while (stream >> token && token != "</list>") {
+    // A row size or editable flag the block gives reaches every row once,
+    // when the block ends: a file may repeat it thousands of times.
+    std::optional<extent> sized;
+    bool editable_read = false;
+    // A selection mode given again, with no row or selection read since,
+    // would change nothing but walk every row.
+    bool mode_settled = false;
+    const auto size_rows = [&](const extent& size) {
+        auto_size_mode_ = false;
+        widths_pending_ = false;
+        items_size_ = size;
+        max_item_width_ = size.width;
+        sized = size;
+    };
+    read_block(stream, "<list>", [&](const std::string& token) {
+        if (token == "<list_container>" || token == "<msi>" || token == "<selected>")
+            mode_settled = false;
         if (token == "<list_container>") {
             container::load(stream);
             keep_only_rows();
-            stream >> token;
-            KELO_ASSERT(token == "</list_container>");
+            expect(stream, "</list_container>");
         } else if (token == "<msi>") {
             std::int32_t index = -1;
-            stream >> index >> token;
-            KELO_ASSERT(token == "</msi>");
-            add_to_selection(index);
+            read_value(stream, token, index);
+            if (stream)
+                add_to_selection(index);
         } else if (token == "<selected>") {
             std::int32_t index = -1;
-            stream >> index >> token;
-            KELO_ASSERT(token == "</selected>");
-            set_selected(index);
+            read_value(stream, token, index);
+            if (stream)
+                set_selected(index);
         } else if (token == "<selection_mode>") {
             std::int32_t mode = single_selection;
-            stream >> mode >> token;
-            KELO_ASSERT(token == "</selection_mode>");
-            set_items_selection_mode(mode);
+            read_value(stream, token, mode);
+            if (stream && !(mode_settled && mode == selection_mode_))
+                set_items_selection_mode(mode);
+            mode_settled = true;
         } else if (token == "<editable>") {
-            bool value = false;
-            stream >> value >> token;
-            KELO_ASSERT(token == "</editable>");
-            set_items_editable(value);
+            read_value(stream, token, editable_);
+            editable_read = true;
         } else if (token == "<items_draggable>") {
-            stream >> items_draggable_ >> token;
-            KELO_ASSERT(token == "</items_draggable>");
+            read_value(stream, token, items_draggable_);
         } else if (token == "<allow_internal_drops>") {
-            stream >> allow_internal_drops_ >> token;
-            KELO_ASSERT(token == "</allow_internal_drops>");
+            read_value(stream, token, allow_internal_drops_);
         } else if (token == "<auto_size_mode>") {
-            stream >> auto_size_mode_ >> token;
-            KELO_ASSERT(token == "</auto_size_mode>");
-            if (!auto_size_mode_)
-                set_items_size(items_size_.width, items_size_.height);
+            read_value(stream, token, auto_size_mode_);
+            if (stream && !auto_size_mode_)
+                size_rows(items_size_);
         } else if (token == "<items_size>") {
-            std::int32_t w = 0;
-            std::int32_t h = 0;
-            stream >> w >> h >> token;
-            KELO_ASSERT(token == "</items_size>");
-            set_items_size(w, h);
+            extent size = items_size_;
+            read_pair(stream, token, size.width, size.height, lengths);
+            if (stream)
+                size_rows(size);
         }
+    });
+    if (editable_read)
+        set_items_editable(editable_);
+    if (sized) {
+        const bool automatic = auto_size_mode_;
+        set_items_size(sized->width, sized->height);
+        auto_size_mode_ = automatic;
     }
-    KELO_ASSERT(token == "</list>");
 }
 
 }  // namespace kelo::wixel

@@ -4,8 +4,8 @@
 #include "kelo/gl/gl.h"
 #include "kelo/gl/ui/wixel/skin_draw.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
+#include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/kelo_assert.h"
 
 #include <cmath>
 #include <istream>
@@ -236,25 +236,17 @@ void list_item::save(std::ostream& stream)
 
 void list_item::load(std::istream& stream)
 {
-    const auto start = stream.tellg();
-    std::string token;
-    if (!(stream >> token) || token != "<list_item>") {
-        stream.clear();
-        stream.seekg(start);
+    using namespace layout_file;
+    if (!open_block(stream, "<list_item>"))
         return;
-    }
-    while (stream >> token && token != "</list_item>") {
+    read_block(stream, "<list_item>", [&](const std::string& token) {
         if (token == "<list_item_toggle>") {
             toggle::load(stream);
-            stream >> token;
-            KELO_ASSERT(token == "</list_item_toggle>");
+            expect(stream, "</list_item_toggle>");
         } else if (token == "<custom_id>") {
-            stream >> custom_id_;
-            stream >> token;
-            KELO_ASSERT(token == "</custom_id>");
+            read_value(stream, token, custom_id_);
         }
-    }
-    KELO_ASSERT(token == "</list_item>");
+    });
 }
 
 }  // namespace kelo::wixel

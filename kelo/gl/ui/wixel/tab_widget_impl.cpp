@@ -12,9 +12,11 @@
 #include "kelo/kelo_assert.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 namespace kelo::wixel {
 
@@ -209,13 +211,16 @@ void tab_widget::build_tab_header()
         header_->insert_items({scroll_left_, strip_, scroll_right_, list_button_, tab_combo_});
         attach_child(-1, header_);
     }
-    std::int32_t k = 0;
+    // The rows are taken once: asking the list for a row while new ones
+    // wait would place and renumber all of them for every page.
+    const std::vector<list_item*> rows = tab_list_->get_list_items();
+    std::size_t k = 0;
     tab_list_->lock_update();
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         widget* page = pages_[i];
         if (!page->enabled())
             continue;
-        list_item* row = tab_list_->get_list_item_at_index(k);
+        list_item* row = k < rows.size() ? rows[k] : nullptr;
         if (!row) {
             row = new list_item(page->get_name(), static_cast<std::int32_t>(i));
             row->set_look(tab_skin);
@@ -229,8 +234,8 @@ void tab_widget::build_tab_header()
         row->set_extra_icon(true, is_attached(page) ? attached_skin : detached_skin);
         ++k;
     }
-    while (tab_list_->row_count() > k)
-        tab_list_->remove_item(tab_list_->get_list_item_at_index(tab_list_->row_count() - 1));
+    if (k < rows.size())
+        tab_list_->remove_items(std::vector<list_item*>(rows.begin() + static_cast<std::ptrdiff_t>(k), rows.end()));
     tab_list_->unlock_update(true);
     tab_combo_->clear();
     for (std::size_t i = 0; i < pages_.size(); ++i)

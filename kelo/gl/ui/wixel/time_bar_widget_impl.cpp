@@ -199,7 +199,13 @@ void time_bar_widget::load(std::istream& stream)
             kelo::time& t = token == "<current_time>"     ? current_time_
                             : token == "<reference_time>" ? reference_time_
                                                           : max_time_frame_;
-            stream >> t;
+            // The time block's own reader names nothing: its element is named instead.
+            if (!(stream >> t)) {
+                stop(stream, token);
+                return;
+            }
+            // Frame counts of the time stay within 64 bits.
+            t.set_microseconds(clamped(t.get_microseconds(), magnitudes));
             expect(stream, closing_of(token));
         } else if (token == "<division_interval>") {
             read_value(stream, token, interval, lengths);

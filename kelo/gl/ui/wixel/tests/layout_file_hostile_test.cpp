@@ -19,6 +19,7 @@
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/time_bar_widget.h"
 #include "kelo/gl/ui/wixel/toggle.h"
+#include "kelo/gl/ui/wixel/value_access.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/widget_gl.h"
 #include "kelo/tests/support/log_capture.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -328,6 +330,36 @@ TEST_F(layout_file_hostile_test, extreme_numbers_are_brought_within_what_items_c
              ASSERT_NE(l, nullptr);
              EXPECT_EQ(l->get_line_width(), static_cast<float>(most));
          }},
+        {"a time bar's times beyond any clock",
+         child("<time_bar_widget>\n<current_time> <time>\n<usec> 1e300 </usec> </time> </current_time> "
+               "<max_time_frame> <time>\n<time_frame> 9223372036854775807 </time_frame> </time> </max_time_frame> "
+               "</time_bar_widget>"),
+         [&](widget& top) {
+             auto* bar = dynamic_cast<time_bar_widget*>(top.get_children()[0]);
+             ASSERT_NE(bar, nullptr);
+             EXPECT_EQ(bar->get_current_time().get_microseconds(), 1.0e15);
+             EXPECT_EQ(bar->get_max_time_frame().get_microseconds(), 1.0e15);
+             EXPECT_EQ(bar->get_max_time_frame().get_total_frames(), 30'000'000'000);
+         }},
+        {"list rows taller than any screen, then the Down key",
+         child("<list>\n<list_container> " +
+               in_container("<ar> 0 </ar>", child("<list_item>\n<custom_id>\n1\n</custom_id>\n</list_item>") +
+                                                child("<list_item>\n<custom_id>\n2\n</custom_id>\n</list_item>")) +
+               " </list_container> <items_size> 100 2147483647 </items_size> </list>"),
+         [&](widget& top) {
+             auto* rows = dynamic_cast<list*>(top.get_children()[0]);
+             ASSERT_NE(rows, nullptr);
+             ASSERT_EQ(rows->row_count(), 2);
+             EXPECT_EQ(rows->get_items_size(), (extent{100, most}));
+             ui().set_focus(rows->get_list_item_at_index(0));
+             EXPECT_TRUE(ui().keyboard_event(40, 1));
+             EXPECT_EQ(rows->get_selected(), 1);
+             container* scrolled = rows->get_scroll_container();
+             ASSERT_NE(scrolled, nullptr);
+             const auto* bar = dynamic_cast<const double_value_access*>(scrolled->get_v_scroll_bar());
+             ASSERT_NE(bar, nullptr);
+             EXPECT_GT(bar->get_value(), 0.0) << "one step towards the row";
+         }},
     };
     for (const case_t& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,6 +422,135 @@ TEST_F(layout_file_hostile_test, a_bad_value_stops_reading_and_names_the_element
     ASSERT_EQ(top->child_count(), 2u) << "what came before stays; the rest is not read";
     EXPECT_EQ(top->get_children()[0]->get_id(), 3);
     EXPECT_EQ(top->get_children()[1]->get_id(), 4);
+}
+
+// ---- streams that hold no layout -------------------------------------------
+
+TEST_F(layout_file_hostile_test, a_stream_without_a_layout_is_a_failed_read)
+{
+    std::mt19937 random(7);
+    std::string noise(1 << 20, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    // A PNG signature and the start of its header chunk.
+    const char png_start[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0";
+    const std::string png(png_start, sizeof png_start - 1);
+    const std::pair<const char*, std::string> cases[] = {
+        {"1 MB of random bytes", noise},
+        {"a PNG file", png},
+        {"1 MB of NUL bytes", std::string(1 << 20, '\0')},
+        {"nothing", ""},
+        {"blanks and line feeds", " \n\n  \r\n"},
+        {"a closing word", "</widget>\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        auto top = make_top();
+        top->set_string_id("kept");
+        log_capture logs;
+        std::istringstream in(text);
+        top->load(in);
+        EXPECT_TRUE(in.fail()) << "the caller is told";
+        EXPECT_EQ(top->child_count(), 0u);
+        EXPECT_EQ(top->get_string_id(), "kept");
+        EXPECT_EQ(logs.take_texts(),
+                  std::vector<std::string>{"layout file: reading stopped in <widget> at line 1, byte 0: the text holds "
+                                           "no layout: it does not begin with a tag; the rest of the layout is not read"});
+    }
+}
+
+// ---- where reading stops ---------------------------------------------------
+
+TEST_F(layout_file_hostile_test, a_stop_names_the_innermost_element_it_was_in)
+{
+    const std::string row = "<list_item>\n<custom_id>\n1\n</custom_id>\n</list_item>";
+    const auto in_list = [](const std::string& fields) { return "<list>\n" + fields; };
+    const std::pair<std::string, const char*> cases[] = {
+        {in_list("<msi> x</msi>"), "<msi>"},
+        {in_list("<items_size> 100 x </items_size>"), "<items_size>"},
+        {in_list("<selected> x </selected>"), "<selected>"},
+        {in_list("<auto_size_mode> x </auto_size_mode>"), "<auto_size_mode>"},
+        {in_list("<list_container> " +
+                 in_container("", child("<list_item>\n<custom_id>\nx\n</custom_id>\n</list_item>")) +
+                 " </list_container>"),
+         "<custom_id>"},
+        {in_list("<list_container> " +
+                 in_container("", child(row) + child("<list_item>\n<list_item_toggle>\n<toggle>\n<value> x </value> "
+                                                     "</toggle> </list_item_toggle> </list_item>")) +
+                 " </list_container>"),
+         "<value>"},
+        {in_list("<editable> 1 </editable>"), "<list>"},
+        {"<label>\n<label_info_item>\n<label_name>\n", "<label_name>"},
+        {"<label>\n<label_info_item>\n<label_name>\na\n</label_name>\n<label_width>\n", "<label_width>"},
+        {"<combo>\n<ci> <name>\n", "<name>"},
+        {"<time_bar_widget>\n<current_time> <time>\n<usec> x </usec> </time> </current_time>", "<current_time>"},
+    };
+    for (const auto& [block, element] : cases) {
+        SCOPED_TRACE(block);
+        auto top = make_top();
+        log_capture logs;
+        // The text ends in the child's block or goes on with words its reader cannot take.
+        std::istringstream in("<container>\n<ii> " + block);
+        top->load(in);
+        EXPECT_TRUE(in.fail());
+        const std::vector<std::string> texts = logs.take_texts();
+        ASSERT_EQ(count_containing(texts, "layout file: reading stopped in "), 1);
+        EXPECT_EQ(count_containing(texts, "layout file: reading stopped in " + std::string(element) + " at line "), 1)
+            << texts.back();
+        // The time block's reader checks its own closing words.
+        EXPECT_EQ(count_containing(texts, "KELO_ASSERT"), count_containing(texts, "timing/time_impl"))
+            << texts.front();
+    }
+}
+
+// ---- repeated faults -------------------------------------------------------
+
+TEST_F(layout_file_hostile_test, a_fault_repeated_in_one_block_is_reported_once_with_its_count)
+{
+    const auto repeated = [](const std::string& fault, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += fault;
+        return text;
+    };
+    const auto expected = [](const std::string& closing) { return "layout block: expected " + closing; };
+    struct case_t {
+        const char* what;
+        std::string text;
+        std::string assertion;
+        std::string message;
+    };
+    const case_t cases[] = {
+        {"a container's margin", in_container(repeated("<eo> 3 x ", 10000)), "token == \"</eo>\"",
+         expected("</eo>") + " (10000 times)"},
+        {"a list's selection", in_container("", child("<list>\n" + repeated("<selected> 0 x ", 10000) + "</list>")),
+         "token == \"</selected>\"", expected("</selected>") + " (10000 times)"},
+        {"a row's custom id",
+         in_container("", child("<list>\n<list_container> " +
+                                in_container("", child("<list_item>\n" + repeated("<custom_id> 4 x ", 10000) +
+                                                       "</list_item>")) +
+                                " </list_container> </list>")),
+         "token == \"</custom_id>\"", expected("</custom_id>") + " (10000 times)"},
+        {"a time block",
+         in_container("", child("<time_bar_widget>\n<current_time> <time>\n" + repeated("<usec> 5 x ", 10000) +
+                                "</time> </current_time> </time_bar_widget>")),
+         "token == \"</usec>\"", "(10000 times)"},
+        {"as many blocks with the same fault", in_container("", repeated(child("<label>\n<text_mode> 1 x </label>"), 10000)),
+         "token == \"</text_mode>\"", expected("</text_mode>") + " (10000 times)"},
+        {"one fault keeps its plain report", in_container("<eo> 3 x"), "token == \"</eo>\"", expected("</eo>")},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto top = make_top();
+        log_capture logs;
+        std::istringstream in(c.text);
+        top->load(in);
+        EXPECT_FALSE(in.fail());
+        const std::vector<std::string> texts = logs.take_texts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_NE(texts[0].find("\nAssertion: " + c.assertion + "\nMsg: " + c.message + "\n"), std::string::npos)
+            << texts[0];
+    }
 }
 
 // Every proper prefix that ends after a word, with what each one logged.

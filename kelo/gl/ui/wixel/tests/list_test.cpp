@@ -515,6 +515,44 @@ TEST_F(list_test, the_block_writes_the_selection_and_reads_it_back)
     EXPECT_EQ(first, "<combo>");
 }
 
+TEST_F(list_test, settings_a_block_gives_again_leave_the_rows_as_the_last_one_says)
+{
+    struct case_t {
+        const char* fields;
+        extent row_size;
+        bool editable;
+        std::vector<std::int32_t> selection;
+    };
+    const case_t cases[] = {
+        {"<items_size> 50 20 </items_size> <editable> 1 </editable> <items_size> 80 18 </items_size> "
+         "<editable> 0 </editable> <editable> 1 </editable>",
+         {80, 18}, true, {}},
+        {"<items_size> 50 20 </items_size> <auto_size_mode> 1 </auto_size_mode> <auto_size_mode> 0 </auto_size_mode> "
+         "<editable> 0 </editable>",
+         {50, 20}, false, {}},
+        {"<selected> 1 </selected> <selection_mode> 2 </selection_mode> <msi> 2</msi> "
+         "<selection_mode> 2 </selection_mode> <selection_mode> 1 </selection_mode> "
+         "<selection_mode> 1 </selection_mode> <items_size> 60 16 </items_size>",
+         {60, 16}, false, {1}},
+    };
+    for (const case_t& c : cases) {
+        SCOPED_TRACE(c.fields);
+        list back("", invalid_id, true, false, true, point{0, 0});
+        fill(back, {{"p", 0}, {"q", 0}, {"r", 0}});
+        std::istringstream in(std::string("<list>\n") + c.fields + " </list>\n");
+        back.load(in);
+        EXPECT_FALSE(in.fail());
+        EXPECT_FALSE(back.get_auto_size_mode());
+        EXPECT_EQ(back.get_items_size(), c.row_size);
+        for (const list_item* e : back.get_list_items()) {
+            EXPECT_EQ(e->size(), c.row_size) << e->get_name();
+            EXPECT_EQ(e->is_editable(), c.editable) << e->get_name();
+        }
+        EXPECT_EQ(back.get_selection(), c.selection);
+        expect_list_invariants(back, "read back");
+    }
+}
+
 TEST_F(list_test, a_saved_list_comes_back_through_the_layout_reader)
 {
     five();
