@@ -249,6 +249,40 @@ TEST_F(application_test, a_quick_drag_handled_after_the_window_moved_lands_by_th
     EXPECT_EQ(desktop_.window.rect, (window_rect{320, 270, 640, 480}));
 }
 
+TEST_F(application_test, a_drags_release_moves_the_window_to_where_the_pointer_was_let_go)
+{
+    start();
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    struct case_ {
+        const char* what;
+        int steps_seen;  // of 10 steps of 20, 15, the moves that came
+        desktop_point released;
+        window_rect lands;
+    };
+    const case_ cases[] = {
+        // The desktop drops a move that leaves the pointer where it was in
+        // the window: the window had just followed the step before.
+        {"the last step's move never came", 9, {330, 278}, {320, 270, 640, 480}},
+        {"no move came at all", 0, {330, 278}, {320, 270, 640, 480}},
+        {"let go below the screen", 10, {330, 1300}, {320, 1060, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        desktop_.window.rect = {120, 120, 640, 480};
+        desktop_.pointer = {130, 128};
+        ui_->mouse_input(10, 8, 0, 0);
+        ASSERT_TRUE(app_->is_dragging()) << c.what;
+        for (int step = 1; step <= c.steps_seen; ++step) {
+            desktop_.pointer = {130 + 20 * step, 128 + 15 * step};
+            ui_->mouse_input(10 + 20, 8 + 15, -1, -1);
+        }
+        // The release's point in the window is the last move's.
+        desktop_.pointer = c.released;
+        ui_->mouse_input(c.steps_seen > 0 ? 30 : 10, c.steps_seen > 0 ? 23 : 8, 0, 1);
+        EXPECT_FALSE(app_->is_dragging()) << c.what;
+        EXPECT_EQ(desktop_.window.rect, c.lands) << c.what;
+    }
+}
+
 TEST_F(application_test, a_drag_never_takes_the_title_bar_off_the_screens)
 {
     start();

@@ -862,5 +862,23 @@ TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_s
     quit();
 }
 
+TEST_F(program_drag, drags_it_keeps_up_with_land_where_the_pointer_was_released)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const int x = place_.x;
+    const int y = place_.y;
+    // Steps far enough apart that the window follows each one before the
+    // next: the pointer then stays at the same place in the window, and
+    // the desktop drops such a move. The release still ends the drag.
+    drag(2, 30, 20, "0.15");
+    ASSERT_TRUE(lands_at(x + 60, y + 40, "2 steps of 30, 20, 150 ms apart"));
+    drag(5, 20, 15, "0.1");
+    ASSERT_TRUE(lands_at(x + 160, y + 115, "5 steps of 20, 15, 100 ms apart"));
+    drag(2, -80, -55, "0.15");
+    ASSERT_TRUE(lands_at(x, y + 5, "2 steps back, 150 ms apart"));
+    quit();
+}
+
 }  // namespace
 }  // namespace kelo::test
