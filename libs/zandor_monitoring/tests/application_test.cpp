@@ -387,6 +387,32 @@ TEST_F(application_test, closing_the_top_widget_asks_before_quitting_and_keeps_t
     EXPECT_TRUE(desktop_.quits.empty());
 }
 
+TEST_F(application_test, a_drag_released_over_the_close_button_asks_nothing)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    container* widget = top();
+    ASSERT_NE(widget, nullptr);
+    // Pressed at the bar's left end; the window lagged behind the pointer,
+    // which was let go over the close button, the bar's last hot spot.
+    const int close_x = widget->bar_size().width - widget->get_hotspot_size().width / 2;
+    desktop_.pointer = {130, 130};
+    ui_->mouse_input(10, 10, 0, 0);
+    ASSERT_TRUE(app_->is_dragging());
+    desktop_.pointer = {120 + close_x, 130};
+    ui_->mouse_input(close_x, 10, 0, 1);
+    EXPECT_EQ(last_box(), nullptr) << "the quit box opened";
+    EXPECT_FALSE(app_->is_dragging());
+    EXPECT_EQ(desktop_.window.rect, (window_rect{110 + close_x, 120, 640, 480}));
+    EXPECT_TRUE(desktop_.quits.empty());
+
+    // A click on the close button still asks.
+    ui_->mouse_input(close_x, 10, 0, 0);
+    ui_->mouse_input(close_x, 10, 0, 1);
+    ASSERT_NE(last_box(), nullptr);
+    EXPECT_EQ(last_box()->get_text(), "Quit zandor_monitoring ?");
+}
+
 TEST_F(application_test, enter_in_the_quit_box_quits_and_escape_only_closes_it)
 {
     struct case_ {
