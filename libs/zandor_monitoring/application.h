@@ -88,6 +88,8 @@ private:
     wixel::container* top_widget() const;
     // Ctrl+Alt+Shift+Q: quits without asking.
     void add_quit_shortcut();
+    // Moves the window by the pointer's travel since the drag's press.
+    void follow_drag(const desktop_point& pointer, int bar_height);
     // Hands the interface the desktop's screens in window pixels when they
     // or the window's place changed.
     void update_screens();

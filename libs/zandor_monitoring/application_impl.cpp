@@ -189,20 +189,27 @@ void application::wixel_mouse_event(wixel::mouse_data& mouse)
             drag_.begin(pointer, window_->get_rect());
         return;
     case mouse_release:
+        // The release's own point ends the drag: the desktop may have
+        // dropped the last move, or the pointer moved after it.
+        if (drag_.is_active())
+            follow_drag(pointer, bar_height);
         drag_.end();
         return;
-    case mouse_drag: {
-        if (!drag_.is_active())
-            return;
-        const window_rect to = window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height,
-                                                               platform_.get_screens());
-        if (to != window_->get_rect())
-            window_->set_rect(to);
+    case mouse_drag:
+        if (drag_.is_active())
+            follow_drag(pointer, bar_height);
         return;
-    }
     default:
         return;
     }
+}
+
+void application::follow_drag(const desktop_point& pointer, int bar_height)
+{
+    const window_rect to =
+        window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height, platform_.get_screens());
+    if (to != window_->get_rect())
+        window_->set_rect(to);
 }
 
 void application::update_screens()

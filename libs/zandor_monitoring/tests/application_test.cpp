@@ -305,6 +305,40 @@ TEST_F(application_test, a_quick_drag_handled_after_the_window_moved_lands_by_th
     EXPECT_EQ(desktop_.window.rect, (window_rect{320, 270, 640, 480}));
 }
 
+TEST_F(application_test, a_drags_release_moves_the_window_to_where_the_pointer_was_let_go)
+{
+    start();
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    struct case_ {
+        const char* what;
+        int steps_seen;  // of 10 steps of 20, 15, the moves that came
+        desktop_point released;
+        window_rect lands;
+    };
+    const case_ cases[] = {
+        // The desktop drops a move that leaves the pointer where it was in
+        // the window: the window had just followed the step before.
+        {"the last step's move never came", 9, {330, 278}, {320, 270, 640, 480}},
+        {"no move came at all", 0, {330, 278}, {320, 270, 640, 480}},
+        {"let go below the screen", 10, {330, 1300}, {320, 1060, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        desktop_.window.rect = {120, 120, 640, 480};
+        desktop_.pointer = {130, 128};
+        ui_->mouse_input(10, 8, 0, 0);
+        ASSERT_TRUE(app_->is_dragging()) << c.what;
+        for (int step = 1; step <= c.steps_seen; ++step) {
+            desktop_.pointer = {130 + 20 * step, 128 + 15 * step};
+            ui_->mouse_input(10 + 20, 8 + 15, -1, -1);
+        }
+        // The release's point in the window is the last move's.
+        desktop_.pointer = c.released;
+        ui_->mouse_input(c.steps_seen > 0 ? 30 : 10, c.steps_seen > 0 ? 23 : 8, 0, 1);
+        EXPECT_FALSE(app_->is_dragging()) << c.what;
+        EXPECT_EQ(desktop_.window.rect, c.lands) << c.what;
+    }
+}
+
 TEST_F(application_test, a_drag_never_takes_the_title_bar_off_the_screens)
 {
     start();
@@ -407,6 +441,32 @@ TEST_F(application_test, closing_the_top_widget_asks_before_quitting_and_keeps_t
     EXPECT_EQ(box->get_buttons()[0].text, "Yes");
     EXPECT_EQ(box->get_buttons()[1].text, "Cancel");
     EXPECT_TRUE(desktop_.quits.empty());
+}
+
+TEST_F(application_test, a_drag_released_over_the_close_button_asks_nothing)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    container* widget = top();
+    ASSERT_NE(widget, nullptr);
+    // Pressed at the bar's left end; the window lagged behind the pointer,
+    // which was let go over the close button, the bar's last hot spot.
+    const int close_x = widget->bar_size().width - widget->get_hotspot_size().width / 2;
+    desktop_.pointer = {130, 130};
+    ui_->mouse_input(10, 10, 0, 0);
+    ASSERT_TRUE(app_->is_dragging());
+    desktop_.pointer = {120 + close_x, 130};
+    ui_->mouse_input(close_x, 10, 0, 1);
+    EXPECT_EQ(last_box(), nullptr) << "the quit box opened";
+    EXPECT_FALSE(app_->is_dragging());
+    EXPECT_EQ(desktop_.window.rect, (window_rect{110 + close_x, 120, 640, 480}));
+    EXPECT_TRUE(desktop_.quits.empty());
+
+    // A click on the close button still asks.
+    ui_->mouse_input(close_x, 10, 0, 0);
+    ui_->mouse_input(close_x, 10, 0, 1);
+    ASSERT_NE(last_box(), nullptr);
+    EXPECT_EQ(last_box()->get_text(), "Quit zandor_monitoring ?");
 }
 
 TEST_F(application_test, enter_in_the_quit_box_quits_and_escape_only_closes_it)

@@ -62,6 +62,8 @@ protected:
     bool action_on_mouse_down_ = false;
     bool send_event_on_button_hold_ = false;
     point last_mouse_position_;
+    // The left press now held began on the button: only its release clicks.
+    bool press_began_here_ = false;
     gl::gl_vertex_array<gl::vertex_t2f_v2f> vertices_;
 
 private:

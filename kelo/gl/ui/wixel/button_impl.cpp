@@ -76,17 +76,23 @@ bool button::mouse_event(mouse_state& m)
     switch (m.state) {
     case mouse_state::pressed:
     case mouse_state::double_click:
-        pressed_ = true;
-        if (action_on_mouse_down_)
+        // The focus may bring a press made elsewhere (a modal window keeps
+        // it): such a press is none of the button's.
+        press_began_here_ = inside_closed(m.local_position, size_);
+        pressed_ = press_began_here_;
+        if (press_began_here_ && action_on_mouse_down_)
             select();
         return true;
-    case mouse_state::released:
+    case mouse_state::released: {
+        const bool click = press_began_here_ && !action_on_mouse_down_ && inside_closed(m.local_position, size_);
         pressed_ = false;
-        if (!action_on_mouse_down_ && inside_closed(m.local_position, size_))
+        press_began_here_ = false;
+        if (click)
             select();
         return true;
+    }
     case mouse_state::dragged:
-        pressed_ = inside_closed(m.local_position, size_);
+        pressed_ = press_began_here_ && inside_closed(m.local_position, size_);
         return true;
     default:
         return false;

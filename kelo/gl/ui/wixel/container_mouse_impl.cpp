@@ -126,16 +126,18 @@ bool container::release_left(const mouse_state& m)
 {
     const bool consumed = moving_ || resizing_ || close_pressed_ || maximize_pressed_ || minimize_pressed_ ||
                           help_pressed_;
-    // The release that ends a move or a resize is no click: snapping may
-    // have put a button under the pointer.
+    // A button acts only on the release of a press that began on it: a drag
+    // of the bar, or of anything inside, may end over one. The release that
+    // ends a move or a resize is no click either.
     if (!moving_ && !resizing_) {
         const title_button kinds[] = {title_button::close, title_button::maximize, title_button::minimize,
                                       title_button::help};
         const bool present[] = {closable_, maximizable_, minimizable_, help_button_};
+        const bool pressed[] = {close_pressed_, maximize_pressed_, minimize_pressed_, help_pressed_};
         const std::int32_t k = title_button_at(m.local_position);
         std::int32_t seen = 0;
         for (std::size_t i = 0; i < 4 && k > 0; ++i)
-            if (present[i] && ++seen == k)
+            if (present[i] && ++seen == k && pressed[i])
                 run_title_button(static_cast<std::int32_t>(kinds[i]), m);
     }
     moving_ = false;

@@ -181,6 +181,9 @@ bool wixel_interface::keyboard_event(int key, const int& state)
         used = fire_listed(global_shortcuts_, key, keys, "", true);
     if (!used && key == vk::escape && state == key_down && active_popup_) {
         set_popup(nullptr);
+        // A menu bar left in menu mode would take the next click on its
+        // title for the one that closes it.
+        close_menus();
         used = true;
     }
     throw_all_events();

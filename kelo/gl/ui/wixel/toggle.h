@@ -134,6 +134,8 @@ protected:
     bool extra_icon_hovered_ = false;
     bool extra_icon_pressed_inside_ = false;
     bool extra_icon_press_in_progress_ = false;
+    // The left press now held began on the toggle: only its release flips.
+    bool press_began_here_ = false;
     gl::gl_vertex_array<gl::vertex_c4f_v2f> vertices_;
 
 private:

@@ -51,13 +51,17 @@ bool toggle::mouse_event(mouse_state& m)
     case mouse_state::pressed:
         clear_extra_icon_press();
         pressed_ = false;
+        press_began_here_ = false;
         if (in_extra_icon(m.local_position)) {
             extra_icon_pressed_inside_ = true;
             extra_icon_press_in_progress_ = true;
             return true;
         }
-        pressed_ = true;
-        if (action_on_mouse_down_) {
+        // The focus may bring a press made elsewhere (a modal window keeps
+        // it): such a press is none of the toggle's.
+        press_began_here_ = inside_closed(m.local_position, size_);
+        pressed_ = press_began_here_;
+        if (press_began_here_ && action_on_mouse_down_) {
             select();
             throw_value_event();
         }
@@ -66,6 +70,7 @@ bool toggle::mouse_event(mouse_state& m)
         // The release that follows flips nothing.
         clear_extra_icon_press();
         pressed_ = false;
+        press_began_here_ = false;
         if (in_extra_icon(m.local_position)) {
             extra_icon_pressed_inside_ = true;
             extra_icon_press_in_progress_ = true;
@@ -75,8 +80,9 @@ bool toggle::mouse_event(mouse_state& m)
             open_label_editor();
         return true;
     case mouse_state::released:
+        // Judged where the release is: the last move may not have come.
         if (!extra_icon_press_in_progress_) {
-            if (!action_on_mouse_down_ && pressed_) {
+            if (!action_on_mouse_down_ && press_began_here_ && inside_closed(m.local_position, size_)) {
                 select();
                 throw_value_event();
             }
@@ -85,12 +91,13 @@ bool toggle::mouse_event(mouse_state& m)
         }
         clear_extra_icon_press();
         pressed_ = false;
+        press_began_here_ = false;
         return true;
     case mouse_state::dragged:
         if (extra_icon_press_in_progress_)
             extra_icon_pressed_inside_ = in_extra_icon(m.local_position);
         else
-            pressed_ = inside_closed(m.local_position, size_);
+            pressed_ = press_began_here_ && inside_closed(m.local_position, size_);
         return true;
     default:
         return false;

@@ -862,6 +862,60 @@ TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_s
     quit();
 }
 
+TEST_F(program_drag, drags_it_keeps_up_with_land_where_the_pointer_was_released)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const int x = place_.x;
+    const int y = place_.y;
+    // Steps far enough apart that the window follows each one before the
+    // next: the pointer then stays at the same place in the window, and
+    // the desktop drops such a move. The release still ends the drag.
+    drag(2, 30, 20, "0.15");
+    ASSERT_TRUE(lands_at(x + 60, y + 40, "2 steps of 30, 20, 150 ms apart"));
+    drag(5, 20, 15, "0.1");
+    ASSERT_TRUE(lands_at(x + 160, y + 115, "5 steps of 20, 15, 100 ms apart"));
+    drag(2, -80, -55, "0.15");
+    ASSERT_TRUE(lands_at(x, y + 5, "2 steps back, 150 ms apart"));
+    quit();
+}
+
+TEST_F(program_drag, a_drag_let_go_over_the_close_button_asks_nothing)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const geometry from = place_;
+    picture<4> before;
+    ASSERT_TRUE(screenshot("before.png", before));
+    // Pressed 60 pixels left of the bar's right end, then 5 steps of 48 to
+    // the right: the desktop drops the moves of steps the window had
+    // already followed, so the pointer ends over the close button of a
+    // window one step behind.
+    std::vector<std::string> chain{"xdotool", "mousemove", std::to_string(from.x + from.width - 60),
+                                   std::to_string(from.y + 8), "mousedown", "1"};
+    for (int step = 0; step < 5; ++step)
+        chain.insert(chain.end(), {"sleep", "0.1", "mousemove_relative", "--", "48", "0"});
+    chain.insert(chain.end(), {"mouseup", "1"});
+    tool(chain);
+    // A box would dim the bar, which lands_at waits for: the middle tells.
+    lands_at(from.x + 240, from.y, "5 steps of 48 to the right");
+
+    // The window's middle is as it was: no "Quit zandor_monitoring ?" box.
+    picture<4> after;
+    ASSERT_TRUE(screenshot("after.png", after));
+    int changed = 0;
+    for (int row = from.height / 2 - 40; row < from.height / 2 + 40; ++row)
+        for (int column = from.width / 2 - 100; column < from.width / 2 + 100; ++column) {
+            const rgb p = pixel(before, from.x + column, from.y + row);
+            const rgb q = pixel(after, place_.x + column, place_.y + row);
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+        }
+    std::error_code ignored;
+    fs::copy_file(folder_ / "after.png", "program_drag_over_close.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(changed, 0) << "the window's middle changed: a box opened";
+    quit();
+}
+
 }  // namespace
 }  // namespace kelo::test
 

@@ -3,6 +3,7 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/sub_list_button.h"
+#include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 namespace kelo::wixel {
 namespace {
+
+using access = wixel_interface::state_access;
 
 constexpr std::int32_t press = mouse_state::pressed;
 constexpr std::int32_t release = mouse_state::released;
@@ -86,6 +89,58 @@ TEST_F(button_test, mouse_sequences_give_their_click_counts)
             EXPECT_EQ(e.id, 8);
             EXPECT_EQ(e.event_name, "b");
         }
+    }
+}
+
+// Presses and releases as the window sends them, through the interface.
+class button_input_test : public test::input_fixture {
+};
+
+TEST_F(button_input_test, a_button_acts_only_on_a_press_that_began_on_it)
+{
+    struct case_ {
+        const char* what;
+        bool on_press;
+        bool focus_locked;  // a modal window keeps the focus on the button
+        const char* pressed_on;
+        int clicks;
+    };
+    const case_ cases[] = {
+        {"pressed and released on it", false, false, "button", 1},
+        {"pressed in the window's title bar", false, false, "bar", 0},
+        {"pressed on another item", false, false, "item", 0},
+        {"pressed on nothing while it keeps the focus", false, true, "nothing", 0},
+        {"on the press, pressed on nothing while it keeps the focus", true, true, "nothing", 0},
+        {"on the press, pressed on it", true, false, "button", 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        test::window_box* w = add_window({100, 100}, {300, 200});
+        auto* b = new button("b", 8);
+        w->insert_item(b);
+        b->set_position(20, 40);
+        b->set_size(100, 20);
+        b->set_action_on_mouse_down(c.on_press);
+        add_probe(*w, {150, 40}, {60, 30});
+        const point on_button = b->global_position() + point{5, 5};
+        const std::string where = c.pressed_on;
+        const point pressed_at = where == "button" ? on_button
+                                 : where == "bar"  ? point{150, 105}
+                                 : where == "item" ? point{260, 150}
+                                                   : point{1000, 600};
+        if (c.focus_locked) {
+            ui().set_focus(b);
+            access::focus_lock(ui()) = true;
+        }
+        press(pressed_at);
+        release(on_button);
+        int clicks = 0;
+        for (const event& e : events)
+            clicks += e.type == 2 && e.event_type == 0 && e.id == 8;
+        EXPECT_EQ(clicks, c.clicks) << c.what;
+        EXPECT_FALSE(b->is_pressed()) << c.what;
+        access::focus_lock(ui()) = false;
+        TearDown();
     }
 }
 

@@ -206,6 +206,42 @@ TEST_F(container_mouse_test, title_buttons_act_on_the_release_that_lands_on_them
     }
 }
 
+TEST_F(container_mouse_test, a_title_button_acts_only_on_a_press_that_began_on_it)
+{
+    struct case_ {
+        const char* what;
+        point press_at;
+        point release_at;
+    };
+    // As above; the window is fixed, so a press in its bar moves nothing.
+    // The probe lies inside at (120, 140).
+    const case_ cases[] = {
+        {"pressed in the bar, released on close", {150, 105}, {290, 105}},
+        {"pressed in the bar, released on maximise", {150, 105}, {275, 105}},
+        {"pressed in the bar, released on minimise", {150, 105}, {260, 105}},
+        {"pressed in the bar, released on help", {150, 105}, {245, 105}},
+        {"pressed on an item inside, released on close", {130, 150}, {290, 105}},
+        {"pressed on minimise, released on close", {260, 105}, {290, 105}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        window_box* w = full_window();
+        w->set_fixed(true);
+        add_probe(*w, {20, 30}, {40, 30})->set_forward_mouse_events(true);
+        press(c.press_at);
+        events.clear();
+        mouse_records.clear();
+        release(c.release_at);
+        EXPECT_TRUE(kinds().empty()) << c.what;
+        EXPECT_TRUE(w->visible()) << c.what;
+        EXPECT_FALSE(w->is_minimized()) << c.what;
+        if (c.press_at.x != 260) {
+            EXPECT_EQ(mouse_records.size(), 1u) << c.what << ": the release reaches the application";
+        }
+        TearDown();
+    }
+}
+
 TEST_F(container_mouse_test, the_maximise_button_asks_to_maximise_or_to_come_back)
 {
     window_box* w = full_window();

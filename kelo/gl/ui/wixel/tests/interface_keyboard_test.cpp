@@ -1,6 +1,10 @@
 // Keyboard input through the interface: key transitions, the interface's
 // own keys, the focus chain, the three shortcut tables and characters.
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
+#include "kelo/gl/ui/wixel/menu.h"
+#include "kelo/gl/ui/wixel/menu_button.h"
+#include "kelo/gl/ui/wixel/sub_menu_toggle.h"
 #include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
@@ -9,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,6 +246,39 @@ TEST_F(interface_keyboard_test, escape_closes_the_active_popup_and_is_otherwise_
     EXPECT_TRUE(ui().keyboard_event(27, down));
     EXPECT_EQ(ui().get_active_popup(), nullptr);
     EXPECT_FALSE(popup.visible());
+}
+
+TEST_F(interface_keyboard_test, after_escape_closes_a_menu_bars_drop_down_one_click_on_its_title_opens_it_again)
+{
+    // A window with a menu bar under its title, its "File" like the view's.
+    auto* w = new widget("window", 900, true, true, false, {100, 100});
+    ui().insert_container(w);
+    auto bar = std::make_shared<menu>("", invalid_id);
+    auto* file = new contextual_menu("File", 31, nullptr);
+    file->insert_item(menu_button("Open Recording", 32));
+    bar->insert_item(file);
+    w->set_menu(bar);
+    w->set_size(300, 200);
+    const sub_menu_toggle* title = bar->get_entries()[0];
+    const auto click_title = [&] {
+        const point p = title->global_position() + point{3, 3};
+        press(p);
+        release(p);
+    };
+    const auto is_open = [&] { return file->visible() && title->value() && ui().get_active_popup() == file; };
+
+    click_title();
+    ASSERT_TRUE(is_open());
+    EXPECT_TRUE(ui().keyboard_event(27, down));
+    ui().keyboard_event(27, up);
+    EXPECT_FALSE(file->visible());
+    EXPECT_FALSE(title->value()) << "the title still shows its menu as open";
+    EXPECT_FALSE(ui().is_menu_open());
+
+    click_title();
+    EXPECT_TRUE(is_open()) << "the first click after Escape did nothing";
+    click_title();
+    EXPECT_FALSE(file->visible()) << "a second click closes it";
 }
 
 TEST_F(interface_keyboard_test, keys_during_a_drag_only_refresh_the_drop_target)

@@ -3,7 +3,9 @@
 #include "kelo/gl/ui/wixel/menu_button.h"
 #include "kelo/gl/ui/wixel/menu_toggle.h"
 #include "kelo/gl/ui/wixel/sub_menu_toggle.h"
+#include "kelo/gl/ui/wixel/widget.h"
 
+#include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 
@@ -142,12 +144,14 @@ TEST_F(menu_test, choosing_a_menu_entry_posts_the_callers_ids)
     const point p1 = first->position() + entries->position() + point{3, 3};
     const point p2 = second->position() + entries->position() + point{3, 3};
 
-    auto press = at(mouse_state::pressed, p1);
-    EXPECT_TRUE(menu.mouse_event(press));
-    EXPECT_TRUE(take().empty()) << "only the release chooses";
+    auto press_off = at(mouse_state::pressed, p2);
+    EXPECT_TRUE(menu.mouse_event(press_off));
     auto release_off = at(mouse_state::released, p2);
     EXPECT_FALSE(menu.mouse_event(release_off)) << "a disabled entry";
     EXPECT_TRUE(take().empty());
+    auto press = at(mouse_state::pressed, p1);
+    EXPECT_TRUE(menu.mouse_event(press));
+    EXPECT_TRUE(take().empty()) << "only the release chooses";
     auto release = at(mouse_state::released, p1);
     EXPECT_TRUE(menu.mouse_event(release));
     auto seen = take();
@@ -252,6 +256,59 @@ TEST_F(menu_test, press_opens_hover_switches_and_a_second_press_closes)
     EXPECT_FALSE(ui().is_menu_open());
 
     EXPECT_TRUE(bar.is_ancestor_of(bar.get_drop_downs()[1]->get_entries()));
+}
+
+// A window's menu bar driven as the window sends presses and releases.
+class menu_input_test : public test::input_fixture {
+};
+
+TEST_F(menu_input_test, an_entry_is_chosen_only_by_a_press_that_began_on_it)
+{
+    struct case_ {
+        const char* what;
+        bool title_clicked_first;  // else the title's press begins the gesture
+        const char* pressed_on;
+        const char* released_on;
+        std::vector<std::int32_t> chosen;
+    };
+    const case_ cases[] = {
+        {"a click on the entry", true, "open", "open", {32}},
+        {"pressed on one entry, released on the next", true, "open", "resume", {}},
+        {"pressed on the title, released on an entry", false, "title", "open", {}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto* w = new widget("window", 900, true, true, false, {100, 100});
+        ui().insert_container(w);
+        auto bar = std::make_shared<menu>("", invalid_id);
+        auto* file = new contextual_menu("File", 31, nullptr);
+        file->insert_item(menu_button("Open Recording", 32));
+        file->insert_item(menu_button("Resume live preview", 33));
+        bar->insert_item(file);
+        w->set_menu(bar);
+        w->set_size(300, 200);
+        const point title = bar->get_entries()[0]->global_position() + point{3, 3};
+        if (c.title_clicked_first) {
+            press(title);
+            release(title);
+        }
+        ASSERT_TRUE(c.title_clicked_first || !file->visible());
+        const auto at = [&](const std::string& where) {
+            const auto& entries = file->get_entries()->get_children();
+            return where == "title" ? title
+                                    : entries[where == "open" ? 0 : 1]->global_position() + point{3, 3};
+        };
+        press(at(c.pressed_on));
+        ASSERT_TRUE(file->visible()) << c.what;
+        events.clear();
+        release(at(c.released_on));
+        std::vector<std::int32_t> chosen;
+        for (const event& e : events)
+            if (e.type == menu_button::type_code && e.event_type == 0)
+                chosen.push_back(e.id);
+        EXPECT_EQ(chosen, c.chosen) << c.what;
+        TearDown();
+    }
 }
 
 TEST_F(menu_test, menu_toggles_report_their_value_with_the_caller)

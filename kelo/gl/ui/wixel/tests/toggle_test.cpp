@@ -2,6 +2,7 @@
 
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
 
@@ -88,6 +89,53 @@ TEST_F(toggle_test, mouse_sequences_flip_the_value_as_often_as_they_click)
             EXPECT_EQ(e.b_value, t.value());
             EXPECT_EQ(e.value_type, event::value_none);
         }
+    }
+}
+
+// Presses and releases as the window sends them, through the interface.
+class toggle_input_test : public test::input_fixture {
+};
+
+TEST_F(toggle_input_test, a_toggle_flips_only_on_a_press_that_began_on_it)
+{
+    struct case_ {
+        const char* what;
+        bool focus_locked;  // a modal window keeps the focus on the toggle
+        const char* pressed_on;
+        const char* released_on;
+        int flips;
+    };
+    const case_ cases[] = {
+        {"pressed and released on it", false, "toggle", "toggle", 1},
+        {"pressed on it, released outside with no move between", false, "toggle", "nothing", 0},
+        {"pressed in the window's title bar", false, "bar", "toggle", 0},
+        {"pressed on nothing while it keeps the focus", true, "nothing", "toggle", 0},
+        {"pressed and released on nothing while it keeps the focus", true, "nothing", "nothing", 0},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        test::window_box* w = add_window({100, 100}, {300, 200});
+        auto* t = new toggle("t", 9, false);
+        w->insert_item(t);
+        t->set_position(20, 40);
+        t->set_size(100, 20);
+        const point on_toggle = t->global_position() + point{5, 5};
+        const auto at = [&](const std::string& where) {
+            return where == "toggle" ? on_toggle : where == "bar" ? point{150, 105} : point{1000, 600};
+        };
+        if (c.focus_locked) {
+            ui().set_focus(t);
+            access::focus_lock(ui()) = true;
+        }
+        press(at(c.pressed_on));
+        release(at(c.released_on));
+        int flips = 0;
+        for (const event& e : events)
+            flips += e.type == 3 && e.event_type == 12 && e.id == 9;
+        EXPECT_EQ(flips, c.flips) << c.what;
+        EXPECT_EQ(t->value(), c.flips == 1) << c.what;
+        access::focus_lock(ui()) = false;
+        TearDown();
     }
 }
 
