@@ -4,7 +4,6 @@
 #include "kelo/gl/ui/wixel/widget.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace kelo::wixel {
@@ -49,9 +48,6 @@ private:
     item* entry_under(const point& local);
 
     widget* items_w_ = nullptr;
-    // The entry the left press now held began on: only its release chooses.
-    item* pressed_entry_ = nullptr;
-    std::weak_ptr<const void> pressed_entry_alive_;
     std::int32_t caller_id_ = invalid_id;
     std::string caller_string_id_;
     std::int32_t entry_width_ = 0;

@@ -29,9 +29,6 @@ contextual_menu::~contextual_menu() = default;
 
 void contextual_menu::set_visible(bool value)
 {
-    // Opened or closed, no press is held on an entry.
-    pressed_entry_ = nullptr;
-    pressed_entry_alive_.reset();
     container::set_visible(value);
 }
 
@@ -92,19 +89,11 @@ bool contextual_menu::mouse_event(mouse_state& m)
     switch (m.state) {
     case mouse_state::pressed:
     case mouse_state::double_click:
-        pressed_entry_ = entry_under(m.local_position);
-        pressed_entry_alive_ = pressed_entry_ ? pressed_entry_->lifetime() : std::weak_ptr<const void>();
-        return true;
     case mouse_state::dragged:
         return true;
     case mouse_state::released: {
-        // An entry is chosen by a click on it: a press that began on the
-        // menu's title, or on another entry, chooses nothing where it ends.
-        item* pressed = pressed_entry_alive_.expired() ? nullptr : pressed_entry_;
-        pressed_entry_ = nullptr;
-        pressed_entry_alive_.reset();
         item* under = entry_under(m.local_position);
-        if (!under || under != pressed)
+        if (!under)
             return false;
         bool chosen = false;
         for (item* child : items_w_->get_children())

@@ -262,7 +262,9 @@ TEST_F(menu_test, press_opens_hover_switches_and_a_second_press_closes)
 class menu_input_test : public test::input_fixture {
 };
 
-TEST_F(menu_input_test, an_entry_is_chosen_only_by_a_press_that_began_on_it)
+// As on a desktop, the release chooses: a press on the title or on another
+// entry may slide to the entry it is let go on.
+TEST_F(menu_input_test, the_entry_the_pointer_is_let_go_on_is_chosen)
 {
     struct case_ {
         const char* what;
@@ -273,8 +275,8 @@ TEST_F(menu_input_test, an_entry_is_chosen_only_by_a_press_that_began_on_it)
     };
     const case_ cases[] = {
         {"a click on the entry", true, "open", "open", {32}},
-        {"pressed on one entry, released on the next", true, "open", "resume", {}},
-        {"pressed on the title, released on an entry", false, "title", "open", {}},
+        {"pressed on one entry, released on the next", true, "open", "resume", {33}},
+        {"pressed on the title, released on an entry", false, "title", "open", {32}},
     };
     for (const auto& c : cases) {
         SetUp();
