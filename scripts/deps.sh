@@ -14,7 +14,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the program's end-to-end run: keys sent to it, the screen read back, and
-  # the X server's core fonts, with which SDL draws a box when zenity is absent
+  # the X server's core fonts, with which SDL draws its own box (it tries
+  # zenity only when that box cannot be shown)
   xdotool imagemagick x11-utils xfonts-base
   # the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
