@@ -58,6 +58,24 @@ std::unique_ptr<kelo::wixel::list> make_list()
     return made;
 }
 
+// One frame's statistics, the same for every profiler node of a host.
+template <class Nodes>
+void add_every_profiler(const Nodes& nodes, profiler_message& frame)
+{
+    for (const auto& [id, node] : nodes) {
+        if (node->kind != hierarchy_node::kind_profiler)
+            continue;
+        auto timed = std::make_shared<profiler>();
+        timed->set_id(id);
+        timed->get_cpu_stats().count = 12;
+        timed->get_cpu_stats().min = 0.01;
+        timed->get_cpu_stats().max = 0.2;
+        timed->get_cpu_stats().total = 0.6;
+        timed->get_cpu_stats().usage = 3.5;
+        frame.frame_profilers.push_back(timed);
+    }
+}
+
 void show_all_rows(view_data& data)
 {
     data.for_each_node([](hierarchy_node& node) { node.row_state = hierarchy_node::row_shown; });
@@ -278,18 +296,7 @@ void live_cells_pass_of_20_hosts(benchmark::State& state)
         header.root.children.push_back(thread);
         merge_header(view.get_data(), header, "");
         frames[h].host = header.host;
-        for (const auto& [id, node] : view.get_data().hosts.at(header.host)) {
-            if (node->kind != hierarchy_node::kind_profiler)
-                continue;
-            auto timed = std::make_shared<profiler>();
-            timed->set_id(id);
-            timed->get_cpu_stats().count = 12;
-            timed->get_cpu_stats().min = 0.01;
-            timed->get_cpu_stats().max = 0.2;
-            timed->get_cpu_stats().total = 0.6;
-            timed->get_cpu_stats().usage = 3.5;
-            frames[h].frame_profilers.push_back(timed);
-        }
+        add_every_profiler(view.get_data().hosts.at(header.host), frames[h]);
     }
     show_all_rows(view.get_data());
     counting_rows rows;
@@ -356,18 +363,7 @@ void live_update_of_20_hosts_list_rows(benchmark::State& state)
         header.root.children.push_back(thread);
         view.on_header(header);
         frames[h].host = header.host;
-        for (const auto& [id, node] : view.get_data().hosts.at(header.host)) {
-            if (node->kind != hierarchy_node::kind_profiler)
-                continue;
-            auto timed = std::make_shared<profiler>();
-            timed->set_id(id);
-            timed->get_cpu_stats().count = 12;
-            timed->get_cpu_stats().min = 0.01;
-            timed->get_cpu_stats().max = 0.2;
-            timed->get_cpu_stats().total = 0.6;
-            timed->get_cpu_stats().usage = 3.5;
-            frames[h].frame_profilers.push_back(timed);
-        }
+        add_every_profiler(view.get_data().hosts.at(header.host), frames[h]);
     }
     hierarchy_view rows_view(1000, view.get_recorder());
     const auto shown = make_list();
@@ -569,18 +565,7 @@ std::string record_huge_header(const std::string& folder)
     profiler_message frame;
     frame.host = "HOST";
     frame.timestamp = 1;
-    for (const auto& [id, node] : live.hosts.at("HOST")) {
-        if (node->kind != hierarchy_node::kind_profiler)
-            continue;
-        auto timed = std::make_shared<profiler>();
-        timed->set_id(id);
-        timed->get_cpu_stats().count = 12;
-        timed->get_cpu_stats().min = 0.01;
-        timed->get_cpu_stats().max = 0.2;
-        timed->get_cpu_stats().total = 0.6;
-        timed->get_cpu_stats().usage = 3.5;
-        frame.frame_profilers.push_back(timed);
-    }
+    add_every_profiler(live.hosts.at("HOST"), frame);
     store_frame(live, frame, "HOST", plots);
     profiler_recorder recorder;
     counting_rows rows;

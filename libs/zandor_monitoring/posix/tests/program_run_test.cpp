@@ -188,6 +188,16 @@ protected:
     bool wait_for_title_bar(std::string& id, geometry& g, picture<4>& shot, const std::string& name,
                             int min_width = 40, int min_height = 0);
 
+    // Starts the program and waits for its whole window, title bar drawn;
+    // keeps the window's id, place and that screenshot.
+    void start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot, const std::string& name)
+    {
+        program_process_ = start_program_with_window("program.txt");
+        ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+        ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+        ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300));
+    }
+
     // Starts the program, waits for its window and its start line, then
     // asks it to end as the desktop's session does, expecting status 0.
     void run_until_started_then_terminate()
@@ -539,13 +549,10 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     const std::string pair = use_recording_chooser(folder_, display_, environment_);
     ASSERT_FALSE(pair.empty());
 
-    program_process_ = start_program_with_window("program.txt");
     std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     picture<4> live;
     geometry g;
-    ASSERT_TRUE(wait_for_title_bar(id, g, live, "live.png", 600, 300));
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, live, "live.png"));
 
     // File, then "Open Recording": the first entry under it.
     const auto click = [&](int x, int y) {
@@ -700,12 +707,9 @@ protected:
 TEST_F(program_at_rest, left_alone_it_keeps_its_picture_and_prints_the_processor_time_it_uses)
 {
     ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
-    program_process_ = start_program_with_window("program.txt");
     std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     picture<4> shot;
-    ASSERT_TRUE(wait_for_title_bar(id, g_, shot, "rest.png", 600, 300));
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g_, shot, "rest.png"));
     // The pointer rests away from the window, as a user's hand would.
     tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
     measure_rest("no_recording");
@@ -931,13 +935,10 @@ bool is_selection_red(const rgb& c)
 TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_selection_colour)
 {
     ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
-    program_process_ = start_program_with_window("program.txt");
     std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
-    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     picture<4> shot;
     geometry g;
-    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "selection.png", 600, 300));
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "selection.png"));
     const auto click = [&](int x, int y) {
         tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
     };
