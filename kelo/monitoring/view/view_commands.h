@@ -23,7 +23,7 @@ inline constexpr std::array<const char*, 9> plot_column_labels{
 // ---- Playback steps: each does nothing (false) without a loaded recording ----
 
 // Moves the shown frame by `step`, kept within the recording, and shows it:
-// its cells, and the plot's cursor, scrolled into view.
+// its cells, and the plot's cursor, scrolled into view when the frame changed.
 bool step_frame(view_core& view, hierarchy_list_port& list, std::int32_t step);
 // The frame a slider value names: rounded half away from zero, kept within
 // 0 to `last`; a value that is not a number names frame 0.

@@ -41,12 +41,20 @@ std::optional<double> leading_double(const std::string& text)
 bool step_frame(view_core& view, hierarchy_list_port& list, std::int32_t step)
 {
     std::lock_guard<std::recursive_mutex> guard(view.get_view_lock());
-    if (!view.get_data().is_playing())
-        return false;
-    step_playback(view.get_data(), step);
+    view_data& data = view.get_data();
+    std::int32_t before = 0;
+    {
+        std::lock_guard<std::recursive_mutex> data_guard(data.lock);
+        if (!data.is_playing())
+            return false;
+        before = *data.frame_index;
+    }
+    const bool changed = step_playback(data, step) != before;
     view.request_dirty(view_core::dirty_playback);
-    on_playback_frame(view.get_data(), view.get_plots(), list);
-    view.get_plots().request(plot_view::flag_show_cursor);
+    on_playback_frame(data, view.get_plots(), list);
+    // Only a new frame moves the plot: else it stays where the user scrolled it.
+    if (changed)
+        view.get_plots().request(plot_view::flag_show_cursor);
     return true;
 }
 
@@ -64,14 +72,19 @@ bool go_to_frame(view_core& view, hierarchy_list_port& list, double slider_value
 {
     std::lock_guard<std::recursive_mutex> guard(view.get_view_lock());
     view_data& data = view.get_data();
+    bool changed = false;
     {
         std::lock_guard<std::recursive_mutex> data_guard(data.lock);
         if (!data.is_playing())
             return false;
-        *data.frame_index = slider_frame(slider_value, last_frame(data));
+        const std::int32_t frame = slider_frame(slider_value, last_frame(data));
+        changed = frame != *data.frame_index;
+        *data.frame_index = frame;
     }
     on_playback_frame(data, view.get_plots(), list);
-    view.get_plots().request(plot_view::flag_show_cursor);
+    // A click on the slider sends its value again: the same frame keeps the scroll.
+    if (changed)
+        view.get_plots().request(plot_view::flag_show_cursor);
     return true;
 }
 
