@@ -244,9 +244,9 @@ void main_view::fill_plot(wixel::container& panel)
 {
     const std::int32_t base = base_id_;
     wixel::widget* plot = make_widget("Plot", base + id_plot, true);
-    plot->set_size(385, 375);
-    plot->set_min_size(385, 375);
-    plot->set_max_size(385, 375);
+    plot->set_size(plot_widget_width, plot_widget_height);
+    plot->set_min_size(plot_widget_width, plot_widget_height);
+    plot->set_max_size(plot_widget_width, plot_widget_height);
     plot->set_minimizable(false);
     plot->set_closable(false, no_close_skin);
     plot->set_resizable(false);
@@ -265,6 +265,8 @@ void main_view::fill_plot(wixel::container& panel)
     wixel::widget* area = make_widget("", base + id_plot_area, false);
     area->set_edge_margin(0);
     area->set_inner_spacing(0);
+    // Its scroll bar spans the curves: no grip beside it.
+    area->set_resizable(false);
     plot->insert_item(area);
     fill_plot_area(get_plots(), *area);
 

@@ -52,8 +52,12 @@ std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, st
 // Every step when they share one column (dx 0).
 step_range visible_steps(std::size_t steps, const plot_area& area, std::int32_t x0, std::int32_t x1);
 
+// The pixel column, counted from the area's left edge, where frame
+// `cursor` of `sample_count` steps starts: the one its cursor line fills.
+std::int64_t plot_cursor_column(std::size_t sample_count, float cursor, const plot_area& area);
 // The playback cursor over frame `cursor` of `sample_count` steps, bottom
-// to top; none without samples.
+// to top through the middle of its column, so that no pixel edge (the
+// area's left one at frame 0) can push it out; none without samples.
 std::optional<plot_segment> plot_cursor(std::size_t sample_count, float cursor, const plot_area& area);
 
 }  // namespace kelo::monitoring

@@ -74,13 +74,21 @@ step_range visible_steps(std::size_t steps, const plot_area& area, std::int32_t 
     return {static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1)};
 }
 
+std::int64_t plot_cursor_column(std::size_t sample_count, float cursor, const plot_area& area)
+{
+    if (sample_count == 0)
+        return 0;
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(step_of(area, sample_count)) * cursor));
+}
+
 std::optional<plot_segment> plot_cursor(std::size_t sample_count, float cursor, const plot_area& area)
 {
     if (sample_count == 0)
         return std::nullopt;
-    const float x = static_cast<float>(area.x) + static_cast<float>(step_of(area, sample_count)) * cursor;
-    return plot_segment{plot_point{x, static_cast<float>(area.y + area.height)},
-                        plot_point{x, static_cast<float>(area.y)}};
+    // A line on a pixel edge fills the column left of it.
+    const double x = static_cast<double>(area.x + plot_cursor_column(sample_count, cursor, area)) + 0.5;
+    return plot_segment{plot_point{static_cast<float>(x), static_cast<float>(area.y + area.height)},
+                        plot_point{static_cast<float>(x), static_cast<float>(area.y)}};
 }
 
 }  // namespace kelo::monitoring

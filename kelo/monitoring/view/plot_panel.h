@@ -23,6 +23,10 @@ namespace kelo::monitoring {
 inline constexpr std::int32_t plot_area_side = 320;
 inline constexpr std::int32_t plot_scale_intervals = 2;
 inline constexpr std::int32_t plot_scale_width = 50;
+// The plot widget, and the width its curves have right of the scale.
+inline constexpr std::int32_t plot_widget_width = 385;
+inline constexpr std::int32_t plot_widget_height = 375;
+inline constexpr std::int32_t plot_curves_width = plot_widget_width - plot_scale_width;
 
 // Black background, grid, then every curve of the shown column as a line
 // strip; the recorded drawing adds the white cursor on the shown frame.
@@ -31,8 +35,9 @@ void draw_recorded(const plot_view& plots, const wixel::point& origin, float alp
 
 // A live plot item of 320 x 320 in the container, which takes that size.
 void fill_plot_area(plot_view& plots, wixel::container& area);
-// The recorded plot item: 8 pixels a frame, at least 300 wide, 320 high;
-// the container takes its size.
+// The recorded plot item: 8 pixels a frame, at least 300 wide, 320 high.
+// The container takes its size up to the curves' width, and scrolls it
+// beyond, with its bar under the item.
 void fill_recorded_plot_area(plot_view& plots, wixel::container& area, std::size_t frame_count);
 
 // The texts of the scale, top (the maximum) to bottom (the minimum): the

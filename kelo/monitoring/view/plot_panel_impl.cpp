@@ -112,32 +112,25 @@ void draw_plot(const plot_view& plots, const wixel::point& origin, float alpha, 
     }
 }
 
-// A recording's plot is wider than its widget: the widget scrolls so that
-// the cursor's column shows, a frame's step either side, and the scale too
-// while the cursor is on the first steps.
-void show_cursor(const view_data& data, wixel::container& plot, std::int32_t base)
+// A recording's curves are wider than the plot: they scroll the least that
+// shows the cursor's column; the scale beside them does not move.
+void show_cursor(const plot_view& plots, const view_data& data, wixel::container& plot, std::int32_t base)
 {
     std::size_t frame_count = 0;
-    std::int64_t frame = 0;
     {
         std::lock_guard<std::recursive_mutex> guard(data.lock);
         if (!data.is_playing() || !data.frames || data.frames->empty())
             return;
         frame_count = data.frames->size();
-        frame = *data.frame_index;
     }
     wixel::container* area = as_container(plot.get_item(base + id_plot_area, wixel::item_type::widget));
     if (!area || area->get_children().empty())
         return;
     const wixel::item& drawn = *area->get_children().front();
-    const std::int64_t start = std::int64_t{area->position().x} + drawn.position().x;
-    const std::int64_t step = drawn.width() / static_cast<std::int64_t>(frame_count);
-    const std::int64_t x = start + step * frame;
-    const std::int64_t left = x - step <= start ? 0 : x - step;
-    const auto column = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
-    plot.scroll_to_show_columns(column(left), column(x + step));
+    const std::int64_t x =
+        drawn.position().x + plot_cursor_column(frame_count, plots.get_cursor(), {0, 0, drawn.width(), drawn.height()});
+    const auto column = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX));
+    area->scroll_to_show_columns(column, column);
 }
 
 std::string decimal(double value)
@@ -182,8 +175,11 @@ void fill_recorded_plot_area(plot_view& plots, wixel::container& area, std::size
         draw_recorded(plots, origin, alpha, self);
     });
     plot->set_size(width, plot_area_side);
-    area.set_size(width, plot_area_side);
-    area.set_scroll_modes(wixel::container::scroll_never, wixel::container::scroll_never);
+    // The area takes the plot's width right of the scale at most; longer
+    // curves scroll inside it over a bar of its own, and the scale stays.
+    area.set_scroll_modes(wixel::container::scroll_when_needed, wixel::container::scroll_never);
+    area.set_max_size(plot_curves_width, wixel::item::no_limit);
+    area.set_auto_resize(true);
     area.insert_item(plot.release());
 }
 
@@ -254,7 +250,7 @@ void refresh_plot_panel(plot_view& plots, const view_data& data, wixel::containe
             fill_scale(plots, *scale, base);
     }
     if (flags & plot_view::flag_show_cursor)
-        show_cursor(data, *plot, base);
+        show_cursor(plots, data, *plot, base);
     plots.clear_flags();
 }
 

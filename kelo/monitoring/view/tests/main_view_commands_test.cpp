@@ -2,6 +2,10 @@
 
 #include "kelo/directory_registry.h"
 #include "kelo/gl/file_chooser.h"
+#include "kelo/gl/gl.h"
+#include "kelo/gl/tests/support/gl_pixels.h"
+#include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/tex_manager.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/contextual_menu.h"
@@ -9,6 +13,7 @@
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
@@ -131,9 +136,9 @@ protected:
         ui().insert_container(top);
         view_->fill_gui(base, top);
         ui().set_callback([this](wixel::event& e) { view_->wixel_event(e); });
-        const std::string pair = test::record_fixture_pair(frame_count);
-        ASSERT_FALSE(pair.empty());
-        send(9, 0, true, pair);
+        pair_ = test::record_fixture_pair(frame_count);
+        ASSERT_FALSE(pair_.empty());
+        send(9, 0, true, pair_);
         view_->update();
         list_ = dynamic_cast<wixel::list*>(ui().get_item(base + 20, wixel::list::type_code));
         ASSERT_NE(list_, nullptr);
@@ -215,6 +220,88 @@ protected:
     }
 
     std::int32_t shown_frame() { return *view_->get_data().frame_index; }
+
+    // ---- The plot of a recording shown in the whole GUI ----
+
+    wixel::container* plot_widget()
+    {
+        return dynamic_cast<wixel::container*>(ui().get_item(base + 36, wixel::item_type::widget));
+    }
+    wixel::slider* frame_slider()
+    {
+        return dynamic_cast<wixel::slider*>(ui().get_item(base + 35, wixel::slider::type_code));
+    }
+    // The item the curves are drawn in.
+    const wixel::item* curves()
+    {
+        auto* area = dynamic_cast<wixel::container*>(plot_widget()->get_item(base + 37, wixel::item_type::widget));
+        return area && !area->get_children().empty() ? area->get_children().front() : nullptr;
+    }
+    // How far the curves are scrolled: the columns of the plot hidden left
+    // of the place the scale leaves them.
+    std::int32_t curves_scrolled()
+    {
+        return plot_widget()->global_position().x + plot_scale_width - curves()->global_position().x;
+    }
+    // The scroll bar under the curves: the one of the nearest container
+    // around them that shows one.
+    wixel::slider* curves_bar()
+    {
+        for (wixel::item* it = curves()->get_parent(); it; it = it->get_parent()) {
+            auto* box = dynamic_cast<wixel::container*>(it);
+            if (box && box->is_h_scroll_shown())
+                return dynamic_cast<wixel::slider*>(box->get_h_scroll_bar());
+        }
+        return nullptr;
+    }
+    // The bar's thumb pressed, moved dx pixels and let go, as the window sends it.
+    void drag_curves_bar(std::int32_t dx)
+    {
+        wixel::slider* bar = curves_bar();
+        ASSERT_NE(bar, nullptr);
+        const wixel::scroll_geometry g = bar->get_scroll_geometry();
+        const wixel::point p =
+            bar->global_position() + wixel::point{g.thumb_start + g.thumb_length / 2, bar->height() / 2};
+        ui().mouse_input(p.x, p.y, 0, 0);
+        ui().mouse_input(p.x + dx, p.y, -1, -1);
+        ui().mouse_input(p.x + dx, p.y, 0, 1);
+        ui().throw_all_events();
+        view_->update();
+    }
+    void plot_row(const std::string& name)
+    {
+        select_row(name);
+        send(22, 0);
+        view_->update();
+    }
+    // Each key as the window sends it (down, the character, up), then Enter.
+    void type(const std::string& text)
+    {
+        for (const char c : text) {
+            ui().keyboard_event(c, 1);
+            ui().treat_char_input(c);
+            ui().keyboard_event(c, 3);
+        }
+        ui().keyboard_event(13, 1);
+        ui().keyboard_event(13, 3);
+        ui().throw_all_events();
+    }
+    // A double click on the frame slider, the number, Enter.
+    void type_frame(const std::string& text)
+    {
+        const wixel::point p = frame_slider()->global_position() + wixel::point{4, frame_slider()->height() / 2};
+        constexpr int double_click = 4;
+        ui().mouse_input(p.x, p.y, 0, 0);
+        ui().mouse_input(p.x, p.y, 0, 1);
+        ui().mouse_input(p.x, p.y, 0, double_click);
+        ui().mouse_input(p.x, p.y, 0, 1);
+        ASSERT_TRUE(frame_slider()->is_editing()) << text;
+        // The program's frames go on while the user types.
+        ui().throw_all_events();
+        view_->update();
+        type(text);
+        view_->update();
+    }
     std::string plot_max_text()
     {
         return profiling_->get_item(base + 38, wixel::label::type_code)->get_name();
@@ -229,6 +316,7 @@ protected:
     wixel::toggle* record_ = nullptr;
     wixel::slider* slider_ = nullptr;
     wixel::list* list_ = nullptr;
+    std::string pair_;
 };
 
 }  // namespace
@@ -748,26 +836,21 @@ TEST_F(main_view_commands_test, the_plot_scrolls_to_the_shown_frame_of_a_long_re
 {
     make_view();
     make_gui_with_recording(300);
-    auto* plot = dynamic_cast<wixel::container*>(ui().get_item(base + 36, wixel::item_type::widget));
-    ASSERT_NE(plot, nullptr);
-    auto* area = dynamic_cast<wixel::container*>(plot->get_item(base + 37, wixel::item_type::widget));
-    ASSERT_TRUE(area && !area->get_children().empty());
-    const wixel::item& drawn = *area->get_children().front();
-    ASSERT_TRUE(plot->is_h_scroll_shown());
-    auto* slider = dynamic_cast<wixel::slider*>(ui().get_item(base + 35, wixel::slider::type_code));
+    wixel::container* plot = plot_widget();
+    ASSERT_TRUE(plot && curves());
+    ASSERT_NE(curves_bar(), nullptr);
+    wixel::slider* slider = frame_slider();
     ASSERT_NE(slider, nullptr);
 
-    // Where the cursor line of the shown frame is drawn, and what of the
-    // plot widget shows on screen.
-    const auto cursor_x = [&] { return drawn.global_position().x + drawn.width() / 300 * shown_frame(); };
+    // Where the cursor line of the shown frame is drawn, and whether it lies
+    // in the plot's columns right of the scale.
+    const auto cursor_x = [&] { return curves()->global_position().x + curves()->width() / 300 * shown_frame(); };
     const auto in_view = [&] {
-        const std::int32_t left = plot->global_position().x;
-        const std::int32_t right = left + plot->width() - (plot->is_v_scroll_shown() ? 12 : 0);
-        return left <= cursor_x() && cursor_x() < right;
+        const std::int32_t left = plot->global_position().x + plot_scale_width;
+        return left <= cursor_x() && cursor_x() < plot->global_position().x + plot->width();
     };
-    const auto offset = [&] { return area->get_display_offset().x; };
     ASSERT_TRUE(in_view());
-    EXPECT_EQ(offset(), 0);
+    EXPECT_EQ(curves_scrolled(), 0);
 
     // The slider, as a drag or the typed field sends it.
     slider->set_value(200.0, true);
@@ -776,24 +859,115 @@ TEST_F(main_view_commands_test, the_plot_scrolls_to_the_shown_frame_of_a_long_re
     EXPECT_EQ(shown_frame(), 200);
     EXPECT_TRUE(in_view()) << "frame 200 at " << cursor_x();
     // A step that stays in view keeps the scroll.
-    const std::int32_t scrolled = offset();
+    const std::int32_t scrolled = curves_scrolled();
     send(33);
     view_->update();
     EXPECT_EQ(shown_frame(), 199);
-    EXPECT_EQ(offset(), scrolled);
-    // Steps past the right edge follow the cursor.
+    EXPECT_EQ(curves_scrolled(), scrolled);
+    // Steps past the right edge follow the cursor, a step at a time.
     for (int i = 0; i < 60; ++i) {
+        const std::int32_t before = curves_scrolled();
         send(34);
         view_->update();
         ASSERT_TRUE(in_view()) << "frame " << shown_frame();
+        ASSERT_LE(curves_scrolled() - before, 8) << "frame " << shown_frame();
     }
     EXPECT_EQ(shown_frame(), 259);
-    // Back to the first frame: the scale shows again too.
+    // Back to the first frame: the plot shows its start again.
     slider->set_value(0.0, true);
     send(35);
     view_->update();
     EXPECT_TRUE(in_view());
-    EXPECT_EQ(offset(), 0);
+    EXPECT_EQ(curves_scrolled(), 0);
+}
+
+TEST_F(main_view_commands_test, a_slider_click_or_a_typed_frame_in_view_leaves_the_plot_where_it_was_scrolled)
+{
+    make_view();
+    make_gui_with_recording(300);
+    struct case_ {
+        const char* what;
+        // How far the thumb of the plot's scroll bar is dragged.
+        std::int32_t drag;
+        // Typed into the frame slider; empty: the slider clicked once.
+        const char* typed;
+        std::int32_t frame;
+    };
+    const case_ cases[] = {
+        {"a click on the slider that keeps frame 0", 40, "", 0},
+        {"frame 30 typed after a small scroll", 4, "30", 30},
+    };
+    for (const case_& c : cases) {
+        // The recording opened anew, a row plotted, the plot scrolled.
+        send(9, 0, true, pair_);
+        view_->update();
+        expand_all();
+        plot_row("Frame");
+        ASSERT_EQ(shown_frame(), 0) << c.what;
+        ASSERT_EQ(curves_scrolled(), 0) << c.what;
+        drag_curves_bar(c.drag);
+        const std::int32_t scrolled = curves_scrolled();
+        ASSERT_GT(scrolled, 0) << c.what;
+        if (*c.typed) {
+            ASSERT_LE(scrolled, 8 * c.frame) << c.what << ": the typed frame's line is in view";
+        }
+
+        if (*c.typed) {
+            type_frame(c.typed);
+        } else {
+            click(*frame_slider(), 0);
+            ui().throw_all_events();
+            view_->update();
+        }
+        EXPECT_EQ(shown_frame(), c.frame) << c.what;
+        EXPECT_EQ(curves_scrolled(), scrolled) << c.what;
+    }
+}
+
+TEST_F(main_view_commands_test, the_scale_stays_in_view_and_takes_a_typed_maximum_while_the_curves_are_scrolled)
+{
+    make_view();
+    make_gui_with_recording(300);
+    plot_row("Frame");
+    drag_curves_bar(40);
+    ASSERT_GT(curves_scrolled(), 0);
+
+    // Every label of the scale lies between the plot's left edge and the curves.
+    wixel::container* plot = plot_widget();
+    auto* scale = dynamic_cast<wixel::container*>(plot->get_item(base + 39, wixel::item_type::widget));
+    ASSERT_TRUE(scale && scale->child_count() == 3u);
+    const std::int32_t left = plot->global_position().x;
+    for (const wixel::item* label : scale->get_children()) {
+        EXPECT_GE(label->global_position().x, left) << label->get_name();
+        EXPECT_LE(label->global_position().x + label->width(), left + plot_scale_width) << label->get_name();
+    }
+
+    // A click on the top number, a new maximum and Enter.
+    auto* top = dynamic_cast<wixel::label*>(ui().get_item(base + 38, wixel::label::type_code));
+    ASSERT_NE(top, nullptr);
+    click(*top, 0);
+    ASSERT_TRUE(top->is_editing());
+    type("200");
+    EXPECT_DOUBLE_EQ(view_->get_plots().get_y_max(), 200.0);
+    view_->update();
+    top = dynamic_cast<wixel::label*>(ui().get_item(base + 38, wixel::label::type_code));
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->get_name(), "200");
+}
+
+TEST_F(main_view_commands_test, a_recording_opened_while_the_plot_is_scrolled_shows_it_from_its_first_frame)
+{
+    make_view();
+    make_gui_with_recording(300);
+    drag_curves_bar(200);
+    ASSERT_GT(curves_scrolled(), 0);
+    const std::string longer = test::record_fixture_pair(400);
+    ASSERT_FALSE(longer.empty());
+    send(9, 0, true, longer);
+    view_->update();
+    ASSERT_EQ(curves()->width(), 400 * 8);
+    EXPECT_EQ(shown_frame(), 0);
+    EXPECT_EQ(curves_scrolled(), 0);
 }
 
 TEST_F(main_view_commands_test, a_typed_frame_past_the_end_leaves_the_slider_on_the_last_frame)
@@ -826,5 +1000,86 @@ TEST_F(main_view_commands_test, a_typed_frame_past_the_end_leaves_the_slider_on_
         EXPECT_EQ(shown_frame(), c.frame) << c.typed;
         EXPECT_EQ(slider->get_value_text(), c.shows) << c.typed;
         EXPECT_EQ(slider->value(), c.frame) << c.typed;
+    }
+}
+
+namespace {
+
+constexpr int screen_w = 1920;
+constexpr int screen_h = 1080;
+
+// The whole view drawn on a GL window with the generated skin, and read back.
+class main_view_drawing_test : public main_view_commands_test {
+protected:
+    void SetUp() override
+    {
+        main_view_commands_test::SetUp();
+        if (!window_.ready())
+            return;
+        std::string error;
+        ASSERT_TRUE(kelo::wixel::write_skin(skin_folder_.path(), error)) << error;
+        ui().initialize(skin_folder_.path());
+    }
+    void TearDown() override
+    {
+        main_view_commands_test::TearDown();
+        if (window_.ready()) {
+            kelo::gl::tex_manager::instance()->clear();
+            kelo::gl::tex_manager::instance()->update();
+        }
+    }
+    void render()
+    {
+        kelo::test::prepare_canvas(screen_w, screen_h);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        ui().draw();
+        glFinish();
+    }
+    // A pixel of the interface, top left first.
+    static kelo::test::rgba at(wixel::point p) { return kelo::test::read_pixel(p.x, screen_h - 1 - p.y); }
+
+    kelo::test::gl_test_window window_{screen_w, screen_h};
+    kelo::test::temp_folder skin_folder_;
+};
+
+}  // namespace
+
+TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_on)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    make_view();
+    make_gui_with_recording(10);
+    plot_row("Frame");
+    struct case_ {
+        const char* what;
+        const char* typed;  // into the frame slider; empty: the recording just opened
+        std::int32_t frame;
+    };
+    const case_ cases[] = {
+        {"frame 0 of a recording just opened", "", 0},
+        {"frame 1", "1", 1},
+        {"frame 9, the last", "9", 9},
+        {"a frame below 0 typed", "-4", 0},
+    };
+    for (const case_& c : cases) {
+        if (*c.typed)
+            type_frame(c.typed);
+        ASSERT_EQ(shown_frame(), c.frame) << c.what;
+        render();
+        // 300 pixels over 10 frames: frame f's line stands 30 f pixels in,
+        // from the bottom of the curves to their top. A line on a pixel edge
+        // may land on the column left of it.
+        const wixel::point origin = curves()->global_position() + wixel::point{30 * c.frame, 0};
+        const auto white = [](kelo::test::rgba shown) {
+            return kelo::test::near_colour(shown, {255, 255, 255, shown.a}, 6);
+        };
+        for (const std::int32_t y : {40, 200, 300}) {
+            const kelo::test::rgba on = at(origin + wixel::point{0, y});
+            const kelo::test::rgba left = at(origin + wixel::point{-1, y});
+            EXPECT_TRUE(white(on) || white(left)) << c.what << ", " << y << " pixels down: " << on << " " << left;
+        }
+        // Beside it, black.
+        const kelo::test::rgba beside = at(origin + wixel::point{2, 100});
+        EXPECT_TRUE(kelo::test::near_colour(beside, {0, 0, 0, beside.a}, 6)) << c.what << ": " << beside;
     }
 }

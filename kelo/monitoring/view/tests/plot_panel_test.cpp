@@ -125,11 +125,17 @@ TEST_F(plot_panel_test, the_panel_makes_a_live_or_a_recorded_plot_item_as_asked)
     EXPECT_EQ(area_->size(), (kelo::wixel::extent{320, 320}));
     EXPECT_EQ(scale_->child_count(), 3u);
 
+    // Without margins, as the view makes the area: it is the plot's width
+    // right of the scale at most, and scrolls longer curves over a bar of
+    // its own under them.
+    area_->set_edge_margin(0);
     struct case_ {
         std::size_t frames;
         std::int32_t width;
+        std::int32_t area_width;
+        bool scrolls;
     };
-    for (const case_& c : {case_{50, 400}, case_{10, 300}, case_{0, 300}}) {
+    for (const case_& c : {case_{50, 400, 335, true}, case_{10, 300, 300, false}, case_{0, 300, 300, false}}) {
         data_.frames = std::make_unique<recording_frames>(frames_of(c.frames));
         data_.frame_index = std::make_unique<std::int32_t>(0);
         plots_.request(plot_view::flag_plot_item);
@@ -137,7 +143,10 @@ TEST_F(plot_panel_test, the_panel_makes_a_live_or_a_recorded_plot_item_as_asked)
         auto* recorded = only_plot(*area_);
         ASSERT_NE(recorded, nullptr);
         EXPECT_EQ(recorded->size(), (kelo::wixel::extent{c.width, 320})) << c.frames;
-        EXPECT_EQ(area_->size(), (kelo::wixel::extent{c.width, 320})) << c.frames;
+        EXPECT_EQ(area_->width(), c.area_width) << c.frames;
+        EXPECT_EQ(area_->is_h_scroll_shown(), c.scrolls) << c.frames;
+        EXPECT_EQ(area_->height(), c.scrolls ? 320 + kelo::wixel::container::scroll_bar_thickness + 2 : 320)
+            << c.frames;
     }
 }
 

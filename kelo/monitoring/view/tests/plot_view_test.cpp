@@ -99,14 +99,16 @@ TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
     plots.set_column(0);
     EXPECT_EQ(plots.get_shown_curves()[0].samples, (std::vector<double>{2.0, 0.0, 4.0}));
 
-    // The cursor on frame 1 stands over the zero.
+    // The cursor on frame 1 stands over the zero, through the middle of the
+    // column the zero's point starts.
     const plot_area area{10, 20, 300, 100};
     const auto points = plot_curve_points(plots.get_shown_curves()[0].samples, area, 0.0, 10.0);
     const auto cursor = plot_cursor(3, 1.0f, area);
     ASSERT_TRUE(cursor.has_value());
-    EXPECT_EQ((*cursor)[0], (plot_point{110.0f, 120.0f}));
-    EXPECT_EQ((*cursor)[1], (plot_point{110.0f, 20.0f}));
+    EXPECT_EQ((*cursor)[0], (plot_point{110.5f, 120.0f}));
+    EXPECT_EQ((*cursor)[1], (plot_point{110.5f, 20.0f}));
     EXPECT_EQ(points[1], (plot_point{110.0f, 120.0f}));
+    EXPECT_EQ(plot_cursor_column(3, 1.0f, area), 100);
 
     // A recording without frames leaves empty series that draw nothing and
     // become a live ring again with the next sample.
