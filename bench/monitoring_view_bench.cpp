@@ -477,7 +477,7 @@ void time_command(benchmark::State& state, const std::string& what, Command comm
 }
 
 // "Deactivate all profilers": the thread and every profiler go grey, so each
-// row is removed and made again.
+// row is made again in its place.
 void deactivate_all_of_sibling_rows(benchmark::State& state)
 {
     time_command(state, "deactivate_all", [](sibling_view& v) {
@@ -506,8 +506,8 @@ void show_active_of_sibling_rows(benchmark::State& state)
 }
 BENCHMARK(show_active_of_sibling_rows)->Iterations(1)->Unit(benchmark::kSecond);
 
-// Every tenth row selected, then "Toggle": those rows go grey, each removed
-// and made again among the others.
+// Every tenth row selected, then "Toggle": those rows go grey, each made
+// again in its place among the others.
 void toggle_every_tenth_of_sibling_rows(benchmark::State& state)
 {
     time_command(state, "toggle_tenth", [](sibling_view& v) {

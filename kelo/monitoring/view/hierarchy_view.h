@@ -58,9 +58,13 @@ public:
     virtual void clear() = 0;
     // Removes the entry's row (and the rows under it) and forgets it.
     virtual void remove_row(hierarchy_node& node) = 0;
-    // Makes the entry's row and keeps it in `node.row`: at the top level, or
-    // under the parent entry's row. Expanded when asked.
-    virtual void add_row(hierarchy_node& node, const row_look& look, bool expand) = 0;
+    // Makes the entry's row and keeps it in `node.row`: just above the row
+    // of `next` (a later sibling) when it has one, else at the end of the
+    // parent entry's rows (of the top level for a host). Expanded when asked.
+    virtual void add_row(hierarchy_node& node, const row_look& look, bool expand, const hierarchy_node* next) = 0;
+    // Makes the entry's row again with a new look in place of its row:
+    // where it was, folded and selected as it was.
+    virtual void replace_row(hierarchy_node& node, const row_look& look) = 0;
     // The swatch cell of a profiler row.
     virtual void set_swatch(hierarchy_node& node, const cell_color& color) = 0;
 };
@@ -83,7 +87,10 @@ public:
     // Every row dropped; entries that had or wanted a row want one again.
     void clear_rows(view_data& data, hierarchy_rows& rows) const;
     // Carries out the entries' row states (only when `flags` asks for the
-    // rebuild); rows made now are expanded when `flags` asks for it.
+    // rebuild), walking the tree: hosts by name, then each entry's children
+    // in their order, so a new row goes where its entry is among its
+    // siblings. Rows made now are expanded when `flags` asks for it; rows
+    // made again keep their place, fold and selection.
     void rebuild_rows(std::uint32_t flags, view_data& data, hierarchy_rows& rows, bool relayout) const;
     void update_cells(std::uint32_t flags, view_data& data, hierarchy_rows& rows, const cell_scale& scale) const;
     void update_swatches(const view_data& data, hierarchy_rows& rows) const;
@@ -93,7 +100,10 @@ public:
     const std::shared_ptr<profiler_recorder>& get_recorder() const { return recorder_; }
 
 private:
-    void add_rows(hierarchy_node& node, bool expand, hierarchy_rows& rows) const;
+    // The row states of the siblings and their subtrees, in order.
+    void add_rows(const node_list& siblings, bool expand, hierarchy_rows& rows) const;
+    // The entry's own row state; `next` is the nearest later sibling with a row.
+    void add_row(hierarchy_node& node, const hierarchy_node* next, bool expand, hierarchy_rows& rows) const;
 
     std::int32_t base_id_ = 0;
     std::shared_ptr<profiler_recorder> recorder_;

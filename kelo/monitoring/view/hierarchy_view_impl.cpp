@@ -19,6 +19,38 @@ bool is_host(const hierarchy_node& node)
     return node.kind == hierarchy_node::kind_host;
 }
 
+// The host entries in the order of their names, as the host map has them.
+node_list hosts_by_name(const hierarchy_node& root)
+{
+    node_list hosts;
+    for (const auto& host : root.children) {
+        if (host)
+            hosts.push_back(host);
+    }
+    std::stable_sort(hosts.begin(), hosts.end(), [](const auto& a, const auto& b) { return a->path < b->path; });
+    return hosts;
+}
+
+// The entry's row stays through a row pass: it is not to be removed, nor
+// made again while the filter hides it. New rows go just above such a row.
+bool keeps_row(const hierarchy_node& node)
+{
+    if (!node.row || node.row_state == hierarchy_node::row_remove)
+        return false;
+    return node.row_state != hierarchy_node::row_rebuild || node.visible;
+}
+
+// Every entry below `node` is to be made again.
+void ask_again_below(hierarchy_node& node)
+{
+    for (const auto& child : node.children) {
+        if (!child)
+            continue;
+        child->row_state = hierarchy_node::row_rebuild;
+        ask_again_below(*child);
+    }
+}
+
 }  // namespace
 
 row_look make_row_look(const hierarchy_node& node)
@@ -74,59 +106,67 @@ void hierarchy_view::rebuild_rows(std::uint32_t flags, view_data& data, hierarch
     const bool expand = (flags & hierarchy_flags::expand_rows) != 0;
     std::lock_guard<std::recursive_mutex> guard(data.lock);
     rows.lock_update();
-    node_list all;
-    for (const auto& [host, nodes] : data.hosts) {
-        for (const auto& [id, node] : nodes)
-            all.push_back(node);
-    }
-    for (const auto& node : all) {
-        switch (node->row_state) {
-        case hierarchy_node::row_remove:
-            if (node->row) {
-                rows.remove_row(*node);
-                node->row = nullptr;
-                node->row_state = hierarchy_node::row_none;
-                for (const auto& child : node->children) {
-                    if (child)
-                        recursive_clear_dirty(*child, hierarchy_node::row_none);
-                }
-            }
-            break;
-        case hierarchy_node::row_create:
-        case hierarchy_node::row_rebuild:
-            add_rows(*node, expand, rows);
-            break;
-        default:
-            break;
-        }
-    }
+    if (data.root)
+        add_rows(hosts_by_name(*data.root), expand, rows);
     rows.unlock_update(relayout);
 }
 
-void hierarchy_view::add_rows(hierarchy_node& node, bool expand, hierarchy_rows& rows) const
+void hierarchy_view::add_rows(const node_list& siblings, bool expand, hierarchy_rows& rows) const
 {
-    const auto parent = node.parent.lock();
-    // Parents get their rows first; a host's parent is the invisible root.
-    if (!is_host(node) && parent && parent->kind != hierarchy_node::kind_root)
-        add_rows(*parent, expand, rows);
+    // The nearest later sibling whose row stays: only moves forward, so a
+    // walk of n siblings looks at each once.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        if (!siblings[i])
+            continue;
+        if (next <= i) {
+            next = i + 1;
+            while (next < siblings.size() && !(siblings[next] && keeps_row(*siblings[next])))
+                ++next;
+        }
+        hierarchy_node& node = *siblings[i];
+        add_row(node, next < siblings.size() ? siblings[next].get() : nullptr, expand, rows);
+        add_rows(node.children, expand, rows);
+    }
+}
+
+void hierarchy_view::add_row(hierarchy_node& node, const hierarchy_node* next, bool expand, hierarchy_rows& rows) const
+{
+    if (node.row_state == hierarchy_node::row_remove) {
+        if (node.row) {
+            rows.remove_row(node);
+            node.row = nullptr;
+            node.row_state = hierarchy_node::row_none;
+            for (const auto& child : node.children) {
+                if (child)
+                    recursive_clear_dirty(*child, hierarchy_node::row_none);
+            }
+        }
+        return;
+    }
     if (node.row_state != hierarchy_node::row_create && node.row_state != hierarchy_node::row_rebuild)
         return;
-    node_list subtree;
-    if (node.row_state == hierarchy_node::row_rebuild) {
-        if (node.row)
-            rows.remove_row(node);
-        recursive_clear_dirty(node, hierarchy_node::row_create);
-        collect_all(node, subtree);
+    const bool rebuild = node.row_state == hierarchy_node::row_rebuild;
+    const auto parent = node.parent.lock();
+    // A row goes under its parent's row: without one it waits for it, and
+    // so does an entry the filter hides.
+    if (!node.visible || !(is_host(node) || (parent && parent->row))) {
+        if (rebuild) {
+            if (node.row)
+                rows.remove_row(node);
+            recursive_clear_dirty(node, hierarchy_node::row_create);
+        }
+        return;
     }
-    if (!node.visible)
-        return;
-    // A row goes under its parent's row: without one it waits for it.
-    if (!is_host(node) && !(parent && parent->row))
-        return;
-    rows.add_row(node, make_row_look(node), expand);
+    // A row made again takes the place of the old one, so the user's place,
+    // folds and selection hold; its subtree is made again after it.
+    if (node.row)
+        rows.replace_row(node, make_row_look(node));
+    else
+        rows.add_row(node, make_row_look(node), expand, next);
     node.row_state = hierarchy_node::row_shown;
-    for (const auto& descendant : subtree)
-        add_rows(*descendant, expand, rows);
+    if (rebuild)
+        ask_again_below(node);
 }
 
 void hierarchy_view::update_cells(std::uint32_t flags, view_data& data, hierarchy_rows& rows,

@@ -30,7 +30,8 @@ public:
     void unlock_update(bool relayout) override;
     void clear() override;
     void remove_row(hierarchy_node& node) override;
-    void add_row(hierarchy_node& node, const row_look& look, bool expand) override;
+    void add_row(hierarchy_node& node, const row_look& look, bool expand, const hierarchy_node* next) override;
+    void replace_row(hierarchy_node& node, const row_look& look) override;
     bool has_cells(const hierarchy_node& node) const override;
     void set_cells(hierarchy_node& node, const row_cells& cells) override;
     void set_swatch(hierarchy_node& node, const cell_color& color) override;

@@ -9,6 +9,23 @@ namespace {
 
 constexpr wixel::rgba clear_color{0.0, 0.0, 0.0, 0.0};
 
+wixel::list_item* make_entry(const row_look& look)
+{
+    auto* entry = new wixel::list_item(look.name, wixel::invalid_id);
+    entry->set_tooltip(look.name);
+    entry->set_look(row_look::toggle_look);
+    entry->set_automatic_color(false);
+    entry->set_colors(clear_color, clear_color);
+    entry->set_text_color(look.text_color);
+    entry->set_column_skin_type(look.column_skin);
+    // Ids above 2^31 come back unchanged through the cast.
+    entry->set_custom_id(static_cast<std::int32_t>(look.custom_id));
+    entry->set_column_texts(look.column_texts);
+    // One step: the label is fitted once, to the row's width.
+    entry->set_size_limits({look.width, entry->height()}, {look.width, entry->height()});
+    return entry;
+}
+
 }  // namespace
 
 void view_list::lock_update()
@@ -33,29 +50,27 @@ void view_list::remove_row(hierarchy_node& node)
     node.row = nullptr;
 }
 
-void view_list::add_row(hierarchy_node& node, const row_look& look, bool expand)
+void view_list::add_row(hierarchy_node& node, const row_look& look, bool expand, const hierarchy_node* next)
 {
-    auto* entry = new wixel::list_item(look.name, wixel::invalid_id);
-    entry->set_tooltip(look.name);
-    entry->set_look(row_look::toggle_look);
-    entry->set_automatic_color(false);
-    entry->set_colors(clear_color, clear_color);
-    entry->set_text_color(look.text_color);
-    entry->set_column_skin_type(look.column_skin);
-    // Ids above 2^31 come back unchanged through the cast.
-    entry->set_custom_id(static_cast<std::int32_t>(look.custom_id));
-    entry->set_column_texts(look.column_texts);
-    // One step: the label is fitted once, to the row's width.
-    entry->set_size_limits({look.width, entry->height()}, {look.width, entry->height()});
+    wixel::list_item* entry = make_entry(look);
     if (expand) {
         entry->set_collapsed(false);
         entry->compute_size();
     }
     const auto parent = node.parent.lock();
-    if (look.top_level || !parent || !parent->row)
+    if (next && next->row)
+        list_.insert_item_before(next->row, entry);
+    else if (look.top_level || !parent || !parent->row)
         list_.insert_item(entry);
     else
         list_.insert_item_under(parent->row, entry);
+    node.row = entry;
+}
+
+void view_list::replace_row(hierarchy_node& node, const row_look& look)
+{
+    wixel::list_item* entry = make_entry(look);
+    list_.replace_item(node.row, entry);
     node.row = entry;
 }
 

@@ -27,10 +27,11 @@ class widget;
 // Single or multiple selection by mouse and keys, tree levels with collapse
 // and expand, and reordering by drag and drop. Main thread only.
 //
-// Rows added at the end or under a row while the layout is locked
-// (lock_update) wait and are placed in one pass when it opens or when
-// anything reads the rows; a row shows its column labels only while drawn
-// (list_row). Filling, emptying and rebuilding n rows so stay near linear.
+// Rows added at the end, under a row or just above one while the layout is
+// locked (lock_update) wait and are placed in one pass when it opens or when
+// anything reads the rows; a replaced row is swapped in where it is; a row
+// shows its column labels only while drawn (list_row). Filling, emptying and
+// rebuilding n rows so stay near linear.
 class list : public container {
 public:
     static constexpr std::int32_t type_code = 13;
@@ -70,6 +71,12 @@ public:
     void insert_item_at(list_item* entry, std::int32_t index, std::int32_t level);
     // As the last child of parent; at the end, level 0, without a parent in the list.
     void insert_item_under(list_item* parent, list_item* entry);
+    // Just above next's row, at its level: among next's siblings. At the
+    // end, level 0, when next is not in the list.
+    void insert_item_before(list_item* next, list_item* entry);
+    // The item takes the old one's place: its row index, level, fold and
+    // selection; the old row is deleted. Appended when old is not in the list.
+    void replace_item(list_item* old_entry, list_item* entry);
     // Removes the row with its subtree; nothing for an item not in the list.
     void remove_item(list_item* entry);
     void remove_items(const std::vector<list_item*>& entries);
@@ -200,6 +207,8 @@ private:
         // New rows by the entry they go under, in the order they came; null:
         // at the end of the list, at the top level.
         std::unordered_map<const list_item*, std::vector<list_row*>> under;
+        // New rows by the entry they go just above, in the order they came.
+        std::unordered_map<const list_item*, std::vector<list_row*>> before;
         std::unordered_set<const list_item*> entries;
         std::size_t count = 0;
         // Rows removed (marked by index), with their subtrees.
@@ -238,6 +247,7 @@ private:
     // ---- the batch (list_batch_impl.cpp) ----
     bool batching() const { return update_locked_; }
     void add_pending(const list_item* parent, list_row* row);
+    void add_pending_before(const list_item* next, list_row* row);
     bool is_pending(const list_item* entry) const { return pending_.entries.count(entry) != 0; }
     // The entry is a row of the list, placed or waiting, and not removed.
     bool holds_while_batching(const list_item* entry) const;
@@ -245,6 +255,10 @@ private:
     void remove_while_batching(const list_item* entry);
     // Deletes the waiting rows under the entry, with theirs.
     void drop_pending_under(const list_item* entry);
+    // Deletes the waiting rows just above the entry, with theirs.
+    void drop_pending_before(const list_item* entry);
+    // The rows waiting under or above the old entry wait at the new one.
+    void move_pending(const list_item* old_entry, const list_item* entry);
     // Places the waiting rows: every reader of the rows calls it first. The
     // rows are logically there already; only their placing waits.
     void settle_rows() const;

@@ -132,6 +132,35 @@ void list::insert_item_at(list_item* entry, std::int32_t index, std::int32_t lev
         update_indices();
 }
 
+void list::replace_item(list_item* old_entry, list_item* entry)
+{
+    if (!entry || entry == old_entry)
+        return;
+    // A waiting row is placed first; a placed one is swapped where it is,
+    // so rows made again one by one cost no reordering.
+    if (is_pending(old_entry))
+        settle_rows();
+    if (batching() ? !holds_while_batching(old_entry) : index_of(old_entry) < 0) {
+        insert_item(entry);
+        return;
+    }
+    const std::int32_t i = index_of(old_entry);
+    entry->set_collapsed(old_entry->is_collapsed());
+    // A row's selected flag matches the selection: the new row takes the
+    // old one's place in it by taking its index.
+    entry->set_value(old_entry->value());
+    list_row* row = build_row(entry, i, old_entry->get_level());
+    if (batching())
+        move_pending(old_entry, entry);
+    item* old_row = children_[static_cast<std::size_t>(i)];
+    children_[static_cast<std::size_t>(i)] = row;
+    natural_widths_.erase(old_entry);
+    detach_child(old_row, true);
+    row->set_parent(this);
+    add_item_id(row);
+    compute_size();
+}
+
 list_row* list::build_row(list_item* entry, std::int32_t index, std::int32_t level)
 {
     max_level_ = std::max(max_level_, level);

@@ -157,6 +157,26 @@ void list::insert_item_under(list_item* parent, list_item* entry)
     insert_item_at(entry, subtree_end(p), parent->get_level() + 1);
 }
 
+void list::insert_item_before(list_item* next, list_item* entry)
+{
+    if (!entry)
+        return;
+    if (batching()) {
+        if (holds_while_batching(next))
+            add_pending_before(next, build_row(entry, -1, next->get_level()));
+        else
+            add_pending(nullptr, build_row(entry, -1, 0));
+        return;
+    }
+    settle_rows();
+    const std::int32_t n = index_of(next);
+    if (n < 0) {
+        insert_item_at(entry, row_count(), 0);
+        return;
+    }
+    insert_item_at(entry, n, next->get_level());
+}
+
 // ---- collapse and expand ---------------------------------------------------
 
 void list::collapse(std::int32_t index, bool recursive)

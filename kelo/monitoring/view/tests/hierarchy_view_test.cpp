@@ -26,6 +26,7 @@ public:
     struct row {
         std::uint32_t id = 0;
         std::uint32_t parent = 0;  // 0 at the top level
+        std::uint32_t before = 0;  // the row it went just above; 0 at the end
         row_look look;
         bool expanded = false;
         row_cells cells;
@@ -52,10 +53,14 @@ public:
         remove_with_children(node.id);
         node.row = nullptr;
     }
-    void add_row(hierarchy_node& node, const row_look& look, bool expand) override
+    void add_row(hierarchy_node& node, const row_look& look, bool expand, const hierarchy_node* next) override
     {
         auto made = std::make_unique<row>();
         made->id = node.id;
+        if (next) {
+            EXPECT_NE(find(*next), nullptr) << node.name << " goes above " << next->name << ", which has no row";
+            made->before = next->id;
+        }
         if (!look.top_level) {
             const auto parent = node.parent.lock();
             EXPECT_TRUE(parent && parent->row) << node.name << " has no parent row";
@@ -66,6 +71,14 @@ public:
         node.row = reinterpret_cast<kelo::wixel::list_item*>(made.get());
         rows[node.id] = std::move(made);
         log.push_back("add " + node.name);
+    }
+    void replace_row(hierarchy_node& node, const row_look& look) override
+    {
+        row* r = find(node);
+        ASSERT_NE(r, nullptr) << node.name << " has no row to replace";
+        r->look = look;
+        r->has_cells_written = false;
+        log.push_back("replace " + node.name);
     }
     bool has_cells(const hierarchy_node& node) const override
     {
@@ -232,7 +245,7 @@ TEST_F(hierarchy_view_test, a_deactivated_entry_gets_a_grey_row_and_its_subtree_
     ASSERT_EQ(draw->row_state, hierarchy_node::row_rebuild);
     rows_.log.clear();
     rebuild();
-    EXPECT_EQ(rows_.log, (std::vector<std::string>{"remove Draw", "add Draw", "add Swap"}));
+    EXPECT_EQ(rows_.log, (std::vector<std::string>{"replace Draw", "replace Swap"}));
     EXPECT_EQ(row_of("4242\\Frame\\Draw")->look.text_color, (cell_color{0.5, 0.5, 0.5, 1.0}));
     EXPECT_EQ(row_of("4242\\Frame\\Draw\\Swap")->look.column_skin, 57);
     EXPECT_EQ(row_of("4242\\Frame")->look.column_skin, 15);

@@ -128,15 +128,16 @@ protected:
     }
 
     // The whole "Profiling" GUI in a top widget that hands its events to
-    // the view, showing a recording with every row unfolded.
-    void make_gui_with_recording(int frame_count = 2)
+    // the view, showing a recording with every row unfolded (with Update
+    // beside Frame when asked: record_fixture_pair).
+    void make_gui_with_recording(int frame_count = 2, bool with_update = false)
     {
         ui().set_screen_size(1920, 1080);
         auto* top = new wixel::widget("", 11, true, false, false, {});
         ui().insert_container(top);
         view_->fill_gui(base, top);
         ui().set_callback([this](wixel::event& e) { view_->wixel_event(e); });
-        pair_ = test::record_fixture_pair(frame_count);
+        pair_ = test::record_fixture_pair(frame_count, with_update);
         ASSERT_FALSE(pair_.empty());
         send(9, 0, true, pair_);
         view_->update();
@@ -191,14 +192,96 @@ protected:
         return names;
     }
 
-    // A press and a release on the item, as the window sends them.
-    void click(const wixel::item& it, std::int32_t button, bool ctrl = false)
+    // Where a click on the item lands.
+    static wixel::point spot_of(const wixel::item& it)
     {
-        const wixel::point p = it.global_position() + wixel::point{4, it.height() / 2};
+        return it.global_position() + wixel::point{4, it.height() / 2};
+    }
+
+    // A press and a release at the point, as the window sends them.
+    void click_at(wixel::point p, std::int32_t button, bool ctrl = false)
+    {
         platform_.keys.ctrl = ctrl;
         ui().mouse_input(p.x, p.y, button, 0);
         ui().mouse_input(p.x, p.y, button, 1);
         platform_.keys = {};
+    }
+
+    void click(const wixel::item& it, std::int32_t button, bool ctrl = false) { click_at(spot_of(it), button, ctrl); }
+
+    // A click on the entry base + offset of the open row menu.
+    void choose_row_menu_entry(std::int32_t offset)
+    {
+        auto* menu = dynamic_cast<wixel::contextual_menu*>(ui().get_active_popup());
+        ASSERT_NE(menu, nullptr) << "no row menu open";
+        wixel::item* chosen = menu->get_entries()->get_item(base + offset, 0);
+        ASSERT_NE(chosen, nullptr) << "no entry base + " << offset;
+        click(*chosen, 0);
+    }
+
+    std::vector<std::string> selected_names() const
+    {
+        std::vector<std::string> names;
+        for (const wixel::list_item* entry : list_->get_selected_items())
+            names.push_back(entry->get_name());
+        return names;
+    }
+
+    // Each row's name and whether it is folded, in order.
+    std::vector<std::pair<std::string, bool>> folds() const
+    {
+        std::vector<std::pair<std::string, bool>> rows;
+        for (const wixel::list_item* entry : list_->get_list_items())
+            rows.emplace_back(entry->get_name(), entry->is_collapsed());
+        return rows;
+    }
+
+    // The entries' names in the tree's order: each before its subtree,
+    // children in the order the recording lists them.
+    std::vector<std::string> tree_order() const
+    {
+        std::vector<std::string> names;
+        const auto walk = [&names](const hierarchy_node& node, const auto& self) -> void {
+            names.push_back(node.name);
+            for (const auto& child : node.children)
+                self(*child, self);
+        };
+        for (const auto& host : view_->get_data().root->children)
+            walk(*host, walk);
+        return names;
+    }
+
+    // The names of the rows drawn in grey, sorted.
+    std::vector<std::string> grey_names() const
+    {
+        std::vector<std::string> names;
+        for (const wixel::list_item* entry : list_->get_list_items())
+            if (entry->get_text_color() == wixel::rgba{0.5, 0.5, 0.5, 1.0})
+                names.push_back(entry->get_name());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The names of the inactive entries, sorted.
+    std::vector<std::string> inactive_names() const
+    {
+        std::vector<std::string> names;
+        view_->get_data().for_each_node([&names](hierarchy_node& node) {
+            if (!node.active)
+                names.push_back(node.name);
+        });
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The profiler rows' cell texts by name.
+    std::map<std::string, std::vector<std::string>> cells() const
+    {
+        std::map<std::string, std::vector<std::string>> texts;
+        for (const wixel::list_item* entry : list_->get_list_items())
+            if (!entry->get_column_texts().empty())
+                texts[entry->get_name()] = entry->get_column_texts();
+        return texts;
     }
 
     // The command, sent from a thread of its own while the test holds the
@@ -799,13 +882,6 @@ TEST_F(main_view_commands_test, after_an_activation_command_the_rebuilt_rows_sho
 {
     make_view();
     make_gui_with_recording();
-    const auto cells = [this] {
-        std::map<std::string, std::vector<std::string>> texts;
-        for (const wixel::list_item* entry : list_->get_list_items())
-            if (!entry->get_column_texts().empty())
-                texts[entry->get_name()] = entry->get_column_texts();
-        return texts;
-    };
     const auto shown = cells();
     ASSERT_EQ(shown.size(), 4u);
     ASSERT_NE(shown.at("Draw").front(), "...");
@@ -1081,5 +1157,70 @@ TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_o
         // Beside it, black.
         const kelo::test::rgba beside = at(origin + wixel::point{2, 100});
         EXPECT_TRUE(kelo::test::near_colour(beside, {0, 0, 0, beside.a}, 6)) << c.what << ": " << beside;
+    }
+}
+
+TEST_F(main_view_commands_test, a_switched_row_keeps_its_place_fold_and_selection_so_the_same_spot_switches_it_again)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    struct case_ {
+        const char* what;
+        std::int32_t filter;  // the "Actions:" entry sent first; 0 for none
+        const char* row;
+        bool middle_click;  // chosen with a middle click before the right click
+        std::int32_t command;  // the row menu's entry
+        // The inactive entries after the first switch and after the second.
+        std::vector<std::string> off_once;
+        std::vector<std::string> off_twice;
+    };
+    // Rows: the host, 17 > Net > recv, 4242 > (Update, Frame > Draw), as
+    // the recording lists them: 17 and Update have a sibling row below them.
+    const case_ cases[] = {
+        {"a thread, Activate/deactivate", 0, "17", false, 23, {"17", "Net", "recv"}, {}},
+        {"a profiler after a middle click, Activate/deactivate", 0, "Update", true, 23, {"Update"}, {}},
+        {"a profiler under Show active profilers", 14, "Frame", false, 23, {"Draw", "Frame"}, {}},
+        {"a profiler, Deactivate others", 0, "Frame", false, 25, {"17", "Draw", "Net", "Update", "recv"},
+         {"17", "Draw", "Net", "Update", "recv"}},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Everything on and shown, unfolded but for Net.
+        send(12, 0);
+        send(c.filter == 0 ? 15 : c.filter, 0);
+        view_->update();
+        expand_all();
+        list_->collapse(row("Net")->get_row_index(), false);
+        const auto names = row_names();
+        ASSERT_EQ(names, tree_order());
+        const auto folded = folds();
+        const auto values = cells();
+        ASSERT_FALSE(values.empty());
+
+        wixel::list_item* chosen = row(c.row);
+        ASSERT_NE(chosen, nullptr);
+        if (c.middle_click)
+            click(*chosen, 1);
+        const wixel::point spot = spot_of(*chosen);
+        click_at(spot, 2);
+        const auto selection = selected_names();
+        ASSERT_FALSE(selection.empty());
+        choose_row_menu_entry(c.command);
+        view_->update();
+        EXPECT_EQ(inactive_names(), c.off_once);
+        EXPECT_EQ(grey_names(), c.off_once);
+        EXPECT_EQ(row_names(), names);
+        EXPECT_EQ(folds(), folded);
+        EXPECT_EQ(selected_names(), selection);
+        EXPECT_EQ(cells(), values) << "the rows show the recorded frame";
+
+        // The same spot holds the same row: the second switch takes the same rows.
+        click_at(spot, 2);
+        EXPECT_EQ(selected_names(), selection);
+        choose_row_menu_entry(c.command);
+        view_->update();
+        EXPECT_EQ(inactive_names(), c.off_twice);
+        EXPECT_EQ(row_names(), names);
+        EXPECT_EQ(folds(), folded);
     }
 }

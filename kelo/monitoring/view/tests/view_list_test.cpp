@@ -50,6 +50,15 @@ protected:
         return row->get_item(id, kelo::wixel::item_type::label);
     }
 
+    void rebuild() { rows_view_.update(flags::rebuild_rows, core_.get_data(), rows_.get(), nullptr); }
+    std::string names() const
+    {
+        std::string out;
+        for (const kelo::wixel::list_item* entry : list_->get_list_items())
+            out += entry->get_name() + " ";
+        return out;
+    }
+
     kelo::wixel::list* list_ = nullptr;
     view_core core_{nullptr};
     hierarchy_view rows_view_{1000, core_.get_recorder()};
@@ -129,7 +138,7 @@ TEST_F(view_list_test, the_selected_rows_give_their_profiler_ids_whole)
     big->id = 3000000000u;
     big->name = "big";
     big->kind = hierarchy_node::kind_host;
-    rows_->add_row(*big, make_row_look(*big), false);
+    rows_->add_row(*big, make_row_look(*big), false, nullptr);
     rows_view_.update(flags::rebuild_rows, core_.get_data(), rows_.get(), nullptr);
     list_->set_multiple_selection({0, 2}, 2);
     const auto ids = rows_->get_selected_ids();
@@ -148,4 +157,44 @@ TEST_F(view_list_test, the_commands_port_passes_requests_and_runs_the_passes_at_
     rows_->clear_rows();
     EXPECT_TRUE(list_->get_list_items().empty());
     EXPECT_EQ(node_at(core_.get_data(), "HOST\\4242\\Frame")->row_state, hierarchy_node::row_create);
+}
+
+TEST_F(view_list_test, rows_go_where_their_entries_are_among_their_siblings)
+{
+    merge(core_.get_data(), "HOST", 6,
+          R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw"},{"n":"Update"}]}]},{"n":"17"}])");
+    view_data& data = core_.get_data();
+    match({"update"}, *data.root);
+    rebuild();
+    ASSERT_EQ(names(), "HOST 4242 Frame Update ");
+    // Shown again without emptying the list, as a filter's first pass does.
+    set_visible_recursive(*data.root, true);
+    rebuild();
+    EXPECT_EQ(names(), "HOST 4242 Frame Draw Update 17 ");
+    // A host goes among the hosts by name.
+    merge(data, "AAA", 5, R"([{"n":"1"}])");
+    rebuild();
+    EXPECT_EQ(names(), "AAA 1 HOST 4242 Frame Draw Update 17 ");
+}
+
+TEST_F(view_list_test, a_row_made_again_keeps_its_place_its_fold_and_its_turn_in_the_selection)
+{
+    merge(core_.get_data(), "HOST", 6, R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw"}]},{"n":"Update"}]}])");
+    rebuild();
+    const std::string order = names();
+    const std::string frame = "HOST\\4242\\Frame";
+    const auto index = [this](const std::string& path) { return row_of(path)->get_row_index(); };
+    list_->expand(0, true);
+    // Chosen in the order Draw, Update, Frame.
+    list_->set_multiple_selection({index(frame + "\\Draw"), index("HOST\\4242\\Update"), index(frame)}, index(frame));
+    const auto ids = rows_->get_selected_ids();
+    kelo::monitoring::test::recording_target target;
+    set_active(*node_at(core_.get_data(), frame), false, false, target);
+    rebuild();
+    EXPECT_EQ(names(), order);
+    EXPECT_EQ(row_of(frame)->get_text_color(), (kelo::wixel::rgba{0.5, 0.5, 0.5, 1.0}));
+    EXPECT_FALSE(row_of(frame)->is_collapsed());
+    EXPECT_FALSE(row_of(frame + "\\Draw")->is_collapsed());
+    EXPECT_EQ(rows_->get_selected_ids(), ids);
+    EXPECT_EQ(rows_->get_current_id(), node_at(core_.get_data(), frame)->id);
 }

@@ -36,7 +36,8 @@ protected:
 
     // One step of a pass: a row at the end, under a row of the list (one
     // there before or one added in this pass), under an entry the list does
-    // not hold, at the end with a level, or a row removed.
+    // not hold, at the end with a level, a row removed, a row just above a
+    // row of the list, or a row of the list made again in its place.
     struct step {
         int kind;
         std::size_t which;  // among the entries the lists hold
@@ -48,8 +49,14 @@ protected:
         std::mt19937 random(seed);
         std::vector<step> steps;
         for (int k = 0; k < count; ++k) {
-            const auto roll = random() % 20;
-            const int kind = roll < 2 ? 0 : roll < 13 ? 1 : roll < 15 ? 2 : roll < 16 ? 3 : 4;
+            const auto roll = random() % 26;
+            const int kind = roll < 2    ? 0
+                             : roll < 13 ? 1
+                             : roll < 15 ? 2
+                             : roll < 16 ? 3
+                             : roll < 20 ? 4
+                             : roll < 23 ? 5
+                                         : 6;
             steps.push_back({kind, random(), static_cast<std::int32_t>(random() % 4)});
         }
         return steps;
@@ -80,7 +87,7 @@ protected:
                 continue;
             }
             const std::int32_t id = next_id++;
-            const std::string name = "n" + std::to_string(id) + "_";
+            const std::string name = (s.kind == 6 ? "r" : "n") + std::to_string(id) + "_";
             list_item* rows[2] = {new list_item(name, id), new list_item(name, id)};
             list* lists[2] = {&at_once, &batched};
             for (int k = 0; k < 2; ++k) {
@@ -91,9 +98,15 @@ protected:
                     lists[k]->insert_item_under(parent, rows[k]);
                 else if (s.kind == 2)
                     lists[k]->insert_item_under(&stranger, rows[k]);
-                else
+                else if (s.kind == 3)
                     lists[k]->insert_item_at(rows[k], lists[k]->row_count(), s.level);
+                else if (s.kind == 5)
+                    lists[k]->insert_item_before(parent, rows[k]);
+                else
+                    lists[k]->replace_item(parent, rows[k]);
             }
+            if (s.kind == 6)
+                held.erase(chosen);
             held[id] = {rows[0], rows[1]};
         }
         batched.unlock_update(true);

@@ -134,6 +134,51 @@ TEST_F(list_tree_test, inserting_under_a_row_goes_to_the_end_of_its_subtree)
     EXPECT_FALSE(l->is_descendant(l->get_list_item_at_index(1), l->get_list_item_at_index(3)));
 }
 
+TEST_F(list_tree_test, inserting_before_a_row_puts_it_among_that_rows_siblings)
+{
+    auto l = make({{"A", 0}, {"B", 1}, {"C", 2}, {"D", 1}, {"E", 0}});
+    l->set_items_selection_mode(list::multiple_selection);
+    l->set_multiple_selection({3, 1}, 3);
+    auto* f = new list_item("F", 9);
+    l->insert_item_before(l->get_list_item_at_index(3), f);
+    EXPECT_EQ(names(*l), "A0 B1 C2 F1 D1 E0 ");
+    EXPECT_EQ(l->get_selection(), (std::vector<std::int32_t>{4, 1}));
+    EXPECT_EQ(l->get_selected(), 4);
+    auto* g = new list_item("G", 10);
+    l->insert_item_before(l->get_list_item_at_index(0), g);
+    EXPECT_EQ(names(*l), "G0 A0 B1 C2 F1 D1 E0 ");
+    auto stranger = std::make_unique<list_item>("S", 11);
+    l->insert_item_before(stranger.get(), new list_item("H", 12));
+    EXPECT_EQ(names(*l), "G0 A0 B1 C2 F1 D1 E0 H0 ");
+    expect_list_invariants(*l, "before");
+}
+
+TEST_F(list_tree_test, a_replaced_row_keeps_its_place_fold_and_turn_in_the_selection)
+{
+    auto l = make({{"A", 0}, {"B", 1}, {"C", 2}, {"D", 1}, {"E", 0}});
+    expand_all(*l);
+    l->collapse(1, false);
+    l->set_items_selection_mode(list::multiple_selection);
+    // Chosen in the order D, A, C: the new B and D take their turns.
+    l->set_multiple_selection({3, 0, 2}, 0);
+    auto* b = new list_item("b", 20);
+    auto* d = new list_item("d", 21);
+    l->replace_item(l->get_list_item_at_index(1), b);
+    l->replace_item(l->get_list_item_at_index(3), d);
+    EXPECT_EQ(names(*l), "A0 b1 C2 d1 E0 ");
+    EXPECT_TRUE(b->is_collapsed());
+    EXPECT_FALSE(d->is_collapsed());
+    EXPECT_FALSE(row_visible(*l, 2)) << "C stays hidden under the folded b";
+    EXPECT_EQ(l->get_selection(), (std::vector<std::int32_t>{3, 0, 2}));
+    EXPECT_EQ(l->get_selected(), 0);
+    EXPECT_EQ(l->get_selected_items()[0], d);
+    expect_list_invariants(*l, "replaced");
+    // An item that is not in the list: the new one goes at the end.
+    auto stranger = std::make_unique<list_item>("S", 11);
+    l->replace_item(stranger.get(), new list_item("F", 22));
+    EXPECT_EQ(names(*l), "A0 b1 C2 d1 E0 F0 ");
+}
+
 TEST_F(list_tree_test, insertion_points_between_rows_follow_the_levels)
 {
     auto l = make({{"A", 0}, {"B", 1}, {"C", 0}});

@@ -17,9 +17,11 @@ namespace kelo::monitoring::test {
 // Makes a recording pair in the records folder the way the view makes one:
 // two threads of host "HOST" profiled for real (frame f calls Frame > Draw
 // f + 1 times on thread 4242, Net > recv once on thread 17), every frame
-// merged, shown and passed through the live cells into the recorder.
+// merged, shown and passed through the live cells into the recorder. With
+// `with_update`, thread 4242 also calls Update once a frame after Frame, so
+// Frame has a sibling.
 // Returns the header file's path, "" when something failed.
-inline std::string record_fixture_pair(int frame_count)
+inline std::string record_fixture_pair(int frame_count, bool with_update = false)
 {
     struct all_rows : row_cells_sink {
         bool has_cells(const hierarchy_node& node) const override
@@ -49,6 +51,10 @@ inline std::string record_fixture_pair(int frame_count)
             render->start("Frame", false);
             render->start("Draw", false);
             render->stop_current_node();
+            render->stop_current_node();
+        }
+        if (with_update) {
+            render->start("Update", false);
             render->stop_current_node();
         }
         network->start("Net", false);
