@@ -50,8 +50,7 @@ std::string describe_recording_open(const std::string& path, const recording_ope
 
 std::string describe_unusable_choice(const gl::open_file_choice& choice)
 {
-    if (choice.result == gl::open_file_choice::outcome::chosen ||
-        choice.result == gl::open_file_choice::outcome::cancelled)
+    if (choice.result == gl::choice_outcome::chosen || choice.result == gl::choice_outcome::cancelled)
         return "";
     return "No recording was opened: " + choice.reason;
 }

@@ -35,7 +35,7 @@ public:
     std::string path;
     kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request&) override
     {
-        return {kelo::gl::file_chooser_answer::outcome::chosen, path, ""};
+        return {kelo::gl::choice_outcome::chosen, path, ""};
     }
 };
 
