@@ -468,8 +468,10 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
         WARNING << "Profiler: The recording data file " << data_path << " does not match its header: lines for "
                 << "frames beyond the " << frame_count << " the header counts were ignored: " << ignored.count
                 << ", the first at line " << ignored.first_line << " for frame " << ignored.first_frame << ".";
-        notes.omissions.push_back("Lines for frames beyond the " + std::to_string(frame_count) +
-                                  " its header counts were left out (" + std::to_string(ignored.count) + ").");
+        notes.omissions.push_back(std::to_string(ignored.count) +
+                                  (ignored.count == 1 ? " data line for a frame" : " data lines for frames") +
+                                  " beyond the " + std::to_string(frame_count) + " its header counts " +
+                                  (ignored.count == 1 ? "was" : "were") + " left out.");
     }
     if (!read.complete)
         return builder.take(builder.get_frames_read());
