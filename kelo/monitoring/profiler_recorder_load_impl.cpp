@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
@@ -50,16 +49,6 @@ using file_ptr = std::unique_ptr<std::FILE, file_close>;
 file_ptr open_recording_file(const std::string& path, std::string& problem)
 {
     return file_ptr(system_tools::open_regular_file(path, problem));
-}
-
-bool file_size_of(const std::string& path, std::uint64_t& size)
-{
-    std::error_code error;
-    const auto found = std::filesystem::file_size(path, error);
-    if (error)
-        return false;
-    size = found;
-    return true;
 }
 
 bool is_letter(char c)
@@ -312,7 +301,7 @@ bool read_header(const std::string& path, recording_header& header, recording_lo
     if (!file)
         return cannot_open_header(path, problem, notes);
     std::uint64_t size = 0;
-    if (!file_size_of(path, size))
+    if (!system_tools::get_file_size(file.get(), size))
         return cannot_open_header(path, "", notes);
     if (size > profiler_recorder::max_header_file_size) {
         ERROR << "Profiler: The recording header file " << path << " is damaged: " << size
