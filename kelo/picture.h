@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ public:
     // made only once the header was read and checked against the file's size.
     static bool load_png(const std::string& path, picture& image, bool flip)
         requires(N == 4);
+    // The same from a file opened for reading at its start; name is what
+    // the log calls it.
+    static bool load_png(std::FILE* file, const std::string& name, picture& image, bool flip)
+        requires(N == 4);
 
     // Writes the picture as an 8-bit PNG file of its kind (RGB or RGBA),
     // last row first: a picture read back from the frame buffer is stored
@@ -55,7 +60,7 @@ public:
 
 private:
     // load_png without its clean-up; compiled for both kinds, used for RGBA.
-    static bool read_png(const std::string& path, picture& image, bool flip);
+    static bool read_png(std::FILE* file, const std::string& path, picture& image, bool flip);
     void set_size(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t width_ = 0;

@@ -2,12 +2,12 @@
 
 #include "kelo/kelo_assert.h"
 #include "kelo/log_stream.h"
+#include "kelo/system/system_tools.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <vector>
 
@@ -240,8 +240,16 @@ template <unsigned N>
 bool picture<N>::load_png(const std::string& path, picture& image, bool flip)
     requires(N == 4)
 {
+    const file_ptr file(path.size() < 3 ? nullptr : std::fopen(path.c_str(), "rb"));
+    return load_png(file.get(), path, image, flip);
+}
+
+template <unsigned N>
+bool picture<N>::load_png(std::FILE* file, const std::string& name, picture& image, bool flip)
+    requires(N == 4)
+{
     // A failed load leaves no pixels behind, read or not.
-    if (read_png(path, image, flip))
+    if (file != nullptr && read_png(file, name, image, flip))
         return true;
     image.pixels_.reset();
     image.set_size(0, 0);
@@ -249,16 +257,10 @@ bool picture<N>::load_png(const std::string& path, picture& image, bool flip)
 }
 
 template <unsigned N>
-bool picture<N>::read_png(const std::string& path, picture& image, bool flip)
+bool picture<N>::read_png(std::FILE* file, const std::string& path, picture& image, bool flip)
 {
-    if (path.size() < 3)
-        return false;
-    const file_ptr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        return false;
-
     png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof(signature), file.get()) != sizeof(signature) ||
+    if (std::fread(signature, 1, sizeof(signature), file) != sizeof(signature) ||
         png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
         ERROR << "PNG error: \nnot a valid PNG file : " << path;
         return false;
@@ -273,15 +275,14 @@ bool picture<N>::read_png(const std::string& path, picture& image, bool flip)
         return false;
 
     png_layout layout{};
-    if (!read_layout(handles.png, handles.info, file.get(), max_side, &layout)) {
+    if (!read_layout(handles.png, handles.info, file, max_side, &layout)) {
         log_read_failure(path);
         return false;
     }
     // A header may declare rows the file cannot hold even compressed: no
     // buffer is made for them.
-    std::error_code size_error;
-    const std::uint64_t file_size = std::filesystem::file_size(path, size_error);
-    if (size_error || layout.stored_bytes / max_inflate_ratio > file_size) {
+    std::uint64_t file_size = 0;
+    if (!system_tools::get_file_size(file, file_size) || layout.stored_bytes / max_inflate_ratio > file_size) {
         log_read_failure(path);
         return false;
     }

@@ -21,19 +21,23 @@ std::vector<file_filter> parse_file_filter(const char* filter);
 
 struct file_chooser_request {
     std::vector<file_filter> filters;
-    std::string folder;  // where the chooser starts; empty: the current folder
+    std::string folder;  // where the chooser starts; empty: its default (zenity's recent files)
+};
+
+// What asking the user for a file came to, from the chooser program to the
+// open-file dialog.
+enum class choice_outcome {
+    chosen,       // the user chose a path
+    cancelled,    // the user closed the chooser without a choice
+    refused,      // the answer names no file that can be opened
+    failed,       // the chooser ran and failed
+    unavailable,  // no chooser is installed
 };
 
 struct file_chooser_answer {
-    enum class outcome {
-        chosen,       // path holds what the user chose, unchecked
-        cancelled,    // the user closed the chooser without a choice
-        refused,      // the chooser answered no file path; detail gives its size and fault, not its bytes
-        failed,       // the chooser ran and failed; detail says how
-        unavailable,  // no chooser is installed
-    };
-    outcome result = outcome::unavailable;
-    std::string path;
+    choice_outcome result = choice_outcome::unavailable;
+    std::string path;  // what the user chose, unchecked
+    // How it failed; for a refused answer its size and fault, not its bytes.
     std::string detail;
 };
 

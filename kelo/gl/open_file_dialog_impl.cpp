@@ -28,7 +28,7 @@ gl_window* foreground_window()
 // The most of a chosen path the reason repeats.
 constexpr std::size_t shown_path_limit = 256;
 
-open_file_choice unusable(open_file_choice::outcome result, std::string reason)
+open_file_choice unusable(choice_outcome result, std::string reason)
 {
     open_file_choice choice;
     choice.result = result;
@@ -40,7 +40,7 @@ open_file_choice unusable(open_file_choice::outcome result, std::string reason)
 open_file_choice no_file_path(const std::string& what)
 {
     WARNING << "open_file_dialog : the chooser answered no file path (" << what << ")";
-    return unusable(open_file_choice::outcome::refused, "the file chooser's answer is no file path (" + what + ").");
+    return unusable(choice_outcome::refused, "the file chooser's answer is no file path (" + what + ").");
 }
 
 // Why an existing entry, or none, is no file to open.
@@ -72,11 +72,10 @@ open_file_choice existing_file(const std::string& path, const std::string& start
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (!std::filesystem::is_regular_file(status)) {
         WARNING << "open_file_dialog : not an existing file : " << path;
-        return unusable(open_file_choice::outcome::refused,
-                        quote_outside(path, shown_path_limit) + not_a_file(status, error));
+        return unusable(choice_outcome::refused, quote_outside(path, shown_path_limit) + not_a_file(status, error));
     }
     open_file_choice choice;
-    choice.result = open_file_choice::outcome::chosen;
+    choice.result = choice_outcome::chosen;
     choice.path = file.lexically_normal().string();
     return choice;
 }
@@ -84,33 +83,33 @@ open_file_choice existing_file(const std::string& path, const std::string& start
 open_file_choice take_answer(const file_chooser_answer& answer, const std::string& start_directory)
 {
     switch (answer.result) {
-    case file_chooser_answer::outcome::chosen:
+    case choice_outcome::chosen:
         return existing_file(answer.path, start_directory);
-    case file_chooser_answer::outcome::cancelled:
+    case choice_outcome::cancelled:
         break;
-    case file_chooser_answer::outcome::refused:
+    case choice_outcome::refused:
         return no_file_path(answer.detail);
-    case file_chooser_answer::outcome::failed:
+    case choice_outcome::failed:
         ERROR << "open_file_dialog : the file chooser failed : " << answer.detail;
-        return unusable(open_file_choice::outcome::failed,
+        return unusable(choice_outcome::failed,
                         "the file chooser failed (" + quote_outside(answer.detail, shown_path_limit) + ").");
-    case file_chooser_answer::outcome::unavailable:
+    case choice_outcome::unavailable:
         ERROR << "open_file_dialog : no file chooser is installed (zenity or kdialog) : " << answer.detail;
-        return unusable(open_file_choice::outcome::failed, "no file chooser is installed (zenity or kdialog).");
+        return unusable(choice_outcome::unavailable, "no file chooser is installed (zenity or kdialog).");
     }
     return {};
 }
 
 }  // namespace
 
-open_file_choice choose_file_to_open(const char* filter, const std::string& folder, gl_window* owner)
+open_file_choice open_file_dialog(const char* filter, const std::string& folder, gl_window* owner)
 {
     const std::unique_ptr<file_chooser> chooser = make_desktop_file_chooser();
-    return choose_file_to_open(filter, folder, owner, *chooser);
+    return open_file_dialog(filter, folder, owner, *chooser);
 }
 
-open_file_choice choose_file_to_open(const char* filter, const std::string& folder, gl_window* owner,
-                                     file_chooser& chooser)
+open_file_choice open_file_dialog(const char* filter, const std::string& folder, gl_window* owner,
+                                  file_chooser& chooser)
 {
     const std::string start_directory = system_tools::get_current_directory();
     if (owner == nullptr)
@@ -118,7 +117,8 @@ open_file_choice choose_file_to_open(const char* filter, const std::string& fold
 
     file_chooser_request request;
     request.filters = parse_file_filter(filter);
-    request.folder = folder;
+    // Named, since zenity given no folder opens its recent files instead.
+    request.folder = folder.empty() ? start_directory : folder;
     const open_file_choice choice = take_answer(chooser.choose_file(request), start_directory);
 
     if (!start_directory.empty() && system_tools::get_current_directory() != start_directory)
@@ -128,16 +128,6 @@ open_file_choice choose_file_to_open(const char* filter, const std::string& fold
         owner->set_keyboard_focus();
     }
     return choice;
-}
-
-std::string open_file_dialog(const char* filter, const std::string& folder, gl_window* owner)
-{
-    return choose_file_to_open(filter, folder, owner).path;
-}
-
-std::string open_file_dialog(const char* filter, const std::string& folder, gl_window* owner, file_chooser& chooser)
-{
-    return choose_file_to_open(filter, folder, owner, chooser).path;
 }
 
 }  // namespace kelo::gl

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
@@ -50,16 +49,6 @@ using file_ptr = std::unique_ptr<std::FILE, file_close>;
 file_ptr open_recording_file(const std::string& path, std::string& problem)
 {
     return file_ptr(system_tools::open_regular_file(path, problem));
-}
-
-bool file_size_of(const std::string& path, std::uint64_t& size)
-{
-    std::error_code error;
-    const auto found = std::filesystem::file_size(path, error);
-    if (error)
-        return false;
-    size = found;
-    return true;
 }
 
 bool is_letter(char c)
@@ -312,7 +301,7 @@ bool read_header(const std::string& path, recording_header& header, recording_lo
     if (!file)
         return cannot_open_header(path, problem, notes);
     std::uint64_t size = 0;
-    if (!file_size_of(path, size))
+    if (!system_tools::get_file_size(file.get(), size))
         return cannot_open_header(path, "", notes);
     if (size > profiler_recorder::max_header_file_size) {
         ERROR << "Profiler: The recording header file " << path << " is damaged: " << size
@@ -468,8 +457,10 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
         WARNING << "Profiler: The recording data file " << data_path << " does not match its header: lines for "
                 << "frames beyond the " << frame_count << " the header counts were ignored: " << ignored.count
                 << ", the first at line " << ignored.first_line << " for frame " << ignored.first_frame << ".";
-        notes.omissions.push_back("Lines for frames beyond the " + std::to_string(frame_count) +
-                                  " its header counts were left out (" + std::to_string(ignored.count) + ").");
+        notes.omissions.push_back(std::to_string(ignored.count) +
+                                  (ignored.count == 1 ? " data line for a frame" : " data lines for frames") +
+                                  " beyond the " + std::to_string(frame_count) + " its header counts " +
+                                  (ignored.count == 1 ? "was" : "were") + " left out.");
     }
     if (!read.complete)
         return builder.take(builder.get_frames_read());

@@ -64,6 +64,9 @@ public:
     // when it fails, with the reason in `problem`: "it does not exist", "it
     // is a folder", "it is not a regular file", or the system's words.
     static std::FILE* open_regular_file(const std::string& path, std::string& problem);
+    // The size of the open file, read from the file itself: its path may name
+    // another file by now. False when the system cannot tell.
+    static bool get_file_size(std::FILE* file, std::uint64_t& size);
     static bool remove_file(const std::string& path);
     // Opens the file with the desktop's program for it, never through a shell.
     // True when the opener was started.

@@ -233,6 +233,25 @@ TEST_F(picture_test, loading_again_at_the_same_size_reuses_the_pixels)
     EXPECT_EQ(pixel(image, 0, 0), (std::array<int, 4>{9, 8, 7, 255}));
 }
 
+TEST_F(picture_test, an_open_file_is_read_even_when_its_path_names_another_by_then)
+{
+    png_fixture fixture;
+    fixture.width = 2;
+    fixture.rows = {{1, 2, 3, 4, 5, 6}};
+    ASSERT_TRUE(write_fixture(path("icon.png"), fixture));
+    std::FILE* file = std::fopen(path("icon.png").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    write_text_file(path("other.png"), "this is not a picture at all");
+    ASSERT_EQ(std::rename(path("other.png").c_str(), path("icon.png").c_str()), 0);
+
+    picture_rgba image;
+    EXPECT_TRUE(picture_rgba::load_png(file, path("icon.png"), image, false));
+    std::fclose(file);
+    EXPECT_EQ(pixel(image, 1, 0), (std::array<int, 4>{4, 5, 6, 255}));
+    EXPECT_FALSE(picture_rgba::load_png(nullptr, "none", image, false));
+    EXPECT_EQ(image.get_pixels(), nullptr);
+}
+
 TEST_F(picture_test, flip_puts_the_top_row_last)
 {
     png_fixture fixture;

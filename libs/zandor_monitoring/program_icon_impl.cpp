@@ -1,10 +1,21 @@
 #include "libs/zandor_monitoring/program_icon.h"
 
+#include "kelo/system/system_tools.h"
+
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
+#include <memory>
 
 namespace kelo {
+
+namespace {
+
+struct file_close {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_close>;
+
+}  // namespace
 
 picture<4> program_icon()
 {
@@ -34,10 +45,12 @@ picture<4> program_icon()
 
 picture<4> window_icon(const std::string& file)
 {
-    // Only a regular file is read: a named pipe would hold the start.
-    std::error_code error;
+    // Only a regular file is read, and the one that was checked: a named
+    // pipe would hold the start.
+    std::string problem;
+    const file_ptr opened(system_tools::open_regular_file(file, problem));
     picture<4> icon;
-    if (std::filesystem::is_regular_file(file, error) && picture<4>::load_png(file, icon, false))
+    if (opened && picture<4>::load_png(opened.get(), file, icon, false))
         return icon;
     return program_icon();
 }

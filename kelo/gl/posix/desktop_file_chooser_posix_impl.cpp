@@ -102,23 +102,23 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
                 path.pop_back();
             // Whatever else the program wrote is never used, logged or shown.
             if (const std::string problem = chosen_path_problem(path); !problem.empty()) {
-                answer.result = file_chooser_answer::outcome::refused;
+                answer.result = choice_outcome::refused;
                 answer.detail = std::to_string(run.output.size()) + (run.output_cut ? " bytes and more: " : " bytes: ") +
                                 problem;
             } else {
-                answer.result = file_chooser_answer::outcome::chosen;
+                answer.result = choice_outcome::chosen;
                 answer.path = std::move(path);
             }
         } else if (run.exit_status == 1) {
-            answer.result = file_chooser_answer::outcome::cancelled;
+            answer.result = choice_outcome::cancelled;
         } else {
-            answer.result = file_chooser_answer::outcome::failed;
+            answer.result = choice_outcome::failed;
             answer.detail = program.name + (run.exit_status < 0 ? std::string(" did not exit normally")
                                                                  : " exited with " + std::to_string(run.exit_status));
         }
         return answer;
     }
-    answer.result = file_chooser_answer::outcome::unavailable;
+    answer.result = choice_outcome::unavailable;
     answer.detail = tried;
     return answer;
 }

@@ -15,6 +15,7 @@
 
 namespace {
 
+using kelo::gl::choice_outcome;
 using kelo::gl::file_chooser;
 using kelo::gl::file_chooser_answer;
 using kelo::gl::file_chooser_request;
@@ -63,9 +64,9 @@ protected:
         kelo::system_tools::change_directory(start_);
     }
 
-    std::string chosen(const fs::path& path)
+    kelo::gl::open_file_choice chosen(const fs::path& path)
     {
-        chooser_.answer = {file_chooser_answer::outcome::chosen, path.string(), ""};
+        chooser_.answer = {choice_outcome::chosen, path.string(), ""};
         return kelo::gl::open_file_dialog(filter_, "", &window_, chooser_);
     }
 
@@ -112,26 +113,37 @@ TEST(file_filter, each_chooser_gets_its_own_filter_syntax_as_whole_arguments)
 
 TEST_F(open_file_dialog_test, the_chooser_is_asked_with_the_filters_and_the_folder)
 {
-    chooser_.answer.result = file_chooser_answer::outcome::cancelled;
+    chooser_.answer.result = choice_outcome::cancelled;
     kelo::gl::open_file_dialog(filter_, folder_.string(), &window_, chooser_);
     ASSERT_EQ(chooser_.requests.size(), 1u);
     EXPECT_EQ(chooser_.requests[0].folder, folder_.string());
     ASSERT_EQ(chooser_.requests[0].filters.size(), 2u);
     EXPECT_EQ(chooser_.requests[0].filters[1].description, "All files");
+
+    // No folder given: the chooser starts in the current one, named.
+    kelo::gl::open_file_dialog(filter_, "", &window_, chooser_);
+    ASSERT_EQ(chooser_.requests.size(), 2u);
+    EXPECT_EQ(chooser_.requests[1].folder, start_);
 }
 
 TEST_F(open_file_dialog_test, an_existing_file_is_returned_and_the_owner_gets_the_keyboard_back)
 {
-    EXPECT_EQ(chosen(folder_ / "run.kvr"), (folder_ / "run.kvr").string());
+    const kelo::gl::open_file_choice choice = chosen(folder_ / "run.kvr");
+    EXPECT_EQ(choice.result, choice_outcome::chosen);
+    EXPECT_EQ(choice.path, (folder_ / "run.kvr").string());
+    EXPECT_EQ(choice.reason, "");
     EXPECT_EQ(window_.raised, 1);
 }
 
 TEST_F(open_file_dialog_test, cancelling_returns_nothing_and_restores_the_folder_and_the_owner)
 {
-    chooser_.answer.result = file_chooser_answer::outcome::cancelled;
+    chooser_.answer.result = choice_outcome::cancelled;
     chooser_.during = [&] { kelo::system_tools::change_directory(folder_.string()); };
     log_capture capture;
-    EXPECT_EQ(kelo::gl::open_file_dialog(filter_, "", &window_, chooser_), "");
+    const kelo::gl::open_file_choice choice = kelo::gl::open_file_dialog(filter_, "", &window_, chooser_);
+    EXPECT_EQ(choice.result, choice_outcome::cancelled);
+    EXPECT_EQ(choice.path, "");
+    EXPECT_EQ(choice.reason, "");
     EXPECT_EQ(kelo::system_tools::get_current_directory(), start_);
     EXPECT_EQ(window_.raised, 1);
     EXPECT_TRUE(capture.take().empty());
@@ -142,34 +154,46 @@ TEST_F(open_file_dialog_test, an_answer_that_is_not_an_existing_regular_file_is_
     // The chosen file vanished before the dialog returned.
     chooser_.during = [&] { fs::remove(folder_ / "run.kvr"); };
     log_capture capture;
-    EXPECT_EQ(chosen(folder_ / "run.kvr"), "");
+    kelo::gl::open_file_choice choice = chosen(folder_ / "run.kvr");
+    EXPECT_EQ(choice.result, choice_outcome::refused);
+    EXPECT_EQ(choice.path, "");
+    EXPECT_EQ(choice.reason, (folder_ / "run.kvr").string() + " does not exist.");
     EXPECT_EQ(capture.count_containing("open_file_dialog : not an existing file : "), 1);
 
     chooser_.during = nullptr;
-    EXPECT_EQ(chosen(folder_), "");
-    EXPECT_EQ(chosen(""), "");
+    choice = chosen(folder_);
+    EXPECT_EQ(choice.result, choice_outcome::refused);
+    EXPECT_EQ(choice.path, "");
+    EXPECT_EQ(choice.reason, folder_.string() + " is a folder.");
+    // An empty answer is no choice.
+    EXPECT_EQ(chosen("").result, choice_outcome::cancelled);
 }
 
 TEST_F(open_file_dialog_test, a_relative_answer_is_taken_from_the_folder_the_dialog_started_in)
 {
     kelo::system_tools::change_directory(folder_.string());
-    EXPECT_EQ(chosen("run.kvr"), (folder_ / "run.kvr").string());
+    EXPECT_EQ(chosen("run.kvr").path, (folder_ / "run.kvr").string());
 }
 
 TEST_F(open_file_dialog_test, without_a_chooser_or_when_it_fails_an_error_is_logged_and_nothing_returned)
 {
     struct case_ {
-        file_chooser_answer::outcome outcome;
+        choice_outcome outcome;
         const char* logged;
+        const char* reason;
     };
     const case_ cases[] = {
-        {file_chooser_answer::outcome::unavailable, "open_file_dialog : no file chooser is installed (zenity or kdialog)"},
-        {file_chooser_answer::outcome::failed, "open_file_dialog : the file chooser failed : "},
+        {choice_outcome::unavailable, "open_file_dialog : no file chooser is installed (zenity or kdialog)",
+         "no file chooser is installed (zenity or kdialog)."},
+        {choice_outcome::failed, "open_file_dialog : the file chooser failed : ", "the file chooser failed (why)."},
     };
     for (const auto& c : cases) {
         chooser_.answer = {c.outcome, (folder_ / "run.kvr").string(), "why"};
         log_capture capture;
-        EXPECT_EQ(kelo::gl::open_file_dialog(filter_, "", &window_, chooser_), "");
+        const kelo::gl::open_file_choice choice = kelo::gl::open_file_dialog(filter_, "", &window_, chooser_);
+        EXPECT_EQ(choice.result, c.outcome);
+        EXPECT_EQ(choice.path, "");
+        EXPECT_EQ(choice.reason, c.reason);
         const auto messages = capture.take();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].level, kelo::log_level::error);
@@ -208,7 +232,11 @@ TEST_F(open_file_dialog_test, an_answer_that_cannot_be_a_path_is_refused_before_
     };
     for (const auto& c : cases) {
         log_capture capture;
-        EXPECT_EQ(chosen(c.answer), "") << c.what;
+        const kelo::gl::open_file_choice choice = chosen(c.answer);
+        EXPECT_EQ(choice.result, choice_outcome::refused) << c.what;
+        EXPECT_EQ(choice.path, "") << c.what;
+        EXPECT_NE(choice.reason.find(c.problem), std::string::npos) << c.what;
+        expect_quoted_only({choice.reason});
         const auto texts = capture.take_texts();
         ASSERT_EQ(texts.size(), 1u) << c.what;
         EXPECT_NE(texts[0].find("the chooser answered no file path"), std::string::npos) << c.what;
@@ -217,6 +245,6 @@ TEST_F(open_file_dialog_test, an_answer_that_cannot_be_a_path_is_refused_before_
     }
     // A name in UTF-8 is a path like any other.
     std::ofstream(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr") << "recording";
-    EXPECT_EQ(chosen(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr"), (folder_ / "r\xc3\xa9sum\xc3\xa9.kvr").string());
+    EXPECT_EQ(chosen(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr").path, (folder_ / "r\xc3\xa9sum\xc3\xa9.kvr").string());
 }
 }  // namespace

@@ -272,7 +272,9 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
         {"cut", header_of("50"), columns + line("0") + line("1") + "2,7,1", "",
          {"Reading stopped at line 4 of its data file, which is damaged there (cut short)."}},
         {"frames past the count", header_of("2"), columns + line("0") + line("5") + line("1"), "",
-         {"Lines for frames beyond the 2 its header counts were left out (1)."}},
+         {"1 data line for a frame beyond the 2 its header counts was left out."}},
+        {"frames far past the count", header_of("2"), columns + line("0") + line("5") + line("1") + line("9"), "",
+         {"2 data lines for frames beyond the 2 its header counts were left out."}},
         {"a count beyond the lines", header_of("1000000000000"), columns + line("0"), "",
          {"The frames beyond those hold no data line: its header counts far more than its lines account for."}},
     };

@@ -1,6 +1,5 @@
 #include "kelo/monitoring/view/main_view.h"
 
-#include "kelo/gl/file_chooser.h"
 #include "kelo/gl/open_file_dialog.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/event.h"
@@ -230,10 +229,12 @@ void main_view::run_hierarchy_command(std::int32_t offset)
 
 gl::open_file_choice main_view::choose_file(const char* filter)
 {
+    // An empty records folder is the working folder, where the recorder
+    // writes: the dialog then starts there.
     const std::string folder = profiler_recorder::get_folder();
     if (chooser_)
-        return gl::choose_file_to_open(filter, folder, nullptr, *chooser_);
-    return gl::choose_file_to_open(filter, folder, nullptr);
+        return gl::open_file_dialog(filter, folder, nullptr, *chooser_);
+    return gl::open_file_dialog(filter, folder, nullptr);
 }
 
 void main_view::open_recording(const wixel::event& e)
@@ -243,7 +244,7 @@ void main_view::open_recording(const wixel::event& e)
     if (wixel::wixel_interface* ui = wixel::wixel_interface::current(); ui && ui->disable_fullscreen(e))
         return;
     const gl::open_file_choice choice = choose_file(recording_filter);
-    if (choice.result == gl::open_file_choice::outcome::chosen)
+    if (choice.result == gl::choice_outcome::chosen)
         load_recording_and_tell(choice.path);
     else if (const std::string text = describe_unusable_choice(choice); !text.empty())
         show_information_box(text.c_str(), false, false);

@@ -14,11 +14,29 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
     return text;
 }
 
+// "1 frame", "5 frames".
+std::string counted(std::int64_t count, const char* thing)
+{
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+// How many of the frames the header counts were loaded: a recording that
+// lost only lines beyond them has them all.
+std::string frames_loaded(const std::string& shown, const recording_load_notes& notes)
+{
+    if (notes.frames >= notes.header_frames) {
+        const std::string all =
+            notes.header_frames == 1 ? std::string("the one frame") : "all " + counted(notes.header_frames, "frame");
+        return "The recording " + shown + " was opened with " + all + " its header counts";
+    }
+    return "The recording " + shown + " was opened in part: " + std::to_string(notes.frames) + " of the " +
+           counted(notes.header_frames, "frame") + " its header counts " + (notes.frames == 1 ? "was" : "were") +
+           " loaded";
+}
+
 std::string partial_text(const std::string& shown, const recording_load_notes& notes)
 {
-    std::string text = "The recording " + shown + " was opened in part: " + std::to_string(notes.frames) + " of the " +
-                       std::to_string(notes.header_frames) + " frames its header counts were loaded, from " +
-                       std::to_string(notes.lines) + " data lines.";
+    std::string text = frames_loaded(shown, notes) + ", from " + counted(notes.lines, "data line") + ".";
     for (const std::string& omission : notes.omissions)
         text += " " + omission;
     return text;
@@ -50,8 +68,7 @@ std::string describe_recording_open(const std::string& path, const recording_ope
 
 std::string describe_unusable_choice(const gl::open_file_choice& choice)
 {
-    if (choice.result == gl::open_file_choice::outcome::chosen ||
-        choice.result == gl::open_file_choice::outcome::cancelled)
+    if (choice.result == gl::choice_outcome::chosen || choice.result == gl::choice_outcome::cancelled)
         return "";
     return "No recording was opened: " + choice.reason;
 }

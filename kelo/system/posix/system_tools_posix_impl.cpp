@@ -139,13 +139,27 @@ std::FILE* system_tools::open_regular_file(const std::string& path, std::string&
         return nullptr;
     }
     // A regular file reads the same either way; the stream gets the usual form.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        problem = platform::last_error_string();
+        ::close(fd);
+        return nullptr;
+    }
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         problem = platform::last_error_string();
         ::close(fd);
     }
     return file;
+}
+
+bool system_tools::get_file_size(std::FILE* file, std::uint64_t& size)
+{
+    struct stat info {};
+    if (file == nullptr || ::fstat(::fileno(file), &info) != 0 || info.st_size < 0)
+        return false;
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
 }
 
 bool system_tools::remove_file(const std::string& path)

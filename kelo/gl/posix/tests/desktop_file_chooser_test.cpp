@@ -12,6 +12,7 @@
 
 namespace {
 
+using kelo::gl::choice_outcome;
 using kelo::gl::desktop_file_chooser;
 using kelo::gl::file_chooser_answer;
 using kelo::gl::file_chooser_request;
@@ -58,7 +59,7 @@ TEST_F(desktop_file_chooser_test, folder_and_filters_reach_the_program_verbatim_
     request.filters = {{"Runs \"quoted\" & $HOME", {"*.kvr"}}};
 
     const file_chooser_answer answer = desktop_file_chooser({{program, kind::zenity}}).choose_file(request);
-    EXPECT_EQ(answer.result, file_chooser_answer::outcome::chosen);
+    EXPECT_EQ(answer.result, choice_outcome::chosen);
     EXPECT_EQ(answer.path, "/data/run.kvr");
 
     auto expected = kelo::gl::zenity_arguments(request);
@@ -72,18 +73,18 @@ TEST_F(desktop_file_chooser_test, the_exit_status_tells_a_choice_from_a_cancel_a
 {
     struct case_ {
         int exit_code;
-        file_chooser_answer::outcome outcome;
+        choice_outcome outcome;
     };
     const case_ cases[] = {
-        {0, file_chooser_answer::outcome::chosen},
-        {1, file_chooser_answer::outcome::cancelled},
-        {5, file_chooser_answer::outcome::failed},
+        {0, choice_outcome::chosen},
+        {1, choice_outcome::cancelled},
+        {5, choice_outcome::failed},
     };
     for (const auto& c : cases) {
         const std::string program = fake_program("kdialog" + std::to_string(c.exit_code), "/x\n", c.exit_code);
         const auto answer = desktop_file_chooser({{program, kind::kdialog}}).choose_file({});
         EXPECT_EQ(answer.result, c.outcome) << c.exit_code;
-        if (c.outcome == file_chooser_answer::outcome::failed) {
+        if (c.outcome == choice_outcome::failed) {
             EXPECT_NE(answer.detail.find("exited with 5"), std::string::npos) << answer.detail;
         }
     }
@@ -94,11 +95,11 @@ TEST_F(desktop_file_chooser_test, a_missing_program_passes_to_the_next_and_none_
     const std::string missing = (folder_ / "no-such-chooser").string();
     const std::string kdialog = fake_program("kdialog", "/y\n", 0);
     const auto answer = desktop_file_chooser({{missing, kind::zenity}, {kdialog, kind::kdialog}}).choose_file({});
-    EXPECT_EQ(answer.result, file_chooser_answer::outcome::chosen);
+    EXPECT_EQ(answer.result, choice_outcome::chosen);
     EXPECT_EQ(arguments_of(kdialog), (std::vector<std::string>{"--getopenfilename", "."}));
 
     const auto none = desktop_file_chooser({{missing, kind::zenity}}).choose_file({});
-    EXPECT_EQ(none.result, file_chooser_answer::outcome::unavailable);
+    EXPECT_EQ(none.result, choice_outcome::unavailable);
     EXPECT_NE(none.detail.find("no-such-chooser"), std::string::npos);
 }
 
@@ -118,15 +119,15 @@ TEST_F(desktop_file_chooser_test, an_answer_of_binary_bytes_is_refused_and_never
 
     kelo::gl::desktop_file_chooser chooser({{program.string(), kind::zenity}});
     const file_chooser_answer answer = chooser.choose_file({});
-    EXPECT_EQ(answer.result, file_chooser_answer::outcome::refused);
+    EXPECT_EQ(answer.result, choice_outcome::refused);
     EXPECT_TRUE(answer.path.empty());
     EXPECT_EQ(answer.detail, "65536 bytes and more: more than one line");
 
     // Through the dialog: nothing is returned, and the log and the reason
     // for the user hold only words.
     kelo::test::log_capture capture;
-    const kelo::gl::open_file_choice choice = kelo::gl::choose_file_to_open("All\0*.*\0", "", nullptr, chooser);
-    EXPECT_EQ(choice.result, kelo::gl::open_file_choice::outcome::refused);
+    const kelo::gl::open_file_choice choice = kelo::gl::open_file_dialog("All\0*.*\0", "", nullptr, chooser);
+    EXPECT_EQ(choice.result, choice_outcome::refused);
     EXPECT_EQ(choice.path, "");
     EXPECT_EQ(choice.reason, "the file chooser's answer is no file path (65536 bytes and more: more than one line).");
     const auto texts = capture.take_texts();

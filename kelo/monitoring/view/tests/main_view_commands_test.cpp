@@ -26,6 +26,7 @@
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/monitoring/view/view_commands.h"
 #include "kelo/network/mesh_network.h"
+#include "kelo/system/system_tools.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -57,14 +58,16 @@ public:
     std::string answer;
     bool installed = true;
     int asked = 0;
-    kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request&) override
+    kelo::gl::file_chooser_request request;  // the last one
+    kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request& asked_with) override
     {
         ++asked;
+        request = asked_with;
         kelo::gl::file_chooser_answer result;
-        result.result = answer.empty() ? kelo::gl::file_chooser_answer::outcome::cancelled
-                                       : kelo::gl::file_chooser_answer::outcome::chosen;
+        result.result = answer.empty() ? kelo::gl::choice_outcome::cancelled
+                                       : kelo::gl::choice_outcome::chosen;
         if (!installed)
-            result.result = kelo::gl::file_chooser_answer::outcome::unavailable;
+            result.result = kelo::gl::choice_outcome::unavailable;
         result.path = answer;
         return result;
     }
@@ -494,6 +497,34 @@ TEST_F(main_view_commands_test, a_file_that_is_no_recording_is_refused_with_a_wo
     // Without its flag the event loads nothing.
     EXPECT_TRUE(send(9, 0, false, bad));
     EXPECT_EQ(boxes_.size(), 1u);
+}
+
+TEST_F(main_view_commands_test, open_recording_starts_the_chooser_where_the_recordings_are)
+{
+    make_view();
+    // The program works in its own folder; with no records folder set, the
+    // recorder writes there.
+    const std::string program_folder = std::filesystem::canonical(folder_.path()).string();
+    const std::string start = kelo::system_tools::get_current_directory();
+    ASSERT_TRUE(kelo::system_tools::change_directory(program_folder));
+    kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, "");
+    send(8, 0);
+    kelo::system_tools::change_directory(start);
+    ASSERT_EQ(chooser_->asked, 1);
+    // Without a folder zenity opens its recent files instead.
+    EXPECT_EQ(chooser_->request.folder, program_folder);
+    const auto zenity = kelo::gl::zenity_arguments(chooser_->request);
+    EXPECT_NE(std::find(zenity.begin(), zenity.end(), "--filename=" + program_folder + "/"), zenity.end());
+    const auto kdialog = kelo::gl::kdialog_arguments(chooser_->request);
+    ASSERT_GE(kdialog.size(), 3u);
+    EXPECT_EQ(kdialog[2], program_folder);
+
+    // A records folder of its own is where the chooser starts.
+    const std::string records = folder_ / "records";
+    kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, records);
+    send(8, 0);
+    EXPECT_EQ(chooser_->request.folder, records);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(main_view_commands_test, a_choice_that_cannot_be_opened_is_told_in_a_box_and_a_cancel_is_not)

@@ -35,7 +35,7 @@ public:
     std::string path;
     kelo::gl::file_chooser_answer choose_file(const kelo::gl::file_chooser_request&) override
     {
-        return {kelo::gl::file_chooser_answer::outcome::chosen, path, ""};
+        return {kelo::gl::choice_outcome::chosen, path, ""};
     }
 };
 
@@ -179,6 +179,47 @@ TEST_F(recording_open_test, a_recording_read_in_part_says_how_much_and_why_readi
     open(path("part.kvr"));
     EXPECT_TRUE(view_->get_data().is_playing());
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(recording_open_test, a_recording_that_kept_all_its_frames_says_so_beside_what_it_left_out)
+{
+    std::string five_frames;
+    for (int frame = 0; frame < 5; ++frame)
+        five_frames += line(frame, 7, 1);
+    struct case_ {
+        const char* what;
+        int count;
+        std::string data;
+        std::size_t frames;
+        std::string box;
+    };
+    const case_ cases[] = {
+        {"lines beyond the count", 5, five_frames + line(5, 7, 1) + line(6, 7, 1) + line(9, 7, 1), 5,
+         "was opened with all 5 frames its header counts, from 5 data lines. 3 data lines for frames beyond the 5 "
+         "its header counts were left out."},
+        {"one line beyond one frame", 1, line(0, 7, 1) + line(3, 7, 1), 1,
+         "was opened with the one frame its header counts, from 1 data line. 1 data line for a frame beyond the 1 "
+         "its header counts was left out."},
+        {"damage after the last frame", 5, five_frames + "5,7\n", 5,
+         "was opened with all 5 frames its header counts, from 5 data lines. Reading stopped at line 7 of its data "
+         "file, which is damaged there."},
+        {"in part and lines beyond", 3, line(0, 7, 1) + line(8, 7, 1) + "1,7\n", 1,
+         "was opened in part: 1 of the 3 frames its header counts was loaded, from 1 data line. Reading stopped at "
+         "line 4 of its data file, which is damaged there. 1 data line for a frame beyond the 3 its header counts "
+         "was left out."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("beyond.kvr"), R"({"frame_count":)" + std::to_string(c.count) +
+                                                R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],"n":"1"}],)"
+                                                R"("n":""}})");
+        write_text_file(path("beyond.kvrd"), columns + c.data);
+        boxes_.clear();
+        open(path("beyond.kvr"));
+        ASSERT_TRUE(view_->get_data().is_playing()) << c.what;
+        EXPECT_EQ(view_->get_data().frames->size(), c.frames) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path("beyond.kvr") + " " + c.box) << c.what;
+    }
 }
 
 TEST_F(recording_open_test, frames_without_lines_open_without_a_word_and_show_dots_until_the_header_counts_too_many)

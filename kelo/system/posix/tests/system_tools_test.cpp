@@ -154,6 +154,24 @@ TEST(system_tools, only_a_regular_file_is_opened_for_reading_and_a_pipe_never_wa
     }
 }
 
+TEST(system_tools, an_open_file_tells_its_own_size_when_its_path_names_another_by_then)
+{
+    temp_folder folder;
+    const std::string file = folder / "data.bin";
+    write_file(file, "abc");
+    std::string problem;
+    std::FILE* opened = system_tools::open_regular_file(file, problem);
+    ASSERT_NE(opened, nullptr) << problem;
+    write_file(folder / "other.bin", "a longer text");
+    ASSERT_EQ(std::rename((folder / "other.bin").c_str(), file.c_str()), 0);
+
+    std::uint64_t size = 0;
+    EXPECT_TRUE(system_tools::get_file_size(opened, size));
+    EXPECT_EQ(size, 3u);
+    std::fclose(opened);
+    EXPECT_FALSE(system_tools::get_file_size(nullptr, size));
+}
+
 TEST(system_tools, the_working_folder_changes_and_reads_back)
 {
     temp_folder folder;
