@@ -762,7 +762,8 @@ TEST_F(main_view_commands_test, the_plot_scrolls_to_the_shown_frame_of_a_long_re
     const auto cursor_x = [&] { return drawn.global_position().x + drawn.width() / 300 * shown_frame(); };
     const auto in_view = [&] {
         const std::int32_t left = plot->global_position().x;
-        const std::int32_t right = left + plot->width() - (plot->is_v_scroll_shown() ? 12 : 0);
+        const std::int32_t bar = plot->is_v_scroll_shown() ? wixel::container::scroll_bar_room : 0;
+        const std::int32_t right = left + plot->width() - bar;
         return left <= cursor_x() && cursor_x() < right;
     };
     const auto offset = [&] { return area->get_display_offset().x; };
