@@ -1,7 +1,8 @@
 // What a program pays for its default font before its first frame: loading
 // it (every character measured, nothing rendered), the distance fields of
-// the characters a first screen shows, and all 256 of them (what loading a
-// font cost when every glyph was rendered up front). No GL is involved.
+// the characters a first screen shows, and all 256 of them rendered up
+// front; and what fitting a long name into a row costs. No GL is involved.
+#include "kelo/font/font.h"
 #include "kelo/font/font_lookup.h"
 #include "kelo/font/font_rasterizer.h"
 #include "kelo/font/glyph_prerenderer.h"
@@ -69,6 +70,30 @@ void every_glyph_rendered_up_front(benchmark::State& state)
     on_fresh_atlas(state, [](kelo::glyph_atlas& atlas) { atlas.prepare_all(); });
 }
 BENCHMARK(every_glyph_rendered_up_front)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Fitting a profiler name of 900 characters, as a huge recording header
+// names them, into a hierarchy row 200 pixels wide at 14 pixels.
+void long_name_fitted_into_a_row(benchmark::State& state)
+{
+    kelo::font_rasterizer rasterizer;
+    const auto atlas = load(rasterizer, font_path());
+    if (!atlas) {
+        state.SkipWithError("no font");
+        return;
+    }
+    const kelo::font f("DejaVu Sans", 14, 14.0f / 32.0f, true, atlas);
+    std::string name = "profiler_0_";
+    while (name.size() < 900)
+        name += "render_pass_shadow_cascade_update_";
+    name.resize(900);
+    std::string shown;
+    std::int32_t width = 0;
+    for (auto _ : state) {
+        f.fit_text(name, 200, shown, width, "...");
+        benchmark::DoNotOptimize(shown.data());
+    }
+}
+BENCHMARK(long_name_fitted_into_a_row);
 
 }  // namespace
 

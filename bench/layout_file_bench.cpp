@@ -133,7 +133,9 @@ void BM_layout_load_wide(benchmark::State& state)
 }
 BENCHMARK(BM_layout_load_wide)->Arg(250)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// Each repeat used to walk every row (the sizes: lay every row out again).
+// A list of 40,000 rows whose block gives a setting once or 4,000 times:
+// the two times stay close while no repeat walks every row (for the row
+// size: lays every row out again).
 void read_list_repeating(benchmark::State& state, const std::string& element)
 {
     warm_up(state);
@@ -171,7 +173,8 @@ BENCHMARK(BM_layout_load_list_repeating_selection_mode)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Placing each page's tab used to renumber every tab before it.
+// A tab widget of 5,000 and 20,000 pages, and how the time grows with them:
+// linearly while placing a page's tab renumbers no tab before it.
 void BM_layout_load_tab_widget(benchmark::State& state)
 {
     warm_up(state);

@@ -29,6 +29,14 @@ void report(const char* expression, const char* file, std::uint32_t line, const 
 bool kelo_assert(bool condition, const char* expression, const char* file, std::uint32_t line,
                  const char* message)
 {
+    if (!condition)
+        report(expression, file, line, message);
+    return condition;
+}
+
+bool kelo_assert_tallied(bool condition, const char* expression, const char* file, std::uint32_t line,
+                         const char* message)
+{
     if (condition)
         return true;
     if (!assert_tally::note(expression, file, line, message))
@@ -44,6 +52,16 @@ assert_tally::assert_tally() : outer_(current_tally)
 assert_tally::~assert_tally()
 {
     current_tally = outer_;
+    // Only running out of memory throws here; a destructor that let it out
+    // would end the program, more so while an exception unwinds.
+    try {
+        report_failures();
+    } catch (...) {
+    }
+}
+
+void assert_tally::report_failures() const
+{
     for (const failure& f : failures_) {
         const char* message = f.message ? f.message->c_str() : nullptr;
         if (note(f.expression.c_str(), f.file.c_str(), f.line, message, f.count))

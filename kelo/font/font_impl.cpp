@@ -2,16 +2,41 @@
 
 #include "kelo/text_encoding.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace kelo {
 
 namespace {
 
+bool is_ascii_byte(char c)
+{
+    return static_cast<unsigned char>(c) < 0x80;
+}
+
 bool is_ascii(const std::string& text)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    return std::all_of(text.begin(), text.end(), is_ascii_byte);
+}
+
+// The text's width as get_text_width gives it, when its leading ASCII bytes
+// tell it: read up to the first byte that makes it wider than max_width
+// (advances are never negative, so the whole text is wider too). Nothing
+// when a byte beyond ASCII comes first: how it reads depends on the whole
+// text.
+std::optional<std::int32_t> ascii_width_past(const font& f, const std::string& text, std::int32_t max_width)
+{
+    std::int32_t width = 0;
+    const auto scaled = [&] { return static_cast<std::int32_t>(static_cast<float>(width) * f.get_scale()); };
+    for (char c : text) {
+        if (!is_ascii_byte(c))
+            return std::nullopt;
+        const float advance = f.get_glyph(static_cast<unsigned char>(c)).advance;
+        width = static_cast<std::int32_t>(static_cast<float>(width) + advance);
+        if (scaled() > max_width)
+            break;
+    }
+    return scaled();
 }
 
 }  // namespace
@@ -57,7 +82,11 @@ std::int32_t font::get_text_width(const std::string& text) const
 bool font::fit_text(const std::string& text, std::int32_t max_width, std::string& out_text, std::int32_t& out_width,
                     const std::string& suffix) const
 {
-    out_width = get_text_width(text);
+    // Most text is plain ASCII, and ASCII bytes are the same characters in
+    // either encoding: a long text is read only as far as its leading ASCII
+    // bytes measure and keep it.
+    const std::optional<std::int32_t> ascii_width = ascii_width_past(*this, text, max_width);
+    out_width = ascii_width ? *ascii_width : get_text_width(text);
     if (out_width <= max_width) {
         out_text = text;
         return false;
@@ -69,30 +98,26 @@ bool font::fit_text(const std::string& text, std::int32_t max_width, std::string
         return true;
     }
     float width = static_cast<float>(suffix_width);
-    // The number of leading characters that fit together with the suffix.
-    const auto kept_characters = [&](std::size_t count, const auto& character_at) {
-        std::size_t kept = 0;
-        for (; kept < count; ++kept) {
-            const float next = width + get_character_width(character_at(kept));
-            if (static_cast<std::int32_t>(next) > max_width)
-                break;
-            width = next;
-        }
-        return kept;
+    // Adds the character when it still fits together with the suffix.
+    const auto keeps = [&](char32_t c) {
+        const float next = width + get_character_width(c);
+        if (static_cast<std::int32_t>(next) > max_width)
+            return false;
+        width = next;
+        return true;
     };
-    if (is_ascii(text)) {
-        // Its bytes are its characters: only the prefix that is kept is read,
-        // however long the text.
-        const std::size_t kept = kept_characters(
-            text.size(), [&text](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); });
-        out_text = text.substr(0, kept) + suffix;
-    } else {
+    std::size_t kept = 0;
+    while (kept < text.size() && is_ascii_byte(text[kept]) && keeps(static_cast<unsigned char>(text[kept])))
+        ++kept;
+    std::size_t end = kept;
+    if (kept < text.size() && !is_ascii_byte(text[kept])) {
+        // The ASCII bytes kept are its first characters in either encoding.
         const std::u32string characters = text_encoding::characters(text);
-        const std::vector<std::size_t> offsets = text_encoding::character_offsets(text);
-        const std::size_t kept =
-            kept_characters(characters.size(), [&characters](std::size_t i) { return characters[i]; });
-        out_text = text.substr(0, offsets[kept]) + suffix;
+        while (kept < characters.size() && keeps(characters[kept]))
+            ++kept;
+        end = text_encoding::character_offsets(text)[kept];
     }
+    out_text = text.substr(0, end) + suffix;
     out_width = static_cast<std::int32_t>(width);
     return true;
 }

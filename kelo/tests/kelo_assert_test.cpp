@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,17 @@ TEST(kelo_assert, macro_reports_the_condition_as_written_and_the_quoted_file)
     EXPECT_EQ(texts[0], expected);
 }
 
-TEST(kelo_assert, a_tally_reports_each_failed_check_once_with_its_count_when_it_ends)
+TEST(kelo_assert, a_tally_reports_each_failed_tallied_check_once_with_its_count_when_it_ends)
 {
     log_capture capture;
     {
         kelo::assert_tally tally;
         for (int i = 0; i < 10000; ++i)
-            EXPECT_FALSE(kelo::kelo_assert(false, "x < 3", "\"f\"", 7, "out of range"));
-        kelo::kelo_assert(false, "y", "\"f\"", 9, nullptr);
-        kelo::kelo_assert(false, "y", "\"f\"", 9, nullptr);
-        kelo::kelo_assert(false, "z", "\"f\"", 11, nullptr);
-        EXPECT_TRUE(kelo::kelo_assert(true, "x < 3", "\"f\"", 7, "out of range"));
+            EXPECT_FALSE(kelo::kelo_assert_tallied(false, "x < 3", "\"f\"", 7, "out of range"));
+        kelo::kelo_assert_tallied(false, "y", "\"f\"", 9, nullptr);
+        kelo::kelo_assert_tallied(false, "y", "\"f\"", 9, nullptr);
+        kelo::kelo_assert_tallied(false, "z", "\"f\"", 11, nullptr);
+        EXPECT_TRUE(kelo::kelo_assert_tallied(true, "x < 3", "\"f\"", 7, "out of range"));
         EXPECT_TRUE(capture.take().empty()) << "nothing before the tally ends";
     }
     EXPECT_EQ(capture.take_texts(),
@@ -74,7 +75,7 @@ TEST(kelo_assert, a_tally_reports_each_failed_check_once_with_its_count_when_it_
                   "KELO_ASSERT\nFile: \"f\"\nLine: 7\nAssertion: x < 3\nMsg: out of range (10000 times)\n",
                   "KELO_ASSERT\nFile: \"f\"\nLine: 9\nAssertion: y\nMsg: (2 times)\n",
                   "KELO_ASSERT\nFile: \"f\"\nLine: 11\nAssertion: z\n"}));
-    kelo::kelo_assert(false, "x < 3", "\"f\"", 7, "out of range");
+    kelo::kelo_assert_tallied(false, "x < 3", "\"f\"", 7, "out of range");
     EXPECT_EQ(capture.take().size(), 1u) << "without a tally a failed check is reported at once";
 }
 
@@ -85,13 +86,42 @@ TEST(kelo_assert, a_tally_inside_another_hands_its_checks_to_the_outer_one)
         kelo::assert_tally outer;
         for (int block = 0; block < 3; ++block) {
             kelo::assert_tally inner;
-            kelo::kelo_assert(false, "x", "\"f\"", 7, "m");
-            kelo::kelo_assert(false, "x", "\"f\"", 7, "m");
+            kelo::kelo_assert_tallied(false, "x", "\"f\"", 7, "m");
+            kelo::kelo_assert_tallied(false, "x", "\"f\"", 7, "m");
         }
         EXPECT_TRUE(capture.take().empty());
     }
     EXPECT_EQ(capture.take_texts(),
               std::vector<std::string>{"KELO_ASSERT\nFile: \"f\"\nLine: 7\nAssertion: x\nMsg: m (6 times)\n"});
+}
+
+TEST(kelo_assert, a_check_that_is_not_tallied_is_logged_at_once_while_a_tally_lives)
+{
+    log_capture capture;
+    kelo::assert_tally outer;
+    kelo::assert_tally inner;
+    kelo::kelo_assert_tallied(false, "x", "\"f\"", 7, nullptr);
+    const int line = __LINE__ + 1;
+    EXPECT_FALSE(KELO_ASSERT(1 + 1 == 3, "may explain a crash"));
+    const std::vector<std::string> texts = capture.take_texts();
+    ASSERT_EQ(texts.size(), 1u) << "the tallied check waits";
+    EXPECT_EQ(texts[0], std::string("KELO_ASSERT\nFile: \"") + __FILE__ + "\"\nLine: " + std::to_string(line) +
+                            "\nAssertion: 1 + 1 == 3\nMsg: may explain a crash\n");
+}
+
+TEST(kelo_assert, an_exception_through_tallies_leaves_their_reports_and_the_program_running)
+{
+    log_capture capture;
+    try {
+        kelo::assert_tally outer;
+        kelo::assert_tally inner;
+        kelo::kelo_assert_tallied(false, "x", "\"f\"", 7, nullptr);
+        throw std::runtime_error("a reader gave up");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"KELO_ASSERT\nFile: \"f\"\nLine: 7\nAssertion: x\n"});
+    kelo::kelo_assert_tallied(false, "x", "\"f\"", 7, nullptr);
+    EXPECT_EQ(capture.take().size(), 1u) << "no tally is left on the thread";
 }
 
 TEST(rate_limiter, a_site_reports_once_per_interval_with_the_repeat_note)

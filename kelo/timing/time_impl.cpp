@@ -185,16 +185,16 @@ std::istream& operator>>(std::istream& stream, time& value)
             if (read_number(stream, microseconds))
                 value.set_microseconds(microseconds);
             stream >> token;
-            KELO_ASSERT(token == "</usec>");
+            KELO_ASSERT_TALLIED(token == "</usec>");
         } else if (token == "<time_frame>") {
             std::int64_t frames = 0;
             if (read_number(stream, frames))
                 value.set_total_frames(frames);
             stream >> token;
-            KELO_ASSERT(token == "</time_frame>");
+            KELO_ASSERT_TALLIED(token == "</time_frame>");
         }
     }
-    KELO_ASSERT(token == "</time>");
+    KELO_ASSERT_TALLIED(token == "</time>");
     return stream;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 // A font whose advances are chosen by the test, so the arithmetic is exact.
@@ -91,6 +95,55 @@ TEST(font, fitting_a_utf8_text_keeps_whole_characters)
     EXPECT_EQ(width, 15);
     EXPECT_TRUE(f.fit_text(windows_1252_name, 16, out, width, "..."));
     EXPECT_EQ(out, "\xFC...");
+}
+
+// Gives every character beyond the atlas's grid 8 pixels and writes down
+// which ones it was asked to measure.
+class recording_source final : public kelo::glyph_source {
+public:
+    explicit recording_source(std::vector<char32_t>& measured) : measured_(measured) {}
+    bool measure(char32_t code_point, kelo::glyph& out) override
+    {
+        measured_.push_back(code_point);
+        out.advance = 8.0f;
+        return true;
+    }
+    bool render(char32_t, kelo::glyph_bitmap&) override { return false; }
+
+private:
+    std::vector<char32_t>& measured_;
+};
+
+TEST(font, fitting_reads_a_long_text_only_as_far_as_it_measures_and_keeps_it)
+{
+    const std::string cjk = "\xE4\xB8\xAD";  // U+4E2D, outside Windows-1252: measured on first use
+    struct case_ {
+        const char* what;
+        std::string text;
+        int max_width;
+        std::string out;
+        int out_width;
+        bool shortened;
+        std::vector<char32_t> measured;
+    };
+    const case_ cases[] = {
+        {"a long ASCII head", std::string(1000000, 'a') + cjk, 30, "aa...", 30, true, {}},
+        {"a tail that is not UTF-8", "aaaa" + cjk + "\xFF", 30, "aa...", 30, true, {}},
+        {"a character within the width", "aa" + cjk, 100, "aa" + cjk, 28, false, {0x4E2D}},
+        {"a character kept", "aa" + cjk + "aaaa", 40, "aa" + cjk + "...", 38, true, {0x4E2D}},  // 9 + 21 + 8
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char32_t> measured;
+        const kelo::font f = make_font(1.0f);
+        f.get_atlas()->source = std::make_unique<recording_source>(measured);
+        std::string out;
+        std::int32_t width = -1;
+        EXPECT_EQ(f.fit_text(c.text, c.max_width, out, width, "..."), c.shortened);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(width, c.out_width);
+        EXPECT_EQ(measured, c.measured) << "the characters past what the fit needs are not read";
+    }
 }
 
 }  // namespace

@@ -167,6 +167,8 @@ public:
 
     // ---- Layout (container_layout_impl.cpp) ----
     static constexpr std::int32_t scroll_bar_thickness = 10;
+    // What a shown bar takes from the content's room: the bar and a gap.
+    static constexpr std::int32_t scroll_bar_room = scroll_bar_thickness + 2;
     // 0 vertical stack, 1 horizontal row, 2 grid; then a new layout.
     void set_items_layout(std::int32_t layout);
     // Stack only: 0 centre, 1 start, 2 end; then a new layout.

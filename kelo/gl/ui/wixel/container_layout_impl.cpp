@@ -12,8 +12,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t bar_room = container::scroll_bar_thickness + 2;
-
 std::int64_t floor_div(std::int64_t a, std::int64_t b)
 {
     const std::int64_t q = a / b;
@@ -126,7 +124,7 @@ void container::compute_viewport()
         }
         const bool v_room = v_scroll_bar_ && v_scroll_shown_;
         const std::int64_t avail =
-            std::int64_t{auto_resize_ ? max_size_.width : w} - 2 * edge - (v_room ? bar_room : 0);
+            std::int64_t{auto_resize_ ? max_size_.width : w} - 2 * edge - (v_room ? scroll_bar_room : 0);
         const std::int64_t cols = grid_columns(avail, cell_w, spacing, n);
         const std::int64_t rows = n / cols + (n % cols != 0 ? 1 : 0);
         cw = std::max(cw, cols * cell_w + (cols - 1) * spacing + edge) + edge;
@@ -159,18 +157,19 @@ void container::compute_viewport()
         add_h_scroll_bar();
         if (!h_scroll_bar_)
             return;
-        ch += bar_room;
+        ch += scroll_bar_room;
         if (auto_resize_)
-            h = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{h} + bar_room, max_size_.height));
+            h = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{h} + scroll_bar_room, max_size_.height));
         h_scroll_shown_ = true;
     };
     show_h();
     if (v_scroll_mode_ == scroll_always || (v_scroll_mode_ == scroll_when_needed && ch > h)) {
         add_v_scroll_bar();
         if (v_scroll_bar_) {
-            cw += bar_room;
+            cw += scroll_bar_room;
             if (auto_resize_)
-                w = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{w} + bar_room, max_size_.width));
+                w = static_cast<std::int32_t>(
+                    std::min<std::int64_t>(std::int64_t{w} + scroll_bar_room, max_size_.width));
             v_scroll_shown_ = true;
         }
     }
@@ -220,8 +219,8 @@ void container::compute_positions()
     const std::int64_t w = size_.width;
     const std::int64_t span_w = std::max<std::int64_t>(content_size_.width, w);
     const std::int64_t span_h = std::max<std::int64_t>(content_size_.height, size_.height);
-    const std::int64_t vbar = v_scroll_shown_ ? bar_room : 0;
-    const std::int64_t hbar = h_scroll_shown_ ? bar_room : 0;
+    const std::int64_t vbar = v_scroll_shown_ ? scroll_bar_room : 0;
+    const std::int64_t hbar = h_scroll_shown_ ? scroll_bar_room : 0;
     const auto at = [](std::int64_t x, std::int64_t y) {
         return point{clamp_size(x, -no_limit, no_limit), clamp_size(y, -no_limit, no_limit)};
     };
@@ -243,7 +242,7 @@ void container::compute_positions()
         } else if (mode == 1 && items_layout_ == 0) {
             std::int64_t x = x0;
             if (items_h_alignment_ == 0)
-                x = std::max((w - cwid) / 2 - (v_scroll_shown_ ? bar_room / 2 : 0), edge);
+                x = std::max((w - cwid) / 2 - (v_scroll_shown_ ? scroll_bar_room / 2 : 0), edge);
             else if (items_h_alignment_ == 2)
                 x = std::max(w - cwid - edge - vbar, edge);
             place(*child, at(x, flow_y));
@@ -319,7 +318,7 @@ bool container::scroll_to_show_columns(std::int32_t left, std::int32_t right)
     // The bar's share moves the content by up to content - width; a shown
     // vertical bar covers its own room at the right.
     const std::int64_t range = std::int64_t{content_size_.width} - size_.width;
-    const std::int64_t visible = std::int64_t{size_.width} - (v_scroll_shown_ ? bar_room : 0);
+    const std::int64_t visible = std::int64_t{size_.width} - (v_scroll_shown_ ? scroll_bar_room : 0);
     if (range <= 0 || visible <= 0)
         return false;
     const std::int64_t offset = scroll_offsets().x;

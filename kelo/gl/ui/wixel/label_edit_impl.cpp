@@ -422,6 +422,7 @@ bool label::handle_key(std::int32_t key, const key_modifiers_state& keys)
     switch (key) {
     case 27:
         label_ = previous_label_;
+        ++label_revision_;
         displayed_label_ = previous_label_;
         previous_label_.clear();
         set_edit_enable(false);

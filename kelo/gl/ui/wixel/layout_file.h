@@ -63,8 +63,8 @@ std::string closing_of(const std::string& opening);
 void stop(std::istream& stream, const std::string& element, const std::string& why = {});
 
 // The contract check of a closing word: a word other than the closing one
-// is reported (token == "</x>", from the caller's file and line), and
-// reading goes on. True when the word closes.
+// is a tallied report (token == "</x>", from the caller's file and line),
+// and reading goes on. True when the word closes.
 bool check_closing(const std::string& word, const std::string& closing,
                    const char* file = __builtin_FILE(), std::uint32_t line = __builtin_LINE());
 
@@ -87,9 +87,10 @@ void skip_block(std::istream& stream, const std::string& opening);
 
 // Reads the words of a block whose opening word was read, up to its closing
 // word, handing every other word to `element`, which reads that element's
-// value. A text that ends first stops reading. The contract reports of the
-// block come when the outermost block ends: each once, with its count when
-// it repeated.
+// value. A text that ends first stops reading. The readers' own contract
+// reports (tallied checks of the text, as check_closing's) come when the
+// outermost block ends: each once, with its count when it repeated. Any
+// other check is logged at once.
 template <class Element>
 void read_block(std::istream& stream, const std::string& opening, Element&& element)
 {

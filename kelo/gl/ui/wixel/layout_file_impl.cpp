@@ -94,7 +94,7 @@ bool check_closing(const std::string& word, const std::string& closing, const ch
         return true;
     const std::string expression = "token == \"" + closing + "\"";
     const std::string message = "layout block: expected " + closing;
-    return kelo_assert(false, expression.c_str(), file, line, message.c_str());
+    return kelo_assert_tallied(false, expression.c_str(), file, line, message.c_str());
 }
 
 void expect(std::istream& stream, const std::string& closing, const char* file, std::uint32_t line)

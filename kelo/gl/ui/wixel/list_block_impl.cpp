@@ -60,7 +60,8 @@ void list::load(std::istream& stream)
     std::optional<extent> sized;
     bool editable_read = false;
     // A selection mode given again, with no row or selection read since,
-    // would change nothing but walk every row.
+    // would change nothing but walk every row. Skipping it leaves the same
+    // list, so only bench_layout_file's repeated selection mode sees it.
     bool mode_settled = false;
     const auto size_rows = [&](const extent& size) {
         auto_size_mode_ = false;

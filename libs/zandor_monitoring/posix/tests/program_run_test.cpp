@@ -1,4 +1,5 @@
 #include "kelo/directory_registry.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/picture.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -929,7 +930,11 @@ namespace {
 // The dark red of a selected row: the toolkit's selection colour.
 bool is_selection_red(const rgb& c)
 {
-    return std::abs(c.r - 137) < 12 && std::abs(c.g - 59) < 12 && std::abs(c.b - 59) < 12;
+    const auto& red = wixel::widget_look::selection_red;
+    const auto near = [](int drawn, double channel) {
+        return std::abs(drawn - static_cast<int>(channel * 255.0 + 0.5)) < 12;
+    };
+    return near(c.r, red[0]) && near(c.g, red[1]) && near(c.b, red[2]);
 }
 
 TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_selection_colour)

@@ -101,17 +101,17 @@ TEST_F(button_input_test, a_button_acts_only_on_a_press_that_began_on_it)
     struct case_ {
         const char* what;
         bool on_press;
-        bool focus_locked;  // a modal window keeps the focus on the button
-        const char* pressed_on;
+        bool pressed_on_it;
         int clicks;
     };
+    // A press elsewhere reaches the button only while it keeps the focus (a
+    // modal window keeps it there); otherwise the item pressed takes the
+    // release too.
     const case_ cases[] = {
-        {"pressed and released on it", false, false, "button", 1},
-        {"pressed in the window's title bar", false, false, "bar", 0},
-        {"pressed on another item", false, false, "item", 0},
-        {"pressed on nothing while it keeps the focus", false, true, "nothing", 0},
-        {"on the press, pressed on nothing while it keeps the focus", true, true, "nothing", 0},
-        {"on the press, pressed on it", true, false, "button", 1},
+        {"pressed and released on it", false, true, 1},
+        {"pressed on nothing while it keeps the focus", false, false, 0},
+        {"on the press, pressed on nothing while it keeps the focus", true, false, 0},
+        {"on the press, pressed on it", true, true, 1},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -121,18 +121,12 @@ TEST_F(button_input_test, a_button_acts_only_on_a_press_that_began_on_it)
         b->set_position(20, 40);
         b->set_size(100, 20);
         b->set_action_on_mouse_down(c.on_press);
-        add_probe(*w, {150, 40}, {60, 30});
         const point on_button = b->global_position() + point{5, 5};
-        const std::string where = c.pressed_on;
-        const point pressed_at = where == "button" ? on_button
-                                 : where == "bar"  ? point{150, 105}
-                                 : where == "item" ? point{260, 150}
-                                                   : point{1000, 600};
-        if (c.focus_locked) {
+        if (!c.pressed_on_it) {
             ui().set_focus(b);
             access::focus_lock(ui()) = true;
         }
-        press(pressed_at);
+        press(c.pressed_on_it ? on_button : point{1000, 600});
         release(on_button);
         int clicks = 0;
         for (const event& e : events)

@@ -256,7 +256,8 @@ TEST_F(scroll_test, the_vertical_bar_can_make_the_horizontal_one_necessary)
     test_container box("box", 1);
     box.set_auto_resize(false);
     box.set_size(100, 50);
-    add_child(box, 90, 80);  // content 94 wide: fits until the vertical bar takes 12
+    add_child(box, 90, 80);  // content 94 wide: fits until the vertical bar takes its room
+    static_assert(94 + container::scroll_bar_room > 100);
     EXPECT_TRUE(box.is_v_scroll_shown());
     EXPECT_TRUE(box.is_h_scroll_shown());
 }

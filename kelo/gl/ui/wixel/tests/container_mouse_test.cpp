@@ -212,16 +212,17 @@ TEST_F(container_mouse_test, a_title_button_acts_only_on_a_press_that_began_on_i
         const char* what;
         point press_at;
         point release_at;
+        bool release_reaches_application;  // no title button's press takes it
     };
     // As above; the window is fixed, so a press in its bar moves nothing.
     // The probe lies inside at (120, 140).
     const case_ cases[] = {
-        {"pressed in the bar, released on close", {150, 105}, {290, 105}},
-        {"pressed in the bar, released on maximise", {150, 105}, {275, 105}},
-        {"pressed in the bar, released on minimise", {150, 105}, {260, 105}},
-        {"pressed in the bar, released on help", {150, 105}, {245, 105}},
-        {"pressed on an item inside, released on close", {130, 150}, {290, 105}},
-        {"pressed on minimise, released on close", {260, 105}, {290, 105}},
+        {"pressed in the bar, released on close", {150, 105}, {290, 105}, true},
+        {"pressed in the bar, released on maximise", {150, 105}, {275, 105}, true},
+        {"pressed in the bar, released on minimise", {150, 105}, {260, 105}, true},
+        {"pressed in the bar, released on help", {150, 105}, {245, 105}, true},
+        {"pressed on an item inside, released on close", {130, 150}, {290, 105}, true},
+        {"pressed on minimise, released on close", {260, 105}, {290, 105}, false},
     };
     for (const auto& c : cases) {
         SetUp();
@@ -235,9 +236,7 @@ TEST_F(container_mouse_test, a_title_button_acts_only_on_a_press_that_began_on_i
         EXPECT_TRUE(kinds().empty()) << c.what;
         EXPECT_TRUE(w->visible()) << c.what;
         EXPECT_FALSE(w->is_minimized()) << c.what;
-        if (c.press_at.x != 260) {
-            EXPECT_EQ(mouse_records.size(), 1u) << c.what << ": the release reaches the application";
-        }
+        EXPECT_EQ(mouse_records.size(), c.release_reaches_application ? 1u : 0u) << c.what;
         TearDown();
     }
 }

@@ -553,6 +553,33 @@ TEST_F(layout_file_hostile_test, a_fault_repeated_in_one_block_is_reported_once_
     }
 }
 
+TEST_F(layout_file_hostile_test, a_check_that_is_not_about_the_text_is_logged_before_the_read_ends)
+{
+    // Code a reader calls may fail a check of its own: its report must be in
+    // the log at once, should what follows crash. The reader's own faults
+    // still wait for the outermost block's end.
+    log_capture logs;
+    std::istringstream in("<inner> <value> 1 x <other> </inner> </outer>");
+    std::vector<std::string> logged_at_the_check;
+    layout_file::read_block(in, "<outer>", [&](const std::string&) {
+        layout_file::read_block(in, "<inner>", [&](const std::string& word) {
+            if (word == "<value>") {
+                std::int32_t value = 0;
+                layout_file::read_value(in, word, value);
+            } else if (word == "<other>") {
+                KELO_ASSERT(1 + 1 == 3, "not about the text");
+                logged_at_the_check = logs.take_texts();
+            }
+        });
+    });
+    EXPECT_FALSE(in.fail());
+    ASSERT_EQ(logged_at_the_check.size(), 1u);
+    EXPECT_NE(logged_at_the_check[0].find("\nMsg: not about the text\n"), std::string::npos) << logged_at_the_check[0];
+    const std::vector<std::string> at_the_end = logs.take_texts();
+    ASSERT_EQ(at_the_end.size(), 1u);
+    EXPECT_NE(at_the_end[0].find("\nMsg: layout block: expected </value>\n"), std::string::npos) << at_the_end[0];
+}
+
 // Every proper prefix that ends after a word, with what each one logged.
 void for_each_cut(const std::string& text, const std::function<void(std::size_t, bool, const std::vector<std::string>&)>& check)
 {

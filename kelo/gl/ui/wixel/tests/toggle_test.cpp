@@ -350,6 +350,37 @@ TEST_F(toggle_test, a_toggle_destroyed_while_editing_gets_no_late_event)
     EXPECT_TRUE(run().empty());
 }
 
+TEST_F(toggle_input_test, escape_in_the_label_editor_shows_the_label_fitted_as_before)
+{
+    test::window_box* w = add_window({100, 100}, {300, 200});
+    const std::string name(20, 'a');
+    auto* t = new toggle(name, 9, false);
+    w->insert_item(t);
+    t->set_position(20, 40);
+    t->set_size(100, 20);
+    t->set_editable(true);
+    const std::string fitted = std::string(10, 'a') + "...";  // 7 pixels a character, 21 for "...", 8 of margin
+    ASSERT_EQ(t->get_displayed_label(), fitted);
+    const point on_toggle = t->global_position() + point{5, 5};
+    press(on_toggle);
+    release(on_toggle);
+    ui().keyboard_event(113, 1);  // F2
+    ASSERT_NE(t->get_label_editor(), nullptr);
+    for (const char c : std::string("bbbb")) {
+        ui().keyboard_event(66, 1);
+        ui().treat_char_input(c);
+        ui().keyboard_event(66, 3);
+    }
+    ASSERT_NE(editor_of(*t), nullptr);
+    EXPECT_EQ(editor_of(*t)->get_name(), "bbbb");
+    ui().keyboard_event(27, 1);
+    EXPECT_EQ(t->get_label_editor(), nullptr);
+    EXPECT_EQ(t->get_name(), name);
+    EXPECT_EQ(t->get_displayed_label(), fitted);
+    t->compute_size();
+    EXPECT_EQ(t->get_displayed_label(), fitted);
+}
+
 TEST_F(toggle_test, look_and_icon_setters)
 {
     skin_tiles_[30] = {24, 18};
