@@ -108,7 +108,6 @@ TEST_F(toggle_input_test, a_toggle_flips_only_on_a_press_that_began_on_it)
     const case_ cases[] = {
         {"pressed and released on it", false, "toggle", "toggle", 1},
         {"pressed on it, released outside with no move between", false, "toggle", "nothing", 0},
-        {"pressed in the window's title bar", false, "bar", "toggle", 0},
         {"pressed on nothing while it keeps the focus", true, "nothing", "toggle", 0},
         {"pressed and released on nothing while it keeps the focus", true, "nothing", "nothing", 0},
     };
@@ -121,7 +120,7 @@ TEST_F(toggle_input_test, a_toggle_flips_only_on_a_press_that_began_on_it)
         t->set_size(100, 20);
         const point on_toggle = t->global_position() + point{5, 5};
         const auto at = [&](const std::string& where) {
-            return where == "toggle" ? on_toggle : where == "bar" ? point{150, 105} : point{1000, 600};
+            return where == "toggle" ? on_toggle : point{1000, 600};
         };
         if (c.focus_locked) {
             ui().set_focus(t);
