@@ -866,6 +866,37 @@ TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_s
     quit();
 }
 
+TEST_F(program_drag, a_grip_drag_past_the_screens_bottom_stops_the_window_at_it)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    // The grip at the lower right corner, pulled down past the screen's
+    // last row: the pointer stops there, a few rows above the window's foot.
+    const int x = place_.x + place_.width - 5;
+    const int y = place_.y + place_.height - 5;
+    tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "mousemove_relative", "--",
+          "0", "300", "mousemove_relative", "--", "0", "400", "mouseup", "1"});
+    // It grows in one go from a height far above the screen's foot.
+    geometry now;
+    const bool reached = poll_until(
+        [&] {
+            now = window_geometry(id_);
+            return now.y + now.height >= 1080;
+        },
+        30s);
+    ASSERT_TRUE(reached) << "its foot stayed at " << now.y + now.height;
+    EXPECT_EQ(now.y + now.height, 1080) << "the window is " << now.height << " high";
+    // A frame at that size: the window's dark red outline on the last row.
+    picture<4> shot;
+    const auto outline = [](const rgb& c) { return c.r > 80 && c.g < 50 && c.b < 50; };
+    const bool drawn = poll_until(
+        [&] { return screenshot("grip.png", shot) && outline(pixel(shot, now.x + 20, now.y + now.height - 1)); }, 30s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "grip.png", "program_drag_grip.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_TRUE(drawn) << "no frame drawn at the new size";
+    quit();
+}
+
 TEST_F(program_drag, drags_it_keeps_up_with_land_where_the_pointer_was_released)
 {
     start_and_wait_for_the_bar();
