@@ -29,6 +29,10 @@ bool init_video()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // A click that activates a window is also a click in it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // A second press is a double click only within a desktop's few pixels
+    // of the first (GTK's 5): with SDL's own 32, a quick Ctrl+click on the
+    // next row would be taken for one and lost.
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "5");
     // The window layer's reference is held for the life of the process:
     // shutting SDL video down under live windows and contexts is never safe.
     if (!kelo::sdl::acquire_video())

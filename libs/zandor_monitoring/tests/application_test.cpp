@@ -583,6 +583,63 @@ TEST_F(application_with_view_test, opening_and_closing_recordings_keeps_the_wind
     EXPECT_FALSE(playback->enabled());
 }
 
+TEST_F(application_with_view_test, dragging_the_grip_stops_the_window_at_the_bottom_of_its_screen)
+{
+    // The view's grip at the lower right corner of its "Profiling" window.
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    ASSERT_NE(profiling, nullptr);
+    ASSERT_TRUE(profiling->is_resizable());
+    // Presses the grip, moves the pointer dy down in 4 steps, lets go and
+    // lets the window follow.
+    const auto drag_grip = [&](int dy) {
+        const wixel::point grip =
+            profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+        ui_->mouse_input(grip.x, grip.y, 0, 0);
+        for (int step = 1; step <= 4; ++step)
+            ui_->mouse_input(grip.x, grip.y + dy * step / 4, -1, -1);
+        ui_->mouse_input(grip.x, grip.y + dy, 0, 1);
+        app_->tick();
+    };
+    const std::vector<window_rect> two = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+    struct case_ {
+        const char* what;
+        desktop_point at;  // the window's place
+        int bottom;        // where its bottom edge stops
+    };
+    const case_ cases[] = {
+        {"at the top of the first screen", {120, 0}, 1080},
+        {"low on the first screen", {120, 500}, 1080},
+        {"on the second, lower screen", {2000, 100}, 1024},
+        {"its bar on the first, its body beside the second", {1000, 300}, 1080},
+    };
+    desktop_.screens = two;
+    app_->tick();
+    const int least = desktop_.window.rect.height;  // the view's own height, its least
+    for (const auto& c : cases) {
+        desktop_.window.rect.x = c.at.x;
+        desktop_.window.rect.y = c.at.y;
+        app_->tick();
+        drag_grip(2000);
+        EXPECT_EQ(desktop_.window.rect.y + desktop_.window.rect.height, c.bottom) << c.what;
+        drag_grip(-2000);
+        EXPECT_EQ(desktop_.window.rect.height, least) << c.what;
+    }
+
+    // A window 700 high moved by its bar until its foot is past the
+    // screen's bottom does not grow further, and still shrinks.
+    desktop_.window.rect.y = 0;
+    app_->tick();
+    drag_grip(700 - least);
+    ASSERT_EQ(desktop_.window.rect.height, 700);
+    desktop_.window.rect.y = 600;
+    app_->tick();
+    drag_grip(300);
+    EXPECT_EQ(desktop_.window.rect.height, 700);
+    drag_grip(-50);
+    EXPECT_EQ(desktop_.window.rect.height, 650);
+}
+
 TEST(window_drag, moves_by_the_travel_since_the_press_and_keeps_the_size)
 {
     kelo::window_drag drag;

@@ -345,6 +345,10 @@ private:
     void leave_maximized_flag();
     void mouse_move(const mouse_state& m);
     void resize_step(const mouse_state& m);
+    // How much taller a grip may make this container before the bottom of
+    // its window (its top container) passes the bottom of the screen that
+    // window stands on; no limit while the screens are unknown.
+    std::int64_t room_below() const;
     void toggle_minimized();
 
     // Drawing steps of container_draw.

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace kelo::wixel {
 
@@ -234,10 +236,32 @@ void container::resize_step(const mouse_state& m)
 {
     const point d = m.position - m.down_position;
     const extent base = old_size_ ? *old_size_ : size();
-    const extent next = resize_drag_size(base, size(), resize_corner_, d, m.shift);
+    extent next = resize_drag_size(base, size(), resize_corner_, d, m.shift);
+    // The window stops growing at the screen's bottom edge; one already
+    // past it may still shrink.
+    const std::int64_t grown = std::int64_t{size().height} + std::max<std::int64_t>(room_below(), 0);
+    if (next.height > grown)
+        next.height = static_cast<std::int32_t>(grown);
     set_size(next.width, next.height);
     leave_maximized_flag();
     throw_event(geometry_changed);
+}
+
+std::int64_t container::room_below() const
+{
+    constexpr std::int64_t unlimited = std::numeric_limits<std::int32_t>::max();
+    wixel_interface* ui = wixel_interface::current();
+    const container* top = get_top_container();
+    if (!ui || !top)
+        return unlimited;
+    // The screens are in window pixels, the containers in the interface's.
+    const point corner = ui->world_to_screen(top->position());
+    const point far_corner = ui->world_to_screen(top->position() + point{top->width(), top->height()});
+    const std::optional<std::int32_t> bottom =
+        screen_bottom_under({corner, {far_corner.x - corner.x, far_corner.y - corner.y}}, ui->get_screens());
+    if (!bottom)
+        return unlimited;
+    return std::int64_t{ui->screen_to_world({corner.x, *bottom}).y} - top->position().y - top->height();
 }
 
 void container::mouse_move(const mouse_state& m)

@@ -2,7 +2,9 @@
 
 #include "kelo/gl/ui/wixel/geometry.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kelo::wixel {
@@ -44,5 +46,11 @@ struct snap_frame {
 // snaps nothing.
 point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,
                     const snap_frame& frame, std::int32_t distance);
+
+// The bottom edge of the screen a window stands on: of the screens (x, y,
+// width, height) that hold its top edge, the one sharing most of its width.
+// None when no screen holds any of its top edge.
+std::optional<std::int32_t> screen_bottom_under(const window_rect& window,
+                                                const std::vector<std::array<std::int32_t, 4>>& screens);
 
 }  // namespace kelo::wixel

@@ -1,5 +1,6 @@
 #include "kelo/gl/ui/wixel/window_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -105,6 +106,27 @@ point snap_position(const point& p, const extent& size, const std::vector<window
     if (std::llabs(dy.value) <= d)
         snapped.y = static_cast<std::int32_t>(y - dy.value);
     return snapped;
+}
+
+std::optional<std::int32_t> screen_bottom_under(const window_rect& window,
+                                                const std::vector<std::array<std::int32_t, 4>>& screens)
+{
+    const std::int64_t left = window.position.x;
+    const std::int64_t right = left + window.size.width;
+    const std::int64_t top = window.position.y;
+    std::optional<std::int32_t> bottom;
+    std::int64_t widest = 0;
+    for (const auto& [x, y, width, height] : screens) {
+        if (top < y || top >= std::int64_t{y} + height)
+            continue;
+        const std::int64_t shared =
+            std::min<std::int64_t>(right, std::int64_t{x} + width) - std::max<std::int64_t>(left, x);
+        if (shared > widest) {
+            widest = shared;
+            bottom = static_cast<std::int32_t>(std::int64_t{y} + height);
+        }
+    }
+    return bottom;
 }
 
 }  // namespace kelo::wixel

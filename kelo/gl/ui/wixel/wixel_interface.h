@@ -284,6 +284,7 @@ public:
     // Window-pixel rectangles x, y, width, height of the displays.
     using screen_rect = std::array<std::int32_t, 4>;
     void set_screens(std::vector<screen_rect> screens) { screens_ = std::move(screens); }
+    const std::vector<screen_rect>& get_screens() const { return screens_; }
 
     // Fields the input, layout and drawing code set as they are built; tests
     // reach them here too.

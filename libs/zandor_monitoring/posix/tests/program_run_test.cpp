@@ -867,6 +867,37 @@ TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_s
     quit();
 }
 
+TEST_F(program_drag, a_grip_drag_past_the_screens_bottom_stops_the_window_at_it)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    // The grip at the lower right corner, pulled down past the screen's
+    // last row: the pointer stops there, a few rows above the window's foot.
+    const int x = place_.x + place_.width - 5;
+    const int y = place_.y + place_.height - 5;
+    tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "mousemove_relative", "--",
+          "0", "300", "mousemove_relative", "--", "0", "400", "mouseup", "1"});
+    // It grows in one go from a height far above the screen's foot.
+    geometry now;
+    const bool reached = poll_until(
+        [&] {
+            now = window_geometry(id_);
+            return now.y + now.height >= 1080;
+        },
+        30s);
+    ASSERT_TRUE(reached) << "its foot stayed at " << now.y + now.height;
+    EXPECT_EQ(now.y + now.height, 1080) << "the window is " << now.height << " high";
+    // A frame at that size: the window's dark red outline on the last row.
+    picture<4> shot;
+    const auto outline = [](const rgb& c) { return c.r > 80 && c.g < 50 && c.b < 50; };
+    const bool drawn = poll_until(
+        [&] { return screenshot("grip.png", shot) && outline(pixel(shot, now.x + 20, now.y + now.height - 1)); }, 30s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "grip.png", "program_drag_grip.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_TRUE(drawn) << "no frame drawn at the new size";
+    quit();
+}
+
 TEST_F(program_drag, drags_it_keeps_up_with_land_where_the_pointer_was_released)
 {
     start_and_wait_for_the_bar();
@@ -982,6 +1013,85 @@ TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_select
         EXPECT_FALSE(is_selection_red(between))
             << "the row at " << y << " is not selected: " << between.r << ", " << between.g << ", " << between.b;
     }
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+}
+
+}  // namespace
+}  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+TEST_F(program_run, a_quick_ctrl_click_on_the_next_row_adds_it_and_two_clicks_on_one_spot_stay_a_double_click)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    std::string id;
+    picture<4> shot;
+    geometry g;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "clicks.png"));
+    const auto at = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y)};
+    };
+    const auto run = [&](std::vector<std::vector<std::string>> steps) {
+        std::vector<std::string> chain{"xdotool"};
+        for (const auto& step : steps)
+            chain.insert(chain.end(), step.begin(), step.end());
+        tool(chain);
+    };
+    const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
+        return poll_until([&] { return screenshot("clicks.png", shot) && drawn(shot); }, 30s);
+    };
+    const std::vector<std::string> away{"mousemove", "--sync", "1900", "1060"};
+    const std::vector<std::string> click{"click", "1"};
+    run({at(60, 33), click});
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 46, 110, 12) > 30; }));
+    run({at(55, 52), click});
+    const int list_x = g.x + 8;
+    const int list_y = g.y + 184;
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y, 300, 16) > 100; }))
+        << read_text_file(folder_ / "program.txt");
+    // The host row opened: its two threads below it.
+    run({at(17, 192), click});
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y + 32, 300, 16) > 20; }));
+
+    // A click on the host row and at once a Ctrl+click on the row below it,
+    // 16 pixels lower, well within the double-click time: two clicks.
+    run({{"windowfocus", "--sync", id}, at(300, 192), click, at(300, 208), {"keydown", "ctrl"}, click,
+         {"keyup", "ctrl"}, away});
+    const bool selected = shows([&](const picture<4>& s) {
+        return is_selection_red(pixel(s, g.x + 300, g.y + 192)) && is_selection_red(pixel(s, g.x + 300, g.y + 208));
+    });
+    std::error_code ignored;
+    fs::copy_file(folder_ / "clicks.png", "program_run_quick_ctrl_click.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_TRUE(selected) << "the Ctrl+clicked row was taken for a double click";
+    EXPECT_FALSE(is_selection_red(pixel(shot, g.x + 300, g.y + 224))) << "the row below the two is selected";
+
+    // Two quick clicks on one spot of the frame slider are a double click:
+    // they open the slider's field, its number selected (a light block),
+    // and a typed frame number shows that frame.
+    const picture<4> frame_0 = shot;
+    const auto light_pixels = [&](const picture<4>& s) {
+        int count = 0;
+        for (int row = 78; row < 94; ++row)
+            for (int column = 700; column < 820; ++column) {
+                const rgb c = pixel(s, g.x + column, g.y + row);
+                count += c.r > 200 && c.g > 200 && c.b > 200;
+            }
+        return count;
+    };
+    run({at(600, 84), {"click", "--repeat", "2", "--delay", "40", "1"}});
+    const bool field = shows([&](const picture<4>& s) { return light_pixels(s) > 80; });
+    fs::copy_file(folder_ / "clicks.png", "program_run_slider_field.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    ASSERT_TRUE(field) << "a double click on the slider opened no field";
+    run({{"key", "1", "Return"}, away});
+    EXPECT_TRUE(shows([&](const picture<4>& s) {
+        return light_pixels(s) <= 80 && changed_pixels(frame_0, s, g.x + 700, g.y + 78, 120, 16) > 10;
+    })) << "the typed frame is not shown";
+    fs::copy_file(folder_ / "clicks.png", "program_run_slider_typed.png", fs::copy_options::overwrite_existing, ignored);
 
     program_process_->signal(SIGTERM);
     EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");

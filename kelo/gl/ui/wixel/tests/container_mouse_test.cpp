@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace kelo::wixel {
@@ -111,6 +113,29 @@ TEST(window_geometry, the_bars_are_edges_too)
     const snap_frame frame{{1920, 1080}, 20, 30};
     EXPECT_EQ(snap_position({300, 24}, {100, 100}, {}, frame, 10), (point{300, 20}));
     EXPECT_EQ(snap_position({300, 945}, {100, 100}, {}, frame, 10), (point{300, 950}));
+}
+
+TEST(window_geometry, a_window_stands_on_the_screen_under_its_top_edge_that_shares_most_of_its_width)
+{
+    const std::vector<std::array<std::int32_t, 4>> two = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
+    struct case_ {
+        const char* what;
+        window_rect window;
+        std::vector<std::array<std::int32_t, 4>> screens;
+        std::optional<std::int32_t> bottom;
+    };
+    const case_ cases[] = {
+        {"no screen known", {{100, 100}, {300, 200}}, {}, std::nullopt},
+        {"on the first", {{100, 100}, {300, 200}}, two, 1080},
+        {"its foot below the first", {{100, 1000}, {300, 200}}, two, 1080},
+        {"more of it on the second", {{1800, 100}, {300, 200}}, two, 824},
+        {"more of it on the first", {{1700, 100}, {300, 200}}, two, 1080},
+        {"its top above the first, on the second", {{1800, -100}, {300, 200}}, two, 824},
+        {"its top above every screen", {{100, -300}, {300, 200}}, two, std::nullopt},
+        {"beside every screen", {{4000, 100}, {300, 200}}, two, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(screen_bottom_under(c.window, c.screens), c.bottom) << c.what;
 }
 
 TEST_F(container_mouse_test, moving_by_the_bar_snaps_to_another_window_unless_the_distance_is_zero)
