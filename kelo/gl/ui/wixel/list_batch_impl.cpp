@@ -66,6 +66,17 @@ void take_waiting_at(Waiting& waiting, By_entry& by_entry, const list_item* entr
     take_waiting(waiting, std::move(rows), out);
 }
 
+// Deletes rows taken from the waiting ones, with their bookkeeping.
+template <class Waiting>
+void delete_taken(Waiting& waiting, const std::vector<list_row*>& rows)
+{
+    for (list_row* row : rows) {
+        waiting.entries.erase(row->entry());
+        --waiting.count;
+        delete row;
+    }
+}
+
 }  // namespace
 
 void list::add_pending(const list_item* parent, list_row* row)
@@ -137,22 +148,14 @@ void list::drop_pending_under(const list_item* entry)
 {
     std::vector<list_row*> rows;
     take_waiting_at(pending_, pending_.under, entry, rows);
-    for (list_row* row : rows) {
-        pending_.entries.erase(row->entry());
-        --pending_.count;
-        delete row;
-    }
+    delete_taken(pending_, rows);
 }
 
 void list::drop_pending_before(const list_item* entry)
 {
     std::vector<list_row*> rows;
     take_waiting_at(pending_, pending_.before, entry, rows);
-    for (list_row* row : rows) {
-        pending_.entries.erase(row->entry());
-        --pending_.count;
-        delete row;
-    }
+    delete_taken(pending_, rows);
 }
 
 void list::move_pending(const list_item* old_entry, const list_item* entry)
