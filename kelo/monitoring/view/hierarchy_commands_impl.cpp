@@ -28,11 +28,13 @@ std::uint32_t cells_flag(const view_data& data)
     return data.is_playing() ? hierarchy_flags::recorded_cells : hierarchy_flags::live_cells;
 }
 
-// Rebuilt rows start at "...": during playback they are filled from the
-// shown frame in the same update. Live rows wait for the next frame.
+// Rebuilt rows start at "..." with an empty swatch: the swatches come back
+// in the same update, and during playback the cells of the shown frame too.
+// Live rows wait for the next frame.
 std::uint32_t rebuilt_rows_flags(const view_data& data)
 {
-    return hierarchy_flags::rebuild_rows | (data.is_playing() ? hierarchy_flags::recorded_cells : 0u);
+    return hierarchy_flags::rebuild_rows | hierarchy_flags::swatches |
+           (data.is_playing() ? hierarchy_flags::recorded_cells : 0u);
 }
 
 void switch_threads_off(view_data& data, activation_target& target)
@@ -96,7 +98,7 @@ void enable_all(view_data& data, hierarchy_list_port& list, activation_target& t
             if (!node.active)
                 switch_with_children(node, true, target);
         });
-        list.request(rebuilt_rows_flags(data) | hierarchy_flags::swatches);
+        list.request(rebuilt_rows_flags(data));
     }
 }
 
@@ -107,7 +109,7 @@ void disable_all(view_data& data, hierarchy_list_port& list, activation_target& 
     {
         guard lock(data.lock);
         switch_threads_off(data, target);
-        list.request(rebuilt_rows_flags(data) | hierarchy_flags::swatches);
+        list.request(rebuilt_rows_flags(data));
     }
 }
 
@@ -120,7 +122,7 @@ void enable_selected(view_data& data, hierarchy_list_port& list, activation_targ
         set_active_upwards(*node, true, hierarchy_node::row_rebuild, target);
     }
     if (!selected.empty())
-        list.request(rebuilt_rows_flags(data) | hierarchy_flags::swatches);
+        list.request(rebuilt_rows_flags(data));
 }
 
 void isolate_selected(view_data& data, hierarchy_list_port& list, activation_target& target)
@@ -131,7 +133,7 @@ void isolate_selected(view_data& data, hierarchy_list_port& list, activation_tar
         return;
     switch_threads_off(data, target);
     set_active_upwards(*selected.front(), true, hierarchy_node::row_rebuild, target);
-    list.request(rebuilt_rows_flags(data) | hierarchy_flags::expand_rows | hierarchy_flags::swatches);
+    list.request(rebuilt_rows_flags(data) | hierarchy_flags::expand_rows);
 }
 
 void toggle_selected(view_data& data, hierarchy_list_port& list, activation_target& target)

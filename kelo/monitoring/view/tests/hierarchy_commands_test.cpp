@@ -110,7 +110,7 @@ TEST_F(hierarchy_commands_test, toggling_twice_restores_the_entry_and_switches_i
                                                  "A\\4242\\Frame\\DrawScene\\Mesh", "A\\4242\\Frame\\GpuWait"}));
     toggle_selected(data_, list_, target_);
     EXPECT_TRUE(inactive().empty());
-    EXPECT_EQ(list_.flags, flags::rebuild_rows);
+    EXPECT_EQ(list_.flags, flags::rebuild_rows | flags::swatches) << "a rebuilt row gets its swatch again";
 
     // Enabling a profiler under a switched-off thread switches the thread on.
     list_.select({"A\\17"});

@@ -25,6 +25,7 @@
 #include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/monitoring/view/view_commands.h"
+#include "kelo/monitoring/view/view_list.h"
 #include "kelo/network/mesh_network.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -1253,5 +1254,40 @@ TEST_F(main_view_commands_test, a_switched_row_keeps_its_place_fold_and_selectio
         EXPECT_EQ(inactive_names(), c.off_twice);
         EXPECT_EQ(row_names(), names);
         EXPECT_EQ(folds(), folded);
+    }
+}
+
+TEST_F(main_view_commands_test, a_plotted_row_switched_off_and_on_shows_its_curves_colour_again)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    const auto swatch = [this] {
+        const wixel::list_item* shown = row("Frame");
+        return shown ? shown->get_column_color(view_list::swatch_label_id - 1, 0) : wixel::rgba{};
+    };
+    // The row switched twice with "Activate/deactivate": Frame itself, or its thread.
+    for (const char* switched : {"Frame", "4242"}) {
+        SCOPED_TRACE(switched);
+        send(12, 0);
+        view_->update();
+        expand_all();
+        click(*row("Frame"), 2);
+        choose_row_menu_entry(22);
+        view_->update();
+        const wixel::rgba curve = entry("Frame")->color;
+        ASSERT_TRUE(entry("Frame")->plotted);
+        ASSERT_EQ(swatch(), curve);
+        for (int i = 0; i < 2; ++i) {
+            click(*row(switched), 2);
+            choose_row_menu_entry(23);
+            view_->update();
+            expand_all();
+        }
+        ASSERT_TRUE(entry("Frame")->active);
+        EXPECT_EQ(swatch(), curve);
+        // Unplotted again for the next case.
+        click(*row("Frame"), 2);
+        choose_row_menu_entry(22);
+        view_->update();
     }
 }
