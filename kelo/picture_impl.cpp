@@ -241,7 +241,12 @@ bool picture<N>::load_png(const std::string& path, picture& image, bool flip)
     requires(N == 4)
 {
     const file_ptr file(path.size() < 3 ? nullptr : std::fopen(path.c_str(), "rb"));
-    return load_png(file.get(), path, image, flip);
+    // Clang 14 checks this body in the RGB instantiation too, where the
+    // overload it calls is not declared.
+    if constexpr (N == 4)
+        return load_png(file.get(), path, image, flip);
+    else
+        return false;
 }
 
 template <unsigned N>
