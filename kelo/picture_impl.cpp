@@ -15,11 +15,6 @@ namespace kelo {
 
 namespace {
 
-struct file_close {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_close>;
-
 struct png_read_handles {
     png_structp png = nullptr;
     png_infop info = nullptr;

@@ -39,11 +39,6 @@ std::string remove_file_extension(const std::string& path)
     return path.substr(0, dot);
 }
 
-struct file_close {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_close>;
-
 // Only a regular file is opened: a named pipe would hold the window until
 // something writes to it, and a folder reads as an empty file.
 file_ptr open_recording_file(const std::string& path, std::string& problem)

@@ -14,6 +14,12 @@
 
 namespace kelo {
 
+// A C file closed when it goes out of scope.
+struct file_close {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using file_ptr = std::unique_ptr<std::FILE, file_close>;
+
 // The operating system's services the program uses: folders and files, the
 // environment, the machine, single instance, modifier keys and the mouse
 // cursor. The cursor operations belong to the one instance() and are called

@@ -3,19 +3,8 @@
 #include "kelo/system/system_tools.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 
 namespace kelo {
-
-namespace {
-
-struct file_close {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using file_ptr = std::unique_ptr<std::FILE, file_close>;
-
-}  // namespace
 
 picture<4> program_icon()
 {
