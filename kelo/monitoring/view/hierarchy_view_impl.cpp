@@ -65,14 +65,12 @@ bool keeps_row(const hierarchy_node& node)
     return node.row && step != row_step::remove && step != row_step::drop;
 }
 
-// Every entry below `node` is to be made again.
-void ask_again_below(hierarchy_node& node)
+// The children are to be made again; each marks its own when it is.
+void ask_again_for_children(hierarchy_node& node)
 {
     for (const auto& child : node.children) {
-        if (!child)
-            continue;
-        child->row_state = hierarchy_node::row_rebuild;
-        ask_again_below(*child);
+        if (child)
+            child->row_state = hierarchy_node::row_rebuild;
     }
 }
 
@@ -183,7 +181,7 @@ void hierarchy_view::apply_row_state(hierarchy_node& node, const hierarchy_node*
     }
     node.row_state = hierarchy_node::row_shown;
     if (rebuild)
-        ask_again_below(node);
+        ask_again_for_children(node);
 }
 
 void hierarchy_view::update_cells(std::uint32_t flags, view_data& data, hierarchy_rows& rows,
