@@ -102,8 +102,10 @@ public:
 private:
     // The row states of the siblings and their subtrees, in order.
     void add_rows(const node_list& siblings, bool expand, hierarchy_rows& rows) const;
-    // The entry's own row state; `next` is the nearest later sibling with a row.
-    void add_row(hierarchy_node& node, const hierarchy_node* next, bool expand, hierarchy_rows& rows) const;
+    // Carries out the entry's own row state: its row removed, dropped,
+    // replaced or added, or left as it is; `next` is the nearest later
+    // sibling whose row stays.
+    void apply_row_state(hierarchy_node& node, const hierarchy_node* next, bool expand, hierarchy_rows& rows) const;
 
     std::int32_t base_id_ = 0;
     std::shared_ptr<profiler_recorder> recorder_;

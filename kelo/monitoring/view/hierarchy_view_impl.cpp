@@ -31,23 +31,46 @@ node_list hosts_by_name(const hierarchy_node& root)
     return hosts;
 }
 
-// The entry's row stays through a row pass: it is not to be removed, nor
-// made again while the filter hides it. New rows go just above such a row.
-bool keeps_row(const hierarchy_node& node)
+// What a row pass does with an entry, from its row state: the one rule for
+// which rows the pass keeps.
+enum class row_step {
+    none,     // shown, no row wanted, or its row is gone already
+    remove,   // the row goes, and the subtree wants no row
+    wait,     // a new row waits for the filter or for its parent's row
+    drop,     // a row to make again that cannot be made now goes, and the
+              // subtree waits for rows
+    replace,  // made again in place of its row
+    add,      // a new row
+};
+
+row_step row_step_of(const hierarchy_node& node)
 {
-    if (!node.row || node.row_state == hierarchy_node::row_remove)
-        return false;
-    return node.row_state != hierarchy_node::row_rebuild || node.visible;
+    if (node.row_state == hierarchy_node::row_remove)
+        return node.row ? row_step::remove : row_step::none;
+    const bool rebuild = node.row_state == hierarchy_node::row_rebuild;
+    if (node.row_state != hierarchy_node::row_create && !rebuild)
+        return row_step::none;
+    // A row goes under its parent's row: without one it waits for it, and
+    // so does an entry the filter hides.
+    const auto parent = node.parent.lock();
+    if (!node.visible || !(is_host(node) || (parent && parent->row)))
+        return rebuild ? row_step::drop : row_step::wait;
+    return node.row ? row_step::replace : row_step::add;
 }
 
-// Every entry below `node` is to be made again.
-void ask_again_below(hierarchy_node& node)
+// New rows go just above a later sibling whose row the pass keeps.
+bool keeps_row(const hierarchy_node& node)
+{
+    const row_step step = row_step_of(node);
+    return node.row && step != row_step::remove && step != row_step::drop;
+}
+
+// The children are to be made again; each marks its own when it is.
+void ask_again_for_children(hierarchy_node& node)
 {
     for (const auto& child : node.children) {
-        if (!child)
-            continue;
-        child->row_state = hierarchy_node::row_rebuild;
-        ask_again_below(*child);
+        if (child)
+            child->row_state = hierarchy_node::row_rebuild;
     }
 }
 
@@ -125,48 +148,40 @@ void hierarchy_view::add_rows(const node_list& siblings, bool expand, hierarchy_
                 ++next;
         }
         hierarchy_node& node = *siblings[i];
-        add_row(node, next < siblings.size() ? siblings[next].get() : nullptr, expand, rows);
+        apply_row_state(node, next < siblings.size() ? siblings[next].get() : nullptr, expand, rows);
         add_rows(node.children, expand, rows);
     }
 }
 
-void hierarchy_view::add_row(hierarchy_node& node, const hierarchy_node* next, bool expand, hierarchy_rows& rows) const
+void hierarchy_view::apply_row_state(hierarchy_node& node, const hierarchy_node* next, bool expand,
+                                     hierarchy_rows& rows) const
 {
-    if (node.row_state == hierarchy_node::row_remove) {
-        if (node.row) {
-            rows.remove_row(node);
-            node.row = nullptr;
-            node.row_state = hierarchy_node::row_none;
-            for (const auto& child : node.children) {
-                if (child)
-                    recursive_clear_dirty(*child, hierarchy_node::row_none);
-            }
-        }
-        return;
-    }
-    if (node.row_state != hierarchy_node::row_create && node.row_state != hierarchy_node::row_rebuild)
-        return;
     const bool rebuild = node.row_state == hierarchy_node::row_rebuild;
-    const auto parent = node.parent.lock();
-    // A row goes under its parent's row: without one it waits for it, and
-    // so does an entry the filter hides.
-    if (!node.visible || !(is_host(node) || (parent && parent->row))) {
-        if (rebuild) {
-            if (node.row)
-                rows.remove_row(node);
-            recursive_clear_dirty(node, hierarchy_node::row_create);
-        }
+    switch (row_step_of(node)) {
+    case row_step::none:
+    case row_step::wait:
         return;
-    }
-    // A row made again takes the place of the old one, so the user's place,
-    // folds and selection hold; its subtree is made again after it.
-    if (node.row)
+    case row_step::remove:
+        rows.remove_row(node);
+        recursive_clear_dirty(node, hierarchy_node::row_none);
+        return;
+    case row_step::drop:
+        if (node.row)
+            rows.remove_row(node);
+        recursive_clear_dirty(node, hierarchy_node::row_create);
+        return;
+    case row_step::replace:
+        // In place of the old row, so the user's place, folds and selection
+        // hold; its subtree is made again after it.
         rows.replace_row(node, make_row_look(node));
-    else
+        break;
+    case row_step::add:
         rows.add_row(node, make_row_look(node), expand, next);
+        break;
+    }
     node.row_state = hierarchy_node::row_shown;
     if (rebuild)
-        ask_again_below(node);
+        ask_again_for_children(node);
 }
 
 void hierarchy_view::update_cells(std::uint32_t flags, view_data& data, hierarchy_rows& rows,

@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
 
 #include <gtest/gtest.h>
@@ -161,8 +162,13 @@ TEST_F(view_list_test, the_commands_port_passes_requests_and_runs_the_passes_at_
 
 TEST_F(view_list_test, rows_go_where_their_entries_are_among_their_siblings)
 {
+    // Siblings whose ids sort against their order, so rows in the order of
+    // their ids would show.
+    ASSERT_GT(make_profiler_id("HOST\\4242\\Frame\\Draw"), make_profiler_id("HOST\\4242\\Frame\\Update"));
+    ASSERT_GT(make_profiler_id("HOST\\4242"), make_profiler_id("HOST\\28"));
+    ASSERT_GT(make_profiler_id("ALPHA"), make_profiler_id("HOST"));
     merge(core_.get_data(), "HOST", 6,
-          R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw"},{"n":"Update"}]}]},{"n":"17"}])");
+          R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw"},{"n":"Update"}]}]},{"n":"28"}])");
     view_data& data = core_.get_data();
     match({"update"}, *data.root);
     rebuild();
@@ -170,11 +176,11 @@ TEST_F(view_list_test, rows_go_where_their_entries_are_among_their_siblings)
     // Shown again without emptying the list, as a filter's first pass does.
     set_visible_recursive(*data.root, true);
     rebuild();
-    EXPECT_EQ(names(), "HOST 4242 Frame Draw Update 17 ");
+    EXPECT_EQ(names(), "HOST 4242 Frame Draw Update 28 ");
     // A host goes among the hosts by name.
-    merge(data, "AAA", 5, R"([{"n":"1"}])");
+    merge(data, "ALPHA", 5, R"([{"n":"1"}])");
     rebuild();
-    EXPECT_EQ(names(), "AAA 1 HOST 4242 Frame Draw Update 17 ");
+    EXPECT_EQ(names(), "ALPHA 1 HOST 4242 Frame Draw Update 28 ");
 }
 
 TEST_F(view_list_test, a_row_made_again_keeps_its_place_its_fold_and_its_turn_in_the_selection)
