@@ -70,25 +70,53 @@ TEST(slider_text, values_with_precision_and_label)
         EXPECT_EQ(slider_value_text(c.value, c.precision, c.label), c.text) << c.value << " " << c.precision;
 }
 
-TEST(slider_geometry, scroll_parts_and_thumb)
+TEST(slider_geometry, the_thumb_keeps_a_grabbable_length_and_meets_both_ends_of_its_track)
 {
-    // 100 x 10: buttons of 15, travel 70; a fifth shown at value 0.5 puts the thumb at 15 + 28 = 43, 14 long.
+    struct case_ {
+        const char* what;
+        std::int32_t w, h;
+        double visible, value;
+        std::int32_t start, length;
+    };
+    // Buttons of h + 5 at both ends; the thumb moves over the track it leaves.
+    const case_ cases[] = {
+        {"half shown, at the start", 200, 10, 0.5, 0.0, 15, 85},
+        {"half shown, in the middle", 200, 10, 0.5, 0.5, 15 + 42, 85},
+        {"half shown, at the end", 200, 10, 0.5, 1.0, 200 - 15 - 85, 85},
+        {"a sliver shown: as long as a button, at the start", 200, 10, 0.001, 0.0, 15, 15},
+        {"a sliver shown: at the end", 200, 10, 0.001, 1.0, 200 - 15 - 15, 15},
+        {"nothing shown", 200, 10, 0.0, 0.5, 15 + 77, 15},
+        {"a thicker bar keeps a longer thumb", 200, 20, 0.001, 1.0, 200 - 25 - 25, 25},
+        {"all shown: the whole track", 200, 10, 1.0, 0.7, 15, 170},
+        {"a track shorter than a button: all of it", 40, 10, 0.001, 0.5, 15, 10},
+        {"no track at all", 20, 10, 0.5, 0.5, 15, 0},
+        {"a value that is not a number: at the start", 200, 10, 0.2, nan, 15, 34},
+        {"a share that is not a number: the shortest thumb", 200, 10, nan, 1.0, 200 - 15 - 15, 15},
+    };
+    for (const auto& c : cases) {
+        const scroll_geometry g = compute_scroll_geometry(c.w, c.h, c.visible, c.value);
+        EXPECT_EQ(g.button, c.h + 5) << c.what;
+        EXPECT_EQ(g.travel, c.w - 2 * (c.h + 5)) << c.what;
+        EXPECT_EQ(g.thumb_start, c.start) << c.what;
+        EXPECT_EQ(g.thumb_length, c.length) << c.what;
+    }
+    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
+}
+
+TEST(slider_geometry, scroll_parts_lie_around_the_thumb)
+{
+    // 100 x 10: buttons of 15, travel 70; a fifth shown at value 0.5 puts the
+    // 15-pixel thumb at 15 + trunc(0.5 x 55) = 42.
     const scroll_geometry g = compute_scroll_geometry(100, 10, 0.2, 0.5);
-    EXPECT_EQ(g.button, 15);
-    EXPECT_EQ(g.travel, 70);
-    EXPECT_EQ(g.thumb_start, 43);
-    EXPECT_EQ(g.thumb_length, 14);
+    ASSERT_EQ(g.thumb_start, 42);
+    ASSERT_EQ(g.thumb_length, 15);
     struct case_ {
         std::int32_t along, across, part;
     };
     const case_ cases[] = {{1, 1, 1},   {14, 9, 1},  {0, 5, 2},  {90, 5, 3},  {99, 5, 3}, {20, 5, 4},
-                           {42, 5, 4},  {45, 5, 2},  {58, 5, 5}, {84, 5, 5},  {50, 0, 2}, {50, 10, 2}};
+                           {41, 5, 4},  {45, 5, 2},  {58, 5, 5}, {84, 5, 5},  {50, 0, 2}, {50, 10, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(scroll_part_at(g, 100, 10, c.along, c.across), c.part) << c.along << "," << c.across;
-    // A value that is not a number keeps the thumb at its start.
-    EXPECT_EQ(compute_scroll_geometry(100, 10, 0.2, nan).thumb_start, 15);
-    EXPECT_EQ(compute_scroll_geometry(100, 10, nan, 0.5).thumb_length, 0);
-    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
 }
 
 TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
@@ -236,7 +264,7 @@ TEST_F(slider_test, scroll_bar_parts_move_the_value_at_the_press)
         std::int32_t x;
         double expected;
     };
-    // Without a parent a fifth is visible: buttons 0-14 and 85-99, thumb at 15 + trunc(0.8 * 0.5 * 70) = 43.
+    // Without a parent a fifth is visible: buttons 0-14 and 85-99, a 15-pixel thumb at 15 + trunc(0.5 * 55) = 42.
     const case_ cases[] = {{5, 0.45}, {20, 0.4}, {95, 0.55}, {80, 0.6}, {50, 0.5}};
     for (const auto& c : cases) {
         auto s = make(0.5, 0.0, 1.0, 6);
