@@ -114,7 +114,10 @@ public:
 
 private:
     std::int32_t part_at(const point& local) const;
-    double drag_ratio() const;
+    // The pixels a drag crosses to take the value over its whole range: a
+    // scroll bar's thumb moves over the track it leaves, so it keeps under
+    // the pointer and meets both ends; any other slider over its width.
+    double drag_length() const;
     bool press(const mouse_state& state);
     bool release();
     bool drag(const mouse_state& state);
