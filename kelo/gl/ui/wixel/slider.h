@@ -24,8 +24,10 @@ struct scroll_geometry {
     std::int32_t thumb_start = 0;
     std::int32_t thumb_length = 0;
 };
-// visible: the share of the content shown; a value that is not a number
-// puts the thumb at the start.
+// visible: the share of the content shown, which sets the thumb's length
+// (never below an end button's); value 0 to 1 moves the thumb over the
+// track the thumb leaves, from its start to its end. A value that is not a
+// number puts the thumb at the start.
 scroll_geometry compute_scroll_geometry(std::int32_t w, std::int32_t h, double visible, double value);
 // 1 first end button, 3 last, 4 track before the thumb, 5 after it, 2 the
 // thumb and anything else.
@@ -112,7 +114,10 @@ public:
 
 private:
     std::int32_t part_at(const point& local) const;
-    double drag_ratio() const;
+    // The pixels a drag crosses to take the value over its whole range: a
+    // scroll bar's thumb moves over the track it leaves, so it keeps under
+    // the pointer and meets both ends; any other slider over its width.
+    double drag_length() const;
     bool press(const mouse_state& state);
     bool release();
     bool drag(const mouse_state& state);

@@ -49,13 +49,14 @@ scroll_geometry compute_scroll_geometry(std::int32_t w, std::int32_t h, double v
     scroll_geometry g;
     g.button = h + 5;
     g.travel = w - 2 * g.button;
-    const double start = (1.0 - visible) * value * g.travel;
-    const double length = visible * g.travel;
     const auto pixels = [](double v) {
         return std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9)) : 0;
     };
-    g.thumb_start = g.button + pixels(start);
-    g.thumb_length = pixels(length);
+    const std::int32_t room = std::max(g.travel, 0);
+    // However long the content, the thumb stays as long as an end button,
+    // so that there is always one to see and grab.
+    g.thumb_length = std::min(std::max(pixels(visible * room), g.button), room);
+    g.thumb_start = g.button + pixels(value * (room - g.thumb_length));
     return g;
 }
 

@@ -18,6 +18,18 @@ struct drag_state {
 };
 drag_state drag_;
 
+// Steps added up in floating point stop a hair short of an end the pointer
+// reached exactly, which would leave the thumb and the content a pixel short
+// of it: within a millionth of a pixel, the value is that end.
+double snap_to_ends(double value, double min, double max, double pixel)
+{
+    const double near = std::abs(pixel) * 1.0e-6;
+    for (const double end : {min, max})
+        if (std::abs(value - end) < near)
+            return end;
+    return value;
+}
+
 void pin_cursor(const point& p)
 {
     if (wixel_interface* ui = wixel_interface::current())
@@ -56,17 +68,12 @@ std::int32_t slider::part_at(const point& local) const
     return scroll_part_at(get_scroll_geometry(), size_.width, size_.height, along, across);
 }
 
-double slider::drag_ratio() const
+double slider::drag_length() const
 {
-    const auto* parent = dynamic_cast<const container*>(parent_);
-    if (skin_type_ != scroll_bar_skin || !parent)
-        return 1.0;
-    if (!vertical_)
-        return parent->get_h_scroll_ratio();
-    const std::int32_t ch = parent->get_content_size().height;
-    if (!parent->is_v_scroll_shown() || ch == 0)
-        return 0.0;
-    return static_cast<double>(ch - parent->size().height) / ch;
+    if (skin_type_ != scroll_bar_skin)
+        return size_.width;
+    const scroll_geometry g = get_scroll_geometry();
+    return std::max(g.travel, 0) - g.thumb_length;
 }
 
 void slider::mouse_on(const point& local)
@@ -172,11 +179,11 @@ bool slider::drag(const mouse_state& state)
         d *= 0.001;
     else if (state.shift)
         d *= 0.1;
-    const double travel = size_.width * drag_ratio();
-    const double step = (max_value_ - min_value_) * d / travel;
+    const double length = drag_length();
+    const double step = (max_value_ - min_value_) * d / length;
     // Nothing visible to scroll or no length: no step rather than an infinite one.
-    if (travel != 0.0 && std::isfinite(step)) {
-        value_ += step;
+    if (length != 0.0 && std::isfinite(step)) {
+        value_ = snap_to_ends(value_ + step, min_value_, max_value_, (max_value_ - min_value_) / length);
         if (!state.control)
             value_ = std::clamp(value_, std::min(min_value_, max_value_), std::max(min_value_, max_value_));
     }

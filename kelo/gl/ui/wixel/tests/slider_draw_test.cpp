@@ -53,12 +53,14 @@ TEST_F(slider_draw_test, a_vertical_scroll_bar_runs_down)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
     std::unique_ptr<slider> bar = make_scroll_bar_slider(true);
-    bar->set_size(50, 10);
+    bar->set_size(60, 10);
     bar->draw({2, 2}, 1.0f);
     glFinish();
-    // Buttons of 15 at both ends; a thumb of trunc(0.2 x 20) = 4 pixels from 15 in grey 0.4.
+    // Buttons of 15 at both ends; from 15, a thumb in grey 0.4 as long as a
+    // button (a fifth of the 30-pixel track would be 6), then the track.
     EXPECT_TRUE(kelo::test::near_colour(at(7, 19), {102, 102, 102, 255})) << at(7, 19);
-    EXPECT_TRUE(kelo::test::near_colour(at(7, 28), {45, 45, 45, 255})) << at(7, 28);
+    EXPECT_TRUE(kelo::test::near_colour(at(7, 30), {102, 102, 102, 255})) << at(7, 30);
+    EXPECT_TRUE(kelo::test::near_colour(at(7, 40), {45, 45, 45, 255})) << at(7, 40);
     EXPECT_TRUE(kelo::test::near_colour(at(19, 7), {0, 0, 0, 255})) << at(19, 7);
 }
 

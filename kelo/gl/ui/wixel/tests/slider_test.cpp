@@ -1,14 +1,20 @@
 #include "kelo/gl/ui/wixel/slider.h"
 
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kelo::wixel {
 namespace {
@@ -70,25 +76,53 @@ TEST(slider_text, values_with_precision_and_label)
         EXPECT_EQ(slider_value_text(c.value, c.precision, c.label), c.text) << c.value << " " << c.precision;
 }
 
-TEST(slider_geometry, scroll_parts_and_thumb)
+TEST(slider_geometry, the_thumb_keeps_a_grabbable_length_and_meets_both_ends_of_its_track)
 {
-    // 100 x 10: buttons of 15, travel 70; a fifth shown at value 0.5 puts the thumb at 15 + 28 = 43, 14 long.
+    struct case_ {
+        const char* what;
+        std::int32_t w, h;
+        double visible, value;
+        std::int32_t start, length;
+    };
+    // Buttons of h + 5 at both ends; the thumb moves over the track it leaves.
+    const case_ cases[] = {
+        {"half shown, at the start", 200, 10, 0.5, 0.0, 15, 85},
+        {"half shown, in the middle", 200, 10, 0.5, 0.5, 15 + 42, 85},
+        {"half shown, at the end", 200, 10, 0.5, 1.0, 200 - 15 - 85, 85},
+        {"a sliver shown: as long as a button, at the start", 200, 10, 0.001, 0.0, 15, 15},
+        {"a sliver shown: at the end", 200, 10, 0.001, 1.0, 200 - 15 - 15, 15},
+        {"nothing shown", 200, 10, 0.0, 0.5, 15 + 77, 15},
+        {"a thicker bar keeps a longer thumb", 200, 20, 0.001, 1.0, 200 - 25 - 25, 25},
+        {"all shown: the whole track", 200, 10, 1.0, 0.7, 15, 170},
+        {"a track shorter than a button: all of it", 40, 10, 0.001, 0.5, 15, 10},
+        {"no track at all", 20, 10, 0.5, 0.5, 15, 0},
+        {"a value that is not a number: at the start", 200, 10, 0.2, nan, 15, 34},
+        {"a share that is not a number: the shortest thumb", 200, 10, nan, 1.0, 200 - 15 - 15, 15},
+    };
+    for (const auto& c : cases) {
+        const scroll_geometry g = compute_scroll_geometry(c.w, c.h, c.visible, c.value);
+        EXPECT_EQ(g.button, c.h + 5) << c.what;
+        EXPECT_EQ(g.travel, c.w - 2 * (c.h + 5)) << c.what;
+        EXPECT_EQ(g.thumb_start, c.start) << c.what;
+        EXPECT_EQ(g.thumb_length, c.length) << c.what;
+    }
+    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
+}
+
+TEST(slider_geometry, scroll_parts_lie_around_the_thumb)
+{
+    // 100 x 10: buttons of 15, travel 70; a fifth shown at value 0.5 puts the
+    // 15-pixel thumb at 15 + trunc(0.5 x 55) = 42.
     const scroll_geometry g = compute_scroll_geometry(100, 10, 0.2, 0.5);
-    EXPECT_EQ(g.button, 15);
-    EXPECT_EQ(g.travel, 70);
-    EXPECT_EQ(g.thumb_start, 43);
-    EXPECT_EQ(g.thumb_length, 14);
+    ASSERT_EQ(g.thumb_start, 42);
+    ASSERT_EQ(g.thumb_length, 15);
     struct case_ {
         std::int32_t along, across, part;
     };
     const case_ cases[] = {{1, 1, 1},   {14, 9, 1},  {0, 5, 2},  {90, 5, 3},  {99, 5, 3}, {20, 5, 4},
-                           {42, 5, 4},  {45, 5, 2},  {58, 5, 5}, {84, 5, 5},  {50, 0, 2}, {50, 10, 2}};
+                           {41, 5, 4},  {45, 5, 2},  {58, 5, 5}, {84, 5, 5},  {50, 0, 2}, {50, 10, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(scroll_part_at(g, 100, 10, c.along, c.across), c.part) << c.along << "," << c.across;
-    // A value that is not a number keeps the thumb at its start.
-    EXPECT_EQ(compute_scroll_geometry(100, 10, 0.2, nan).thumb_start, 15);
-    EXPECT_EQ(compute_scroll_geometry(100, 10, nan, 0.5).thumb_length, 0);
-    EXPECT_GT(compute_scroll_geometry(100, 10, 0.2, 1e300).thumb_start, 0) << "a huge value stays a pixel count";
 }
 
 TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
@@ -236,7 +270,7 @@ TEST_F(slider_test, scroll_bar_parts_move_the_value_at_the_press)
         std::int32_t x;
         double expected;
     };
-    // Without a parent a fifth is visible: buttons 0-14 and 85-99, thumb at 15 + trunc(0.8 * 0.5 * 70) = 43.
+    // Without a parent a fifth is visible: buttons 0-14 and 85-99, a 15-pixel thumb at 15 + trunc(0.5 * 55) = 42.
     const case_ cases[] = {{5, 0.45}, {20, 0.4}, {95, 0.55}, {80, 0.6}, {50, 0.5}};
     for (const auto& c : cases) {
         auto s = make(0.5, 0.0, 1.0, 6);
@@ -386,10 +420,10 @@ TEST_F(slider_test, containers_scroll_with_slider_bars)
 {
     test::test_container box("box", 1);
     box.set_auto_resize(false);
-    box.set_size(100, 50);
+    box.set_size(100, 100);
     for (int i = 0; i < 2; ++i) {
         auto* child = new test::test_item();
-        child->set_size(30, 40);
+        child->set_size(30, 80);
         box.insert_item(child);
     }
     ASSERT_TRUE(box.is_v_scroll_shown());
@@ -399,14 +433,16 @@ TEST_F(slider_test, containers_scroll_with_slider_bars)
     EXPECT_TRUE(bar->is_vertical());
     EXPECT_FALSE(bar->is_editable());
     EXPECT_EQ(bar->tooltip(), "");
-    // 10 pixels along a 46-pixel bar that shows 50 of 86 pixels: 10 / (46 x 36 / 86) of the range.
+    // A 96-pixel bar showing 100 of 166 pixels: a thumb of trunc(100 / 166 x 66) = 39
+    // leaves 27 pixels of track, so 10 pixels move it 10 / 27 of the range.
+    ASSERT_EQ(bar->get_scroll_geometry().thumb_length, 39);
     mouse_state m = record(mouse_state::pressed, {5, 20}, {5, 20});
     bar->mouse_event(m);
     m = record(mouse_state::dragged, {5, 30}, {5, 20});
     bar->mouse_event(m);
-    EXPECT_NEAR(bar->value(), 10.0 * 86.0 / (46.0 * 36.0), 1e-12);
+    EXPECT_NEAR(bar->value(), 10.0 / 27.0, 1e-12);
     ui().throw_all_events();
-    EXPECT_EQ(box.get_children()[1]->get_display_offset(), (point{0, -18}));
+    EXPECT_EQ(box.get_children()[1]->get_display_offset(), (point{0, -24}));
 }
 
 TEST_F(slider_test, a_scroll_bar_with_nothing_to_scroll_takes_no_step)
@@ -421,6 +457,172 @@ TEST_F(slider_test, a_scroll_bar_with_nothing_to_scroll_takes_no_step)
     m = record(mouse_state::dragged, {5, 30}, {5, 20});
     bar->mouse_event(m);
     EXPECT_EQ(bar->value(), 0.0);
+}
+
+// ---- a scroll bar's thumb as a user sees and drags it ------------------------
+
+// What a user finds along a scroll bar by hovering it: where its track runs
+// and where its thumb lies, in pixels from the bar's start.
+struct seen_bar {
+    std::int32_t track_start = 0;
+    std::int32_t track_end = 0;
+    std::int32_t thumb_start = 0;
+    std::int32_t thumb_end = 0;
+};
+
+class scroll_thumb_test : public test::wixel_fixture {
+protected:
+    // A window filling a 400 x 300 screen, holding the box at (10, 10).
+    container* show(item* box)
+    {
+        auto* top = new widget("", 1, true, false, true, {0, 0});
+        ui().insert_container(top);
+        top->set_size(400, 300);
+        top->insert_item(box);
+        box->set_position(10, 10);
+        return top;
+    }
+
+    // A bar's length and thickness, whichever way it runs.
+    static std::int32_t length_of(const slider& bar)
+    {
+        return bar.is_vertical() ? bar.size().height : bar.size().width;
+    }
+    static std::int32_t thickness_of(const slider& bar)
+    {
+        return bar.is_vertical() ? bar.size().width : bar.size().height;
+    }
+
+    static point along_bar(const slider& bar, std::int32_t along)
+    {
+        const std::int32_t middle = thickness_of(bar) / 2;
+        return bar.global_position() + (bar.is_vertical() ? point{middle, along} : point{along, middle});
+    }
+
+    // The pointer moved over every pixel along the middle of the bar: the
+    // part lit under it gives the buttons, the track and the thumb.
+    seen_bar look_at(const slider& bar)
+    {
+        std::vector<std::int32_t> parts;
+        for (std::int32_t along = 0; along < length_of(bar); ++along) {
+            const point p = along_bar(bar, along);
+            ui().update_mouse(p.x, p.y);
+            parts.push_back(ui().get_hover_item() == &bar ? bar.get_hovered_part() : 0);
+        }
+        const auto n = static_cast<std::int32_t>(parts.size());
+        seen_bar seen;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (parts[static_cast<std::size_t>(i)] == 1)
+                seen.track_start = i + 1;
+            if (parts[static_cast<std::size_t>(i)] == 3 && seen.track_end == 0)
+                seen.track_end = i - 1;
+        }
+        // The thumb: the longest run of thumb pixels on the track.
+        for (std::int32_t i = seen.track_start; i <= seen.track_end;) {
+            std::int32_t j = i;
+            while (j <= seen.track_end && parts[static_cast<std::size_t>(j)] == 2)
+                ++j;
+            if (j > i && j - 1 - i >= seen.thumb_end - seen.thumb_start)
+                seen.thumb_start = i, seen.thumb_end = j - 1;
+            i = std::max(j, i + 1);
+        }
+        return seen;
+    }
+
+    // Pressed in the middle of the thumb, moved by `by` pixels along the bar
+    // in small steps and let go. The pointer is put back where it was pressed
+    // after each step, so each record reports the step alone.
+    void drag_thumb(const slider& bar, const seen_bar& seen, std::int32_t by)
+    {
+        const point press = along_bar(bar, (seen.thumb_start + seen.thumb_end) / 2);
+        ui().mouse_input(press.x, press.y, 0, 0);
+        for (std::int32_t done = 0; done != by;) {
+            const std::int32_t step = std::clamp(by - done, -7, 7);
+            const point to = press + (bar.is_vertical() ? point{0, step} : point{step, 0});
+            ui().mouse_input(to.x, to.y, -1, -1);
+            done += step;
+        }
+        ui().mouse_input(press.x, press.y, 0, 1);
+    }
+
+    // Whether the item lies whole inside what the box shows along the bar.
+    static bool shows(const container& box, const slider& bar, const item& it)
+    {
+        const point view = box.global_position();
+        const point at = it.global_position();
+        const std::int32_t room = container::scroll_bar_room;
+        if (bar.is_vertical()) {
+            const std::int32_t bottom = view.y + box.height() - (box.is_h_scroll_shown() ? room : 0);
+            return at.y >= view.y && at.y + it.height() <= bottom;
+        }
+        const std::int32_t right = view.x + box.width() - (box.is_v_scroll_shown() ? room : 0);
+        return at.x >= view.x && at.x + it.width() <= right;
+    }
+};
+
+TEST_F(scroll_thumb_test, a_long_contents_thumb_can_be_seen_and_dragged_to_show_the_last_and_the_first_item)
+{
+    struct case_ {
+        const char* what;
+        bool vertical;
+    };
+    const case_ cases[] = {{"a list of 20,000 rows", true},
+                           {"a row as wide as a plot of 1,048,627 frames", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        container* box = nullptr;
+        if (c.vertical) {
+            auto* rows = new list("rows", 7, true, false, true, point{0, 0});
+            rows->lock_update();
+            for (std::int32_t r = 0; r < 20000; ++r)
+                rows->insert_item(new list_item("row " + std::to_string(r), r));
+            rows->unlock_update(true);
+            rows->set_max_size(300, 200);
+            box = rows;
+        } else {
+            box = new widget("", 2, true, false, true, {0, 0});
+            box->set_items_layout(1);
+            box->set_auto_resize(false);
+            box->set_size(300, 100);
+            for (const std::int32_t width : {20, 1048627 * 8, 20}) {
+                auto* part = new test::test_item();
+                part->set_size(width, 20);
+                box->insert_item(part);
+            }
+        }
+        container* top = show(box);
+        auto* bar = dynamic_cast<slider*>(c.vertical ? box->get_v_scroll_bar() : box->get_h_scroll_bar());
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(c.vertical ? box->is_v_scroll_shown() : box->is_h_scroll_shown());
+        const item& first = *box->get_children().front();
+        const item& last = *box->get_children().back();
+
+        seen_bar seen = look_at(*bar);
+        const std::int32_t thumb = seen.thumb_end - seen.thumb_start;
+        EXPECT_GE(thumb, thickness_of(*bar)) << "a thumb as long as the bar is thick";
+        EXPECT_EQ(seen.thumb_start, seen.track_start);
+        EXPECT_TRUE(shows(*box, *bar, first));
+
+        // The thumb's end brought to the track's end, then pushed beyond.
+        drag_thumb(*bar, seen, seen.track_end - seen.thumb_end);
+        EXPECT_TRUE(shows(*box, *bar, last)) << "dragged to the end of its track";
+        seen = look_at(*bar);
+        EXPECT_EQ(seen.thumb_end, seen.track_end) << "the thumb followed the pointer";
+        EXPECT_EQ(seen.thumb_end - seen.thumb_start, thumb) << "all the way";
+        drag_thumb(*bar, seen, 40);
+        EXPECT_TRUE(shows(*box, *bar, last)) << "dragged beyond";
+
+        // And back to the start.
+        seen = look_at(*bar);
+        drag_thumb(*bar, seen, seen.track_start - seen.thumb_start);
+        EXPECT_TRUE(shows(*box, *bar, first)) << "dragged back to the start of its track";
+        seen = look_at(*bar);
+        EXPECT_EQ(seen.thumb_start, seen.track_start);
+        EXPECT_EQ(seen.thumb_end - seen.thumb_start, thumb);
+        drag_thumb(*bar, seen, -40);
+        EXPECT_TRUE(shows(*box, *bar, first)) << "dragged beyond the start";
+        ui().remove_container(top, true);
+    }
 }
 
 }  // namespace
