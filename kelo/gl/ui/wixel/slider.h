@@ -118,6 +118,9 @@ private:
     // scroll bar's thumb moves over the track it leaves, so it keeps under
     // the pointer and meets both ends; any other slider over its width.
     double drag_length() const;
+    // Where along the slider the pointer comes back after a drag: beside the
+    // value, or on a scroll bar's thumb where it was grabbed.
+    std::int32_t handle_offset() const;
     bool press(const mouse_state& state);
     bool release();
     bool drag(const mouse_state& state);

@@ -15,6 +15,9 @@ namespace {
 struct drag_state {
     point anchor;
     bool moved = false;
+    // Where along the thumb a scroll bar was pressed, so that the pointer
+    // comes back at that spot of the thumb when the drag ends.
+    std::int32_t grip = 0;
 };
 drag_state drag_;
 
@@ -74,6 +77,14 @@ double slider::drag_length() const
         return size_.width;
     const scroll_geometry g = get_scroll_geometry();
     return std::max(g.travel, 0) - g.thumb_length;
+}
+
+std::int32_t slider::handle_offset() const
+{
+    if (skin_type_ != scroll_bar_skin)
+        return slider_handle_offset(value_, min_value_, max_value_, size_.width);
+    const scroll_geometry g = get_scroll_geometry();
+    return g.thumb_start + std::clamp(drag_.grip, 0, std::max(g.thumb_length - 1, 0));
 }
 
 void slider::mouse_on(const point& local)
@@ -139,6 +150,9 @@ bool slider::press(const mouse_state& state)
     value_at_press_ = value_;
     if (skin_type_ == scroll_bar_skin) {
         pressed_part_ = part_at(state.local_position);
+        const scroll_geometry g = get_scroll_geometry();
+        const std::int32_t along = vertical_ ? state.local_position.y : state.local_position.x;
+        drag_.grip = pressed_part_ == 2 ? along - g.thumb_start : g.thumb_length / 2;
         const double range = max_value_ - min_value_;
         switch (pressed_part_) {
         case 1: value_ -= range * 0.05; break;
@@ -158,8 +172,7 @@ bool slider::release()
 {
     if (drag_.moved) {
         point anchor = drag_.anchor;
-        const std::int32_t h = slider_handle_offset(value_, min_value_, max_value_, size_.width);
-        (vertical_ ? anchor.y : anchor.x) += h;
+        (vertical_ ? anchor.y : anchor.x) += handle_offset();
         pin_cursor(anchor);
     }
     if (wixel_interface* ui = wixel_interface::current())

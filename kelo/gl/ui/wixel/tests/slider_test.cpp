@@ -531,8 +531,9 @@ protected:
 
     // Pressed in the middle of the thumb, moved by `by` pixels along the bar
     // in small steps and let go. The pointer is put back where it was pressed
-    // after each step, so each record reports the step alone.
-    void drag_thumb(const slider& bar, const seen_bar& seen, std::int32_t by)
+    // after each step, so each record reports the step alone. Gives where the
+    // pointer is shown again.
+    point drag_thumb(const slider& bar, const seen_bar& seen, std::int32_t by)
     {
         const point press = along_bar(bar, (seen.thumb_start + seen.thumb_end) / 2);
         ui().mouse_input(press.x, press.y, 0, 0);
@@ -543,6 +544,12 @@ protected:
             done += step;
         }
         ui().mouse_input(press.x, press.y, 0, 1);
+        return {platform_.cursor_x, platform_.cursor_y};
+    }
+
+    static point middle_of_thumb(const slider& bar, const seen_bar& seen)
+    {
+        return along_bar(bar, (seen.thumb_start + seen.thumb_end) / 2);
     }
 
     // Whether the item lies whole inside what the box shows along the bar.
@@ -604,21 +611,24 @@ TEST_F(scroll_thumb_test, a_long_contents_thumb_can_be_seen_and_dragged_to_show_
         EXPECT_TRUE(shows(*box, *bar, first));
 
         // The thumb's end brought to the track's end, then pushed beyond.
-        drag_thumb(*bar, seen, seen.track_end - seen.thumb_end);
+        point pointer = drag_thumb(*bar, seen, seen.track_end - seen.thumb_end);
         EXPECT_TRUE(shows(*box, *bar, last)) << "dragged to the end of its track";
         seen = look_at(*bar);
         EXPECT_EQ(seen.thumb_end, seen.track_end) << "the thumb followed the pointer";
         EXPECT_EQ(seen.thumb_end - seen.thumb_start, thumb) << "all the way";
-        drag_thumb(*bar, seen, 40);
+        EXPECT_EQ(pointer, middle_of_thumb(*bar, seen)) << "the pointer comes back where it holds the thumb";
+        pointer = drag_thumb(*bar, seen, 40);
         EXPECT_TRUE(shows(*box, *bar, last)) << "dragged beyond";
+        EXPECT_EQ(pointer, middle_of_thumb(*bar, look_at(*bar))) << "on the thumb, not past it";
 
         // And back to the start.
         seen = look_at(*bar);
-        drag_thumb(*bar, seen, seen.track_start - seen.thumb_start);
+        pointer = drag_thumb(*bar, seen, seen.track_start - seen.thumb_start);
         EXPECT_TRUE(shows(*box, *bar, first)) << "dragged back to the start of its track";
         seen = look_at(*bar);
         EXPECT_EQ(seen.thumb_start, seen.track_start);
         EXPECT_EQ(seen.thumb_end - seen.thumb_start, thumb);
+        EXPECT_EQ(pointer, middle_of_thumb(*bar, seen));
         drag_thumb(*bar, seen, -40);
         EXPECT_TRUE(shows(*box, *bar, first)) << "dragged beyond the start";
         ui().remove_container(top, true);
