@@ -1192,6 +1192,50 @@ TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_o
     }
 }
 
+TEST_F(main_view_drawing_test, curves_at_the_minimum_or_the_maximum_and_the_bottom_grid_line_are_drawn)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    make_view();
+    make_gui_with_recording(10);
+    plot_row("Frame");
+    struct case_ {
+        const char* what;
+        std::int32_t column;   // chosen in the plot's column menu
+        const char* maximum;   // typed into the scale's top; empty: the column's own
+        std::int32_t curve_y;  // the row of the curves the curve runs along
+    };
+    const case_ cases[] = {
+        {"the GPU usage of a profiler without GPU data, 0", 8, "", 319},
+        {"calls above a typed maximum of 0.5", 0, "0.5", 0},
+    };
+    const auto near = [](kelo::test::rgba shown, kelo::test::rgba wanted) {
+        wanted.a = shown.a;
+        return kelo::test::near_colour(shown, wanted, 6);
+    };
+    for (const case_& c : cases) {
+        send(44 + c.column, 0);
+        if (*c.maximum) {
+            auto* top = dynamic_cast<wixel::label*>(ui().get_item(base + 38, wixel::label::type_code));
+            ASSERT_NE(top, nullptr);
+            click(*top, 0);
+            ASSERT_TRUE(top->is_editing()) << c.what;
+            type(c.maximum);
+        }
+        view_->update();
+        render();
+        // The first curve is red; its points stand 30 pixels apart, from
+        // column 0 to 270 of the curves.
+        const wixel::point origin = curves()->global_position();
+        for (const std::int32_t x : {15, 135, 255}) {
+            const kelo::test::rgba shown = at(origin + wixel::point{x, c.curve_y});
+            EXPECT_TRUE(near(shown, {255, 0, 0, 255})) << c.what << ", " << x << " pixels in: " << shown;
+        }
+        // Right of the curve, the bottom grid line on the curves' last row.
+        const kelo::test::rgba grid = at(origin + wixel::point{290, 319});
+        EXPECT_TRUE(near(grid, {77, 77, 77, 255})) << c.what << ": " << grid;
+    }
+}
+
 TEST_F(main_view_commands_test, a_switched_row_keeps_its_place_fold_and_selection_so_the_same_spot_switches_it_again)
 {
     make_view();
