@@ -1174,9 +1174,8 @@ TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_o
             type_frame(c.typed);
         ASSERT_EQ(shown_frame(), c.frame) << c.what;
         render();
-        // 300 pixels over 10 frames: frame f's line stands 30 f pixels in,
-        // from the bottom of the curves to their top. A line on a pixel edge
-        // may land on the column left of it.
+        // 300 pixels over 10 frames: frame f's line fills column 30 f of the
+        // curves, from their bottom to their top, and no column beside it.
         const wixel::point origin = curves()->global_position() + wixel::point{30 * c.frame, 0};
         const auto white = [](kelo::test::rgba shown) {
             return kelo::test::near_colour(shown, {255, 255, 255, shown.a}, 6);
@@ -1184,7 +1183,10 @@ TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_o
         for (const std::int32_t y : {40, 200, 300}) {
             const kelo::test::rgba on = at(origin + wixel::point{0, y});
             const kelo::test::rgba left = at(origin + wixel::point{-1, y});
-            EXPECT_TRUE(white(on) || white(left)) << c.what << ", " << y << " pixels down: " << on << " " << left;
+            const kelo::test::rgba right = at(origin + wixel::point{1, y});
+            EXPECT_TRUE(white(on)) << c.what << ", " << y << " pixels down: " << on;
+            EXPECT_FALSE(white(left)) << c.what << ", " << y << " pixels down, the column left of it: " << left;
+            EXPECT_FALSE(white(right)) << c.what << ", " << y << " pixels down, the column right of it: " << right;
         }
         // Beside it, black.
         const kelo::test::rgba beside = at(origin + wixel::point{2, 100});
