@@ -1063,6 +1063,35 @@ TEST_F(main_view_commands_test, the_scale_stays_in_view_and_takes_a_typed_maximu
     EXPECT_EQ(top->get_name(), "200");
 }
 
+TEST_F(main_view_commands_test, a_press_on_the_plot_bars_right_button_scrolls_the_curves_instead_of_taking_the_grip)
+{
+    make_view();
+    make_gui_with_recording(300);
+    wixel::slider* bar = curves_bar();
+    ASSERT_NE(bar, nullptr);
+    auto* profiling = dynamic_cast<wixel::container*>(ui().get_item(base + 1, wixel::item_type::widget));
+    ASSERT_TRUE(profiling && profiling->is_resizable());
+    const wixel::extent size = profiling->size();
+    ASSERT_EQ(curves_scrolled(), 0);
+
+    // The middle of the bar's right end button, pressed; the pointer moves
+    // down a little before it lets go, as a hand does.
+    const wixel::scroll_geometry g = bar->get_scroll_geometry();
+    ASSERT_GT(g.button, 0);
+    const wixel::point p = bar->global_position() + wixel::point{bar->width() - g.button / 2, bar->height() / 2};
+    ui().mouse_input(p.x, p.y, 0, 0);
+    ui().mouse_input(p.x, p.y + 5, -1, -1);
+    ui().mouse_input(p.x, p.y + 5, 0, 1);
+    ui().throw_all_events();
+    view_->update();
+    EXPECT_GT(curves_scrolled(), 0) << "the press at (" << p.x << ", " << p.y << ") scrolled nothing";
+    EXPECT_EQ(profiling->size(), size) << "the press took the window's grip";
+
+    // The bar keeps its place under the curves, which keep their width.
+    EXPECT_EQ(bar->global_position().x, curves()->get_parent()->global_position().x + 2);
+    EXPECT_EQ(curves()->get_parent()->width(), plot_curves_width);
+}
+
 TEST_F(main_view_commands_test, a_recording_opened_while_the_plot_is_scrolled_shows_it_from_its_first_frame)
 {
     make_view();
