@@ -32,6 +32,8 @@ constexpr std::int32_t previous_look = 30;
 constexpr std::int32_t next_look = 31;
 constexpr std::int32_t list_column_offset = 384;
 constexpr std::int32_t list_column_width = 80;
+// The "Profiling" widget's resize grip, at its lower right corner.
+constexpr std::int32_t profiling_grip = 20;
 
 wixel::widget* make_widget(const std::string& name, std::int32_t id, bool title_bar)
 {
@@ -81,7 +83,7 @@ void main_view::fill_gui(std::int32_t base, wixel::container* parent)
     profiling->set_items_layout(0);
     profiling->set_items_alignment(1);
     profiling->set_bar_height(18);
-    profiling->set_hotspot_size(20);
+    profiling->set_hotspot_size(profiling_grip);
     profiling->set_maximizable(false);
     profiling->set_resizable(true);
     profiling->set_scroll_modes(bar_on, bar_on);
@@ -265,8 +267,11 @@ void main_view::fill_plot(wixel::container& panel)
     wixel::widget* area = make_widget("", base + id_plot_area, false);
     area->set_edge_margin(0);
     area->set_inner_spacing(0);
-    // Its scroll bar spans the curves: no grip beside it.
+    // Its scroll bar spans the curves, no grip beside it, but ends short of
+    // the "Profiling" widget's grip, which lies over the plot's lower right
+    // corner: a press on the bar's right button scrolls.
     area->set_resizable(false);
+    area->set_h_scroll_end_room(profiling_grip);
     plot->insert_item(area);
     fill_plot_area(get_plots(), *area);
 

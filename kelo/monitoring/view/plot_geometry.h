@@ -33,12 +33,15 @@ struct step_range {
 };
 
 // The horizontal grid lines: `lines` lines every height / lines pixels
-// (whole pixels), the last on the bottom edge when the height divides.
+// (whole pixels), the last on the bottom row when the height divides. Each
+// runs through the middle of the pixel row below its mark.
 std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines);
 
 // The points of a curve, oldest sample leftmost, dx = width / n whole
-// pixels; values outside [y_min, y_max] stick to the edges. No points
-// (background only) without samples or without a range to map onto.
+// pixels; values outside [y_min, y_max] stick to the edges. Each point lies
+// in the middle of a pixel row of the area: the minimum on its bottom row,
+// the maximum on its top one. No points (background only) without samples
+// or without a range to map onto.
 std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, const plot_area& area, double y_min,
                                           double y_max);
 // The same for part of a curve of `steps` steps: `samples` are the steps

@@ -12,6 +12,15 @@ std::int32_t step_of(const plot_area& area, std::size_t sample_count)
     return static_cast<std::int32_t>(static_cast<std::int64_t>(area.width) / static_cast<std::int64_t>(sample_count));
 }
 
+// The middle of the pixel row below a line `edge` pixels under the area's
+// top, the bottom row for the bottom edge: a line on a pixel edge fills the
+// row on either side of it, and the one below the bottom edge is clipped.
+float row_middle(const plot_area& area, double edge)
+{
+    const double last_row = std::max(area.height - 1, 0);
+    return static_cast<float>(area.y + std::clamp(std::floor(edge), 0.0, last_row) + 0.5);
+}
+
 }  // namespace
 
 std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines)
@@ -21,7 +30,7 @@ std::vector<plot_segment> plot_grid(const plot_area& area, std::uint32_t lines)
         return grid;
     const std::int64_t step = static_cast<std::int64_t>(area.height) / lines;
     for (std::uint32_t k = 1; k <= lines; ++k) {
-        const auto y = static_cast<float>(area.y + k * step);
+        const float y = row_middle(area, static_cast<double>(k * step));
         grid.push_back({plot_point{static_cast<float>(area.x), y},
                         plot_point{static_cast<float>(area.x + area.width), y}});
     }
@@ -48,8 +57,7 @@ std::vector<plot_point> plot_curve_points(const std::vector<double>& samples, st
         // Not-a-number samples lie on the bottom edge.
         v = std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
         const auto step = static_cast<std::int64_t>(first + i);
-        points.push_back({static_cast<float>(area.x + step * dx),
-                          static_cast<float>(area.y + area.height - area.height * v)});
+        points.push_back({static_cast<float>(area.x + step * dx), row_middle(area, area.height - area.height * v)});
     }
     return points;
 }

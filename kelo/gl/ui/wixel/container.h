@@ -179,6 +179,11 @@ public:
     std::int32_t get_h_scroll_mode() const { return h_scroll_mode_; }
     std::int32_t get_v_scroll_mode() const { return v_scroll_mode_; }
     void set_scroll_modes(std::int32_t horizontal, std::int32_t vertical);
+    // Pixels the horizontal bar leaves free at its right end, as beside a
+    // grip of its own: room for the grip of a container around it, so that
+    // a press on the bar's end button scrolls. Then a new layout.
+    void set_h_scroll_end_room(std::int32_t pixels);
+    std::int32_t get_h_scroll_end_room() const { return h_scroll_end_room_; }
     // Shifts every child by the scrolled share of the content; moves nothing else.
     void compute_scroll_offsets();
     // Only with the vertical bar shown: stores the value within [0, 1].
@@ -303,6 +308,7 @@ protected:
     std::optional<extent> old_content_size_;
     extent hotspot_size_{16, 16};
     std::int32_t h_scroll_mode_ = scroll_when_needed;
+    std::int32_t h_scroll_end_room_ = 0;
     std::int32_t v_scroll_mode_ = scroll_when_needed;
     std::unique_ptr<item> h_scroll_bar_;  // a slider
     bool h_scroll_shown_ = false;

@@ -60,6 +60,12 @@ void container::set_scroll_modes(std::int32_t horizontal, std::int32_t vertical)
     compute_size();
 }
 
+void container::set_h_scroll_end_room(std::int32_t pixels)
+{
+    h_scroll_end_room_ = std::max(pixels, 0);
+    compute_size();
+}
+
 void container::compute_viewport()
 {
     const std::int32_t edge = edge_margin_;
@@ -177,7 +183,8 @@ void container::compute_viewport()
         show_h();
 
     if (h_scroll_shown_) {
-        const std::int32_t length = w - (resizable_ || v_scroll_shown_ ? hotspot_size_.width : 0) - 4;
+        const std::int32_t corner = resizable_ || v_scroll_shown_ ? hotspot_size_.width : 0;
+        const std::int32_t length = w - std::max(corner, h_scroll_end_room_) - 4;
         if (length > 0)
             h_scroll_bar_->set_size(length, scroll_bar_thickness);
         place(*h_scroll_bar_, {2, h - scroll_bar_thickness});

@@ -1063,6 +1063,35 @@ TEST_F(main_view_commands_test, the_scale_stays_in_view_and_takes_a_typed_maximu
     EXPECT_EQ(top->get_name(), "200");
 }
 
+TEST_F(main_view_commands_test, a_press_on_the_plot_bars_right_button_scrolls_the_curves_instead_of_taking_the_grip)
+{
+    make_view();
+    make_gui_with_recording(300);
+    wixel::slider* bar = curves_bar();
+    ASSERT_NE(bar, nullptr);
+    auto* profiling = dynamic_cast<wixel::container*>(ui().get_item(base + 1, wixel::item_type::widget));
+    ASSERT_TRUE(profiling && profiling->is_resizable());
+    const wixel::extent size = profiling->size();
+    ASSERT_EQ(curves_scrolled(), 0);
+
+    // The middle of the bar's right end button, pressed; the pointer moves
+    // down a little before it lets go, as a hand does.
+    const wixel::scroll_geometry g = bar->get_scroll_geometry();
+    ASSERT_GT(g.button, 0);
+    const wixel::point p = bar->global_position() + wixel::point{bar->width() - g.button / 2, bar->height() / 2};
+    ui().mouse_input(p.x, p.y, 0, 0);
+    ui().mouse_input(p.x, p.y + 5, -1, -1);
+    ui().mouse_input(p.x, p.y + 5, 0, 1);
+    ui().throw_all_events();
+    view_->update();
+    EXPECT_GT(curves_scrolled(), 0) << "the press at (" << p.x << ", " << p.y << ") scrolled nothing";
+    EXPECT_EQ(profiling->size(), size) << "the press took the window's grip";
+
+    // The bar keeps its place under the curves, which keep their width.
+    EXPECT_EQ(bar->global_position().x, curves()->get_parent()->global_position().x + 2);
+    EXPECT_EQ(curves()->get_parent()->width(), plot_curves_width);
+}
+
 TEST_F(main_view_commands_test, a_recording_opened_while_the_plot_is_scrolled_shows_it_from_its_first_frame)
 {
     make_view();
@@ -1174,9 +1203,8 @@ TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_o
             type_frame(c.typed);
         ASSERT_EQ(shown_frame(), c.frame) << c.what;
         render();
-        // 300 pixels over 10 frames: frame f's line stands 30 f pixels in,
-        // from the bottom of the curves to their top. A line on a pixel edge
-        // may land on the column left of it.
+        // 300 pixels over 10 frames: frame f's line fills column 30 f of the
+        // curves, from their bottom to their top, and no column beside it.
         const wixel::point origin = curves()->global_position() + wixel::point{30 * c.frame, 0};
         const auto white = [](kelo::test::rgba shown) {
             return kelo::test::near_colour(shown, {255, 255, 255, shown.a}, 6);
@@ -1184,11 +1212,58 @@ TEST_F(main_view_drawing_test, a_white_line_marks_the_shown_frame_from_frame_0_o
         for (const std::int32_t y : {40, 200, 300}) {
             const kelo::test::rgba on = at(origin + wixel::point{0, y});
             const kelo::test::rgba left = at(origin + wixel::point{-1, y});
-            EXPECT_TRUE(white(on) || white(left)) << c.what << ", " << y << " pixels down: " << on << " " << left;
+            const kelo::test::rgba right = at(origin + wixel::point{1, y});
+            EXPECT_TRUE(white(on)) << c.what << ", " << y << " pixels down: " << on;
+            EXPECT_FALSE(white(left)) << c.what << ", " << y << " pixels down, the column left of it: " << left;
+            EXPECT_FALSE(white(right)) << c.what << ", " << y << " pixels down, the column right of it: " << right;
         }
         // Beside it, black.
         const kelo::test::rgba beside = at(origin + wixel::point{2, 100});
         EXPECT_TRUE(kelo::test::near_colour(beside, {0, 0, 0, beside.a}, 6)) << c.what << ": " << beside;
+    }
+}
+
+TEST_F(main_view_drawing_test, curves_at_the_minimum_or_the_maximum_and_the_bottom_grid_line_are_drawn)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    make_view();
+    make_gui_with_recording(10);
+    plot_row("Frame");
+    struct case_ {
+        const char* what;
+        std::int32_t column;   // chosen in the plot's column menu
+        const char* maximum;   // typed into the scale's top; empty: the column's own
+        std::int32_t curve_y;  // the row of the curves the curve runs along
+    };
+    const case_ cases[] = {
+        {"the GPU usage of a profiler without GPU data, 0", 8, "", 319},
+        {"calls above a typed maximum of 0.5", 0, "0.5", 0},
+    };
+    const auto near = [](kelo::test::rgba shown, kelo::test::rgba wanted) {
+        wanted.a = shown.a;
+        return kelo::test::near_colour(shown, wanted, 6);
+    };
+    for (const case_& c : cases) {
+        send(44 + c.column, 0);
+        if (*c.maximum) {
+            auto* top = dynamic_cast<wixel::label*>(ui().get_item(base + 38, wixel::label::type_code));
+            ASSERT_NE(top, nullptr);
+            click(*top, 0);
+            ASSERT_TRUE(top->is_editing()) << c.what;
+            type(c.maximum);
+        }
+        view_->update();
+        render();
+        // The first curve is red; its points stand 30 pixels apart, from
+        // column 0 to 270 of the curves.
+        const wixel::point origin = curves()->global_position();
+        for (const std::int32_t x : {15, 135, 255}) {
+            const kelo::test::rgba shown = at(origin + wixel::point{x, c.curve_y});
+            EXPECT_TRUE(near(shown, {255, 0, 0, 255})) << c.what << ", " << x << " pixels in: " << shown;
+        }
+        // Right of the curve, the bottom grid line on the curves' last row.
+        const kelo::test::rgba grid = at(origin + wixel::point{290, 319});
+        EXPECT_TRUE(near(grid, {77, 77, 77, 255})) << c.what << ": " << grid;
     }
 }
 

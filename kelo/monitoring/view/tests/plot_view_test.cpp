@@ -107,7 +107,7 @@ TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
     ASSERT_TRUE(cursor.has_value());
     EXPECT_EQ((*cursor)[0], (plot_point{110.5f, 120.0f}));
     EXPECT_EQ((*cursor)[1], (plot_point{110.5f, 20.0f}));
-    EXPECT_EQ(points[1], (plot_point{110.0f, 120.0f}));
+    EXPECT_EQ(points[1], (plot_point{110.0f, 119.5f}));
     EXPECT_EQ(plot_cursor_column(3, 1.0f, area), 100);
 
     // A recording without frames leaves empty series that draw nothing and
@@ -121,7 +121,7 @@ TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
     EXPECT_EQ(revived.back(), 5.0);
 }
 
-TEST(plot_geometry, points_stick_to_the_edges_and_nothing_divides_by_zero)
+TEST(plot_geometry, points_stick_to_the_areas_edge_rows_and_nothing_divides_by_zero)
 {
     const plot_area area{0, 0, 40, 100};
     struct case_ {
@@ -132,21 +132,21 @@ TEST(plot_geometry, points_stick_to_the_edges_and_nothing_divides_by_zero)
         std::vector<plot_point> want;
     };
     const case_ cases[] = {
-        {"in range", {0.0, 50.0, 100.0, 25.0}, 0, 100, {{0, 100}, {10, 50}, {20, 0}, {30, 75}}},
-        {"clamped", {-5.0, 250.0}, 0, 100, {{0, 100}, {20, 0}}},
-        {"offset range", {15.0}, 10, 20, {{0, 50}}},
+        {"in range", {0.0, 50.0, 100.0, 25.0}, 0, 100, {{0, 99.5}, {10, 50.5}, {20, 0.5}, {30, 75.5}}},
+        {"clamped", {-5.0, 250.0}, 0, 100, {{0, 99.5}, {20, 0.5}}},
+        {"offset range", {15.0}, 10, 20, {{0, 50.5}}},
         {"no samples", {}, 0, 100, {}},
         {"empty range", {1.0, 2.0}, 5, 5, {}},
         {"infinite range", {1.0}, 0, std::numeric_limits<double>::infinity(), {}},
-        {"too narrow", std::vector<double>(100, 100.0), 0, 100, std::vector<plot_point>(100, plot_point{0, 0})},
+        {"too narrow", std::vector<double>(100, 100.0), 0, 100, std::vector<plot_point>(100, plot_point{0, 0.5})},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plot_curve_points(c.samples, area, c.y_min, c.y_max), c.want) << c.what;
 
     const auto grid = plot_grid({5, 10, 50, 100}, 10);
     ASSERT_EQ(grid.size(), 10u);
-    EXPECT_EQ(grid[0][0], (plot_point{5, 20}));
-    EXPECT_EQ(grid[9][1], (plot_point{55, 110}));
+    EXPECT_EQ(grid[0][0], (plot_point{5, 20.5}));
+    EXPECT_EQ(grid[9][1], (plot_point{55, 109.5}));
     EXPECT_TRUE(plot_grid({0, 0, 50, 100}, 0).empty());
 }
 

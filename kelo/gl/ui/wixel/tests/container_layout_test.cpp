@@ -236,6 +236,34 @@ TEST_F(scroll_test, columns_out_of_view_are_scrolled_into_it_by_the_least_step)
     EXPECT_EQ(small->get_display_offset().x, 0);
 }
 
+TEST_F(scroll_test, the_horizontal_bar_leaves_the_room_asked_at_its_end_or_its_own_grips_if_larger)
+{
+    struct case_ {
+        const char* what;
+        bool resizable;
+        std::int32_t end_room;
+        std::int32_t length;
+    };
+    // 100 wide, the bar 2 pixels in from each side; a grip of 16.
+    const case_ cases[] = {
+        {"no grip, no room", false, 0, 96},
+        {"room for a grip around it", false, 20, 76},
+        {"its own grip, larger than the room", true, 10, 80},
+        {"its own grip, smaller than the room", true, 20, 76},
+    };
+    for (const case_& c : cases) {
+        test_container box("box", 1);
+        box.set_auto_resize(false);
+        box.set_size(100, 50);
+        box.set_resizable(c.resizable);
+        add_child(box, 400, 20);
+        box.set_h_scroll_end_room(c.end_room);
+        ASSERT_TRUE(box.is_h_scroll_shown()) << c.what;
+        EXPECT_EQ(box.get_h_scroll_bar()->size(), (extent{c.length, container::scroll_bar_thickness})) << c.what;
+        EXPECT_EQ(box.get_h_scroll_bar()->position().x, 2) << c.what;
+    }
+}
+
 TEST_F(scroll_test, scroll_modes_always_and_never)
 {
     test_container always("always", 1);
