@@ -138,6 +138,10 @@ TEST_F(recording_load_test, a_damaged_pair_loads_what_is_good_and_says_where_it_
          "ended there."},
         {"frames past the count", header_of("2"), columns + line("0") + line("5") + line("7") + line("1"), 2,
          "lines for frames beyond the 2 the header counts were ignored: 2, the first at line 3 for frame 5."},
+        // A line beyond the count is left out, however far ahead its frame.
+        {"a frame far ahead and past the count", header_of("2"),
+         columns + line("0") + line("0") + line("0") + line("0") + line("0") + line("1048581") + line("1"), 2,
+         "lines for frames beyond the 2 the header counts were ignored: 1, the first at line 7 for frame 1048581."},
         {"a count beyond the lines", header_of("9000000000000000000"), columns + line("0"), 1048577,
          "The recording data file " + path("rec.kvrd") +
              " holds too few lines for the 9000000000000000000 frames its header counts: its 1 lines account for "
