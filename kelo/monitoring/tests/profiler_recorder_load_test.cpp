@@ -1,6 +1,7 @@
 #include "kelo/monitoring/profiler_recorder.h"
 
 #include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/tests/support/file_status_pause.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,25 @@ TEST_F(recording_load_test, a_missing_file_of_the_pair_is_named)
     std::filesystem::remove(path("rec.kvrd"));
     EXPECT_FALSE(load(header_of("1").c_str(), nullptr));
     EXPECT_EQ(log.count_containing("Cannot open the recording data file " + path("rec.kvrd")), 1);
+}
+
+TEST_F(recording_load_test, the_header_is_read_whole_from_the_file_opened_when_its_path_names_another_by_then)
+{
+    // A shorter header takes the path's place once the loader has opened it.
+    write_text_file(path("rec.kvrd"), columns + line("0"));
+    write_text_file(path("rec.kvr"), R"({"frame_count":3,"root_profiler":{"c":[{"c":null,"n":")" +
+                                         std::string(1000, 'x') + R"("}],"n":""}})");
+    write_text_file(path("short.kvr"), header_of("1"));
+    bool loaded = false;
+    const bool paused = kelo::test::run_with_pause_at_first_file_status(
+        [&] { loaded = profiler_recorder::load_record(path("rec.kvr"), header_, frames_); },
+        [&] { std::filesystem::rename(path("short.kvr"), path("rec.kvr")); });
+    if (!paused)
+        GTEST_SKIP() << "the system offers no pause between an open and a size";
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(header_.frame_count_, 3);
+    ASSERT_EQ(header_.root.children.size(), 1u);
+    EXPECT_EQ(header_.root.children[0]->name, std::string(1000, 'x'));
 }
 
 TEST_F(recording_load_test, a_header_file_larger_than_any_recording_is_not_read)
