@@ -71,8 +71,9 @@ open_file_choice existing_file(const std::string& path, const std::string& start
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (!std::filesystem::is_regular_file(status)) {
-        WARNING << "open_file_dialog : not an existing file : " << path;
-        return unusable(choice_outcome::refused, quote_outside(path, shown_path_limit) + not_a_file(status, error));
+        const std::string why = not_a_file(status, error);
+        WARNING << "open_file_dialog : " << path << why;
+        return unusable(choice_outcome::refused, quote_outside(path, shown_path_limit) + why);
     }
     open_file_choice choice;
     choice.result = choice_outcome::chosen;

@@ -265,8 +265,8 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
             return false;
         }
     } catch (const json::exception& error) {
-        ERROR << "Profiler: Exception raised during deserialization of header recording file: " << error.what()
-              << "\n exception id: " << error.id;
+        ERROR << "Profiler: Exception raised during deserialization of the recording header file " << path << ": "
+              << error.what() << " (exception id " << error.id << ").";
         // The library's text quotes the file: the user sees a bounded part.
         notes.failure = "its header file is no recording header (" + quote_outside(error.what(), 200) + ").";
         return false;
@@ -435,12 +435,11 @@ lines_read scan_lines(line_reader& reader, std::int64_t frame_count, frame_build
 // Reads the data lines into frames, reporting what was left out; the
 // frames read stay whatever the damage.
 recording_frames read_lines(line_reader& reader, const std::string& data_path, std::int64_t frame_count,
-                            recording_load_notes& notes, std::int64_t& number)
+                            recording_load_notes& notes, lines_read& read)
 {
     frame_builder builder;
     ignored_lines ignored;
-    const lines_read read = scan_lines(reader, frame_count, builder, ignored);
-    number = read.number;
+    read = scan_lines(reader, frame_count, builder, ignored);
     notes.lines = builder.get_lines();
     if (!read.complete) {
         WARNING << "Profiler: The recording data file " << data_path << " is damaged at line " << read.number
@@ -463,8 +462,9 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     // what the lines read account for.
     const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
     if (frame_count > most) {
-        WARNING << "Profiler: The recording " << data_path << " counts " << frame_count << " frames, more than its "
-                << builder.get_lines() << " lines account for; " << most << " frames were loaded.";
+        WARNING << "Profiler: The recording data file " << data_path << " holds too few lines for the " << frame_count
+                << " frames its header counts: its " << builder.get_lines() << " lines account for " << most
+                << " frames, which were loaded.";
         notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
                                   "its lines account for.");
     }
@@ -500,21 +500,25 @@ bool read_data(const std::string& data_path, recording_header& header, recording
         notes.failure = "its data file does not start with its column names.";
         return false;
     }
-    std::int64_t number = 0;
+    lines_read read;
     try {
-        frames = read_lines(reader, data_path, header.frame_count_, notes, number);
+        frames = read_lines(reader, data_path, header.frame_count_, notes, read);
     } catch (const std::bad_alloc&) {
-        return out_of_memory(data_path, number, frames, notes);
+        return out_of_memory(data_path, read.number, frames, notes);
     } catch (const std::length_error&) {
-        return out_of_memory(data_path, number, frames, notes);
+        return out_of_memory(data_path, read.number, frames, notes);
     }
     // What the caller plays back: the frames that were read.
     header.frame_count_ = static_cast<std::int64_t>(frames.size());
     notes.frames = header.frame_count_;
     if (frames.empty()) {
         ERROR << "Profiler: The recording data file " << data_path << " holds no readable frame.";
+        // One sentence: the reason follows the box's own colon.
         notes.failure = "its data file holds no readable frame" +
-                        (notes.omissions.empty() ? std::string(".") : ": " + notes.omissions.front());
+                        (read.complete ? std::string()
+                                       : " before line " + std::to_string(read.number) + ", where it is damaged" +
+                                             read.damage) +
+                        ".";
         notes.omissions.clear();
         return false;
     }
@@ -547,7 +551,7 @@ bool profiler_recorder::load_record(const std::string& path, recording_header& h
     }
     notes.header_frames = header.frame_count_;
     if (header.frame_count_ < 1) {
-        ERROR << "Profiler: The recording " << header_path << " holds no frame (\"frame_count\" "
+        ERROR << "Profiler: The recording header file " << header_path << " holds no frame (\"frame_count\" "
               << header.frame_count_ << ").";
         notes.failure = "it holds no frame (\"frame_count\" " + std::to_string(header.frame_count_) + ").";
         return false;

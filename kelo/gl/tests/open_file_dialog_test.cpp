@@ -3,6 +3,7 @@
 #include "kelo/gl/tests/support/fake_window.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/named_pipe.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST_F(open_file_dialog_test, cancelling_returns_nothing_and_restores_the_folder
     EXPECT_TRUE(capture.take().empty());
 }
 
-TEST_F(open_file_dialog_test, an_answer_that_is_not_an_existing_regular_file_is_refused)
+TEST_F(open_file_dialog_test, an_answer_that_is_not_an_existing_regular_file_is_refused_and_logged_with_why)
 {
     // The chosen file vanished before the dialog returned.
     chooser_.during = [&] { fs::remove(folder_ / "run.kvr"); };
@@ -158,13 +159,23 @@ TEST_F(open_file_dialog_test, an_answer_that_is_not_an_existing_regular_file_is_
     EXPECT_EQ(choice.result, choice_outcome::refused);
     EXPECT_EQ(choice.path, "");
     EXPECT_EQ(choice.reason, (folder_ / "run.kvr").string() + " does not exist.");
-    EXPECT_EQ(capture.count_containing("open_file_dialog : not an existing file : "), 1);
+    EXPECT_EQ(capture.take_texts(),
+              std::vector<std::string>{"open_file_dialog : " + (folder_ / "run.kvr").string() + " does not exist."});
 
     chooser_.during = nullptr;
-    choice = chosen(folder_);
-    EXPECT_EQ(choice.result, choice_outcome::refused);
-    EXPECT_EQ(choice.path, "");
-    EXPECT_EQ(choice.reason, folder_.string() + " is a folder.");
+    ASSERT_TRUE(kelo::test::make_named_pipe(folder_ / "pipe.kvr"));
+    struct case_ {
+        fs::path path;
+        const char* why;
+    };
+    const case_ cases[] = {{folder_, " is a folder."}, {folder_ / "pipe.kvr", " is not a regular file."}};
+    for (const auto& c : cases) {
+        choice = chosen(c.path);
+        EXPECT_EQ(choice.result, choice_outcome::refused) << c.path;
+        EXPECT_EQ(choice.path, "") << c.path;
+        EXPECT_EQ(choice.reason, c.path.string() + c.why);
+        EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"open_file_dialog : " + c.path.string() + c.why});
+    }
     // An empty answer is no choice.
     EXPECT_EQ(chosen("").result, choice_outcome::cancelled);
 }

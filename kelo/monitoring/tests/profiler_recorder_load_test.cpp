@@ -1,6 +1,7 @@
 #include "kelo/monitoring/profiler_recorder.h"
 
 #include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/tests/support/file_status_pause.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,9 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
             tree = R"({"c":[)" + tree + R"(],"n":"x"})";
         return R"({"frame_count":1,"root_profiler":)" + tree + "}";
     };
+    // A header the library cannot read: one line that names the file.
+    const std::string unreadable = "Exception raised during deserialization of the recording header file " +
+                                   path("rec.kvr") + ": [json.exception.";
     const std::string nested_count =
         R"({"frame_count":)" + std::string(100000, '[') + std::string(100000, ']') + "," + one_thread + "}";
     struct case_ {
@@ -64,10 +68,10 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
         std::string reason;
     };
     const case_ cases[] = {
-        {"cut header", R"({"frame_count":2,"root_pro)", columns, "Exception raised during deserialization"},
-        {"not JSON", "frame_count=1", columns, "Exception raised during deserialization"},
-        {"no tree", R"({"frame_count":1})", columns, "Exception raised during deserialization"},
-        {"no count", "{" + one_thread + "}", columns, "Exception raised during deserialization"},
+        {"cut header", R"({"frame_count":2,"root_pro)", columns, unreadable},
+        {"not JSON", "frame_count=1", columns, unreadable},
+        {"no tree", R"({"frame_count":1})", columns, unreadable},
+        {"no count", "{" + one_thread + "}", columns, unreadable},
         {"text count", header_of(R"("1")"), columns, "\"frame_count\" is \"1\"."},
         {"long text count", header_of('"' + std::string(100000, 'x') + '"'), columns,
          "\"frame_count\" is \"" + std::string(64, 'x') + "\"...."},
@@ -81,12 +85,18 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
         {"no column names", header_of("1"), line("0"), "does not start with its column names"},
         {"empty data file", header_of("1"), "", "does not start with its column names"},
         {"endless column line", header_of("1"), std::string(100000, 'f'), "does not start with its column names"},
-        {"first line damaged", header_of("2"), columns + "0,7\n" + line("0"), "holds no readable frame."},
+        {"first line damaged", header_of("2"), columns + "0,7\n" + line("0"),
+         "The recording data file " + path("rec.kvrd") + " holds no readable frame."},
     };
     for (const auto& c : cases) {
         kelo::test::log_capture log;
         EXPECT_FALSE(load(c.header.c_str(), c.data.c_str())) << c.what;
-        EXPECT_EQ(log.count_containing(c.reason), 1) << c.what;
+        int found = 0;
+        for (const std::string& text : log.take_texts()) {
+            EXPECT_EQ(text.find('\n'), std::string::npos) << c.what << ": " << text;
+            found += text.find(c.reason) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(found, 1) << c.what;
     }
 }
 
@@ -129,8 +139,14 @@ TEST_F(recording_load_test, a_damaged_pair_loads_what_is_good_and_says_where_it_
          "ended there."},
         {"frames past the count", header_of("2"), columns + line("0") + line("5") + line("7") + line("1"), 2,
          "lines for frames beyond the 2 the header counts were ignored: 2, the first at line 3 for frame 5."},
+        // A line beyond the count is left out, however far ahead its frame.
+        {"a frame far ahead and past the count", header_of("2"),
+         columns + line("0") + line("0") + line("0") + line("0") + line("0") + line("1048581") + line("1"), 2,
+         "lines for frames beyond the 2 the header counts were ignored: 1, the first at line 7 for frame 1048581."},
         {"a count beyond the lines", header_of("9000000000000000000"), columns + line("0"), 1048577,
-         "counts 9000000000000000000 frames, more than its 1 lines account for; 1048577 frames were loaded."},
+         "The recording data file " + path("rec.kvrd") +
+             " holds too few lines for the 9000000000000000000 frames its header counts: its 1 lines account for "
+             "1048577 frames, which were loaded."},
         {"a negative frame", header_of("1"), columns + line("-1", "8") + line("0"), 1, ""},
     };
     for (const auto& c : cases) {
@@ -172,6 +188,25 @@ TEST_F(recording_load_test, a_missing_file_of_the_pair_is_named)
     std::filesystem::remove(path("rec.kvrd"));
     EXPECT_FALSE(load(header_of("1").c_str(), nullptr));
     EXPECT_EQ(log.count_containing("Cannot open the recording data file " + path("rec.kvrd")), 1);
+}
+
+TEST_F(recording_load_test, the_header_is_read_whole_from_the_file_opened_when_its_path_names_another_by_then)
+{
+    // A shorter header takes the path's place once the loader has opened it.
+    write_text_file(path("rec.kvrd"), columns + line("0"));
+    write_text_file(path("rec.kvr"), R"({"frame_count":3,"root_profiler":{"c":[{"c":null,"n":")" +
+                                         std::string(1000, 'x') + R"("}],"n":""}})");
+    write_text_file(path("short.kvr"), header_of("1"));
+    bool loaded = false;
+    const bool paused = kelo::test::run_with_pause_at_first_file_status(
+        [&] { loaded = profiler_recorder::load_record(path("rec.kvr"), header_, frames_); },
+        [&] { std::filesystem::rename(path("short.kvr"), path("rec.kvr")); });
+    if (!paused)
+        GTEST_SKIP() << "the system offers no pause between an open and a size";
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(header_.frame_count_, 3);
+    ASSERT_EQ(header_.root.children.size(), 1u);
+    EXPECT_EQ(header_.root.children[0]->name, std::string(1000, 'x'));
 }
 
 TEST_F(recording_load_test, a_header_file_larger_than_any_recording_is_not_read)
@@ -266,8 +301,10 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
         {"text count", header_of(R"("1")"), columns, "its header file is damaged: \"frame_count\" is \"1\".", {}},
         {"no column names", header_of("1"), line("0"), "its data file does not start with its column names.", {}},
         {"first line damaged", header_of("2"), columns + "0,7\n",
-         "its data file holds no readable frame: Reading stopped at line 2 of its data file, which is damaged "
-         "there.",
+         "its data file holds no readable frame before line 2, where it is damaged.",
+         {}},
+        {"first line cut", header_of("2"), columns + "0,7,1",
+         "its data file holds no readable frame before line 2, where it is damaged (cut short).",
          {}},
         {"cut", header_of("50"), columns + line("0") + line("1") + "2,7,1", "",
          {"Reading stopped at line 4 of its data file, which is damaged there (cut short)."}},

@@ -166,8 +166,9 @@ std::string slider::tooltip() const
 {
     if (skin_type_ == scroll_bar_skin)
         return "";
-    std::string text = label_ + "\nvalue : " + significant(value_) + "\nmin : " + significant(min_value_) +
-                       "\nmax : " + significant(max_value_);
+    // The value as the slider shows it, so that the two never disagree.
+    std::string text = label_ + "\nvalue : " + slider_value_text(value_, slider_precision_, "") +
+                       "\nmin : " + significant(min_value_) + "\nmax : " + significant(max_value_);
     if (!tooltip_.empty())
         text += "\n" + tooltip_;
     return text;

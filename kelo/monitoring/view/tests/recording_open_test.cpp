@@ -122,6 +122,8 @@ TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_i
          "it holds no frame (\"frame_count\" 0)."},
         {"no column names", R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})", line(0, 7, 1),
          "its data file does not start with its column names."},
+        {"no readable frame", R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})", columns + "0,7\n",
+         "its data file holds no readable frame before line 2, where it is damaged."},
     };
     for (const auto& c : cases) {
         write_text_file(path("bad.kvr"), c.header);

@@ -331,12 +331,16 @@ TEST_F(slider_test, wheel_steps_need_the_wheel_flag)
     EXPECT_EQ(s->value(), 0.5);
 }
 
-TEST_F(slider_test, tooltip_lists_value_and_range)
+TEST_F(slider_test, tooltip_lists_the_value_as_the_slider_shows_it_and_the_range)
 {
     slider s("Gain", 1, 0.5, 0.0, 1.0);
-    EXPECT_EQ(s.tooltip(), "Gain\nvalue : 0.5\nmin : 0\nmax : 1");
+    EXPECT_EQ(s.tooltip(), "Gain\nvalue : 0.50\nmin : 0\nmax : 1");
     s.set_tooltip("more");
-    EXPECT_EQ(s.tooltip(), "Gain\nvalue : 0.5\nmin : 0\nmax : 1\nmore");
+    EXPECT_EQ(s.tooltip(), "Gain\nvalue : 0.50\nmin : 0\nmax : 1\nmore");
+    // A frame slider between two frames reads the frame it shows.
+    slider frames("", 2, 121.15927, 0.0, 1000.0);
+    frames.set_slider_precision(0);
+    EXPECT_EQ(frames.tooltip(), "\nvalue : 121\nmin : 0\nmax : 1000");
     s.set_slider_skin(6);
     EXPECT_EQ(s.tooltip(), "");
 }
