@@ -269,7 +269,7 @@ TEST_F(application_drawn_rest_test, each_turn_of_the_caret_is_drawn_at_the_first
     EXPECT_TRUE(frames.front().caret) << "shown at once";
     ticks(160);
     for (std::uint64_t turn = 1; turn <= 4; ++turn) {
-        const std::uint64_t due = pressed + turn * wixel::label::caret_turn_ms;
+        const std::uint64_t due = pressed + turn * 500;  // half a second shown, half hidden
         const auto first = std::find_if(frames.begin(), frames.end(), [due](const drawn& f) { return f.at >= due; });
         ASSERT_NE(first, frames.end()) << turn;
         EXPECT_LT(first->at, due + tick_ms) << turn << ": drawn at its turn";

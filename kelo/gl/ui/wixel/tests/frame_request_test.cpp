@@ -260,8 +260,8 @@ TEST_F(drawn_frame_request_test, an_editing_label_asks_for_a_frame_at_each_turn_
         std::uint64_t step_ms;
     };
     const case_ cases[] = {
-        {"the caret", "", label::caret_turn_ms},
-        {"the selection's pulse", "12.5", label::pulse_step_ms},
+        {"the caret", "", 500},                // half a second shown, half hidden
+        {"the selection's pulse", "12.5", 250},  // four steps a second
     };
     // The pointer's rest over: no tooltip frame to come.
     frame();
