@@ -242,8 +242,11 @@ TEST_F(application_drawn_rest_test, a_field_left_in_editing_draws_a_few_frames_a
         const int frames = ticks(125);
         EXPECT_LE(frames, c.most_frames) << c.what;
         EXPECT_GE(frames, 4) << c.what << ": it still moves";
+        // Editing ends; the plot's maximum is made again as it takes the value.
         ui_->set_focus(nullptr);
         ticks(2);
+        l = field(c.field);
+        ASSERT_NE(l, nullptr) << c.what;
         EXPECT_FALSE(l->is_editing()) << c.what;
     }
 }
