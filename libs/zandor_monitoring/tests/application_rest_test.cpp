@@ -3,29 +3,48 @@
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/directory_registry.h"
+#include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/monitoring/view/main_view.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "libs/zandor_monitoring/frame_pacing.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kelo::test {
 namespace {
 
 using draw_access = wixel::wixel_interface::draw_access;
 
+constexpr std::uint64_t tick_ms = 16;
+
+// Ticks as the frame loop runs them, 16 ms apart on the interface's clock;
+// the frames drawn.
+int run_ticks(application& app, std::uint64_t& now_ms, const fake_window_state& window, int count)
+{
+    const int before = window.renders;
+    for (int i = 0; i < count; ++i) {
+        now_ms += tick_ms;
+        app.tick();
+    }
+    return window.renders - before;
+}
+
 class application_rest_test : public wixel::test::wixel_fixture {
 protected:
-    static constexpr std::uint64_t tick_ms = 16;
 
     void SetUp() override
     {
@@ -54,16 +73,7 @@ protected:
         wixel_fixture::TearDown();
     }
 
-    // Ticks as the frame loop runs them, 16 ms apart; the frames drawn.
-    int ticks(int count)
-    {
-        const int before = desktop_.window.renders;
-        for (int i = 0; i < count; ++i) {
-            platform_.now_ms += tick_ms;
-            app_->tick();
-        }
-        return desktop_.window.renders - before;
-    }
+    int ticks(int count) { return run_ticks(*app_, platform_.now_ms, desktop_.window, count); }
 
     wixel::container& top_widget()
     {
@@ -141,6 +151,133 @@ TEST_F(application_rest_test, a_modal_box_dims_the_window_frame_by_frame_then_re
     EXPECT_GE(frames, 7);
     EXPECT_LE(frames, 10);
     EXPECT_EQ(ticks(30), 0);
+}
+
+// The program with its monitoring view, each drawn frame a real GL frame:
+// what only drawing asks for (a caret, a selection) is paced as well.
+class application_drawn_rest_test : public wixel::test::gl_draw_fixture<1280, 720> {
+protected:
+    void SetUp() override
+    {
+        gl_draw_fixture::SetUp();
+        if (!window_.ready())
+            return;
+        folder_ = std::make_unique<working_folder>(temp_.path());
+        directory_registry::instance()->set_directory(directory_registry::skin_key, skin_folder_.path());
+        directory_registry::instance()->set_directory(directory_registry::records_key, temp_.path());
+        app_ = std::make_unique<application>(desktop_, make_program_view());
+        std::string error;
+        ASSERT_TRUE(app_->start(error)) << error;
+        desktop_.window.on_render = [this] {
+            render();
+            if (on_frame)
+                on_frame();
+        };
+        ticks(10);
+    }
+    void TearDown() override
+    {
+        app_.reset();
+        folder_.reset();
+        gl_draw_fixture::TearDown();
+    }
+
+    int ticks(int count) { return run_ticks(*app_, platform_.now_ms, desktop_.window, count); }
+
+    // The view's field at that offset from its base id.
+    wixel::label* field(std::int32_t offset)
+    {
+        return dynamic_cast<wixel::label*>(ui_->get_item(application::view_base_id + offset, wixel::item_type::label));
+    }
+
+    // A click as the user gives it, a little inside the field's left end.
+    void click_into(const wixel::label& l)
+    {
+        const wixel::point at = l.global_position() + wixel::point{6, l.height() / 2};
+        ui_->mouse_input(at.x, at.y, 0, 0);
+        ui_->mouse_input(at.x, at.y, 0, 1);
+    }
+
+    // Whether the drawn frame shows the caret: its column is not the
+    // field's white.
+    bool caret_shown(const wixel::label& l) const
+    {
+        const std::vector<wixel::text_box> boxes = l.marker_boxes(l.global_position());
+        if (boxes.size() != 1 || boxes[0].width != 1)
+            return false;
+        const int x = boxes[0].x;
+        const int y = boxes[0].y + boxes[0].height / 2;
+        const kelo::test::rgba p = kelo::test::read_pixel(x, screen_h - 1 - y);
+        return !kelo::test::near_colour(p, {255, 255, 255, 255}, 20);
+    }
+
+    temp_folder temp_;
+    std::unique_ptr<working_folder> folder_;
+    fake_platform desktop_;
+    std::unique_ptr<application> app_;
+    std::function<void()> on_frame;
+};
+
+TEST_F(application_drawn_rest_test, a_field_left_in_editing_draws_a_few_frames_a_second_not_every_tick)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    struct case_ {
+        const char* what;
+        std::int32_t field;
+        int most_frames;  // in 2 s
+    };
+    const case_ cases[] = {
+        // The caret turns twice a second, each turn a frame and one to settle.
+        {"the search field, empty: its caret", monitoring::main_view::id_search, 10},
+        // Its whole text selected: the selection's pulse steps four times a second.
+        {"the plot's maximum: its selected text", monitoring::main_view::id_plot_max, 18},
+    };
+    for (const auto& c : cases) {
+        wixel::label* l = field(c.field);
+        ASSERT_NE(l, nullptr) << c.what;
+        ticks(70);
+        click_into(*l);
+        ticks(2);
+        ASSERT_TRUE(l->is_editing()) << c.what;
+        const int frames = ticks(125);
+        EXPECT_LE(frames, c.most_frames) << c.what;
+        EXPECT_GE(frames, 4) << c.what << ": it still moves";
+        // Editing ends; the plot's maximum is made again as it takes the value.
+        ui_->set_focus(nullptr);
+        ticks(2);
+        l = field(c.field);
+        ASSERT_NE(l, nullptr) << c.what;
+        EXPECT_FALSE(l->is_editing()) << c.what;
+    }
+}
+
+TEST_F(application_drawn_rest_test, each_turn_of_the_caret_is_drawn_at_the_first_tick_after_it)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    wixel::label* found = field(monitoring::main_view::id_search);
+    ASSERT_NE(found, nullptr);
+    wixel::label& search = *found;
+    ticks(70);
+    struct drawn {
+        std::uint64_t at;
+        bool caret;
+    };
+    std::vector<drawn> frames;
+    on_frame = [&] { frames.push_back({platform_.now_ms, caret_shown(search)}); };
+    const std::uint64_t pressed = platform_.now_ms;
+    click_into(search);
+    ticks(2);
+    ASSERT_TRUE(search.is_editing());
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(frames.front().caret) << "shown at once";
+    ticks(160);
+    for (std::uint64_t turn = 1; turn <= 4; ++turn) {
+        const std::uint64_t due = pressed + turn * 500;  // half a second shown, half hidden
+        const auto first = std::find_if(frames.begin(), frames.end(), [due](const drawn& f) { return f.at >= due; });
+        ASSERT_NE(first, frames.end()) << turn;
+        EXPECT_LT(first->at, due + tick_ms) << turn << ": drawn at its turn";
+        EXPECT_EQ(first->caret, turn % 2 == 0) << turn << ": the caret " << (turn % 2 == 0 ? "back" : "gone");
+    }
 }
 
 TEST(frame_pacing, draws_when_asked_then_once_more_and_otherwise_once_per_rest_interval)

@@ -53,6 +53,10 @@ public:
     static constexpr std::int32_t search_field_skin = 185;
     static constexpr std::int32_t search_icon_skin = 184;
     static constexpr std::int32_t clear_icon_skin = 183;
+    // While editing, the caret shows and hides by turns, and a selection's
+    // brightness pulses in steps, both timed from when the blink began.
+    static constexpr std::uint64_t caret_turn_ms = 500;
+    static constexpr std::uint64_t pulse_step_ms = 250;
 
     label(const std::string& name, std::int32_t id);
     label(const label& other);
@@ -108,7 +112,6 @@ public:
     std::int32_t get_marker_start() const { return marker_start_; }
     std::int32_t get_marker_end() const { return marker_end_; }
     void set_markers(std::int32_t start, std::int32_t end);
-    std::int32_t get_blink_counter() const { return blink_counter_; }
     const std::string& get_saved_text() const { return previous_label_; }
     std::int32_t get_hovered_part() const { return hovered_part_; }
     // A press is extending the selection with the pointer.
@@ -167,6 +170,9 @@ private:
     std::int32_t move_back(std::int32_t pos, bool ctrl) const;
     std::int32_t move_forward(std::int32_t pos, bool ctrl) const;
     void tab_fields(bool backward);
+    // The caret shows at once, for a whole turn.
+    void restart_blink();
+    std::uint64_t blink_elapsed_ms();
     void select_word(std::int32_t line_index, std::int32_t x);
     std::int32_t first_line_end() const;
 
@@ -188,7 +194,7 @@ private:
     std::vector<label_text_line> label_text_lines_;
     std::int32_t marker_start_ = 0;
     std::int32_t marker_end_ = 0;
-    std::int32_t blink_counter_ = 0;
+    std::uint64_t blink_start_ms_ = 0;  // the interface's clock
     bool mouse_selecting_ = false;
     std::int32_t margin_x_ = 4;
     std::int32_t margin_y_ = 2;

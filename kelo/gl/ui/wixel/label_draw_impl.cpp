@@ -31,6 +31,9 @@ constexpr rgba dark_background{0.1176, 0.1176, 0.1176, 1.0};
 constexpr std::int32_t search_icon_right_gap = 3;
 constexpr std::int32_t clear_icon_gap = 5;
 constexpr std::int32_t state_icon_right_gap = 5;
+// The selection's brightness goes from 0.7 to 0.9 and back once every 2 pi
+// of these milliseconds (about 1.6 s).
+constexpr double pulse_ms_per_radian = 250.0;
 
 void write_rectangle(gl::vertex_v2f* v, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h)
 {
@@ -298,14 +301,19 @@ void label::draw_editing(const point& origin, float alpha)
         paint(edit_box_white, colorize::vertex, alpha, 1.0);
         draw_group(0);
     }
-    ++blink_counter_;
-    // The caret blinks and a selection pulses frame by frame.
+    // The caret turns, or the selection's pulse steps, at set times: each
+    // asks for its own frame, and nothing is drawn for it in between.
+    const bool selection = marker_start_ != marker_end_;
+    const std::uint64_t step_ms = selection ? pulse_step_ms : caret_turn_ms;
+    const std::uint64_t elapsed = blink_elapsed_ms();
+    const std::uint64_t steps = elapsed / step_ms;
     if (wixel_interface* ui = wixel_interface::current())
-        ui->request_frame();
-    if (marker_start_ != marker_end_)
-        paint_tint(colorize::vertex_brightness, alpha, (std::sin(blink_counter_ / 15.0) * 0.25 + 0.5) * 0.4 + 0.6);
+        ui->request_frame_at(ui->platform().now_ms() + step_ms - elapsed % step_ms);
+    if (selection)
+        paint_tint(colorize::vertex_brightness, alpha,
+                   (std::sin(static_cast<double>(steps * step_ms) / pulse_ms_per_radian) * 0.25 + 0.5) * 0.4 + 0.6);
     else
-        paint_tint(colorize::vertex_brightness, blink_counter_ % 60 < 30 ? alpha : 0.0f, 0.5);
+        paint_tint(colorize::vertex_brightness, steps % 2 == 0 ? alpha : 0.0f, 0.5);
     for (const text_box& box : marker_boxes(origin))
         draw_box(box);
     wixel_interface* ui = wixel_interface::current();

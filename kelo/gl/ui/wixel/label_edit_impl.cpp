@@ -152,7 +152,7 @@ void label::set_edit_enable(bool on)
         edit_enable_ = true;
         ignore_char_ = true;
         previous_label_ = label_;
-        blink_counter_ = 0;
+        restart_blink();
         marker_start_ = 0;
         marker_end_ = length_of(label_);
         if (text_mode_ == 4) {
@@ -253,7 +253,7 @@ void label::insert(const std::string& text)
         return;
     layout_label(result);
     marker_start_ = marker_end_ = p + length_of(converted);
-    blink_counter_ = 0;
+    restart_blink();
     if (text_mode_ == 1)
         throw_value_changed();
 }
@@ -312,8 +312,8 @@ bool label::key_event(std::int32_t key, const std::int32_t& key_state)
     if (mouse_selecting_ || taken)
         return true;
     ignore_char_ = false;
-    const std::int32_t remembered = blink_counter_;
-    blink_counter_ = 0;
+    const std::uint64_t remembered = blink_start_ms_;
+    restart_blink();
     if (key_state != 1 && key_state != 2)
         return true;
     set_markers(marker_start_, marker_end_);
@@ -321,8 +321,24 @@ bool label::key_event(std::int32_t key, const std::int32_t& key_state)
     const key_modifiers_state keys = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
     if (handle_key(key, keys))
         return true;
-    blink_counter_ = remembered;
+    blink_start_ms_ = remembered;
     return !key_utils::translate(key, keys).empty();
+}
+
+void label::restart_blink()
+{
+    wixel_interface* ui = wixel_interface::current();
+    blink_start_ms_ = ui ? ui->platform().now_ms() : 0;
+}
+
+std::uint64_t label::blink_elapsed_ms()
+{
+    wixel_interface* ui = wixel_interface::current();
+    const std::uint64_t now = ui ? ui->platform().now_ms() : blink_start_ms_;
+    // A clock that went back starts the blink again.
+    if (now < blink_start_ms_)
+        blink_start_ms_ = now;
+    return now - blink_start_ms_;
 }
 
 std::int32_t label::first_line_end() const

@@ -38,7 +38,7 @@ label::label(const label& other)
       label_text_lines_(other.label_text_lines_),
       marker_start_(other.marker_start_),
       marker_end_(other.marker_end_),
-      blink_counter_(other.blink_counter_),
+      blink_start_ms_(other.blink_start_ms_),
       mouse_selecting_(other.mouse_selecting_),
       margin_x_(other.margin_x_),
       margin_y_(other.margin_y_),

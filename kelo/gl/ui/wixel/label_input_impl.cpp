@@ -89,7 +89,7 @@ bool label::mouse_event(mouse_state& m)
         std::int32_t pos = 0;
         line_index_to_pos(line, hit_index(line, x), pos);
         marker_start_ = marker_end_ = pos;
-        blink_counter_ = 0;
+        restart_blink();
         // A press on the clear icon has ended editing: no drag selects after it.
         mouse_selecting_ = edit_enable_;
         return true;

@@ -251,17 +251,40 @@ TEST_F(drawn_frame_request_test, a_still_screen_asks_for_no_frame)
     EXPECT_FALSE(ui().frame_wanted());
 }
 
-TEST_F(drawn_frame_request_test, an_editing_label_asks_for_every_frame_while_its_caret_blinks)
+TEST_F(drawn_frame_request_test, an_editing_label_asks_for_a_frame_at_each_turn_of_its_caret_only)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    label_->set_edit_enable(true);
-    for (int i = 0; i < 5; ++i) {
-        frame();
-        EXPECT_TRUE(ui().frame_wanted()) << i;
-    }
-    label_->set_edit_enable(false);
+    struct case_ {
+        const char* what;
+        std::string text;  // all of it selected as editing starts
+        std::uint64_t step_ms;
+    };
+    const case_ cases[] = {
+        {"the caret", "", 500},                // half a second shown, half hidden
+        {"the selection's pulse", "12.5", 250},  // four steps a second
+    };
+    // The pointer's rest over: no tooltip frame to come.
     frame();
-    EXPECT_FALSE(ui().frame_wanted());
+    platform_.now_ms += 600;
+    frame();
+    for (const auto& c : cases) {
+        label_->set_label(c.text);
+        const std::uint64_t began = platform_.now_ms;
+        label_->set_edit_enable(true);
+        frame();
+        for (std::uint64_t step = 1; step <= 4; ++step) {
+            const std::uint64_t due = began + step * c.step_ms;
+            platform_.now_ms = due - 1;
+            EXPECT_FALSE(ui().frame_wanted()) << c.what << " " << step;
+            platform_.now_ms = due;
+            EXPECT_TRUE(ui().frame_wanted()) << c.what << " " << step;
+            frame();
+        }
+        label_->set_edit_enable(false);
+        frame();
+        platform_.now_ms += 10000;
+        EXPECT_FALSE(ui().frame_wanted()) << c.what;
+    }
 }
 
 TEST_F(drawn_frame_request_test, a_held_repeat_button_asks_for_every_frame)

@@ -163,7 +163,6 @@ TEST_F(label_draw_test, without_font_or_texture_items_draw_what_they_can)
     l.draw({0, 0}, 1.0f);
     glFinish();
     EXPECT_TRUE(kelo::test::near_colour(at(5, 5), {255, 255, 255, 255})) << at(5, 5);  // the edit box
-    EXPECT_EQ(l.get_blink_counter(), 1);
 
     icon i("", 2);
     i.set_size(10, 10);
