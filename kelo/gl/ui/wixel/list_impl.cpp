@@ -156,8 +156,7 @@ void list::replace_item(list_item* old_entry, list_item* entry)
     children_[static_cast<std::size_t>(i)] = row;
     natural_widths_.erase(old_entry);
     detach_child(old_row, true);
-    row->set_parent(this);
-    add_item_id(row);
+    adopt_child(row);
     compute_size();
 }
 
