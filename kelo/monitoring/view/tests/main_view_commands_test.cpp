@@ -766,6 +766,35 @@ TEST_F(main_view_commands_test, the_information_box_pops_up_with_one_ok_button)
     EXPECT_EQ(box->get_id(), wixel::invalid_id);
 }
 
+TEST_F(main_view_commands_test, failed_opens_one_after_another_leave_one_box_with_the_last_word_and_one_ok_closes_it)
+{
+    make_view();
+    view_->set_information_box_hook(nullptr);
+    ui().set_screen_size(1920, 1080);
+    std::filesystem::create_directories(folder_.path());
+    const std::string absent = folder_ / "absent.kvr";
+    const auto open_boxes = [this] {
+        std::vector<wixel::message_box*> open;
+        for (wixel::container* popup : ui().get_popups())
+            if (auto* box = dynamic_cast<wixel::message_box*>(popup); box && box->visible())
+                open.push_back(box);
+        return open;
+    };
+    // Left unanswered, a missing file and a folder by turns.
+    for (int i = 0; i < 20; ++i) {
+        chooser_->answer = i % 2 == 0 ? absent : folder_.path();
+        send(8, 0);
+    }
+    ASSERT_EQ(open_boxes().size(), 1u);
+    wixel::message_box* box = open_boxes().front();
+    EXPECT_EQ(box->get_text(), "No recording was opened: " + folder_.path() + " is a folder.");
+    ASSERT_EQ(box->get_button_row()->child_count(), 1u);
+    const wixel::item* ok = box->get_button_row()->get_children().front();
+    EXPECT_EQ(ok->get_name(), "OK");
+    click(*ok, 0);
+    EXPECT_TRUE(open_boxes().empty());
+}
+
 TEST_F(main_view_commands_test, the_row_menu_plots_the_current_row_of_several_selected)
 {
     make_view();
