@@ -146,8 +146,8 @@ public:
     bool load_settings(const std::string& path);
 
     // The view's information box: "Information Box" with one "OK" button.
-    // While a box with the same text is open it is brought forward instead
-    // of stacking another. A hook set here receives the texts instead (tests).
+    // One is open at a time: a new text replaces the open box, the same
+    // text brings it forward. A hook set here receives the texts instead (tests).
     void show_information_box(const char* text, bool fixed, bool modal);
     using information_box_hook = std::function<void(const std::string& text, bool fixed, bool modal)>;
     void set_information_box_hook(information_box_hook hook) { information_box_hook_ = std::move(hook); }
@@ -219,7 +219,7 @@ private:
     std::unique_ptr<hierarchy_view> hierarchy_;
     std::int32_t base_id_ = 0;
     information_box_hook information_box_hook_;
-    // The information box on screen, so the same text is not stacked again.
+    // The information box on screen, so that no other is stacked on it.
     struct shown_box {
         wixel::container* box = nullptr;
         std::weak_ptr<const void> alive;

@@ -362,9 +362,13 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return;
-    if (!information_box_.alive.expired() && information_box_.box->visible() && information_box_.text == text) {
-        ui->popup(information_box_.box, false);
-        return;
+    if (!information_box_.alive.expired() && information_box_.box->visible()) {
+        if (information_box_.text == text) {
+            ui->popup(information_box_.box, false);
+            return;
+        }
+        // One box at a time: the new message replaces the open one.
+        information_box_.box->hide();
     }
     wixel::message_box_button ok;
     ok.text = "OK";

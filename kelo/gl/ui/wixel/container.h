@@ -273,6 +273,10 @@ protected:
     bool can_adopt(const item* child) const;
     // Appends or inserts one child and registers it, without relayout.
     void attach_child(std::int32_t index, item* child);
+    // Makes the item this container's (taking it from a former parent) and
+    // registers its ids here and in every ancestor; the caller places it
+    // among the children.
+    void adopt_child(item* child);
     // Unregisters a child, clears its parent and deletes it when asked; the
     // caller erases it from the children.
     void detach_child(item* child, bool destroy);

@@ -35,15 +35,21 @@ bool container::can_adopt(const item* child) const
 
 // ---- tree ------------------------------------------------------------------
 
-void container::attach_child(std::int32_t index, item* child)
+void container::adopt_child(item* child)
 {
     child->set_parent(this);
+    add_item_id(child);
+}
+
+void container::attach_child(std::int32_t index, item* child)
+{
+    // Adopted first: taking it from a former parent must not find it here.
+    adopt_child(child);
     const auto count = static_cast<std::int32_t>(children_.size());
     if (index >= 0 && index < count)
         children_.insert(children_.begin() + index, child);
     else
         children_.push_back(child);
-    add_item_id(child);
 }
 
 void container::detach_child(item* child, bool destroy)

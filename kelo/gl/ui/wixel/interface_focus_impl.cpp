@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kelo::wixel {
 
@@ -102,6 +103,7 @@ void wixel_interface::popup(container* box, bool centre)
     if (!box)
         return;
     request_frame();
+    const kept_focus before = current_focus();
     take_focus(box);
     set_popup(nullptr);
     menu_open_ = false;
@@ -113,13 +115,19 @@ void wixel_interface::popup(container* box, bool centre)
     // The interface owns its pop-ups: one entry each, or it would delete one twice.
     if (!contains(popups_, box))
         popups_.push_back(box);
+    keep_focus_for_box(box, before);
 }
 
 void wixel_interface::set_popup(container* box)
 {
-    if (active_popup_ || box)
+    container* previous = active_popup_;
+    if (previous || box)
         request_frame();
-    if (container* previous = active_popup_) {
+    if (box && !previous)
+        focus_before_menu_ = current_focus();
+    // Closing menus give the focus back, unless a click has taken it elsewhere.
+    const bool give_back = !box && previous && menu_open_ && (!focus_item_ || inside_menus(focus_item_));
+    if (previous) {
         previous->hide();
         previous->throw_event(closed_by_replacement);
     }
@@ -127,7 +135,91 @@ void wixel_interface::set_popup(container* box)
     if (box) {
         take_focus(box);
         box->show();
+    } else if (give_back) {
+        give_focus_back(std::exchange(focus_before_menu_, {}));
     }
+}
+
+bool wixel_interface::lies_within(const item* it, const item* outer)
+{
+    for (; it; it = it->get_parent())
+        if (it == outer)
+            return true;
+    return false;
+}
+
+wixel_interface::kept_focus wixel_interface::current_focus() const
+{
+    for (const kept_focus& kept : focus_before_boxes_)
+        if (!kept.box->visible() && lies_within(focus_item_, kept.box))
+            return kept;
+    if (active_popup_ && inside_menus(focus_item_))
+        return focus_before_menu_;
+    return {nullptr, focus_item_, focus_item_ ? focus_item_->lifetime() : std::weak_ptr<const void>()};
+}
+
+void wixel_interface::give_focus_back(const kept_focus& kept)
+{
+    if (kept.target && !kept.alive.expired())
+        set_focus(kept.target);
+}
+
+void wixel_interface::keep_focus_for_box(container* box, kept_focus kept)
+{
+    kept.box = box;
+    const auto found = std::find_if(focus_before_boxes_.begin(), focus_before_boxes_.end(),
+                                    [box](const kept_focus& k) { return k.box == box; });
+    if (found == focus_before_boxes_.end())
+        focus_before_boxes_.push_back(std::move(kept));
+    else if (!lies_within(kept.target, box))
+        *found = std::move(kept);
+}
+
+void wixel_interface::give_focus_back_from_closed_boxes()
+{
+    std::vector<kept_focus> closed;
+    for (auto k = focus_before_boxes_.begin(); k != focus_before_boxes_.end();) {
+        if (k->box->visible()) {
+            ++k;
+            continue;
+        }
+        closed.push_back(std::move(*k));
+        k = focus_before_boxes_.erase(k);
+    }
+    for (const kept_focus& kept : closed)
+        if (!focus_item_ || lies_within(focus_item_, kept.box))
+            give_focus_back(kept);
+}
+
+void wixel_interface::forget_kept_focus(const item* dying)
+{
+    const auto pass_on = [dying](kept_focus& kept) {
+        if (kept.target != dying)
+            return;
+        kept.target = dying->get_parent();
+        kept.alive = kept.target ? kept.target->lifetime() : std::weak_ptr<const void>();
+    };
+    pass_on(focus_before_menu_);
+    pass_on(focus_before_press_);
+    std::erase_if(focus_before_boxes_, [dying](const kept_focus& k) { return k.box == dying; });
+    for (kept_focus& kept : focus_before_boxes_)
+        pass_on(kept);
+}
+
+void wixel_interface::hand_focus_over(const item& going, item& heir)
+{
+    const auto pass_on = [&going, &heir](kept_focus& kept) {
+        if (!kept.alive.expired() && lies_within(kept.target, &going)) {
+            kept.target = &heir;
+            kept.alive = heir.lifetime();
+        }
+    };
+    pass_on(focus_before_menu_);
+    pass_on(focus_before_press_);
+    for (kept_focus& kept : focus_before_boxes_)
+        pass_on(kept);
+    if (lies_within(focus_item_, &going))
+        set_focus(&heir);
 }
 
 void wixel_interface::set_item_centered(container* box)

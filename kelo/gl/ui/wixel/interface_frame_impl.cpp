@@ -42,6 +42,7 @@ void wixel_interface::draw_top_containers(const container_painter& paint)
 
 void wixel_interface::draw_popups(const container_painter& paint)
 {
+    give_focus_back_from_closed_boxes();
     for (std::size_t i = 0; i < popups_.size();) {
         if (focus_lock_ && i + 1 == popups_.size())
             break;

@@ -374,6 +374,7 @@ void wixel_interface::press_step()
     } else {
         throw_all_events();
     }
+    focus_before_press_ = current_focus();
     set_focus(hit);
 }
 
@@ -401,9 +402,11 @@ bool wixel_interface::menu_step(bool& handled)
             if (!ran_out && !handled)
                 return true;
         }
+        // Closed while the bar is still open: a press on its title and a
+        // release on an entry leave the focus on the bar, inside the menus.
+        set_popup(nullptr);
         if (container* bar = std::exchange(open_menu_bar_, nullptr))
             bar->show();
-        set_popup(nullptr);
         menu_open_ = false;
         return true;
     }
@@ -414,12 +417,21 @@ bool wixel_interface::menu_step(bool& handled)
 void wixel_interface::close_menus()
 {
     menu_open_ = false;
-    if (container* bar = std::exchange(open_menu_bar_, nullptr))
-        bar->show();
+    container* bar = std::exchange(open_menu_bar_, nullptr);
+    if (!bar)
+        return;
+    bar->show();
+    // Closed by a press on the bar: the focus goes back to what had it before.
+    if (lies_within(focus_item_, bar) && !lies_within(focus_before_press_.target, bar))
+        give_focus_back(focus_before_press_);
 }
 
 void wixel_interface::set_open_menu_bar(container* bar)
 {
+    // A menu bar keeps no focus: its menus give it back to what had it
+    // before the press on the bar.
+    if (bar && !focus_before_menu_.alive.expired() && lies_within(focus_before_menu_.target, bar))
+        focus_before_menu_ = focus_before_press_;
     open_menu_bar_ = bar;
     menu_open_ = bar != nullptr;
 }

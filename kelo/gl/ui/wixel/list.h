@@ -228,6 +228,8 @@ private:
     // Deletes the marked rows with all in them in one pass; the selection,
     // the current row and the anchor follow the rows that stay.
     void erase_rows(const std::vector<bool>& doomed);
+    // A row about to be deleted leaves the keyboard focus with the list.
+    void delete_row(item* row);
     // The selection, the current row and the anchor move with their rows
     // (new_index by old index; -1 for a row that is gone).
     void renumber_selection(const std::vector<std::int32_t>& new_index);

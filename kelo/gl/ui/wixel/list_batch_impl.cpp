@@ -188,8 +188,7 @@ void list::place_pending_rows()
     renumber_selection(new_index);
     children_ = std::move(order);
     for (list_row* row : placed) {
-        row->set_parent(this);
-        add_item_id(row);
+        adopt_child(row);
         // Removing rows recounted the levels from the rows already placed.
         max_level_ = std::max(max_level_, row->entry()->get_level());
     }

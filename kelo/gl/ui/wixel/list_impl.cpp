@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/list_row.h"
 #include "kelo/gl/ui/wixel/sub_list_button.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/kelo_assert.h"
 
 #include <algorithm>
@@ -155,9 +156,8 @@ void list::replace_item(list_item* old_entry, list_item* entry)
     item* old_row = children_[static_cast<std::size_t>(i)];
     children_[static_cast<std::size_t>(i)] = row;
     natural_widths_.erase(old_entry);
-    detach_child(old_row, true);
-    row->set_parent(this);
-    add_item_id(row);
+    delete_row(old_row);
+    adopt_child(row);
     compute_size();
 }
 
@@ -323,10 +323,17 @@ void list::erase_rows(const std::vector<bool>& doomed)
     children_ = std::move(kept);
     for (item* row : gone) {
         natural_widths_.erase(entry_of(row));
-        detach_child(row, true);
+        delete_row(row);
     }
     update_indices();
     update_max_level();
+}
+
+void list::delete_row(item* row)
+{
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->hand_focus_over(*row, *this);
+    detach_child(row, true);
 }
 
 void list::renumber_selection(const std::vector<std::int32_t>& new_index)
@@ -353,6 +360,9 @@ void list::clear(bool relayout)
     max_level_ = 0;
     widths_pending_ = false;
     natural_widths_.clear();
+    if (wixel_interface* ui = wixel_interface::current())
+        for (const item* row : children_)
+            ui->hand_focus_over(*row, *this);
     container::clear(false);
     if (relayout)
         compute_size();

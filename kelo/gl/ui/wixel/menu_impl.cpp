@@ -101,8 +101,9 @@ bool menu::mouse_event(mouse_state& m)
     if (m.state == mouse_state::pressed || m.state == mouse_state::double_click) {
         if (menu_mode_here()) {
             close_all();
-            ui->set_open_menu_bar(nullptr);
-            show();
+            // Closed as Escape closes it: the focus goes back.
+            ui->set_popup(nullptr);
+            ui->close_menus();
             return true;
         }
         item* under = get_item_at(m.local_position, deep);

@@ -110,6 +110,10 @@ public:
     // Called by every item as it is destroyed: no pointer of the interface
     // is left on it, and a drag it took part in ends.
     void forget_item(item* dying);
+    // An item about to be deleted with all it holds hands the keyboard
+    // focus, and the focus a menu or box will give back, to the heir when
+    // either lies inside it: a list keeps the focus of a row it makes again.
+    void hand_focus_over(const item& going, item& heir);
 
     // ---- View: colours, scale, zoom and the transform (interface_view_impl.cpp) ----
     void set_visual_color_1(const rgba& color) { visual_color_1_ = color; }
@@ -165,7 +169,8 @@ public:
     bool create_drag(const drag_data& payload);
     // Opens a contextual menu at the pointer as the active pop-up, for the focus item.
     void show_contextual_menu(container& menu);
-    // The menu-open flag cleared; an open menu bar shows itself and is forgotten.
+    // The menu-open flag cleared; an open menu bar shows itself and is
+    // forgotten, and gives back a focus a press on it took.
     void close_menus();
     // Menu bars record themselves while one of their lists is open.
     void set_open_menu_bar(container* bar);
@@ -517,6 +522,29 @@ private:
     std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
     void take_focus(container* box);
     item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
+
+    // The item that held the keyboard focus, to get it back while it lives;
+    // for a box of popups_, the box that gives it back when it closes.
+    struct kept_focus {
+        const container* box = nullptr;
+        item* target = nullptr;
+        std::weak_ptr<const void> alive;
+    };
+    // Whether the item is outer or lies inside it, along its parents.
+    static bool lies_within(const item* it, const item* outer);
+    // The focus as it stands; inside the open menus or a closing box, what
+    // they will give back.
+    kept_focus current_focus() const;
+    void give_focus_back(const kept_focus& kept);
+    // A box brought forward again keeps what it gives back.
+    void keep_focus_for_box(container* box, kept_focus kept);
+    // Closed boxes give the focus back, unless a click has taken it elsewhere.
+    void give_focus_back_from_closed_boxes();
+    // What was kept for a dying item passes to its parent, as the focus does.
+    void forget_kept_focus(const item* dying);
+    kept_focus focus_before_menu_;   // given back when the menus close
+    kept_focus focus_before_press_;  // what the last press took the focus from
+    std::vector<kept_focus> focus_before_boxes_;
 
     // fonts
     font_desc default_font_;

@@ -108,6 +108,7 @@ void wixel_interface::forget_item(item* dying)
             parent->focus_in(parent);
         }
     }
+    forget_kept_focus(dying);
     if (hover_item_ == dying)
         hover_item_ = nullptr;
     if (tooltip_owner_ == dying)

@@ -213,14 +213,32 @@ protected:
 
     void click(const wixel::item& it, std::int32_t button, bool ctrl = false) { click_at(spot_of(it), button, ctrl); }
 
-    // A click on the entry base + offset of the open row menu.
-    void choose_row_menu_entry(std::int32_t offset)
+    // A click on the entry base + offset of the open menu.
+    void choose_menu_entry(std::int32_t offset)
     {
         auto* menu = dynamic_cast<wixel::contextual_menu*>(ui().get_active_popup());
-        ASSERT_NE(menu, nullptr) << "no row menu open";
+        ASSERT_NE(menu, nullptr) << "no menu open";
         wixel::item* chosen = menu->get_entries()->get_item(base + offset, 0);
         ASSERT_NE(chosen, nullptr) << "no entry base + " << offset;
         click(*chosen, 0);
+    }
+
+    // The title of the drop-down of that name in the holder's menu bar.
+    static wixel::item* menu_title(const wixel::container& holder, const std::string& name)
+    {
+        if (const auto bar = holder.get_menu())
+            for (wixel::item* title : bar->get_children())
+                if (title->get_name() == name)
+                    return title;
+        ADD_FAILURE() << "no menu " << name;
+        return nullptr;
+    }
+
+    // A key pressed and let go, as the window sends it.
+    void press_key(std::int32_t key)
+    {
+        ui().keyboard_event(key, 1);
+        ui().keyboard_event(key, 3);
     }
 
     std::vector<std::string> selected_names() const
@@ -746,6 +764,35 @@ TEST_F(main_view_commands_test, the_information_box_pops_up_with_one_ok_button)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->get_title(), "Information Box");
     EXPECT_EQ(box->get_id(), wixel::invalid_id);
+}
+
+TEST_F(main_view_commands_test, failed_opens_one_after_another_leave_one_box_with_the_last_word_and_one_ok_closes_it)
+{
+    make_view();
+    view_->set_information_box_hook(nullptr);
+    ui().set_screen_size(1920, 1080);
+    std::filesystem::create_directories(folder_.path());
+    const std::string absent = folder_ / "absent.kvr";
+    const auto open_boxes = [this] {
+        std::vector<wixel::message_box*> open;
+        for (wixel::container* popup : ui().get_popups())
+            if (auto* box = dynamic_cast<wixel::message_box*>(popup); box && box->visible())
+                open.push_back(box);
+        return open;
+    };
+    // Left unanswered, a missing file and a folder by turns.
+    for (int i = 0; i < 20; ++i) {
+        chooser_->answer = i % 2 == 0 ? absent : folder_.path();
+        send(8, 0);
+    }
+    ASSERT_EQ(open_boxes().size(), 1u);
+    wixel::message_box* box = open_boxes().front();
+    EXPECT_EQ(box->get_text(), "No recording was opened: " + folder_.path() + " is a folder.");
+    ASSERT_EQ(box->get_button_row()->child_count(), 1u);
+    const wixel::item* ok = box->get_button_row()->get_children().front();
+    EXPECT_EQ(ok->get_name(), "OK");
+    click(*ok, 0);
+    EXPECT_TRUE(open_boxes().empty());
 }
 
 TEST_F(main_view_commands_test, the_row_menu_plots_the_current_row_of_several_selected)
@@ -1312,7 +1359,7 @@ TEST_F(main_view_commands_test, a_switched_row_keeps_its_place_fold_and_selectio
         click_at(spot, 2);
         const auto selection = selected_names();
         ASSERT_FALSE(selection.empty());
-        choose_row_menu_entry(c.command);
+        choose_menu_entry(c.command);
         view_->update();
         EXPECT_EQ(inactive_names(), c.off_once);
         EXPECT_EQ(grey_names(), c.off_once);
@@ -1324,11 +1371,64 @@ TEST_F(main_view_commands_test, a_switched_row_keeps_its_place_fold_and_selectio
         // The same spot holds the same row: the second switch takes the same rows.
         click_at(spot, 2);
         EXPECT_EQ(selected_names(), selection);
-        choose_row_menu_entry(c.command);
+        choose_menu_entry(c.command);
         view_->update();
         EXPECT_EQ(inactive_names(), c.off_twice);
         EXPECT_EQ(row_names(), names);
         EXPECT_EQ(folds(), folded);
+    }
+}
+
+TEST_F(main_view_commands_test, down_selects_the_next_row_after_a_menu_closes_however_it_closed)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    wixel::container* profiling = view_->find_profiling_widget();
+    auto* hierarchy = dynamic_cast<wixel::container*>(ui().get_item(base + 17, wixel::item_type::widget));
+    ASSERT_TRUE(profiling && hierarchy);
+    constexpr std::int32_t escape = 27;
+    constexpr std::int32_t down = 40;
+    constexpr std::int32_t by_escape = 0;
+    constexpr std::int32_t by_its_title = -1;
+    struct case_ {
+        const char* what;
+        const wixel::container* bar;  // whose menu bar; null for the row menu
+        const char* title;
+        std::int32_t closed_by;  // the entry chosen, by_escape or by_its_title
+    };
+    const case_ cases[] = {
+        {"Plot/unplot", nullptr, "", 22},
+        {"Activate/deactivate, which makes the row again", nullptr, "", 23},
+        {"the row menu closed with Escape", nullptr, "", by_escape},
+        {"File > Open Recording, cancelled", profiling, "File", 8},
+        {"File closed with Escape", profiling, "File", by_escape},
+        {"File closed with a click on its title", profiling, "File", by_its_title},
+        {"Actions: > Show all profilers, which makes every row again", hierarchy, "Actions:", 15},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        expand_all();
+        click(*row("Net"), 0);
+        wixel::item* title = c.bar ? menu_title(*c.bar, c.title) : nullptr;
+        if (c.bar) {
+            ASSERT_NE(title, nullptr);
+            click(*title, 0);
+        } else {
+            click(*row("Net"), 2);
+        }
+        ASSERT_NE(ui().get_active_popup(), nullptr);
+        if (c.closed_by == by_escape)
+            press_key(escape);
+        else if (c.closed_by == by_its_title)
+            click(*title, 0);
+        else
+            choose_menu_entry(c.closed_by);
+        EXPECT_FALSE(ui().is_menu_open());
+        view_->update();
+        expand_all();
+        const std::int32_t from = std::max(list_->get_selected(), 0);
+        press_key(down);
+        EXPECT_EQ(list_->get_selected(), from + 1);
     }
 }
 
@@ -1347,14 +1447,14 @@ TEST_F(main_view_commands_test, a_plotted_row_switched_off_and_on_shows_its_curv
         view_->update();
         expand_all();
         click(*row("Frame"), 2);
-        choose_row_menu_entry(22);
+        choose_menu_entry(22);
         view_->update();
         const wixel::rgba curve = entry("Frame")->color;
         ASSERT_TRUE(entry("Frame")->plotted);
         ASSERT_EQ(swatch(), curve);
         for (int i = 0; i < 2; ++i) {
             click(*row(switched), 2);
-            choose_row_menu_entry(23);
+            choose_menu_entry(23);
             view_->update();
             expand_all();
         }
@@ -1362,7 +1462,7 @@ TEST_F(main_view_commands_test, a_plotted_row_switched_off_and_on_shows_its_curv
         EXPECT_EQ(swatch(), curve);
         // Unplotted again for the next case.
         click(*row("Frame"), 2);
-        choose_row_menu_entry(22);
+        choose_menu_entry(22);
         view_->update();
     }
 }

@@ -151,6 +151,55 @@ TEST_F(interface_focus_test, a_container_that_hides_on_focus_loss_closes_unless_
     EXPECT_FALSE(menu->visible());
 }
 
+TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_unless_a_click_took_it_elsewhere)
+{
+    enum class meanwhile { nothing, click_elsewhere, replaced_by_a_second_box, field_deleted };
+    struct case_ {
+        const char* what;
+        meanwhile step;
+        const char* focused_after;  // the item with the focus once the box has closed; "": none
+    };
+    const case_ cases[] = {
+        {"left alone", meanwhile::nothing, "field"},
+        {"a click elsewhere", meanwhile::click_elsewhere, "other"},
+        {"replaced by a second box, which is closed", meanwhile::replaced_by_a_second_box, "field"},
+        {"the field deleted: nothing to give back", meanwhile::field_deleted, ""},
+    };
+    const auto frame = [this] { ui().draw_popups([](container&) {}); };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* top = add_top(ui(), 1);
+        auto* field = new test_item("field", 2);
+        auto* other = new test_item("other", 3);
+        top->insert_item(field);
+        top->insert_item(other);
+        ui().set_focus(field);
+
+        auto* box = new test_container("box", 4);
+        ui().popup(box, false);
+        EXPECT_EQ(ui().get_focus_item(), box);
+        frame();
+        EXPECT_EQ(ui().get_focus_item(), box) << "an open box keeps it";
+        if (c.step == meanwhile::click_elsewhere)
+            ui().set_focus(other);
+        if (c.step == meanwhile::field_deleted)
+            top->remove_item(field, true);
+        box->hide();
+        if (c.step == meanwhile::replaced_by_a_second_box) {
+            auto* second = new test_container("second", 5);
+            ui().popup(second, false);
+            frame();
+            EXPECT_EQ(ui().get_focus_item(), second);
+            second->hide();
+        }
+        frame();
+        const item* focused = ui().get_focus_item();
+        EXPECT_EQ(focused ? focused->get_name() : "", c.focused_after);
+        ui().remove_container(top, true);
+        ui().set_focus(nullptr);
+    }
+}
+
 TEST_F(interface_focus_test, centring_uses_the_left_screen_of_a_side_by_side_pair)
 {
     const std::pair<extent, point> cases[] = {

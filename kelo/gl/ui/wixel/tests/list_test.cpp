@@ -380,6 +380,47 @@ TEST_F(list_test, arrow_keys_walk_the_visible_rows)
     expect_list_invariants(*l_, "ctrl a");
 }
 
+TEST_F(list_test, a_focused_row_made_again_or_removed_leaves_the_focus_with_the_list_so_down_still_walks)
+{
+    struct case_ {
+        const char* what;
+        bool under_its_menu;  // the row's menu is open meanwhile, then closed with Escape
+        bool removed;
+        std::int32_t selected_after_down;
+    };
+    const case_ cases[] = {
+        {"made again", false, false, 2},
+        {"made again under its menu", true, false, 2},
+        // Nothing is selected then: Down takes the row after the first.
+        {"removed", false, true, 1},
+        {"removed under its menu", true, true, 1},
+    };
+    const auto press_key = [this](std::int32_t key) {
+        ui().keyboard_event(key, 1);
+        ui().keyboard_event(key, 3);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        l_->clear();
+        five();
+        l_->set_selected(1);
+        list_item* focused = l_->get_list_item_at_index(1);
+        ui().set_focus(focused);
+        test::test_container menu("menu", 9);
+        if (c.under_its_menu)
+            ui().show_contextual_menu(menu);
+        if (c.removed)
+            l_->remove_item(focused);
+        else
+            l_->replace_item(focused, new list_item("b again", 60));
+        if (c.under_its_menu)
+            press_key(27);
+        EXPECT_EQ(ui().get_focus_item(), l_.get());
+        press_key(40);
+        EXPECT_EQ(l_->get_selected(), c.selected_after_down);
+    }
+}
+
 TEST_F(list_test, scroll_to_row_does_nothing_when_the_content_fits)
 {
     five();
