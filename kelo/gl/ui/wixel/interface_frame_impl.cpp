@@ -120,7 +120,7 @@ void wixel_interface::update_tooltip()
         std::shared_ptr<gl::texture> icon = under ? under->tooltip_icon() : nullptr;
         const bool has_icon = icon && icon->is_valid();
         tooltip_text& label = tooltip_widget_->label();
-        label.set_label(text);
+        label.set_text(text);
         label.set_visible(!text.empty());
         tooltip_picture& picture = tooltip_widget_->icon();
         picture.set_texture(has_icon ? icon : nullptr);

@@ -3,6 +3,8 @@
 #include "kelo/gl/ui/wixel/container.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kelo::gl {
 class texture;
@@ -10,12 +12,23 @@ class texture;
 
 namespace kelo::wixel {
 
-// The text of the tooltip, drawn in the interface's text colour.
+// The text of the tooltip, drawn in the interface's text colour, a line
+// under the other.
 class tooltip_text : public item {
 public:
     tooltip_text();
     std::int32_t type() const override;
     void on_draw(const point& origin, float alpha) override;
+
+    // The label keeps the text on one line; the lines are kept apart, a line
+    // break starting one, without blank lines before the first and after the
+    // last (a slider without a label).
+    void set_text(const std::string& text);
+    const std::vector<std::string>& get_lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<font_text> line_texts_;
 };
 
 // The icon of the tooltip, drawn at its own size.

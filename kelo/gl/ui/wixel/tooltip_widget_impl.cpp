@@ -8,6 +8,28 @@
 
 namespace kelo::wixel {
 
+namespace {
+
+std::vector<std::string> tooltip_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    const auto first = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return !l.empty(); });
+    lines.erase(lines.begin(), first);
+    return lines;
+}
+
+}  // namespace
+
 tooltip_text::tooltip_text() : item("tooltip label", invalid_id)
 {
     accept_focus_ = false;
@@ -21,11 +43,21 @@ std::int32_t tooltip_text::type() const
 void tooltip_text::on_draw(const point& origin, float alpha)
 {
     wixel_interface* ui = wixel_interface::current();
-    if (!ui || label_.empty())
+    if (!ui)
         return;
-    // The font layer's y is the bottom of the line.
-    ui->draw_text(label_text_, static_cast<float>(origin.x), static_cast<float>(origin.y + size_.height), label_, alpha,
-                  font_);
+    line_texts_.resize(lines_.size());
+    const std::int32_t line_height = ui->metrics().line_height(font_);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        // The font layer's y is the bottom of the line.
+        const auto bottom = origin.y + static_cast<std::int32_t>(i + 1) * line_height;
+        ui->draw_text(line_texts_[i], static_cast<float>(origin.x), static_cast<float>(bottom), lines_[i], alpha, font_);
+    }
+}
+
+void tooltip_text::set_text(const std::string& text)
+{
+    lines_ = tooltip_lines(text);
+    set_label(text);
 }
 
 tooltip_picture::tooltip_picture() : item("tooltip icon", invalid_id)
@@ -87,7 +119,14 @@ void tooltip_widget::compute_size()
     if (!label_ || !icon_ || update_locked_)
         return;
     update_locked_ = true;
-    const extent text = label_->visible() ? measure_label(label_->get_name()) : extent{};
+    extent text;
+    if (label_->visible()) {
+        for (const std::string& line : label_->get_lines()) {
+            const extent measured = measure_label(line);
+            text.width = std::max(text.width, measured.width);
+            text.height += measured.height;
+        }
+    }
     const extent picture = icon_->visible() ? icon_->size() : extent{};
     label_->set_placement(0);
     icon_->set_placement(0);

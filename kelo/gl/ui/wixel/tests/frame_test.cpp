@@ -2,6 +2,7 @@
 // tooltips, title fitting and fades.
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/screenshot.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/tooltip_widget.h"
@@ -242,6 +243,24 @@ TEST_F(tooltip_test, stays_inside_the_screen_near_its_bottom_right_corner)
     const extent size = ui().get_tooltip_widget()->size();
     EXPECT_EQ(size, (extent{36, 22}));
     EXPECT_EQ(ui().get_tooltip_widget()->position(), (point{300 - 36, 200 - 22}));
+}
+
+TEST_F(tooltip_test, a_sliders_lines_show_one_under_the_other_without_the_blank_of_a_missing_label)
+{
+    auto* frames = new slider("", 5, 121.15927, 0, 999);
+    frames->set_slider_precision(0);
+    frames->set_placement(0);
+    frames->set_position(10, 100);
+    top_->insert_item(frames);
+    point_at({20, 105});
+    ui().update_tooltip();
+    platform_.now_ms += 501;
+    ui().update_tooltip();
+    ASSERT_TRUE(shown());
+    EXPECT_EQ(ui().get_tooltip_widget()->label().get_lines(),
+              (std::vector<std::string>{"value : 121", "min : 0", "max : 999"}));
+    // The longest line, "value : 121", of 7-pixel characters; three 14-pixel lines; 4 pixels around.
+    EXPECT_EQ(ui().get_tooltip_widget()->size(), (extent{11 * 7 + 8, 3 * 14 + 8}));
 }
 
 TEST_F(frame_test, a_shown_container_fades_in_over_300_ms)
