@@ -141,7 +141,7 @@ TEST_F(gl_window_sdl_test, title_and_icon_reach_the_window)
     EXPECT_FALSE(window.set_icon(nullptr, 32, 32));
 }
 
-TEST_F(gl_window_sdl_test, the_double_click_time_and_radius_are_set_for_this_process)
+TEST_F(gl_window_sdl_test, the_double_click_time_is_set_for_this_process)
 {
     ASSERT_NE(gl_window_manager::instance(), nullptr);
     gl_window_sdl window("clicks", 0, 0, 64, 64, ws_popup, false);
@@ -149,10 +149,6 @@ TEST_F(gl_window_sdl_test, the_double_click_time_and_radius_are_set_for_this_pro
     const char* time = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
     ASSERT_NE(time, nullptr);
     EXPECT_STREQ(time, "200");
-    // A desktop's few pixels, not SDL's 32 (two rows of a list).
-    const char* radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS);
-    ASSERT_NE(radius, nullptr);
-    EXPECT_STREQ(radius, "5");
 }
 
 TEST_F(gl_window_sdl_test, mouse_points_are_measured_from_where_the_window_was_last_put)

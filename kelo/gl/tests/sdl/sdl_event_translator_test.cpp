@@ -405,6 +405,28 @@ TEST(sdl_event_translator, two_presses_are_a_double_click_by_the_window_systems_
     }
 }
 
+TEST(sdl_event_translator, a_second_press_more_than_5_pixels_away_is_no_double_click)
+{
+    struct case_ {
+        int x;
+        int y;
+        bool double_click;
+    };
+    const case_ cases[] = {
+        {105, 50, true}, {95, 50, true}, {100, 55, true}, {100, 45, true}, {105, 55, true},
+        {106, 50, false}, {94, 50, false}, {100, 56, false}, {100, 44, false}, {100, 66, false},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        translator.set_double_click_time(200);
+        // SDL took the second for a double click: the window system's points decide.
+        const strings described = presses_of(translator, {{5000, 100, 50, 1}, {5050, c.x, c.y, 2}});
+        ASSERT_EQ(described.size(), 2u);
+        const std::string second = described[1].substr(0, described[1].find(' '));
+        EXPECT_EQ(second, c.double_click ? "lbuttondblclk" : "lbuttondown") << c.x << ", " << c.y;
+    }
+}
+
 TEST(sdl_event_translator, every_second_timed_press_in_a_row_is_a_double_click_and_another_button_starts_anew)
 {
     auto translator = make_translator();
