@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 
 namespace kelo::gl::platform {
@@ -71,7 +72,9 @@ std::vector<display_info> get_displays()
 void set_double_click_time(int milliseconds)
 {
     // A hint is this process's own setting; the desktop's stays untouched.
+    // SDL counts by it the presses the window system gives no time for.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME, std::to_string(milliseconds).c_str());
+    translator().set_double_click_time(static_cast<std::uint32_t>(std::max(milliseconds, 0)));
 }
 
 void capture_mouse(bool capture)

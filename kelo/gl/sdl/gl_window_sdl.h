@@ -47,6 +47,13 @@ public:
     static int choose_pixel_format(int context_type);
 
 private:
+    // The pointer's desktop point at the message being handled, in this
+    // window as it was last placed. The window system gives a mouse event's
+    // point in the window where it had it then: a move asked for just
+    // before may not have reached it, as after a drag let go and at once
+    // pressed again on the title bar it carried.
+    std::uint64_t point_from_last_place() const;
+
     std::string title_;
     std::int32_t x_ = 0;
     std::int32_t y_ = 0;

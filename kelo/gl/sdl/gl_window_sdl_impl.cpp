@@ -12,6 +12,17 @@
 
 namespace kelo::gl {
 
+namespace {
+
+// Mouse messages whose point is in the window: moves and buttons. The
+// wheel's point is on the desktop.
+bool has_window_point(std::uint32_t message)
+{
+    return message >= wm_mousemove && message <= wm_xbuttondblclk && message != wm_mousewheel;
+}
+
+}  // namespace
+
 gl_window_sdl::gl_window_sdl(std::string title, int x, int y, int width, int height, std::uint32_t style, bool show)
     : title_(std::move(title)), x_(x), y_(y), width_(width), height_(height)
 {
@@ -216,7 +227,16 @@ bool gl_window_sdl::window_event(std::uint32_t message, std::uint64_t wparam, st
             SDL_GetWindowPosition(window_, &x_, &y_);
         return true;
     }
+    if (has_window_point(message))
+        lparam = point_from_last_place();
     return base_window_event(message, wparam, lparam);
+}
+
+std::uint64_t gl_window_sdl::point_from_last_place() const
+{
+    const gl_window_manager* manager = gl_window_manager::instance();
+    const message_point pointer = manager != nullptr ? manager->get_message_pointer() : message_point{};
+    return make_lparam(pointer.x - x_, pointer.y - y_);
 }
 
 void gl_window_sdl::set_title(const std::string& title)

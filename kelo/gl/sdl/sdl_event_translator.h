@@ -18,16 +18,27 @@ namespace kelo::gl::sdl {
 // also into their characters, text input into Windows-1252 characters,
 // every second press in a row into a double click, the wheel into a wheel
 // message at desktop coordinates, and window events into focus, size, move,
-// close and quit messages. It keeps the modifier and button state the events
-// carry, so every message knows the keyboard as it was, and where the pointer
-// was on the desktop: from the window system's own event where SDL passes it
-// on, else from the window's position as SDL knows it now.
+// close and quit messages. Presses count as in a row by the window system's
+// times of them where SDL passes those on, so that a slow frame between two
+// quick clicks does not split them; else by SDL's count, which goes by when
+// it reads them. It keeps the modifier and button state the events carry, so
+// every message knows the keyboard as it was, and where the pointer was on
+// the desktop: from the window system's own event where SDL passes it on,
+// else from the window's position as SDL knows it now.
 class sdl_event_translator {
 public:
     // Fills in a window's desktop position or client size; false when unknown.
     using geometry_lookup = std::function<bool(std::uint32_t window_id, int& first, int& second)>;
 
+    // A press is in a row with the one before when it is of the same button,
+    // within this many desktop pixels on each axis and within the
+    // double-click time.
+    static constexpr int double_click_radius = 5;
+
     sdl_event_translator(geometry_lookup position, geometry_lookup size);
+
+    // The longest time from one press to the next in a row.
+    void set_double_click_time(std::uint32_t milliseconds) { double_click_time_ms_ = milliseconds; }
 
     // Appends what the event becomes: nothing, one or several messages.
     void translate(const SDL_Event& event, std::vector<window_message>& out);
@@ -37,7 +48,10 @@ public:
 private:
     void translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out);
     void translate_text(const SDL_TextInputEvent& text, std::vector<window_message>& out);
-    void translate_button(const SDL_MouseButtonEvent& button, std::vector<window_message>& out);
+    void translate_button(const SDL_MouseButtonEvent& button, int clicks, std::vector<window_message>& out);
+    // For a press: the presses in a row so far, this one counted, by the
+    // window system's event just before it; SDL's count without one.
+    int count_clicks(const SDL_MouseButtonEvent& button, const std::optional<system_pointer_event>& system);
     void translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out);
     void translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out);
     // The pointer's desktop point for a mouse event at (x, y) in its window,
@@ -57,6 +71,17 @@ private:
     message_point pointer_;            // on the desktop, as of the last mouse event
     // The window system's pointer event that came last, for the SDL event made of it.
     std::optional<system_pointer_event> system_pointer_;
+
+    // The last press the window system timed, and how many came in a row.
+    struct press_run {
+        std::uint8_t button = 0;
+        std::uint32_t time_ms = 0;
+        int desktop_x = 0;
+        int desktop_y = 0;
+        int count = 0;
+    };
+    press_run presses_;
+    std::uint32_t double_click_time_ms_ = 500;  // SDL's own, until one is set
 };
 
 }  // namespace kelo::gl::sdl

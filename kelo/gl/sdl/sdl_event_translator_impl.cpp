@@ -6,6 +6,7 @@
 #include "kelo/text_encoding.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace kelo::gl::sdl {
@@ -155,7 +156,7 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
     case SDL_MOUSEBUTTONUP:
         locate_pointer(system, system_pointer_event::kind::button, event.button.windowID, event.button.x,
                        event.button.y);
-        translate_button(event.button, out);
+        translate_button(event.button, count_clicks(event.button, system), out);
         break;
     case SDL_MOUSEWHEEL:
         locate_pointer(system, system_pointer_event::kind::button, event.wheel.windowID, event.wheel.mouseX,
@@ -217,7 +218,27 @@ void sdl_event_translator::translate_text(const SDL_TextInputEvent& text, std::v
                            static_cast<std::uint64_t>(static_cast<unsigned char>(byte)), 1));
 }
 
-void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, std::vector<window_message>& out)
+int sdl_event_translator::count_clicks(const SDL_MouseButtonEvent& button,
+                                       const std::optional<system_pointer_event>& system)
+{
+    if (button.type != SDL_MOUSEBUTTONDOWN)
+        return button.clicks;
+    if (!system || system->what != system_pointer_event::kind::button) {
+        presses_ = {};
+        return button.clicks;
+    }
+    // The window system's clock, unsigned, so that its wrap does not matter.
+    const bool in_a_row = presses_.count > 0 && presses_.button == button.button &&
+                          system->time_ms - presses_.time_ms < double_click_time_ms_ &&
+                          std::abs(system->desktop_x - presses_.desktop_x) <= double_click_radius &&
+                          std::abs(system->desktop_y - presses_.desktop_y) <= double_click_radius;
+    presses_ = {button.button, system->time_ms, system->desktop_x, system->desktop_y,
+                in_a_row ? presses_.count + 1 : 1};
+    return presses_.count;
+}
+
+void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, int clicks,
+                                            std::vector<window_message>& out)
 {
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
     const std::uint32_t flag = button_flag(button.button);
@@ -226,7 +247,7 @@ void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, 
     else
         buttons_ &= ~flag;
     // Win32 makes every second press in a row a double click.
-    const bool double_click = down && button.clicks >= 2 && button.clicks % 2 == 0;
+    const bool double_click = down && clicks >= 2 && clicks % 2 == 0;
 
     std::uint32_t message = 0;
     std::uint64_t wparam = mouse_key_flags();

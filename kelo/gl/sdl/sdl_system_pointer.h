@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 struct SDL_SysWMmsg;
 
 namespace kelo::gl::sdl {
 
 // A pointer event of the window system, as SDL hands it over just before the
 // mouse event it makes of it: the window system knows where the pointer was
-// on the desktop at that moment, which SDL's own event does not say.
+// on the desktop at that moment, and when, which SDL's own event does not say.
 struct system_pointer_event {
     enum class kind { motion, button };
 
@@ -15,6 +17,8 @@ struct system_pointer_event {
     int y = 0;
     int desktop_x = 0;
     int desktop_y = 0;
+    // The window system's clock at the event, in ms; it wraps.
+    std::uint32_t time_ms = 0;
 };
 
 // The pointer event a window-system message carries. False for any other

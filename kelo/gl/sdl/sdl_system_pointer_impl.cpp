@@ -14,12 +14,12 @@ bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event
     switch (x11.type) {
     case MotionNotify:
         event = {system_pointer_event::kind::motion, x11.xmotion.x, x11.xmotion.y, x11.xmotion.x_root,
-                 x11.xmotion.y_root};
+                 x11.xmotion.y_root, static_cast<std::uint32_t>(x11.xmotion.time)};
         return true;
     case ButtonPress:
     case ButtonRelease:
         event = {system_pointer_event::kind::button, x11.xbutton.x, x11.xbutton.y, x11.xbutton.x_root,
-                 x11.xbutton.y_root};
+                 x11.xbutton.y_root, static_cast<std::uint32_t>(x11.xbutton.time)};
         return true;
     default:
         return false;

@@ -1,5 +1,6 @@
 #include "kelo/gl/sdl/sdl_video.h"
 
+#include "kelo/gl/sdl/sdl_event_translator.h"
 #include "kelo/gl/sdl/sdl_system_pointer.h"
 
 #include "kelo/log_stream.h"
@@ -8,6 +9,7 @@
 #include <SDL.h>
 
 #include <mutex>
+#include <string>
 
 namespace kelo::gl::sdl {
 
@@ -32,7 +34,8 @@ bool init_video()
     // A second press is a double click only within a desktop's few pixels
     // of the first (GTK's 5): with SDL's own 32, a quick Ctrl+click on the
     // next row would be taken for one and lost.
-    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "5");
+    SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS,
+                std::to_string(sdl_event_translator::double_click_radius).c_str());
     // The window layer's reference is held for the life of the process:
     // shutting SDL video down under live windows and contexts is never safe.
     if (!kelo::sdl::acquire_video())

@@ -141,7 +141,7 @@ TEST_F(gl_window_sdl_test, title_and_icon_reach_the_window)
     EXPECT_FALSE(window.set_icon(nullptr, 32, 32));
 }
 
-TEST_F(gl_window_sdl_test, the_double_click_time_and_radius_are_set_for_this_process)
+TEST_F(gl_window_sdl_test, the_double_click_time_is_set_for_this_process)
 {
     ASSERT_NE(gl_window_manager::instance(), nullptr);
     gl_window_sdl window("clicks", 0, 0, 64, 64, ws_popup, false);
@@ -149,10 +149,31 @@ TEST_F(gl_window_sdl_test, the_double_click_time_and_radius_are_set_for_this_pro
     const char* time = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_TIME);
     ASSERT_NE(time, nullptr);
     EXPECT_STREQ(time, "200");
-    // A desktop's few pixels, not SDL's 32 (two rows of a list).
-    const char* radius = SDL_GetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS);
-    ASSERT_NE(radius, nullptr);
-    EXPECT_STREQ(radius, "5");
+}
+
+TEST_F(gl_window_sdl_test, mouse_points_are_measured_from_where_the_window_was_last_put)
+{
+    gl_window_sdl window("drag", 100, 50, 320, 200, ws_popup, false);
+    ASSERT_TRUE(window.is_valid());
+    test::input_recorder input;
+    // A drag let go has just put the window at 300, 200; the window system
+    // measured the next events from 100, 50, where it still had it.
+    window.set_window_rect(300, 200, 320, 200, 0);
+    const auto send = [&](std::uint32_t message, std::uint64_t wparam, gl::message_point desktop) {
+        gl::window_message m;
+        m.window = window.get_handle();
+        m.message = message;
+        m.wparam = wparam;
+        m.lparam = make_lparam(desktop.x - 100, desktop.y - 50);
+        m.pointer = desktop;
+        gl_window_manager::instance()->dispatch(m);
+    };
+    send(wm_lbuttondown, mk_lbutton, {310, 208});
+    send(wm_mousemove, mk_lbutton, {250, 180});
+    send(wm_lbuttonup, 0, {250, 180});
+    send(wm_mousemove, 0, {400, 300});
+    EXPECT_EQ(input.take(), (std::vector<std::string>{"mouse_input 10 8 0 0", "mouse_input -50 -20 -1 -1",
+                                                      "mouse_input -50 -20 0 1", "update_mouse 100 100"}));
 }
 
 TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_loop)

@@ -11,6 +11,7 @@
 #include <SDL_syswm.h>
 
 #include <cstring>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -121,7 +122,8 @@ struct system_event {
     SDL_SysWMmsg message{};
     SDL_Event event{};
 
-    system_event(int type, int x, int y, int desktop_x, int desktop_y)
+    // time: the window system's clock at the event, in ms.
+    system_event(int type, int x, int y, int desktop_x, int desktop_y, Time time = 0)
     {
         SDL_VERSION(&message.version);
         message.subsystem = SDL_SYSWM_X11;
@@ -132,11 +134,13 @@ struct system_event {
             x11.xmotion.y = y;
             x11.xmotion.x_root = desktop_x;
             x11.xmotion.y_root = desktop_y;
+            x11.xmotion.time = time;
         } else if (type == ButtonPress || type == ButtonRelease) {
             x11.xbutton.x = x;
             x11.xbutton.y = y;
             x11.xbutton.x_root = desktop_x;
             x11.xbutton.y_root = desktop_y;
+            x11.xbutton.time = time;
         }
         event.syswm.type = SDL_SYSWMEVENT;
         event.syswm.msg = &message;
@@ -210,7 +214,7 @@ std::string describe(const window_message& m)
     }
 }
 
-strings translate(sdl_event_translator& translator, std::initializer_list<SDL_Event> events)
+strings translate(sdl_event_translator& translator, const std::vector<SDL_Event>& events)
 {
     std::vector<window_message> messages;
     for (const auto& event : events)
@@ -346,6 +350,99 @@ TEST(sdl_event_translator, every_second_press_in_a_row_is_a_double_click_for_eac
               (strings{"lbuttondown 5,6 mk=1", "lbuttonup 5,6 mk=0", "lbuttondblclk 5,6 mk=1", "lbuttonup 5,6 mk=0",
                        "lbuttondown 5,6 mk=1", "rbuttondown 7,8 mk=3", "rbuttonup 7,8 mk=1",
                        "rbuttondblclk 7,8 mk=3", "mbuttondblclk 9,9 mk=19"}));
+}
+
+// A left click at (x, y) in the window as the window system reports it:
+// its press and release at that time on its clock, and the click count
+// SDL gave the press by the time it read it.
+struct timed_click {
+    Time time;
+    int x;
+    int y;
+    Uint8 sdl_clicks;
+};
+
+// The messages of the clicks' presses, each preceded by the window
+// system's report of it as SDL passes it on.
+strings presses_of(sdl_event_translator& translator, std::initializer_list<timed_click> clicks)
+{
+    std::deque<system_event> reports;  // in place: the events point into them
+    std::vector<SDL_Event> events;
+    for (const auto& c : clicks) {
+        const auto& press = reports.emplace_back(ButtonPress, c.x, c.y, window_x + c.x, window_y + c.y, c.time);
+        const auto& release =
+            reports.emplace_back(ButtonRelease, c.x, c.y, window_x + c.x, window_y + c.y, c.time + 20);
+        events.insert(events.end(), {press.event, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.sdl_clicks, c.x, c.y),
+                                     release.event, button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.sdl_clicks, c.x, c.y)});
+    }
+    strings described = translate(translator, events);
+    std::erase_if(described, [](const std::string& m) { return m.rfind("lbuttonup", 0) == 0; });
+    return described;
+}
+
+TEST(sdl_event_translator, two_presses_are_a_double_click_by_the_window_systems_times_however_late_they_are_read)
+{
+    struct case_ {
+        const char* what;
+        timed_click first;
+        timed_click second;
+        bool double_click;
+    };
+    const case_ cases[] = {
+        // A slow frame between the two: SDL read them 400 ms apart.
+        {"40 ms apart, read apart", {10000, 5, 6, 1}, {10040, 5, 6, 1}, true},
+        {"199 ms apart", {10000, 5, 6, 1}, {10199, 5, 6, 2}, true},
+        // Clicks that waited behind a slow frame and were read together.
+        {"200 ms apart, read together", {10000, 5, 6, 1}, {10200, 5, 6, 2}, false},
+        {"a second apart, read together", {10000, 5, 6, 1}, {11000, 5, 6, 2}, false},
+        {"across the wrap of the clock", {0xFFFFFFF0u, 5, 6, 1}, {0x20u, 5, 6, 1}, true},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        translator.set_double_click_time(200);
+        const std::string second = c.double_click ? "lbuttondblclk 5,6 mk=1" : "lbuttondown 5,6 mk=1";
+        EXPECT_EQ(presses_of(translator, {c.first, c.second}), (strings{"lbuttondown 5,6 mk=1", second})) << c.what;
+    }
+}
+
+TEST(sdl_event_translator, a_second_press_more_than_5_pixels_away_is_no_double_click)
+{
+    struct case_ {
+        int x;
+        int y;
+        bool double_click;
+    };
+    const case_ cases[] = {
+        {105, 50, true}, {95, 50, true}, {100, 55, true}, {100, 45, true}, {105, 55, true},
+        {106, 50, false}, {94, 50, false}, {100, 56, false}, {100, 44, false}, {100, 66, false},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        translator.set_double_click_time(200);
+        // SDL took the second for a double click: the window system's points decide.
+        const strings described = presses_of(translator, {{5000, 100, 50, 1}, {5050, c.x, c.y, 2}});
+        ASSERT_EQ(described.size(), 2u);
+        const std::string second = described[1].substr(0, described[1].find(' '));
+        EXPECT_EQ(second, c.double_click ? "lbuttondblclk" : "lbuttondown") << c.x << ", " << c.y;
+    }
+}
+
+TEST(sdl_event_translator, every_second_timed_press_in_a_row_is_a_double_click_and_another_button_starts_anew)
+{
+    auto translator = make_translator();
+    translator.set_double_click_time(200);
+    EXPECT_EQ(presses_of(translator, {{1000, 5, 6, 1}, {1100, 5, 6, 1}, {1200, 5, 6, 1}, {1300, 5, 6, 1}}),
+              (strings{"lbuttondown 5,6 mk=1", "lbuttondblclk 5,6 mk=1", "lbuttondown 5,6 mk=1",
+                       "lbuttondblclk 5,6 mk=1"}));
+
+    // A right press between two quick left ones breaks their run.
+    EXPECT_EQ(presses_of(translator, {{2000, 5, 6, 1}}), (strings{"lbuttondown 5,6 mk=1"}));
+    const system_event right(ButtonPress, 5, 6, window_x + 5, window_y + 6, 2050);
+    std::vector<window_message> messages;
+    translator.translate(right.event, messages);
+    translator.translate(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 5, 6), messages);
+    translator.translate(button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 1, 5, 6), messages);
+    EXPECT_EQ(presses_of(translator, {{2100, 5, 6, 2}}), (strings{"lbuttondown 5,6 mk=1"}));
 }
 
 TEST(sdl_event_translator, moves_carry_the_held_buttons)

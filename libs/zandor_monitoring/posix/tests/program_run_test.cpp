@@ -775,15 +775,22 @@ protected:
     // server takes one client's requests in order anyway.
     void drag(int steps, int dx, int dy, const std::string& pause = "")
     {
-        std::vector<std::string> chain{"xdotool", "mousemove", std::to_string(place_.x + 10),
-                                       std::to_string(place_.y + 8), "mousedown", "1"};
+        std::vector<std::string> chain{"xdotool"};
+        add_drag(chain, place_.x + 10, place_.y + 8, steps, dx, dy, pause);
+        tool(chain);
+    }
+
+    // The same drag from (x, y) on the desktop, added to an xdotool chain.
+    static void add_drag(std::vector<std::string>& chain, int x, int y, int steps, int dx, int dy,
+                         const std::string& pause = "")
+    {
+        chain.insert(chain.end(), {"mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"});
         for (int step = 0; step < steps; ++step) {
             if (!pause.empty() && step > 0)
                 chain.insert(chain.end(), {"sleep", pause});
             chain.insert(chain.end(), {"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
         }
         chain.insert(chain.end(), {"mouseup", "1"});
-        tool(chain);
     }
 
     // Waits until the window is within 2 pixels of (x, y) and a frame has
@@ -845,6 +852,40 @@ TEST_F(program_drag, a_drag_after_the_window_was_moved_from_outside_starts_from_
 
     drag(1, 10, 10);
     ASSERT_TRUE(lands_at(310, 410, "a drag of 10, 10 from there"));
+    quit();
+}
+
+TEST_F(program_drag, two_drags_back_to_back_end_where_the_pointer_was_let_go)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    // A drag, then 50 ms later a press where it let go and a second drag:
+    // the window has often not yet followed the first when the second
+    // press comes. The first drag goes right and down, so that it lets go
+    // over the window's old place: a press beside it would go to the
+    // desktop. Two pairs of drags that end where they began, four times.
+    struct pair_ {
+        int first_dx, first_dy, second_dx, second_dy;
+    };
+    const pair_ pairs[] = {{150, 100, -60, -40}, {40, 30, -130, -90}};
+    for (int round = 0; round < 8; ++round) {
+        const pair_& p = pairs[round % 2];
+        const int x = place_.x;
+        const int y = place_.y;
+        std::vector<std::string> chain{"xdotool"};
+        add_drag(chain, x + 10, y + 8, 1, p.first_dx, p.first_dy);
+        chain.insert(chain.end(), {"sleep", "0.05"});
+        add_drag(chain, x + 10 + p.first_dx, y + 8 + p.first_dy, 1, p.second_dx, p.second_dy);
+        tool(chain);
+        const int to_x = x + p.first_dx + p.second_dx;
+        const int to_y = y + p.first_dy + p.second_dy;
+        const std::string what = "round " + std::to_string(round) + ": " + std::to_string(p.first_dx) + ", " +
+                                 std::to_string(p.first_dy) + " then 50 ms later " + std::to_string(p.second_dx) +
+                                 ", " + std::to_string(p.second_dy);
+        ASSERT_TRUE(lands_at(to_x, to_y, what));
+        EXPECT_EQ(place_.x, to_x) << what;
+        EXPECT_EQ(place_.y, to_y) << what;
+    }
     quit();
 }
 
