@@ -8,13 +8,11 @@
 // time it takes (in cores, the GL driver's threads included).
 // Run: build/release/bench/bench_frame_loop
 
-#include "kelo/config_singleton.h"
 #include "kelo/directory_registry.h"
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/system/win32_messages.h"
 #include "libs/zandor_monitoring/application.h"
@@ -31,6 +29,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -131,16 +130,11 @@ bool click_into_field(std::int32_t offset)
     return field->is_editing();
 }
 
-// The program's own order: the repositories, the settings, the toolkit
-// while the window's GL context is there, then the window.
 void close_program(std::unique_ptr<kelo::application> app)
 {
     std::unique_ptr<kelo::app_window> window = app->take_window();
     app.reset();
-    kelo::monitoring::profiler_repositories::destroy_instance();
-    kelo::config_singleton::destroy_instance();
-    kelo::wixel::wixel_interface::destroy_instance();
-    window.reset();
+    kelo::shut_down_in_order(std::move(window));
 }
 
 // field: the field's offset from the view's base id; 0 leaves the program at rest.

@@ -2,6 +2,7 @@
 
 #include "libs/zandor_monitoring/app_platform.h"
 
+#include <memory>
 #include <string>
 
 namespace kelo {
@@ -14,6 +15,12 @@ inline constexpr const char* instance_text =
 
 // The skin folder: the environment's KELO_SKINS_DIR, "./skin" when empty.
 std::string choose_skin_folder(const std::string& from_environment);
+
+// The order the singletons rely on, once the application is gone: the
+// repositories (and with them the profiling network's threads), the
+// settings, the toolkit while the window's GL context is still there, then
+// the window.
+void shut_down_in_order(std::unique_ptr<app_window> window);
 
 // The whole program: one instance, the crash report writer, its own folder
 // as working folder, ./logs/ with the log manager writing, the skin folder,

@@ -15,6 +15,7 @@
 #include "libs/zandor_monitoring/frame_loop.h"
 
 #include <iostream>
+#include <utility>
 
 namespace kelo {
 
@@ -61,6 +62,14 @@ std::string choose_skin_folder(const std::string& from_environment)
     return from_environment.empty() ? std::string("./skin") : from_environment;
 }
 
+void shut_down_in_order(std::unique_ptr<app_window> window)
+{
+    monitoring::profiler_repositories::destroy_instance();
+    config_singleton::destroy_instance();
+    wixel::wixel_interface::destroy_instance();
+    window.reset();
+}
+
 int run_program(app_platform& desktop)
 {
     const auto claim = system_tools::claim_single_instance(instance_guid);
@@ -82,14 +91,7 @@ int run_program(app_platform& desktop)
 
     std::unique_ptr<app_window> window;
     const int code = run_application(desktop, window);
-
-    // The order the singletons rely on: the repositories (and with them the
-    // profiling network's threads), the settings, the toolkit while the
-    // window's GL context is still there, then the window.
-    monitoring::profiler_repositories::destroy_instance();
-    config_singleton::destroy_instance();
-    wixel::wixel_interface::destroy_instance();
-    window.reset();
+    shut_down_in_order(std::move(window));
     INFO << application::program_name << " stopped with exit code " << code;
     // Every other singleton goes now, on this thread, and the log manager
     // last: it writes what is pending, and no thread of ours outlives it.
