@@ -346,15 +346,17 @@ TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_ch
         ui_->mouse_input(x, y, 0, 0);
         ui_->mouse_input(x, y, 0, 1);
     };
+    // A command as the view's menus and buttons send it.
+    const auto command = [this](std::int32_t offset, const std::string& text = "") {
+        wixel::event e(0, application::view_base_id + offset, 0);
+        e.event_type = wixel::event_kind::activation;
+        e.b_value = true;
+        e.s_value = text;
+        ui_->catch_event(e);
+    };
     // Where the rows and menus of a loaded recording are, as a user sees them.
     const std::pair<const char*, std::function<void()>> actions[] = {
-        {"a recording opened", [&] {
-             wixel::event open(0, application::view_base_id + monitoring::main_view::id_load_recording_path, 0);
-             open.event_type = wixel::event_kind::activation;
-             open.b_value = true;
-             open.s_value = pair;
-             ui_->catch_event(open);
-         }},
+        {"a recording opened", [&] { command(monitoring::main_view::id_load_recording_path, pair); }},
         {"the host's rows expanded", [&] { click(17, 192); }},
         {"the thread's rows expanded", [&] { click(27, 208); }},
         {"a row selected", [&] { click(200, 224); }},
@@ -368,6 +370,13 @@ TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_ch
              ui_->treat_char_input('D');
          }},
         {"the search ended", [&] { ui_->set_focus(nullptr); }},
+        {"the next frame", [&] { command(monitoring::main_view::id_next_frame); }},
+        {"the plot's maximum typed and taken", [&] {
+             click_into(*field(monitoring::main_view::id_plot_max));
+             ui_->treat_char_input('5');
+             ui_->keyboard_event(13, 1);  // Enter down, then up
+             ui_->keyboard_event(13, 3);
+         }},
     };
     ticks(70);
     for (const auto& [what, act] : actions) {
