@@ -4,7 +4,6 @@
 #include "kelo/named_object.h"
 #include "kelo/picture.h"
 #include "libs/zandor_monitoring/app_platform.h"
-#include "libs/zandor_monitoring/frame_pacing.h"
 #include "libs/zandor_monitoring/program_view.h"
 #include "libs/zandor_monitoring/window_drag.h"
 
@@ -57,10 +56,15 @@ public:
     // builds the GUI and sets the interface's colours and the quit shortcut.
     // False, with the reason in error, when the window cannot be opened.
     bool start(std::string& error);
-    // One frame: the view's update, the window following the top widget's
-    // size, the interface's screen list following the screens and the
-    // window's place, then, when something changed or moves (or the rest
-    // interval is over), drawing and the textures released during the frame.
+    // Rounds of settling a frame takes at most: a view that keeps changing
+    // must not hold the frame back.
+    static constexpr int settle_rounds = 4;
+
+    // One frame: the waiting events delivered, the view's update and the
+    // window following the top widget's size, again until nothing changes
+    // (at most settle_rounds), the interface's screen list following the
+    // screens and the window's place, then, only when something changed or
+    // moves, drawing and the textures released during the frame.
     void tick();
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);
@@ -90,6 +94,11 @@ private:
     void add_quit_shortcut();
     // Moves the window by the pointer's travel since the drag's press.
     void follow_drag(const desktop_point& pointer, int bar_height);
+    // Delivers what waits, updates the view and lets the window follow the
+    // top widget until none of them changes anything; true when any did.
+    bool settle();
+    // The window takes the top widget's size; true when it changed.
+    bool follow_top_widget();
     // Hands the interface the desktop's screens in window pixels when they
     // or the window's place changed.
     void update_screens();
@@ -101,7 +110,6 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
-    frame_pacing pacing_;
     // What the interface's screen list was made from.
     std::vector<window_rect> screens_;
     window_rect screens_window_;

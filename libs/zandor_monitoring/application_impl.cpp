@@ -97,29 +97,15 @@ bool application::start(std::string& error)
 
 void application::tick()
 {
-    bool changed = view_->update();
-
-    wixel::container* top = top_widget();
-    if (top != nullptr && window_) {
-        // The widget drives, the window follows.
-        window_rect rect = window_->get_rect();
-        const wixel::extent size = top->size();
-        if (rect.width != size.width || rect.height != size.height) {
-            rect.width = size.width;
-            rect.height = size.height;
-            window_->set_rect(rect);
-            changed = true;
-        }
-    }
+    const bool changed = settle();
     update_screens();
     if (!window_)
         return;
-    // An unchanged frame is not drawn again: at rest the window costs nothing.
+    // Only a frame something asked for is drawn: at rest the window costs nothing.
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (ui != nullptr && changed)
         ui->request_frame();
-    const std::uint64_t now = ui != nullptr ? ui->platform().now_ms() : 0;
-    if (!pacing_.should_draw(now, ui == nullptr || ui->frame_wanted()))
+    if (ui != nullptr && !ui->frame_wanted())
         return;
     window_->render();
     platform_.end_frame();
@@ -128,6 +114,41 @@ void application::tick()
         first_frame_logged_ = true;
         INFO << "first frame drawn " << static_cast<long long>(platform::get_process_age_ms()) << " ms after launch";
     }
+}
+
+bool application::settle()
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    bool changed = false;
+    for (int round = 0; round < settle_rounds; ++round) {
+        // What the events change is laid out before the frame that shows it,
+        // not in a frame after it.
+        const bool delivered = ui != nullptr && ui->queued_event_count() > 0;
+        if (delivered)
+            ui->throw_all_events();
+        bool round_changed = view_->update();
+        round_changed = follow_top_widget() || round_changed;
+        if (!delivered && !round_changed)
+            break;
+        changed = changed || round_changed;
+    }
+    return changed;
+}
+
+bool application::follow_top_widget()
+{
+    wixel::container* top = top_widget();
+    if (top == nullptr || !window_)
+        return false;
+    // The widget drives, the window follows.
+    window_rect rect = window_->get_rect();
+    const wixel::extent size = top->size();
+    if (rect.width == size.width && rect.height == size.height)
+        return false;
+    rect.width = size.width;
+    rect.height = size.height;
+    window_->set_rect(rect);
+    return true;
 }
 
 void application::wixel_event(wixel::event& e)

@@ -1,18 +1,20 @@
 // The program at rest: a tick draws the window only when something changed
-// or moves, and otherwise once a second.
+// or moves, and otherwise never.
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/directory_registry.h"
+#include "kelo/gl/gl.h"
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/view/main_view.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/tests/support/temp_folder.h"
-#include "libs/zandor_monitoring/frame_pacing.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,17 @@ namespace {
 using draw_access = wixel::wixel_interface::draw_access;
 
 constexpr std::uint64_t tick_ms = 16;
+
+// Pixels (4 bytes each) that two pictures of one size do not share.
+int differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
+{
+    int count = 0;
+    for (std::size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+        if (!std::equal(a.begin() + static_cast<std::ptrdiff_t>(i), a.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                        b.begin() + static_cast<std::ptrdiff_t>(i)))
+            ++count;
+    return count;
+}
 
 // Ticks as the frame loop runs them, 16 ms apart on the interface's clock;
 // the frames drawn.
@@ -88,12 +101,13 @@ protected:
     std::function<void()> on_frame;
 };
 
-TEST_F(application_rest_test, left_alone_it_draws_once_a_second)
+TEST_F(application_rest_test, left_alone_it_draws_nothing)
 {
     // 10 s of ticks.
+    const int updates = view_.updates;
     const int frames = ticks(625);
-    EXPECT_EQ(frames, 10);
-    EXPECT_EQ(view_.updates, 635) << "the view is updated every tick all the same";
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(view_.updates - updates, 625) << "the view is updated every tick all the same";
 }
 
 TEST_F(application_rest_test, input_new_data_and_a_new_size_draw_at_once)
@@ -113,14 +127,42 @@ TEST_F(application_rest_test, input_new_data_and_a_new_size_draw_at_once)
         ASSERT_EQ(ticks(30), 0) << what;
         change();
         EXPECT_EQ(ticks(1), 1) << what;
-        EXPECT_EQ(ticks(30), 1) << what << ": one more frame to settle, then rest";
+        EXPECT_EQ(ticks(30), 0) << what << ": drawn settled, nothing to draw after it";
     }
 
     ASSERT_EQ(ticks(30), 0);
     view_.changes = true;  // a recording step, data received
     EXPECT_EQ(ticks(1), 1);
     view_.changes = false;
-    EXPECT_EQ(ticks(30), 1);
+    EXPECT_EQ(ticks(30), 0);
+}
+
+TEST_F(application_rest_test, a_layout_that_an_event_changes_is_settled_in_the_frame_that_shows_it)
+{
+    // The view takes the event, then, at its next update, grows the window.
+    std::size_t events_seen = view_.events.size();
+    view_.on_update = [&] {
+        if (view_.events.size() == events_seen)
+            return false;
+        events_seen = view_.events.size();
+        top_widget().set_size(top_widget().width() + 40, top_widget().height());
+        return true;
+    };
+    std::vector<std::int32_t> drawn_widths;
+    on_frame = [&] { drawn_widths.push_back(desktop_.window.rect.width); };
+    const std::int32_t width = desktop_.window.rect.width;
+    // Posted outside any input handler, as a command or a box's answer is.
+    ui_->catch_event(wixel::event(0, 1234, 0));
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(drawn_widths, std::vector<std::int32_t>{width + 40}) << "the first frame shows the layout settled";
+    EXPECT_EQ(ticks(30), 0) << "no frame after it";
+
+    // A view that changes at every update holds no frame back.
+    view_.changes = true;
+    const int updates = view_.updates;
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(view_.updates - updates, application::settle_rounds);
+    view_.changes = false;
 }
 
 TEST_F(application_rest_test, an_animation_draws_every_tick_until_it_ends)
@@ -133,8 +175,7 @@ TEST_F(application_rest_test, an_animation_draws_every_tick_until_it_ends)
     ui_->request_frame();
     EXPECT_EQ(ticks(40), 40);
     EXPECT_EQ(left, 0);
-    EXPECT_EQ(ticks(30), 1) << "one to settle after its last frame";
-    EXPECT_EQ(ticks(30), 0);
+    EXPECT_EQ(ticks(30), 0) << "nothing after its last frame";
 }
 
 TEST_F(application_rest_test, a_modal_box_dims_the_window_frame_by_frame_then_rests)
@@ -211,12 +252,28 @@ protected:
         return !kelo::test::near_colour(p, {255, 255, 255, 255}, 20);
     }
 
+    // The window's pixels as last drawn.
+    std::vector<std::uint8_t> pixels() const
+    {
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(screen_w) * screen_h * 4);
+        glReadPixels(0, 0, screen_w, screen_h, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+        return read;
+    }
+
     temp_folder temp_;
     std::unique_ptr<working_folder> folder_;
     fake_platform desktop_;
     std::unique_ptr<application> app_;
     std::function<void()> on_frame;
 };
+
+TEST_F(application_drawn_rest_test, left_alone_the_whole_window_draws_no_frame)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // The pointer's rest over: the frame that looks for a tooltip is behind.
+    ticks(70);
+    EXPECT_EQ(ticks(125), 0) << "in 2 s";
+}
 
 TEST_F(application_drawn_rest_test, a_field_left_in_editing_draws_a_few_frames_a_second_not_every_tick)
 {
@@ -227,10 +284,10 @@ TEST_F(application_drawn_rest_test, a_field_left_in_editing_draws_a_few_frames_a
         int most_frames;  // in 2 s
     };
     const case_ cases[] = {
-        // The caret turns twice a second, each turn a frame and one to settle.
-        {"the search field, empty: its caret", monitoring::main_view::id_search, 10},
+        // The caret turns twice a second, each turn one frame.
+        {"the search field, empty: its caret", monitoring::main_view::id_search, 5},
         // Its whole text selected: the selection's pulse steps four times a second.
-        {"the plot's maximum: its selected text", monitoring::main_view::id_plot_max, 18},
+        {"the plot's maximum: its selected text", monitoring::main_view::id_plot_max, 9},
     };
     for (const auto& c : cases) {
         wixel::label* l = field(c.field);
@@ -280,27 +337,65 @@ TEST_F(application_drawn_rest_test, each_turn_of_the_caret_is_drawn_at_the_first
     }
 }
 
-TEST(frame_pacing, draws_when_asked_then_once_more_and_otherwise_once_per_rest_interval)
+TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_changed)
 {
-    frame_pacing pacing;
-    struct step {
-        std::uint64_t now;
-        bool asked;
-        bool drawn;
+    KELO_REQUIRE_GL_WINDOW(window_);
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    ASSERT_FALSE(pair.empty());
+    const auto click = [this](int x, int y) {
+        ui_->mouse_input(x, y, 0, 0);
+        ui_->mouse_input(x, y, 0, 1);
     };
-    const step steps[] = {
-        {0, false, true},     // the first tick
-        {16, false, false},   //
-        {999, false, false},  //
-        {1000, false, true},  // the rest interval is over
-        {1016, true, true},   // asked
-        {1032, false, true},  // settling
-        {1048, false, false}, //
-        {2048, false, true},  //
-        {100, false, true},   // a clock that went back
+    // A command as the view's menus and buttons send it.
+    const auto command = [this](std::int32_t offset, const std::string& text = "") {
+        wixel::event e(0, application::view_base_id + offset, 0);
+        e.event_type = wixel::event_kind::activation;
+        e.b_value = true;
+        e.s_value = text;
+        ui_->catch_event(e);
     };
-    for (const step& s : steps)
-        EXPECT_EQ(pacing.should_draw(s.now, s.asked), s.drawn) << s.now;
+    // Where the rows and menus of a loaded recording are, as a user sees them.
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        {"a recording opened", [&] { command(monitoring::main_view::id_load_recording_path, pair); }},
+        {"the host's rows expanded", [&] { click(17, 192); }},
+        {"the thread's rows expanded", [&] { click(27, 208); }},
+        {"a row selected", [&] { click(200, 224); }},
+        {"the File menu opened", [&] { click(60, 33); }},
+        {"the menu closed", [&] {
+             ui_->keyboard_event(27, 1);  // Escape down, then up
+             ui_->keyboard_event(27, 3);
+         }},
+        {"a search typed", [&] {
+             click_into(*field(monitoring::main_view::id_search));
+             ui_->treat_char_input('D');
+         }},
+        {"the search ended", [&] { ui_->set_focus(nullptr); }},
+        {"the next frame", [&] { command(monitoring::main_view::id_next_frame); }},
+        {"the plot's maximum typed and taken", [&] {
+             click_into(*field(monitoring::main_view::id_plot_max));
+             ui_->treat_char_input('5');
+             ui_->keyboard_event(13, 1);  // Enter down, then up
+             ui_->keyboard_event(13, 3);
+         }},
+    };
+    ticks(70);
+    for (const auto& [what, act] : actions) {
+        const std::vector<std::uint8_t> before = pixels();
+        act();
+        // The frames it asked for (a fade takes several), and no later one.
+        for (int i = 0; i < 60 && ui_->frame_wanted(); ++i)
+            ticks(1);
+        const std::vector<std::uint8_t> drawn = pixels();
+        EXPECT_GT(differing_pixels(drawn, before), 0) << what << ": it shows";
+        // A frame nobody asked for, a little later (before the tooltip's
+        // or the caret's turn), shows nothing new.
+        platform_.now_ms += 100;
+        ui_->request_frame();
+        app_->tick();
+        EXPECT_EQ(differing_pixels(pixels(), drawn), 0) << what << ": still changing after its last asked frame";
+        // The tooltip's frame after the pointer's rest is behind.
+        ticks(40);
+    }
 }
 
 }  // namespace

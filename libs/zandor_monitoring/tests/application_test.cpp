@@ -243,7 +243,7 @@ TEST_F(application_test, the_window_follows_the_top_widgets_size_and_keeps_its_p
     top()->set_size(900, 500);
     app_->tick();
     EXPECT_EQ(desktop_.window.rect, (window_rect{300, 200, 900, 500}));
-    EXPECT_EQ(view_.updates, 1);
+    EXPECT_EQ(view_.updates, 2) << "once more with the window at its new size, before the frame";
     EXPECT_EQ(desktop_.window.renders, 1);
     EXPECT_EQ(desktop_.frames_ended, 1);
 

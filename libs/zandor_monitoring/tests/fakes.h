@@ -99,6 +99,8 @@ struct fake_view_state {
     std::vector<bool> shown;
     int updates = 0;
     bool changes = false;  // what update reports
+    // What an update does besides; it reports a change when it returns true.
+    std::function<bool()> on_update;
     std::vector<std::int32_t> events;  // ids
 };
 
@@ -115,7 +117,8 @@ public:
     bool update() override
     {
         ++state_.updates;
-        return state_.changes;
+        const bool changed = state_.on_update && state_.on_update();
+        return state_.changes || changed;
     }
     void wixel_event(wixel::event& e) override { state_.events.push_back(e.id); }
 

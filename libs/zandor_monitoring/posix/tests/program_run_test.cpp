@@ -322,6 +322,15 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
               std::string::npos);
     EXPECT_TRUE(program_process_->running());
+    // The box lay over the window: uncovered, the window is drawn again as it was.
+    picture<4> uncovered;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return screenshot("uncovered.png", uncovered) &&
+                   changed_pixels(shot, uncovered, g.x, g.y, g.width, g.height) == 0;
+        },
+        30s))
+        << changed_pixels(shot, uncovered, g.x, g.y, g.width, g.height) << " pixels differ";
 
     // A quickly typed Ctrl+Alt+Shift+Q quits at once, without a box: the
     // key keeps the modifiers it was typed with, even when the program

@@ -64,6 +64,35 @@ TEST(main_window, a_resize_sets_the_viewport_and_gives_the_interface_the_size_as
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
+TEST(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that_shows_it_again)
+{
+    if (!kelo::test::display_available(nullptr))
+        GTEST_SKIP() << "no display";
+    kelo::wixel::wixel_interface::destroy_instance();
+    kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
+    ASSERT_TRUE(window.init(""));
+    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    struct case_ {
+        const char* what;
+        std::uint32_t message;
+        std::uint64_t wparam;
+        std::uint64_t lparam;
+    };
+    // As the SDL translation gives them.
+    const case_ cases[] = {
+        {"uncovered (exposed)", kelo::wm_paint, 0, 0},
+        {"shown", kelo::wm_showwindow, 1, 0},
+        {"restored", kelo::wm_size, kelo::size_restored, size_lparam(320, 240)},
+    };
+    for (const auto& c : cases) {
+        window.render();
+        ASSERT_FALSE(ui->frame_wanted()) << c.what;
+        window.window_event(c.message, c.wparam, c.lparam);
+        EXPECT_TRUE(ui->frame_wanted()) << c.what;
+    }
+    kelo::wixel::wixel_interface::destroy_instance();
+}
+
 TEST(main_window, a_frame_draws_into_a_viewport_over_the_whole_window)
 {
     if (!kelo::test::display_available(nullptr))
