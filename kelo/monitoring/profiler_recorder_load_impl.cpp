@@ -227,6 +227,37 @@ std::string describe(const json& value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+// The first member of a tree of names whose type the reader refuses, in the
+// user's words; empty when there is none. The nesting is bounded before.
+std::string mistyped_name_member(const json& node)
+{
+    if (!node.is_object())
+        return {};
+    if (const auto name = node.find("n"); name != node.end() && !name->is_string())
+        return "its field \"n\" must be text (it is " + describe(*name) + ")";
+    if (const auto active = node.find("a"); active != node.end() && !active->is_boolean())
+        return "its field \"a\" must be true or false (it is " + describe(*active) + ")";
+    if (const auto children = node.find("c"); children != node.end())
+        for (const json& child : *children)
+            if (std::string fault = mistyped_name_member(child); !fault.empty())
+                return fault;
+    return {};
+}
+
+// What makes a parsed header no recording header, in the user's words;
+// empty when it can be read.
+std::string header_fault(const json& value)
+{
+    if (!value.is_object())
+        return "it holds " + describe(value) + ", not an object";
+    for (const char* field : {"frame_count", "root_profiler"})
+        if (!value.contains(field))
+            return std::string("it has no field \"") + field + "\"";
+    if (const json& count = value["frame_count"]; !count.is_number_integer())
+        return "\"frame_count\" is " + describe(count);
+    return mistyped_name_member(value["root_profiler"]);
+}
+
 bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
 {
     text.resize(static_cast<std::size_t>(size));
@@ -248,14 +279,12 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
     try {
         // One JSON text; whatever follows it is not read.
         const json value = json::parse(text.data(), text.data() + extent);
-        const json& count = value.at("frame_count");
-        if (!count.is_number_integer()) {
-            ERROR << "Profiler: The recording header file " << path << " is damaged: \"frame_count\" is "
-                  << describe(count) << ".";
-            notes.failure = "its header file is damaged: \"frame_count\" is " + describe(count) + ".";
+        if (const std::string fault = header_fault(value); !fault.empty()) {
+            ERROR << "Profiler: The recording header file " << path << " is damaged: " << fault << ".";
+            notes.failure = "its header file is damaged: " + fault + ".";
             return false;
         }
-        header.frame_count_ = count.get<std::int64_t>();
+        header.frame_count_ = value.at("frame_count").get<std::int64_t>();
         if (!from_json(value.at("root_profiler"), header.root)) {
             ERROR << "Profiler: The recording header file " << path << " is damaged: its tree of names is deeper than "
                   << max_header_depth << " levels or larger than " << max_header_nodes << " names.";

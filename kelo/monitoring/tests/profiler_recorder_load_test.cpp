@@ -70,8 +70,8 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
     const case_ cases[] = {
         {"cut header", R"({"frame_count":2,"root_pro)", columns, unreadable},
         {"not JSON", "frame_count=1", columns, unreadable},
-        {"no tree", R"({"frame_count":1})", columns, unreadable},
-        {"no count", "{" + one_thread + "}", columns, unreadable},
+        {"no tree", R"({"frame_count":1})", columns, "damaged: it has no field \"root_profiler\"."},
+        {"no count", "{" + one_thread + "}", columns, "damaged: it has no field \"frame_count\"."},
         {"text count", header_of(R"("1")"), columns, "\"frame_count\" is \"1\"."},
         {"long text count", header_of('"' + std::string(100000, 'x') + '"'), columns,
          "\"frame_count\" is \"" + std::string(64, 'x') + "\"...."},
@@ -198,11 +198,15 @@ TEST_F(recording_load_test, the_header_is_read_whole_from_the_file_opened_when_i
                                          std::string(1000, 'x') + R"("}],"n":""}})");
     write_text_file(path("short.kvr"), header_of("1"));
     bool loaded = false;
-    const bool paused = kelo::test::run_with_pause_at_first_file_status(
+    const kelo::test::status_pause pause = kelo::test::run_with_pause_at_first_file_status(
         [&] { loaded = profiler_recorder::load_record(path("rec.kvr"), header_, frames_); },
         [&] { std::filesystem::rename(path("short.kvr"), path("rec.kvr")); });
-    if (!paused)
+    if (pause == kelo::test::status_pause::not_offered)
         GTEST_SKIP() << "the system offers no pause between an open and a size";
+    ASSERT_EQ(pause, kelo::test::status_pause::paused) << "the loader asked for no size";
+    // The path names the short header by now, under the loader.
+    EXPECT_FALSE(std::filesystem::exists(path("short.kvr")));
+    EXPECT_EQ(std::filesystem::file_size(path("rec.kvr")), header_of("1").size());
     EXPECT_TRUE(loaded);
     EXPECT_EQ(header_.frame_count_, 3);
     ASSERT_EQ(header_.root.children.size(), 1u);

@@ -150,8 +150,8 @@ void main_view::update_controls()
         live->set_enabled(!state.playing);
     if (wixel::item* playback = profiling->get_item(base_id_ + id_playback_controls, wixel::item_type::widget))
         playback->set_enabled(state.playing);
-    if (state.playing)
-        apply_frame_slider(*profiling, base_id_ + id_frame_slider, state);
+    // Also when nothing is loaded: a closed recording leaves no frame shown.
+    apply_frame_slider(*profiling, base_id_ + id_frame_slider, state);
 }
 
 void main_view::update_resume_entry(wixel::container& profiling)

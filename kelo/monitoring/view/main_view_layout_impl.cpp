@@ -9,6 +9,7 @@
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/monitoring/view/playback_controls.h"
 #include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/view_commands.h"
 
@@ -155,7 +156,7 @@ void main_view::fill_control_bar(wixel::container& profiling)
     auto* next = new wixel::button("", base + id_next_frame);
     next->set_appearance(next_look);
     playback->insert_item(next);
-    auto* frames = new wixel::slider("", base + id_frame_slider, 0.0, 0.0, 100.0);
+    auto* frames = new wixel::slider("", base + id_frame_slider, 0.0, 0.0, idle_slider_max);
     frames->set_text_alignment(0, 0);
     frames->set_slider_precision(0);
     frames->set_slider_edit_precision(0);

@@ -10,13 +10,18 @@ class container;
 
 namespace kelo::monitoring {
 
+// The frame slider's range while nothing is loaded: an empty range would
+// show a full bar, so this one shows none at value 0.
+constexpr double idle_slider_max = 100.0;
+
 // What the control bar shows: the playback controls during playback, the
 // live ones otherwise, and the frame slider's range and position.
 struct playback_controls {
     bool playing = false;
     double slider_min = 0.0;
-    // The last frame; 0 without a header.
-    double slider_max = 0.0;
+    // The last frame during playback (0 without a header); idle_slider_max
+    // otherwise.
+    double slider_max = idle_slider_max;
     // The shown frame, within the range.
     double slider_value = 0.0;
 };

@@ -16,6 +16,7 @@ playback_controls make_playback_controls(const view_data& data)
     state.playing = data.is_playing();
     if (!state.playing)
         return state;
+    state.slider_max = 0.0;
     if (data.header)
         state.slider_max = static_cast<double>(std::max<std::int64_t>(data.header->frame_count_ - 1, 0));
     state.slider_value = std::clamp(static_cast<double>(*data.frame_index), state.slider_min, state.slider_max);

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/message_queue.h"
+#include "kelo/gl/sdl/sdl_video.h"
 #include "kelo/gl/tex_manager.h"
 #include "kelo/system/sdl/sdl_video.h"
 #include "kelo/system/system_tools.h"
@@ -54,6 +55,19 @@ int sdl_app_platform::on_event(void* self, SDL_Event* event)
 std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& title, const window_rect& rect,
                                                             const std::string& skin_folder, std::string& error)
 {
+    // A window on a driver that draws nowhere would run unseen: no window.
+    // The driver is asked before a window is made: the window would load the
+    // driver's GL library (Mesa's EGL for "offscreen") and unload it again,
+    // and what that library keeps would then be a leak from a module gone,
+    // which no leak suppression can name.
+    if (gl::sdl::init_video()) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!sdl::draws_on_a_screen(driver)) {
+            error = std::string("the window cannot be created (no display: the video driver is \"") +
+                    (driver != nullptr ? driver : "none") + "\")";
+            return nullptr;
+        }
+    }
     auto window = std::make_unique<main_window>(title, rect.x, rect.y, rect.width, rect.height,
                                                 main_window::popup_style);
     if (!window->is_valid()) {
@@ -61,13 +75,6 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
         return nullptr;
     }
     watch_displays();
-    // A window on a driver that draws nowhere would run unseen: no window.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!sdl::draws_on_a_screen(driver)) {
-        error = std::string("the window cannot be created (no display: the video driver is \"") +
-                (driver != nullptr ? driver : "none") + "\")";
-        return nullptr;
-    }
     if (!window->init(skin_folder)) {
         error = std::string("no OpenGL context for the window (") + SDL_GetError() + ")";
         return nullptr;

@@ -27,10 +27,12 @@ struct scroll_geometry {
 // visible: the share of the content shown, which sets the thumb's length
 // (never below an end button's); value 0 to 1 moves the thumb over the
 // track the thumb leaves, from its start to its end. A value that is not a
-// number puts the thumb at the start.
+// number puts the thumb at the start. A track shorter than an end button
+// has no thumb: length 0, at the track's middle.
 scroll_geometry compute_scroll_geometry(std::int32_t w, std::int32_t h, double visible, double value);
 // 1 first end button, 3 last, 4 track before the thumb, 5 after it, 2 the
-// thumb and anything else.
+// thumb and anything else. Without a thumb the track's first half is 4 and
+// the rest 5.
 std::int32_t scroll_part_at(const scroll_geometry& g, std::int32_t w, std::int32_t h, std::int32_t along,
                             std::int32_t across);
 // The bar's fill in pixels over a track of that length: full when the value

@@ -53,6 +53,12 @@ scroll_geometry compute_scroll_geometry(std::int32_t w, std::int32_t h, double v
         return std::isfinite(v) ? static_cast<std::int32_t>(std::clamp(v, -1.0e9, 1.0e9)) : 0;
     };
     const std::int32_t room = std::max(g.travel, 0);
+    // A track shorter than an end button has no thumb: one filling it would
+    // read as "all shown" and could not move. Its halves page instead.
+    if (room < g.button) {
+        g.thumb_start = g.button + room / 2;
+        return g;
+    }
     // However long the content, the thumb stays as long as an end button,
     // so that there is always one to see and grab.
     g.thumb_length = std::min(std::max(pixels(visible * room), g.button), room);
@@ -69,6 +75,9 @@ std::int32_t scroll_part_at(const scroll_geometry& g, std::int32_t w, std::int32
     const bool inside = across > 0 && across < h;
     if (along > w - a && along < w && inside)
         return 3;
+    // Without a thumb the whole track pages, towards the end it lies nearer.
+    if (g.thumb_length == 0 && along >= a && along <= w - a && inside)
+        return along < g.thumb_start ? 4 : 5;
     if (along > a && along < g.thumb_start && inside)
         return 4;
     if (along > g.thumb_start + g.thumb_length && along < w - a && inside)

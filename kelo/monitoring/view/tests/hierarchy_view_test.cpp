@@ -251,6 +251,48 @@ TEST_F(hierarchy_view_test, a_deactivated_entry_gets_a_grey_row_and_its_subtree_
     EXPECT_EQ(row_of("4242\\Frame")->look.column_skin, 15);
 }
 
+TEST_F(hierarchy_view_test, a_deep_subtree_made_again_marks_each_entry_only_just_before_its_row_is_made)
+{
+    // HOST > 4242 > Frame, then a chain of 100 profilers under thread 9.
+    constexpr int depth = 100;
+    std::string chain = R"({"n":"p)" + std::to_string(depth - 1) + R"("})";
+    for (int level = depth - 2; level >= 0; --level)
+        chain = R"({"n":"p)" + std::to_string(level) + R"(","c":[)" + chain + "]}";
+    merge(data_, "HOST", 6, two_threads.substr(0, two_threads.size() - 1) + R"(,{"n":"9","c":[)" + chain + "]}]");
+    // The chain switched off, then its top alone on again: only that entry
+    // asks to be made again.
+    kelo::monitoring::test::recording_target target;
+    set_active(*at("9\\p0"), false, false, target);
+    rebuild();
+    ASSERT_NE(at("9\\p0\\p1\\p2")->row, nullptr);
+    set_active(*at("9\\p0"), true, false, target);
+
+    // Each row made again counts the entries still marked to be made again:
+    // only itself when a made entry marks just its children, the rest of
+    // the chain when it marks its whole subtree (quadratic in the depth).
+    class counting_rows : public fake_rows {
+    public:
+        explicit counting_rows(view_data& data) : data_(data) {}
+        void replace_row(hierarchy_node& node, const row_look& look) override
+        {
+            std::size_t marked = 0;
+            data_.for_each_node([&](hierarchy_node& n) { marked += n.row_state == hierarchy_node::row_rebuild; });
+            marks.push_back(marked);
+            fake_rows::replace_row(node, look);
+        }
+        std::vector<std::size_t> marks;
+
+    private:
+        view_data& data_;
+    };
+    counting_rows counting(data_);
+    counting.rows = std::move(rows_.rows);
+    view_.update(flags::rebuild_rows, data_, &counting, nullptr);
+    ASSERT_EQ(counting.marks.size(), static_cast<std::size_t>(depth));
+    EXPECT_EQ(counting.marks, std::vector<std::size_t>(depth, 1u));
+    data_.for_each_node([](hierarchy_node& node) { EXPECT_EQ(node.row_state, hierarchy_node::row_shown) << node.path; });
+}
+
 TEST_F(hierarchy_view_test, a_removed_row_takes_its_subtree_and_the_subtree_needs_no_row)
 {
     rebuild();

@@ -1187,6 +1187,44 @@ TEST_F(main_view_commands_test, a_typed_frame_past_the_end_leaves_the_slider_on_
     }
 }
 
+TEST_F(main_view_commands_test, resume_live_preview_leaves_the_frame_slider_empty_as_before_any_recording)
+{
+    make_view();
+    ui().set_screen_size(1920, 1080);
+    auto* top = new wixel::widget("", 11, true, false, false, {});
+    ui().insert_container(top);
+    view_->fill_gui(base, top);
+    ui().set_callback([this](wixel::event& e) { view_->wixel_event(e); });
+    view_->update();
+    auto* slider = dynamic_cast<wixel::slider*>(ui().get_item(base + 35, wixel::slider::type_code));
+    ASSERT_NE(slider, nullptr);
+    constexpr std::int32_t track = 200;
+    const auto fill = [&] {
+        return wixel::slider_fill_length(slider->value(), slider->get_min_value(), slider->get_max_value(), track);
+    };
+    const std::int32_t empty_fill = fill();
+    const std::string empty_text = slider->get_value_text();
+    ASSERT_EQ(empty_fill, 0);
+
+    pair_ = test::record_fixture_pair(3);
+    ASSERT_FALSE(pair_.empty());
+    send(9, 0, true, pair_);
+    send(34);
+    send(34);
+    view_->update();
+    ASSERT_EQ(shown_frame(), 2);
+    ASSERT_EQ(fill(), track);
+
+    wixel::item* file = menu_title(*view_->find_profiling_widget(), "File");
+    ASSERT_NE(file, nullptr);
+    click(*file, 0);
+    choose_menu_entry(7);
+    ASSERT_FALSE(view_->get_data().is_playing());
+    view_->update();
+    EXPECT_EQ(fill(), empty_fill);
+    EXPECT_EQ(slider->get_value_text(), empty_text);
+}
+
 namespace {
 
 constexpr int screen_w = 1920;

@@ -137,6 +137,46 @@ TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_i
     }
 }
 
+TEST_F(recording_open_test, a_header_field_of_the_wrong_kind_is_named_in_the_boxs_words_not_the_librarys)
+{
+    const auto with_thread = [](const std::string& members) {
+        return R"({"frame_count":1,"root_profiler":{"c":[{"c":[{"c":null,)" + members + R"(}],"n":"1"}],"n":""}})";
+    };
+    struct case_ {
+        const char* what;
+        std::string header;
+        std::string reason;
+    };
+    const case_ cases[] = {
+        {"a flag holding an array", with_thread(R"("a":[true],"n":"x")"),
+         "its field \"a\" must be true or false (it is an array)."},
+        {"a flag holding text", with_thread(R"("a":"yes","n":"x")"),
+         "its field \"a\" must be true or false (it is \"yes\")."},
+        {"a name holding a number", with_thread(R"("n":5)"), "its field \"n\" must be text (it is 5)."},
+        {"the top name holding an object", R"({"frame_count":1,"root_profiler":{"c":null,"n":{}}})",
+         "its field \"n\" must be text (it is an object)."},
+        {"a count holding an array", R"({"frame_count":[1],"root_profiler":{"c":null,"n":""}})",
+         "\"frame_count\" is an array."},
+        {"no count", R"({"root_profiler":{"c":null,"n":""}})", "it has no field \"frame_count\"."},
+        {"no tree of names", R"({"frame_count":1})", "it has no field \"root_profiler\"."},
+        {"an array for a header", "[1]", "it holds an array, not an object."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("bad.kvr"), c.header);
+        write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+        boxes_.clear();
+        kelo::test::log_capture log;
+        open(path("bad.kvr"));
+        EXPECT_FALSE(view_->get_data().is_playing()) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path("bad.kvr") + " could not be opened: its header file is damaged: " +
+                                 c.reason)
+            << c.what;
+        EXPECT_EQ(boxes_[0].find("json"), std::string::npos) << c.what;
+        EXPECT_EQ(log.count_containing("is damaged: " + c.reason), 1) << c.what;
+    }
+}
+
 TEST_F(recording_open_test, a_recording_read_in_part_says_how_much_and_why_reading_stopped)
 {
     std::string five_frames;

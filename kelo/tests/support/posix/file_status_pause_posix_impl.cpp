@@ -3,12 +3,16 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <future>
 #include <thread>
 #include <vector>
@@ -48,49 +52,101 @@ int hand_status_calls_to_a_listener()
         ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
 }
 
-// Lets every call of the filtered thread go on, running `between` before
-// the first, until the thread has ended.
-void serve(int listener, const std::function<void()>& between)
+struct serve_result {
+    bool between_ran = false;
+    // The system would not let a paused call go on.
+    bool refused = false;
+    std::exception_ptr failure;
+};
+
+// Lets the paused call go on; a system that refuses (no "continue" answer
+// before Linux 5.5) gets an error answer instead, so the call never waits
+// for ever.
+bool let_go_on(int listener, std::uint64_t id)
 {
+    seccomp_notif_resp answer{};
+    answer.id = id;
+    answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer) == 0)
+        return true;
+    answer.flags = 0;
+    answer.error = -ENOSYS;
+    ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+    return false;
+}
+
+// Lets every call of the filtered thread go on, running `between` before
+// the first, until `ended` says that the thread's work is over: the
+// listener itself tells no such end before Linux 5.8.
+serve_result serve(int listener, int ended, const std::function<void()>& between)
+{
+    serve_result result;
     bool first = true;
     for (;;) {
-        pollfd waiting{listener, POLLIN, 0};
-        if (::poll(&waiting, 1, -1) < 0)
+        pollfd waiting[2] = {{listener, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (::poll(waiting, 2, -1) < 0)
             continue;
-        if ((waiting.revents & POLLIN) == 0)
-            return;
+        if ((waiting[0].revents & POLLIN) == 0) {
+            if (waiting[0].revents != 0 || waiting[1].revents != 0)
+                return result;
+            continue;
+        }
         seccomp_notif call{};
         if (::ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &call) != 0)
             continue;
-        if (first)
-            between();
+        if (first) {
+            try {
+                between();
+                result.between_ran = true;
+            } catch (...) {
+                result.failure = std::current_exception();
+            }
+        }
         first = false;
-        seccomp_notif_resp answer{};
-        answer.id = call.id;
-        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
-        ::ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+        if (!let_go_on(listener, call.id))
+            result.refused = true;
     }
 }
 
 }  // namespace
 
-bool run_with_pause_at_first_file_status(const std::function<void()>& work, const std::function<void()>& between)
+status_pause run_with_pause_at_first_file_status(const std::function<void()>& work,
+                                                 const std::function<void()>& between)
 {
+    const int ended = ::eventfd(0, EFD_CLOEXEC);
+    if (ended < 0)
+        return status_pause::not_offered;
     std::promise<int> listener;
     std::future<int> installed = listener.get_future();
+    std::exception_ptr work_failure;
     std::thread worker([&] {
         const int fd = hand_status_calls_to_a_listener();
         listener.set_value(fd);
-        if (fd >= 0)
-            work();
+        if (fd >= 0) {
+            try {
+                work();
+            } catch (...) {
+                work_failure = std::current_exception();
+            }
+        }
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(ended, &one, sizeof one);
     });
     const int fd = installed.get();
+    serve_result served;
     if (fd >= 0) {
-        serve(fd, between);
+        served = serve(fd, ended, between);
         ::close(fd);
     }
     worker.join();
-    return fd >= 0;
+    ::close(ended);
+    if (served.failure)
+        std::rethrow_exception(served.failure);
+    if (work_failure)
+        std::rethrow_exception(work_failure);
+    if (fd < 0 || served.refused)
+        return status_pause::not_offered;
+    return served.between_ran ? status_pause::paused : status_pause::never_asked;
 }
 
 }  // namespace kelo::test

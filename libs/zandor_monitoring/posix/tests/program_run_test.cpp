@@ -481,6 +481,8 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
     const std::string output = read_text_file(folder_ / "program.txt");
     EXPECT_NE(output.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos)
         << output;
+    // A sanitized program ends this way without a leak report either.
+    EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
     EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;

@@ -64,6 +64,19 @@ TEST_F(slider_draw_test, a_vertical_scroll_bar_runs_down)
     EXPECT_TRUE(kelo::test::near_colour(at(19, 7), {0, 0, 0, 255})) << at(19, 7);
 }
 
+TEST_F(slider_draw_test, a_scroll_bar_too_short_for_a_thumb_draws_only_its_track_between_the_buttons)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    std::unique_ptr<slider> bar = make_scroll_bar_slider(false);
+    bar->set_size(40, 10);
+    bar->draw({2, 2}, 1.0f);
+    glFinish();
+    // Buttons of 15 leave a 10-pixel track, shorter than the least thumb:
+    // all of it in the track's grey, none in the thumb's 0.4.
+    for (int x = 18; x <= 25; ++x)
+        EXPECT_TRUE(kelo::test::near_colour(at(x, 7), {45, 45, 45, 255})) << x << ": " << at(x, 7);
+}
+
 TEST_F(slider_draw_test, pan_zoom_shows_range_and_knobs)
 {
     KELO_REQUIRE_GL_WINDOW(window_);

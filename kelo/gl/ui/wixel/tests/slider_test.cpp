@@ -94,7 +94,9 @@ TEST(slider_geometry, the_thumb_keeps_a_grabbable_length_and_meets_both_ends_of_
         {"nothing shown", 200, 10, 0.0, 0.5, 15 + 77, 15},
         {"a thicker bar keeps a longer thumb", 200, 20, 0.001, 1.0, 200 - 25 - 25, 25},
         {"all shown: the whole track", 200, 10, 1.0, 0.7, 15, 170},
-        {"a track shorter than a button: all of it", 40, 10, 0.001, 0.5, 15, 10},
+        {"a track shorter than a button: no thumb, its place halfway", 40, 10, 0.001, 0.0, 20, 0},
+        {"a track one pixel short of a thumb: still none", 44, 10, 0.9, 1.0, 22, 0},
+        {"a track just as long as a thumb: all of it", 45, 10, 0.001, 0.5, 15, 15},
         {"no track at all", 20, 10, 0.5, 0.5, 15, 0},
         {"a value that is not a number: at the start", 200, 10, 0.2, nan, 15, 34},
         {"a share that is not a number: the shortest thumb", 200, 10, nan, 1.0, 200 - 15 - 15, 15},
@@ -123,6 +125,22 @@ TEST(slider_geometry, scroll_parts_lie_around_the_thumb)
                            {41, 5, 4},  {45, 5, 2},  {58, 5, 5}, {84, 5, 5},  {50, 0, 2}, {50, 10, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(scroll_part_at(g, 100, 10, c.along, c.across), c.part) << c.along << "," << c.across;
+}
+
+TEST(slider_geometry, a_track_without_a_thumb_pages_towards_the_end_nearer_the_pointer)
+{
+    // 40 x 10: buttons of 15, a track of 10 from 15 to 25, halved at 20,
+    // wherever the value stands.
+    struct case_ {
+        std::int32_t along, part;
+    };
+    const case_ cases[] = {{5, 1}, {15, 4}, {16, 4}, {19, 4}, {20, 5}, {24, 5}, {25, 5}, {26, 3}, {30, 3}};
+    for (const double value : {0.0, 0.5, 1.0}) {
+        const scroll_geometry g = compute_scroll_geometry(40, 10, 0.01, value);
+        ASSERT_EQ(g.thumb_length, 0);
+        for (const auto& c : cases)
+            EXPECT_EQ(scroll_part_at(g, 40, 10, c.along, 5), c.part) << value << " at " << c.along;
+    }
 }
 
 TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
@@ -637,6 +655,52 @@ TEST_F(scroll_thumb_test, a_long_contents_thumb_can_be_seen_and_dragged_to_show_
         EXPECT_TRUE(shows(*box, *bar, first)) << "dragged beyond the start";
         ui().remove_container(top, true);
     }
+}
+
+TEST_F(scroll_thumb_test, a_track_too_short_for_a_thumb_shows_none_and_its_buttons_and_track_still_scroll)
+{
+    // Three rows of 20 in a box 40 high: the vertical bar's track, between
+    // its two 15-pixel buttons, is shorter than the least thumb.
+    auto* box = new widget("", 2, true, false, true, {0, 0});
+    box->set_auto_resize(false);
+    box->set_size(120, 40);
+    for (std::int32_t r = 0; r < 3; ++r) {
+        auto* row = new test::test_item();
+        row->set_size(60, 20);
+        box->insert_item(row);
+    }
+    container* top = show(box);
+    auto* bar = dynamic_cast<slider*>(box->get_v_scroll_bar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(box->is_v_scroll_shown());
+    const item& first = *box->get_children().front();
+    const item& last = *box->get_children().back();
+    const std::int32_t button = thickness_of(*bar) + 5;
+    ASSERT_LT(length_of(*bar) - 2 * button, button);
+    ASSERT_TRUE(shows(*box, *bar, first));
+
+    const seen_bar seen = look_at(*bar);
+    EXPECT_EQ(seen.thumb_end - seen.thumb_start, 0) << "no thumb on the track";
+    EXPECT_GT(seen.track_end, seen.track_start);
+
+    const auto click_along = [&](std::int32_t along) {
+        const point p = along_bar(*bar, along);
+        ui().mouse_input(p.x, p.y, 0, 0);
+        ui().mouse_input(p.x, p.y, 0, 1);
+    };
+    // The track's far half pages to the end, its near half back to the
+    // start; the end buttons step both ways.
+    const auto page_until = [&](std::int32_t along, const item& wanted) {
+        for (std::int32_t i = 0; i < 30 && !shows(*box, *bar, wanted); ++i)
+            click_along(along);
+        return shows(*box, *bar, wanted);
+    };
+    EXPECT_TRUE(page_until(seen.track_end, last)) << "the track paged to the end";
+    EXPECT_FALSE(shows(*box, *bar, first));
+    EXPECT_TRUE(page_until(seen.track_start, first)) << "the track paged back to the start";
+    EXPECT_TRUE(page_until(length_of(*bar) - button / 2, last)) << "the last button stepped to the end";
+    EXPECT_TRUE(page_until(button / 2, first)) << "the first button stepped back to the start";
+    ui().remove_container(top, true);
 }
 
 }  // namespace
