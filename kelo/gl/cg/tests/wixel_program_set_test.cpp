@@ -1,6 +1,7 @@
 #include "kelo/gl/cg/fragment_program.h"
 #include "kelo/gl/cg/wixel_program_set.h"
 #include "kelo/gl/gl.h"
+#include "kelo/gl/tests/support/combined_wixel_program.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tests/support/pixel_target.h"
 
@@ -19,102 +20,6 @@ using kelo::gl::cg::wixel_program_set;
 namespace parameter = kelo::gl::cg::wixel_parameter;
 namespace mode = kelo::gl::cg::colorize_mode;
 namespace kernel_mode = kelo::gl::cg::kernel_mode;
-
-// The toolkit's single program as it was before it was split per mode: every
-// fragment reads the texture and its slope, then branches on colorize. The
-// split programs must draw exactly what it draws.
-const char* const combined_program_body = R"glsl(
-uniform samplerQOR texture;
-uniform float colorize;
-uniform float global_brightness;
-uniform float color_brightness;
-uniform float intensity;
-uniform float ignore_global_brightness;
-uniform float sdf_filter_size;
-uniform float sdf_premultiplied;
-uniform vec3 tex_kernel;
-
-const int kernel_limit = 16;
-
-vec2 texel_step()
-{
-#if KELO_USE_TEXTURE_2D
-    return 1.0 / vec2(textureSize(texture, 0));
-#else
-    return vec2(1.0);
-#endif
-}
-
-vec4 kernel_texel(vec2 coord)
-{
-    vec4 single = texQOR(texture, coord);
-    if (tex_kernel.z <= 0.5)
-        return single;
-    bool maximum = tex_kernel.z > 1.5;
-    vec2 step_size = texel_step();
-    vec4 result = vec4(0.0);
-    float weights = 0.0;
-    bool found = false;
-    for (int y = 0; y < kernel_limit && float(y) < tex_kernel.y; ++y) {
-        for (int x = 0; x < kernel_limit && float(x) < tex_kernel.x; ++x) {
-            vec4 sample_ = texQOR(texture, coord + vec2(float(x), float(y)) * step_size);
-            if (maximum) {
-                result = found ? max(result, sample_) : sample_;
-                found = true;
-            } else {
-                float weight = clamp(tex_kernel.x - float(x), 0.0, 1.0) * clamp(tex_kernel.y - float(y), 0.0, 1.0);
-                result += sample_ * weight;
-                weights += weight;
-            }
-        }
-    }
-    if (maximum)
-        return found ? result : single;
-    return weights > 0.0 ? result / weights : single;
-}
-
-float distance_field_width()
-{
-    float width = fwidth(gl_TexCoord[0].s) * sdf_filter_size;
-#if !KELO_USE_TEXTURE_2D
-    width /= float(textureSize(texture).x);
-#endif
-    return max(width, 1.0e-6);
-}
-
-vec4 wixel_fp()
-{
-    vec4 vertex = gl_Color;
-    float edge = distance_field_width();
-    vec4 texel = kernel_texel(gl_TexCoord[0].st);
-    vec4 color;
-    if (colorize > 5.5) {
-        float alpha = vertex.a * clamp((texel.a - (0.5 - edge)) / (2.0 * edge), 0.0, 1.0);
-        color.rgb = sdf_premultiplied > 0.0 ? vertex.rgb * alpha : vertex.rgb;
-        color.a = alpha;
-    } else if (colorize > 4.5) {
-        color = vec4(vertex.rgb, texel.a * vertex.a);
-    } else if (colorize > 3.5) {
-        color = vertex;
-    } else if (colorize > 2.5) {
-        color = vec4(vertex.rgb * color_brightness, vertex.a);
-    } else if (colorize > 1.5) {
-        color = texel * vertex;
-        color.rgb *= color_brightness;
-    } else if (colorize > 0.5) {
-        float lightness = 0.333 * (texel.r + texel.g + texel.b);
-        vec3 tinted = texel.rgb * vertex.rgb * color_brightness;
-        color.rgb = mix(tinted, texel.rgb, clamp((lightness - 0.5) / 0.35, 0.0, 1.0));
-        color.a = texel.a * vertex.a;
-    } else {
-        color = vec4(texel.rgb, texel.a * vertex.a);
-    }
-    if (ignore_global_brightness < 0.5)
-        color.rgb *= global_brightness;
-    color.rgb *= intensity;
-    return color;
-}
-)glsl";
 
 constexpr int target_width = 40;
 constexpr int target_height = 24;
@@ -210,8 +115,8 @@ protected:
     void SetUp() override
     {
         KELO_REQUIRE_GL_WINDOW(window_);
-        const std::string prelude = rectangle() ? kelo::gl::cg::wixel_prelude_rect : kelo::gl::cg::wixel_prelude_2d;
-        ASSERT_TRUE(combined_.load_program(prelude + combined_program_body, kelo::gl::cg::wixel_entry_point));
+        ASSERT_TRUE(combined_.load_program(kelo::test::combined_wixel_program_source(rectangle()),
+                                           kelo::gl::cg::wixel_entry_point));
         ASSERT_TRUE(programs_.load());
         texture_ = kelo::test::make_test_texture(rectangle(), texture_width, texture_height, gradient_texels());
     }
