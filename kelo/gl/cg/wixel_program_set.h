@@ -12,8 +12,8 @@ namespace kelo::gl::cg {
 // program: parameters are set as on a single program with the
 // wixel_parameter ids, and while the set is enabled the program of the
 // current colorize mode and kernel reading is the bound one. Each program
-// is built on first use; a program gets the values it lacks when it is
-// bound, so setting a parameter costs one GL call at most. GL thread only.
+// is built on first use and gets the values it lacks when it is bound; a
+// value the bound program already holds costs no GL call. GL thread only.
 class wixel_program_set {
 public:
     explicit wixel_program_set(bool rectangle_texture) : rectangle_texture_(rectangle_texture) {}
@@ -24,12 +24,10 @@ public:
     // current context; true when ready.
     bool load();
     bool is_valid() const { return valid_; }
-    bool is_rectangle_texture() const { return rectangle_texture_; }
 
     // Binds the program the values select; disable binds none.
     void enable();
     void disable();
-    bool is_enabled() const { return enabled_; }
 
     // Sets a float parameter, or the float3 tex_kernel; a parameter of
     // another type is left as it was and an ERROR says so.
@@ -41,9 +39,6 @@ public:
     int get_selected_mode() const;
     int get_selected_kernel() const;
     bool is_built(int mode, int kernel) const;
-
-    // Frees every program (see fragment_program::destroy).
-    void destroy();
 
 private:
     using value = std::array<float, 3>;

@@ -164,15 +164,4 @@ void wixel_program_set::set_parameter(int parameter_id, float x, float y, float 
     set(parameter_id, {x, y, z}, 3);
 }
 
-void wixel_program_set::destroy()
-{
-    for (variant& v : variants_) {
-        v.program.reset();
-        v.failed = false;
-    }
-    valid_ = false;
-    enabled_ = false;
-    bound_ = nullptr;
-}
-
 }  // namespace kelo::gl::cg
