@@ -311,7 +311,7 @@ public:
     // the pop-ups, the active pop-up, the tooltip and the drag image.
     void draw();
 
-    // 0 none, 1 rectangle program, 2 the 2D program, 3 the 2D program for
+    // 0 none, 1 the rectangle programs, 2 the 2D programs, 3 the 2D programs for
     // distance-field text.
     int get_fragment_mode() const override { return fragment_mode_; }
     void enable_fragment_program(int mode) override;
