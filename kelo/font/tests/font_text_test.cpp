@@ -2,8 +2,7 @@
 #include "kelo/font/font_manager.h"
 #include "kelo/font/text_alignment.h"
 #include "kelo/font/text_program_switch.h"
-#include "kelo/gl/cg/fragment_program.h"
-#include "kelo/gl/cg/wixel_program.h"
+#include "kelo/gl/cg/wixel_program_set.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tests/support/pixel_target.h"
@@ -24,7 +23,7 @@ class distance_field_programs : public kelo::text_program_switch {
 public:
     distance_field_programs()
     {
-        program_.load_program(kelo::gl::cg::wixel_program_source(false), kelo::gl::cg::wixel_entry_point);
+        program_.load();
         program_.set_parameter(parameter::global_brightness, 1);
         program_.set_parameter(parameter::color_brightness, 1);
         program_.set_parameter(parameter::intensity, 1);
@@ -50,7 +49,7 @@ public:
     int switches = 0;
 
 private:
-    kelo::gl::cg::fragment_program program_;
+    kelo::gl::cg::wixel_program_set program_{false};
     int mode_ = 0;
 };
 

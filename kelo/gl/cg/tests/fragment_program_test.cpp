@@ -58,11 +58,16 @@ protected:
     kelo::test::gl_test_window window_;
 };
 
-TEST_F(fragment_program_test, the_toolkit_program_numbers_its_parameters_in_declaration_order)
+TEST_F(fragment_program_test, the_toolkit_programs_number_their_parameters_in_declaration_order)
 {
-    for (bool rectangle : {false, true}) {
+    for (int variant = 0; variant < 2 * kelo::gl::cg::colorize_mode::count * kelo::gl::cg::kernel_reading::count;
+         ++variant) {
+        const bool rectangle = variant % 2 != 0;
+        const int mode = variant / 2 % kelo::gl::cg::colorize_mode::count;
+        const int kernel = variant / 2 / kelo::gl::cg::colorize_mode::count;
         fragment_program program;
-        ASSERT_TRUE(program.load_program(kelo::gl::cg::wixel_program_source(rectangle), "wixel_fp"));
+        ASSERT_TRUE(program.load_program(kelo::gl::cg::wixel_program_source(rectangle, mode, kernel), "wixel_fp"))
+            << rectangle << " " << mode << " " << kernel;
         EXPECT_TRUE(program.is_valid());
         EXPECT_EQ(program.get_name(), "[inlined program code]");
         EXPECT_EQ(program.get_entry_point(), "wixel_fp");
@@ -71,7 +76,7 @@ TEST_F(fragment_program_test, the_toolkit_program_numbers_its_parameters_in_decl
                                      "sdf_filter_size",   "sdf_premultiplied", "tex_kernel"};
         ASSERT_EQ(program.get_parameter_count(), 9u);
         for (int id = 0; id < 9; ++id) {
-            EXPECT_EQ(program.get_parameter_name(id), names[id]) << rectangle;
+            EXPECT_EQ(program.get_parameter_name(id), names[id]) << rectangle << " " << mode << " " << kernel;
             EXPECT_EQ(program.get_parameter_id(names[id]), id);
         }
         EXPECT_EQ(parameter::tex_kernel, program.get_parameter_id("tex_kernel"));
@@ -82,13 +87,15 @@ TEST_F(fragment_program_test, the_toolkit_program_numbers_its_parameters_in_decl
 TEST_F(fragment_program_test, a_value_of_the_wrong_type_is_refused_with_an_error_and_changes_nothing)
 {
     fragment_program program;
-    ASSERT_TRUE(program.load_program(kelo::gl::cg::wixel_program_source(false), "wixel_fp"));
+    ASSERT_TRUE(program.load_program(kelo::gl::cg::wixel_program_source(false, kelo::gl::cg::colorize_mode::modulate,
+                                                                        kelo::gl::cg::kernel_reading::average),
+                                     "wixel_fp"));
     program.set_parameter(parameter::tex_kernel, 1.0f, 2.0f, 3.0f);
-    program.set_parameter(parameter::colorize, 4.0f);
+    program.set_parameter(parameter::intensity, 4.0f);
 
     log_capture capture;
     program.set_parameter(parameter::tex_kernel, 7.0f);
-    program.set_parameter(parameter::colorize, 7.0f, 7.0f, 7.0f);
+    program.set_parameter(parameter::intensity, 7.0f, 7.0f, 7.0f);
     const auto messages = capture.take();
     ASSERT_EQ(messages.size(), 2u);
     for (const auto& m : messages) {
@@ -97,7 +104,7 @@ TEST_F(fragment_program_test, a_value_of_the_wrong_type_is_refused_with_an_error
     }
     EXPECT_FLOAT_EQ(uniform_value(program, parameter::tex_kernel, 0), 1.0f);
     EXPECT_FLOAT_EQ(uniform_value(program, parameter::tex_kernel, 2), 3.0f);
-    EXPECT_FLOAT_EQ(uniform_value(program, parameter::colorize), 4.0f);
+    EXPECT_FLOAT_EQ(uniform_value(program, parameter::intensity), 4.0f);
 }
 
 TEST_F(fragment_program_test, an_id_outside_the_parameters_is_a_contract_report)

@@ -1,5 +1,4 @@
-#include "kelo/gl/cg/fragment_program.h"
-#include "kelo/gl/cg/wixel_program.h"
+#include "kelo/gl/cg/wixel_program_set.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tests/support/pixel_target.h"
@@ -14,7 +13,6 @@
 
 namespace {
 
-using kelo::gl::cg::fragment_program;
 namespace parameter = kelo::gl::cg::wixel_parameter;
 namespace mode = kelo::gl::cg::colorize_mode;
 
@@ -90,7 +88,7 @@ protected:
     void SetUp() override
     {
         KELO_REQUIRE_GL_WINDOW(window_);
-        ASSERT_TRUE(program_.load_program(kelo::gl::cg::wixel_program_source(rectangle()), "wixel_fp"));
+        ASSERT_TRUE(program_.load());
     }
 
     bool rectangle() const { return GetParam(); }
@@ -128,7 +126,7 @@ protected:
     }
 
     kelo::test::gl_test_window window_;
-    fragment_program program_;
+    kelo::gl::cg::wixel_program_set program_{GetParam()};
 };
 
 TEST_P(wixel_program_test, every_colorize_mode_computes_its_formula)

@@ -28,15 +28,10 @@ constexpr int colour_state = 16;
 constexpr int blend_source_state = 22;
 constexpr int blend_destination_state = 23;
 
-void set_if_valid(gl::cg::fragment_program& program, int id, float value)
+void set_if_valid(gl::cg::wixel_program_set& program, int id, float value)
 {
     if (program.is_valid())
         program.set_parameter(id, value);
-}
-
-bool build_program(gl::cg::fragment_program& program, bool rectangle)
-{
-    return program.init() && program.load_program(gl::cg::wixel_program_source(rectangle), gl::cg::wixel_entry_point);
 }
 
 }  // namespace
@@ -57,10 +52,10 @@ void wixel_interface::initialize(const std::string& skin_folder)
         fonts->get_font(default_font_);
     }
     if (!program_2d_.is_valid()) {
-        build_program(program_rect_, true);
-        build_program(program_2d_, false);
+        program_rect_.load();
+        program_2d_.load();
     }
-    for (gl::cg::fragment_program* program : {&program_rect_, &program_2d_}) {
+    for (gl::cg::wixel_program_set* program : {&program_rect_, &program_2d_}) {
         set_if_valid(*program, parameter::global_brightness, std::max(1.0f, global_brightness_));
         set_if_valid(*program, parameter::color_brightness, color_brightness_);
     }
@@ -87,7 +82,7 @@ void wixel_interface::enable_fragment_program(int mode)
 {
     if (mode != fragment_mode_)
         disable_fragment_program();
-    gl::cg::fragment_program* program = nullptr;
+    gl::cg::wixel_program_set* program = nullptr;
     if (mode == 1)
         program = &program_rect_;
     else if (mode == 2 || mode == 3)
@@ -120,7 +115,7 @@ void wixel_interface::set_colors_gl(int colorize, float alpha, float intensity, 
                                       static_cast<float>(intensity * base_color_[1]),
                                       static_cast<float>(intensity * base_color_[2]),
                                       static_cast<float>(alpha * base_color_[3]));
-    for (gl::cg::fragment_program* program : {&program_rect_, &program_2d_}) {
+    for (gl::cg::wixel_program_set* program : {&program_rect_, &program_2d_}) {
         set_if_valid(*program, parameter::colorize, static_cast<float>(colorize));
         set_if_valid(*program, parameter::intensity, intensity);
         set_if_valid(*program, parameter::ignore_global_brightness, ignore_global_brightness ? 1.0f : 0.0f);

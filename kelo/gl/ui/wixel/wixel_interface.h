@@ -3,7 +3,7 @@
 #include "kelo/font/font_desc.h"
 #include "kelo/font/font_text.h"
 #include "kelo/font/text_program_switch.h"
-#include "kelo/gl/cg/fragment_program.h"
+#include "kelo/gl/cg/wixel_program_set.h"
 #include "kelo/gl/window_input.h"
 #include "kelo/gl/ui/wixel/drag_data.h"
 #include "kelo/gl/ui/wixel/event.h"
@@ -297,7 +297,7 @@ public:
 
     // ---- Drawing: skin, fragment programs, frame, screenshots ----
 
-    // Loads the skin, the default font and (once) both fragment programs,
+    // Loads the skin, the default font and (once) both program sets,
     // and registers the interface as the font layer's program switch. Needs
     // the GL context of the main window current.
     void initialize(const std::string& skin_folder);
@@ -311,7 +311,7 @@ public:
     // the pop-ups, the active pop-up, the tooltip and the drag image.
     void draw();
 
-    // 0 none, 1 rectangle program, 2 the 2D program, 3 the 2D program for
+    // 0 none, 1 the rectangle programs, 2 the 2D programs, 3 the 2D programs for
     // distance-field text.
     int get_fragment_mode() const override { return fragment_mode_; }
     void enable_fragment_program(int mode) override;
@@ -320,7 +320,8 @@ public:
     void disable_fragment_program();
     bool programs_valid() const { return program_2d_.is_valid(); }
 
-    // The GL colour from the base colour, and the colouring of both programs.
+    // The GL colour from the base colour, and the colouring of both program
+    // sets; the colorize mode picks the program a set binds.
     void set_colors_gl(int colorize, float alpha, float intensity, bool ignore_global_brightness);
     // The given colour, on the current program only.
     void set_colors_gl(const rgba& color, int colorize, float alpha, float intensity, bool ignore_global_brightness);
@@ -554,9 +555,9 @@ private:
     // drawing; the skin is mutable since a lookup notes a missing key
     mutable class skin skin_;
     int fragment_mode_ = 0;
-    gl::cg::fragment_program program_rect_;
-    gl::cg::fragment_program program_2d_;
-    gl::cg::fragment_program* current_program_ = nullptr;
+    gl::cg::wixel_program_set program_rect_{true};
+    gl::cg::wixel_program_set program_2d_{false};
+    gl::cg::wixel_program_set* current_program_ = nullptr;
     bool font_switch_registered_ = false;
     bool multisampling_applied_ = false;
     bool first_frame_ = true;

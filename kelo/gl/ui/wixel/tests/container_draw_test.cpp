@@ -1,11 +1,14 @@
 // Frames drawn on a GL window and read back: a few pixels per look.
+#include "kelo/gl/cg/fragment_program.h"
 #include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/engine.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_assert.h"
 #include "kelo/gl/texture.h"
+#include "kelo/gl/tests/support/combined_wixel_program.h"
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/tests/support/pixel_target.h"
 #include "kelo/gl/tex_manager.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
@@ -19,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kelo::wixel {
 namespace {
@@ -272,6 +278,102 @@ TEST_F(container_draw_test, programs_follow_the_texture_kind_and_serve_the_font_
     ui().disable_fragment_program();
     EXPECT_EQ(ui().get_fragment_mode(), 0);
     EXPECT_TRUE(KELO_GL_ASSERT());
+}
+
+// What the interface's programs draw for a quad over a small target, read
+// back whole; the same drawn by the single program they were split from.
+class program_choice_test : public container_draw_test {
+protected:
+    static constexpr int target_w = 24;
+    static constexpr int target_h = 12;
+
+    std::vector<std::uint8_t> draw_quad(const std::array<float, 4>& vertex, bool rectangle)
+    {
+        kelo::test::pixel_target target(target_w, target_h);
+        EXPECT_TRUE(target.ready());
+        const float unit = rectangle ? 8.0f : 1.0f;
+        kelo::test::draw_target_quad(vertex, -0.1f * unit, 0.05f * unit, 1.1f * unit, 0.9f * unit);
+        return target.read_all();
+    }
+
+    // The single program with the values the interface gives its programs.
+    std::vector<std::uint8_t> draw_combined(const std::array<float, 4>& vertex, bool rectangle, float colorize,
+                                            float intensity, bool ignore_global_brightness, float filter)
+    {
+        namespace parameter = gl::cg::wixel_parameter;
+        gl::cg::fragment_program combined;
+        EXPECT_TRUE(combined.load_program(kelo::test::combined_wixel_program_source(rectangle),
+                                          gl::cg::wixel_entry_point));
+        combined.set_parameter(parameter::colorize, colorize);
+        combined.set_parameter(parameter::global_brightness, 1.0f);
+        combined.set_parameter(parameter::color_brightness, 1.0f);
+        combined.set_parameter(parameter::intensity, intensity);
+        combined.set_parameter(parameter::ignore_global_brightness, ignore_global_brightness ? 1.0f : 0.0f);
+        combined.set_parameter(parameter::sdf_filter_size, filter);
+        combined.enable();
+        std::vector<std::uint8_t> pixels = draw_quad(vertex, rectangle);
+        combined.disable();
+        return pixels;
+    }
+};
+
+TEST_F(program_choice_test, every_colouring_mode_set_through_the_interface_draws_what_the_single_program_drew)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    ASSERT_TRUE(ui().programs_valid());
+    // 8 x 8 texels of gradients with an alpha that crosses one half.
+    std::vector<std::uint8_t> texels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (const int v : {x * 32, 255 - y * 30, (x * 40 + y * 70) % 256, 40 + x * 12 + y * 14})
+                texels.push_back(static_cast<std::uint8_t>(v));
+    const std::array<double, 4> color{0.9, 0.6, 0.3, 0.8};
+    for (const bool rectangle : {false, true}) {
+        const std::uint32_t texture = kelo::test::make_test_texture(rectangle, 8, 8, texels);
+        for (int mode = 0; mode <= gl::cg::colorize_mode::distance_field; ++mode)
+            for (const bool ignore : {false, true}) {
+                SCOPED_TRACE(std::to_string(mode) + (rectangle ? " rectangle" : " 2D") + (ignore ? " ignoring" : ""));
+                const float intensity = 0.75f;
+                const float alpha = 0.9f;
+                ui().enable_fragment_program(rectangle ? 1 : 2);
+                ui().set_colors_gl(color, mode, alpha, intensity, ignore);
+                const std::array<float, 4> vertex{static_cast<float>(intensity * color[0]),
+                                                  static_cast<float>(intensity * color[1]),
+                                                  static_cast<float>(intensity * color[2]),
+                                                  static_cast<float>(alpha * color[3])};
+                const std::vector<std::uint8_t> drawn = draw_quad(vertex, rectangle);
+                ui().disable_fragment_program();
+                EXPECT_TRUE(drawn == draw_combined(vertex, rectangle, static_cast<float>(mode), intensity, ignore, 0));
+            }
+        kelo::test::delete_test_texture(texture);
+    }
+}
+
+TEST_F(program_choice_test, text_drawn_through_the_font_switch_and_what_follows_it_keep_the_single_programs_pixels)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    std::vector<std::uint8_t> texels;
+    for (int i = 0; i < 64; ++i)
+        for (int c = 0; c < 4; ++c)
+            texels.push_back(static_cast<std::uint8_t>(60 + (i % 8) * 20 + c));
+    const std::uint32_t texture = kelo::test::make_test_texture(false, 8, 8, texels);
+    const std::array<float, 4> vertex{0.8f, 0.7f, 0.2f, 1.0f};
+    ui().enable_fragment_program(2);
+    ui().set_colors_gl(std::array<double, 4>{1, 1, 1, 1}, gl::cg::colorize_mode::modulate, 1.0f, 1.0f, false);
+    kelo::text_program_switch& programs = ui();
+    programs.enable_fragment_program(kelo::text_program_switch::distance_field_mode);
+    const std::vector<std::uint8_t> text = draw_quad(vertex, false);
+    // Back in the 2D mode the colouring stays the text's until it is set again.
+    programs.enable_fragment_program(2);
+    const std::vector<std::uint8_t> after = draw_quad(vertex, false);
+    ui().disable_fragment_program();
+    const float field = static_cast<float>(gl::cg::colorize_mode::distance_field);
+    const std::vector<std::uint8_t> want = draw_combined(vertex, false, field, 1.0f, false, 22.0f);
+    EXPECT_TRUE(text == want);
+    EXPECT_TRUE(after == want);
+    const float modulate = static_cast<float>(gl::cg::colorize_mode::modulate);
+    EXPECT_TRUE(text != draw_combined(vertex, false, modulate, 1.0f, false, 22.0f));
+    kelo::test::delete_test_texture(texture);
 }
 
 TEST_F(container_draw_test, tile_sizes_come_from_the_skin)
