@@ -156,7 +156,7 @@ TEST_F(interface_focus_test, a_container_that_hides_on_focus_loss_closes_unless_
 
 TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_unless_a_click_took_it_elsewhere)
 {
-    enum class meanwhile { nothing, click_elsewhere, replaced_by_a_second_box, field_deleted };
+    enum class meanwhile { nothing, click_elsewhere, replaced_by_a_second_box, field_deleted, a_second_box_over_it };
     struct case_ {
         const char* what;
         meanwhile step;
@@ -167,6 +167,7 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
         {"a click elsewhere", meanwhile::click_elsewhere, "other"},
         {"replaced by a second box, which is closed", meanwhile::replaced_by_a_second_box, "field"},
         {"the field deleted: nothing to give back", meanwhile::field_deleted, ""},
+        {"a second box opened over it, closed after it", meanwhile::a_second_box_over_it, "field"},
     };
     const auto frame = [this] { ui().draw_popups([](container&) {}); };
     for (const case_& c : cases) {
@@ -187,7 +188,15 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
             ui().set_focus(other);
         if (c.step == meanwhile::field_deleted)
             top->remove_item(field, true);
-        box->hide();
+        if (c.step == meanwhile::a_second_box_over_it) {
+            auto* over = new test_container("over", 6);
+            ui().popup(over, false);
+            box->hide();
+            frame();
+            over->hide();
+        } else {
+            box->hide();
+        }
         if (c.step == meanwhile::replaced_by_a_second_box) {
             auto* second = new test_container("second", 5);
             ui().popup(second, false);
