@@ -5,6 +5,7 @@
 #include "kelo/monitoring/view/view_core.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kelo::wixel {
@@ -27,6 +28,7 @@ public:
 
     // The rows.
     void lock_update() override;
+    // Rows made again after a clear take back the selection they had.
     void unlock_update(bool relayout) override;
     void clear() override;
     void remove_row(hierarchy_node& node) override;
@@ -45,9 +47,15 @@ public:
     void rebuild_rows() override;
 
 private:
+    void keep_selection();
+    void restore_selection();
+
     wixel::list& list_;
     view_core& core_;
     const hierarchy_view& rows_view_;
+    // The profiler ids selected when the rows were dropped, and the current one.
+    std::vector<std::uint32_t> kept_selection_;
+    std::optional<std::uint32_t> kept_current_;
 };
 
 }  // namespace kelo::monitoring

@@ -3,6 +3,8 @@
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
 
+#include <algorithm>
+
 namespace kelo::monitoring {
 
 namespace {
@@ -36,11 +38,45 @@ void view_list::lock_update()
 void view_list::unlock_update(bool relayout)
 {
     list_.unlock_update(relayout);
+    restore_selection();
 }
 
 void view_list::clear()
 {
+    keep_selection();
     list_.clear();
+}
+
+void view_list::keep_selection()
+{
+    // A second clear before the rows come back keeps the first one's selection.
+    std::vector<std::uint32_t> ids = get_selected_ids();
+    if (ids.empty())
+        return;
+    kept_selection_ = std::move(ids);
+    kept_current_ = get_current_id();
+}
+
+void view_list::restore_selection()
+{
+    if (kept_selection_.empty())
+        return;
+    std::vector<std::int32_t> indices;
+    std::int32_t current = -1;
+    for (const wixel::list_item* entry : list_.get_list_items()) {
+        const auto id = static_cast<std::uint32_t>(entry->get_custom_id());
+        if (std::find(kept_selection_.begin(), kept_selection_.end(), id) == kept_selection_.end())
+            continue;
+        indices.push_back(entry->get_row_index());
+        if (current == -1 || id == kept_current_)
+            current = entry->get_row_index();
+    }
+    kept_selection_.clear();
+    kept_current_.reset();
+    if (list_.get_selection_mode() == wixel::list::multiple_selection)
+        list_.set_multiple_selection(indices, current);
+    else
+        list_.set_selected(current);
 }
 
 void view_list::remove_row(hierarchy_node& node)

@@ -72,6 +72,8 @@ void container::set_visible(bool value)
     }
     if (!visible_) {
         fade_ = 0.0f;
+        if (wixel_interface* ui = wixel_interface::current(); ui && !parent_)
+            ui->container_hidden(*this);
         return;
     }
     if (!parent_) {

@@ -103,19 +103,18 @@ void wixel_interface::popup(container* box, bool centre)
     if (!box)
         return;
     request_frame();
-    const kept_focus before = current_focus();
-    take_focus(box);
+    // Open menus close first and hand back what they kept: the box keeps it in turn.
     set_popup(nullptr);
-    menu_open_ = false;
-    if (container* bar = std::exchange(open_menu_bar_, nullptr))
-        bar->show();
-    focus_lock_ = box->is_modal();
-    if (centre)
-        set_item_centered(box);
+    close_menus();
+    const kept_focus before = current_focus();
     // The interface owns its pop-ups: one entry each, or it would delete one twice.
     if (!contains(popups_, box))
         popups_.push_back(box);
-    keep_focus_for_box(box, before);
+    lend_focus(box, before);
+    take_focus(box);
+    focus_lock_ = box->is_modal();
+    if (centre)
+        set_item_centered(box);
 }
 
 void wixel_interface::set_popup(container* box)
@@ -124,9 +123,10 @@ void wixel_interface::set_popup(container* box)
     if (previous || box)
         request_frame();
     if (box && !previous)
-        focus_before_menu_ = current_focus();
-    // Closing menus give the focus back, unless a click has taken it elsewhere.
-    const bool give_back = !box && previous && menu_open_ && (!focus_item_ || inside_menus(focus_item_));
+        lend_focus(box, current_focus());
+    for (kept_focus& kept : lent_focus_)
+        if (box && previous && kept.popup == previous)
+            kept.popup = box;
     if (previous) {
         previous->hide();
         previous->throw_event(closed_by_replacement);
@@ -135,8 +135,8 @@ void wixel_interface::set_popup(container* box)
     if (box) {
         take_focus(box);
         box->show();
-    } else if (give_back) {
-        give_focus_back(std::exchange(focus_before_menu_, {}));
+    } else if (previous) {
+        pop_up_closed(previous);
     }
 }
 
@@ -148,62 +148,78 @@ bool wixel_interface::lies_within(const item* it, const item* outer)
     return false;
 }
 
+bool wixel_interface::in_menu_bar(const item* it)
+{
+    for (; it; it = it->get_parent())
+        if (it->type() == item_type::menu)
+            return true;
+    return false;
+}
+
+bool wixel_interface::lends_focus(const item* to) const
+{
+    if (!to)
+        return false;
+    if (in_menu_bar(to) || inside_menus(to))
+        return true;
+    return std::any_of(popups_.begin(), popups_.end(),
+                       [to](const container* box) { return box->visible() && lies_within(to, box); });
+}
+
 wixel_interface::kept_focus wixel_interface::current_focus() const
 {
-    for (const kept_focus& kept : focus_before_boxes_)
-        if (!kept.box->visible() && lies_within(focus_item_, kept.box))
-            return kept;
-    if (active_popup_ && inside_menus(focus_item_))
-        return focus_before_menu_;
+    if (inside_menus(focus_item_))
+        for (const kept_focus& kept : lent_focus_)
+            if (kept.popup == active_popup_ || kept.popup == open_menu_bar_)
+                return kept;
+    // A menu bar keeps no focus: its menus hand back what the press on it took it from.
+    if (in_menu_bar(focus_item_))
+        return focus_before_press_;
     return {nullptr, focus_item_, focus_item_ ? focus_item_->lifetime() : std::weak_ptr<const void>()};
 }
 
-void wixel_interface::give_focus_back(const kept_focus& kept)
+void wixel_interface::lend_focus(const container* to, kept_focus kept)
 {
-    if (kept.target && !kept.alive.expired())
-        set_focus(kept.target);
-}
-
-void wixel_interface::keep_focus_for_box(container* box, kept_focus kept)
-{
-    kept.box = box;
-    const auto found = std::find_if(focus_before_boxes_.begin(), focus_before_boxes_.end(),
-                                    [box](const kept_focus& k) { return k.box == box; });
-    if (found == focus_before_boxes_.end())
-        focus_before_boxes_.push_back(std::move(kept));
-    else if (!lies_within(kept.target, box))
+    kept.popup = to;
+    const auto found = std::find_if(lent_focus_.begin(), lent_focus_.end(),
+                                    [to](const kept_focus& k) { return k.popup == to; });
+    if (found == lent_focus_.end())
+        lent_focus_.push_back(std::move(kept));
+    else if (kept.alive.expired() || !lies_within(kept.target, to))
         *found = std::move(kept);
 }
 
-void wixel_interface::give_focus_back_from_closed_boxes()
+void wixel_interface::pop_up_closed(const item* closing)
 {
-    std::vector<kept_focus> closed;
-    for (auto k = focus_before_boxes_.begin(); k != focus_before_boxes_.end();) {
-        if (k->box->visible()) {
-            ++k;
-            continue;
+    const auto found = std::find_if(lent_focus_.begin(), lent_focus_.end(),
+                                    [closing](const kept_focus& k) { return k.popup == closing; });
+    if (found == lent_focus_.end())
+        return;
+    const kept_focus kept = std::move(*found);
+    lent_focus_.erase(found);
+    request_frame();
+    bool passed_on = false;
+    for (kept_focus& other : lent_focus_) {
+        if (!other.alive.expired() && lies_within(other.target, closing)) {
+            other.target = kept.target;
+            other.alive = kept.alive;
+            passed_on = true;
         }
-        closed.push_back(std::move(*k));
-        k = focus_before_boxes_.erase(k);
     }
-    for (const kept_focus& kept : closed)
-        if (!focus_item_ || lies_within(focus_item_, kept.box))
-            give_focus_back(kept);
+    const bool menus = std::find(popups_.begin(), popups_.end(), closing) == popups_.end();
+    const bool inside = !focus_item_ || lies_within(focus_item_, closing) || (menus && in_menu_bar(focus_item_));
+    item* const target = kept.alive.expired() ? nullptr : kept.target;
+    if (inside)
+        set_focus(target);
+    else if (target && !passed_on && target != focus_item_)
+        // It does not come back: what it paused for the pop-up ends.
+        target->focus_out(focus_item_);
 }
 
-void wixel_interface::forget_kept_focus(const item* dying)
+void wixel_interface::container_hidden(const container& top)
 {
-    const auto pass_on = [dying](kept_focus& kept) {
-        if (kept.target != dying)
-            return;
-        kept.target = dying->get_parent();
-        kept.alive = kept.target ? kept.target->lifetime() : std::weak_ptr<const void>();
-    };
-    pass_on(focus_before_menu_);
-    pass_on(focus_before_press_);
-    std::erase_if(focus_before_boxes_, [dying](const kept_focus& k) { return k.box == dying; });
-    for (kept_focus& kept : focus_before_boxes_)
-        pass_on(kept);
+    if (contains(popups_, &top))
+        pop_up_closed(&top);
 }
 
 void wixel_interface::hand_focus_over(const item& going, item& heir)
@@ -214,9 +230,8 @@ void wixel_interface::hand_focus_over(const item& going, item& heir)
             kept.alive = heir.lifetime();
         }
     };
-    pass_on(focus_before_menu_);
     pass_on(focus_before_press_);
-    for (kept_focus& kept : focus_before_boxes_)
+    for (kept_focus& kept : lent_focus_)
         pass_on(kept);
     if (lies_within(focus_item_, &going))
         set_focus(&heir);

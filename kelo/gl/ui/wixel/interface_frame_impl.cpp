@@ -42,7 +42,6 @@ void wixel_interface::draw_top_containers(const container_painter& paint)
 
 void wixel_interface::draw_popups(const container_painter& paint)
 {
-    give_focus_back_from_closed_boxes();
     for (std::size_t i = 0; i < popups_.size();) {
         if (focus_lock_ && i + 1 == popups_.size())
             break;
@@ -77,7 +76,9 @@ void wixel_interface::draw_modal_popup(const container_painter& paint)
     }
     container* below = popups_.back();
     focus_lock_ = below->is_modal();
-    set_focus(below);
+    // Gone with the box; a box the interface saw close has handed it back already.
+    if (!focus_item_)
+        set_focus(below);
 }
 
 bool wixel_interface::step_dim_fade()

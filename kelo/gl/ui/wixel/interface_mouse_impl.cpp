@@ -387,9 +387,7 @@ bool wixel_interface::menu_step(bool& handled)
             handled = dispatch_chain(focus_item_, nullptr);
             return true;
         }
-        if (container* bar = std::exchange(open_menu_bar_, nullptr))
-            bar->show();
-        menu_open_ = false;
+        close_menus();
         if (focus_item_)
             handled = dispatch_chain(focus_item_, nullptr);
         return true;
@@ -405,9 +403,7 @@ bool wixel_interface::menu_step(bool& handled)
         // Closed while the bar is still open: a press on its title and a
         // release on an entry leave the focus on the bar, inside the menus.
         set_popup(nullptr);
-        if (container* bar = std::exchange(open_menu_bar_, nullptr))
-            bar->show();
-        menu_open_ = false;
+        close_menus();
         return true;
     }
     default: return false;
@@ -421,17 +417,13 @@ void wixel_interface::close_menus()
     if (!bar)
         return;
     bar->show();
-    // Closed by a press on the bar: the focus goes back to what had it before.
-    if (lies_within(focus_item_, bar) && !lies_within(focus_before_press_.target, bar))
-        give_focus_back(focus_before_press_);
+    pop_up_closed(bar);
 }
 
 void wixel_interface::set_open_menu_bar(container* bar)
 {
-    // A menu bar keeps no focus: its menus give it back to what had it
-    // before the press on the bar.
-    if (bar && !focus_before_menu_.alive.expired() && lies_within(focus_before_menu_.target, bar))
-        focus_before_menu_ = focus_before_press_;
+    if (bar)
+        lend_focus(bar, current_focus());
     open_menu_bar_ = bar;
     menu_open_ = bar != nullptr;
 }

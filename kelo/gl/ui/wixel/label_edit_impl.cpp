@@ -299,7 +299,10 @@ void label::process_event(const event& e)
 
 void label::focus_out(item* new_focus)
 {
-    if (has_focus_)
+    // A menu or a box only borrows the focus: the edit waits for it to come back.
+    // Told again once the focus has gone elsewhere instead.
+    wixel_interface* ui = wixel_interface::current();
+    if (new_focus != this && !(ui && ui->lends_focus(new_focus)))
         set_edit_enable(false);
     item::focus_out(new_focus);
 }

@@ -114,6 +114,12 @@ public:
     // focus, and the focus a menu or box will give back, to the heir when
     // either lies inside it: a list keeps the focus of a row it makes again.
     void hand_focus_over(const item& going, item& heir);
+    // True when the focus passing to the item is only lent: it lies in a
+    // menu bar or an open pop-up, which hands it back when it closes, so
+    // what loses it can keep its state (a field its edit) meanwhile.
+    bool lends_focus(const item* to) const;
+    // A top container that hides: a box among the pop-ups closes.
+    void container_hidden(const container& top);
 
     // ---- View: colours, scale, zoom and the transform (interface_view_impl.cpp) ----
     void set_visual_color_1(const rgba& color) { visual_color_1_ = color; }
@@ -170,9 +176,10 @@ public:
     // Opens a contextual menu at the pointer as the active pop-up, for the focus item.
     void show_contextual_menu(container& menu);
     // The menu-open flag cleared; an open menu bar shows itself and is
-    // forgotten, and gives back a focus a press on it took.
+    // forgotten, and closes as a pop-up does.
     void close_menus();
-    // Menu bars record themselves while one of their lists is open.
+    // Menu bars record themselves while one of their lists is open: the
+    // bar keeps what its menus keep, as a pop-up.
     void set_open_menu_bar(container* bar);
     const mouse_state& get_pointer() const { return pointer_; }
     point get_unscaled_position() const { return unscaled_position_; }
@@ -269,9 +276,11 @@ public:
     // Moves a top container to the front, shows it and gives it the focus.
     void set_foreground_container(container* top);
     void set_foreground_container(std::int32_t id);
-    // Opens a pop-up: it takes the focus (modal ones lock it), menus close.
+    // Opens a pop-up: menus close, then the box takes the focus (modal
+    // ones lock it) and keeps what had it, to hand it back when it hides.
     void popup(container* box, bool centre);
-    // Replaces the active pop-up (drop-down, menu); null closes it.
+    // Replaces the active pop-up (drop-down, menu); null closes it. A
+    // replacement keeps what the first one was given, to hand it back.
     void set_popup(container* box);
     void set_item_centered(container* box);
     // Screen choice 0: the largest screen; n: n screens after the nearest one.
@@ -361,7 +370,8 @@ public:
     void draw_top_containers(const container_painter& paint);
     // Every pop-up but a modal last one: drawn while open or fading, else deleted.
     void draw_popups(const container_painter& paint);
-    // The modal last pop-up; once it is gone, the one below takes the lock and the focus.
+    // The modal last pop-up; once it is gone, the one below takes the lock,
+    // and the focus when the gone one still held it.
     void draw_modal_popup(const container_painter& paint);
     // The dim fade of this frame; true when the brightness is dimmed.
     bool step_dim_fade();
@@ -524,28 +534,28 @@ private:
     void take_focus(container* box);
     item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
 
-    // The item that held the keyboard focus, to get it back while it lives;
-    // for a box of popups_, the box that gives it back when it closes.
+    // What an open pop-up was given: the item that held the keyboard
+    // focus, handed back when the pop-up closes while it lives.
     struct kept_focus {
-        const container* box = nullptr;
+        const container* popup = nullptr;
         item* target = nullptr;
         std::weak_ptr<const void> alive;
     };
     // Whether the item is outer or lies inside it, along its parents.
     static bool lies_within(const item* it, const item* outer);
-    // The focus as it stands; inside the open menus or a closing box, what
-    // they will give back.
+    static bool in_menu_bar(const item* it);
+    // What a pop-up opening now keeps: the focus as it stands, but what
+    // the menus keep while it is in them, and what the press on a menu bar
+    // took it from while it is there.
     kept_focus current_focus() const;
-    void give_focus_back(const kept_focus& kept);
     // A box brought forward again keeps what it gives back.
-    void keep_focus_for_box(container* box, kept_focus kept);
-    // Closed boxes give the focus back, unless a click has taken it elsewhere.
-    void give_focus_back_from_closed_boxes();
-    // What was kept for a dying item passes to its parent, as the focus does.
-    void forget_kept_focus(const item* dying);
-    kept_focus focus_before_menu_;   // given back when the menus close
-    kept_focus focus_before_press_;  // what the last press took the focus from
-    std::vector<kept_focus> focus_before_boxes_;
+    void lend_focus(const container* to, kept_focus kept);
+    // The one rule, run as a pop-up closes: pop-ups that kept something
+    // inside it keep what it kept instead, and the focus goes back to what
+    // it kept unless a click has taken it elsewhere.
+    void pop_up_closed(const item* closing);
+    std::vector<kept_focus> lent_focus_;  // one per open pop-up, in the order they opened
+    kept_focus focus_before_press_;       // what the last press took the focus from
 
     // fonts
     font_desc default_font_;

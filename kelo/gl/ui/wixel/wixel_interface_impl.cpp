@@ -108,7 +108,9 @@ void wixel_interface::forget_item(item* dying)
             parent->focus_in(parent);
         }
     }
-    forget_kept_focus(dying);
+    // A pop-up deleted while open closes now; a kept item that dies is
+    // simply not given anything back, as its lifetime token says.
+    pop_up_closed(dying);
     if (hover_item_ == dying)
         hover_item_ = nullptr;
     if (tooltip_owner_ == dying)

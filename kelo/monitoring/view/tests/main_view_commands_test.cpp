@@ -1504,3 +1504,108 @@ TEST_F(main_view_commands_test, a_plotted_row_switched_off_and_on_shows_its_curv
         view_->update();
     }
 }
+
+TEST_F(main_view_commands_test, the_search_field_keeps_the_keyboard_and_its_caret_through_a_menu_or_a_box)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    wixel::container* profiling = view_->find_profiling_widget();
+    auto* field = dynamic_cast<wixel::label*>(ui().get_item(base + 16, wixel::label::type_code));
+    ASSERT_TRUE(profiling && field);
+    constexpr std::int32_t escape = 27;
+    constexpr std::int32_t enter = 13;
+    enum class meanwhile { file_closed_with_escape, file_closed_with_its_title, information_box_answered };
+    struct case_ {
+        const char* what;
+        meanwhile step;
+    };
+    const case_ cases[] = {
+        {"File opened, closed with Escape", meanwhile::file_closed_with_escape},
+        {"File opened, closed with a click on its title", meanwhile::file_closed_with_its_title},
+        {"an Information Box answered with OK", meanwhile::information_box_answered},
+    };
+    // Each key as the window sends it: down, the character, up.
+    const auto keys = [this](const std::string& text) {
+        for (const char c : text) {
+            ui().keyboard_event(c, 1);
+            ui().treat_char_input(c);
+            ui().keyboard_event(c, 3);
+        }
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(*field, 0);
+        ASSERT_TRUE(field->is_editing());
+        keys("f");
+        if (c.step == meanwhile::information_box_answered) {
+            auto* box = new wixel::message_box("Information", "Done.", base + 99, {}, true,
+                                               wixel::message_box_button{"OK", 0, wixel::event(), -1}, nullptr);
+            ui().popup(box, true);
+            click(*box->get_button_row()->get_children().front(), 0);
+        } else {
+            wixel::item* title = menu_title(*profiling, "File");
+            ASSERT_NE(title, nullptr);
+            click(*title, 0);
+            ASSERT_NE(ui().get_active_popup(), nullptr);
+            if (c.step == meanwhile::file_closed_with_escape)
+                press_key(escape);
+            else
+                click(*title, 0);
+        }
+        keys("r");
+        EXPECT_EQ(ui().get_focus_item(), field);
+        EXPECT_TRUE(field->is_editing());
+        EXPECT_EQ(field->get_name(), "fr") << "the caret stayed after the f";
+        press_key(enter);
+        field->set_label("");
+        ui().draw_popups([](wixel::container&) {});
+    }
+}
+
+TEST_F(main_view_commands_test, commands_and_searches_that_make_the_rows_again_keep_the_selection_where_its_rows_stay)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    auto* hierarchy = dynamic_cast<wixel::container*>(ui().get_item(base + 17, wixel::item_type::widget));
+    auto* field = ui().get_item(base + 16, wixel::label::type_code);
+    ASSERT_TRUE(hierarchy && field);
+    constexpr std::int32_t down = 40;
+    struct case_ {
+        const char* what;
+        const char* selected;
+        std::int32_t entry;  // chosen in the "Actions:" menu; 0 for none
+        const char* typed;   // into the search field
+    };
+    const case_ cases[] = {
+        {"Actions: > Show all profilers", "Net", 15, ""},
+        {"Actions: > Show active profilers", "Update", 14, ""},
+        {"fr typed into the search field", "Frame", 0, "fr"},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(15, 0);
+        view_->update();
+        expand_all();
+        click(*row(c.selected), 0);
+        ASSERT_EQ(selected_names(), std::vector<std::string>{c.selected});
+        if (c.entry != 0) {
+            click(*menu_title(*hierarchy, "Actions:"), 0);
+            choose_menu_entry(c.entry);
+        } else {
+            click(*field, 0);
+            for (const char* p = c.typed; *p; ++p) {
+                ui().keyboard_event(*p, 1);
+                ui().treat_char_input(*p);
+                ui().keyboard_event(*p, 3);
+            }
+        }
+        view_->update();
+        expand_all();
+        EXPECT_EQ(selected_names(), std::vector<std::string>{c.selected});
+        if (c.entry == 0)
+            continue;
+        const std::int32_t from = row(c.selected)->get_row_index();
+        press_key(down);
+        EXPECT_EQ(list_->get_selected(), from + 1) << "the row below the selected one";
+    }
+}

@@ -1,6 +1,9 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
+#include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 
@@ -153,7 +156,7 @@ TEST_F(interface_focus_test, a_container_that_hides_on_focus_loss_closes_unless_
 
 TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_unless_a_click_took_it_elsewhere)
 {
-    enum class meanwhile { nothing, click_elsewhere, replaced_by_a_second_box, field_deleted };
+    enum class meanwhile { nothing, click_elsewhere, replaced_by_a_second_box, field_deleted, a_second_box_over_it };
     struct case_ {
         const char* what;
         meanwhile step;
@@ -164,6 +167,7 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
         {"a click elsewhere", meanwhile::click_elsewhere, "other"},
         {"replaced by a second box, which is closed", meanwhile::replaced_by_a_second_box, "field"},
         {"the field deleted: nothing to give back", meanwhile::field_deleted, ""},
+        {"a second box opened over it, closed after it", meanwhile::a_second_box_over_it, "field"},
     };
     const auto frame = [this] { ui().draw_popups([](container&) {}); };
     for (const case_& c : cases) {
@@ -184,7 +188,15 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
             ui().set_focus(other);
         if (c.step == meanwhile::field_deleted)
             top->remove_item(field, true);
-        box->hide();
+        if (c.step == meanwhile::a_second_box_over_it) {
+            auto* over = new test_container("over", 6);
+            ui().popup(over, false);
+            box->hide();
+            frame();
+            over->hide();
+        } else {
+            box->hide();
+        }
         if (c.step == meanwhile::replaced_by_a_second_box) {
             auto* second = new test_container("second", 5);
             ui().popup(second, false);
@@ -197,6 +209,71 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
         EXPECT_EQ(focused ? focused->get_name() : "", c.focused_after);
         ui().remove_container(top, true);
         ui().set_focus(nullptr);
+    }
+}
+
+// A press and a release at the point, as the window sends them.
+void click_at(wixel_interface& ui, point p)
+{
+    ui.mouse_input(p.x, p.y, 0, 0);
+    ui.mouse_input(p.x, p.y, 0, 1);
+}
+
+// A key as the window sends it: down, its character, up.
+void type_key(wixel_interface& ui, char c)
+{
+    ui.keyboard_event(c, 1);
+    ui.treat_char_input(c);
+    ui.keyboard_event(c, 3);
+}
+
+point centre_of(const item& it)
+{
+    return it.global_position() + point{it.width() / 2, it.height() / 2};
+}
+
+TEST_F(interface_focus_test, a_field_being_edited_gets_the_keyboard_and_its_caret_back_the_moment_its_boxes_close)
+{
+    struct case_ {
+        const char* what;
+        bool modal;
+        std::vector<std::size_t> answered;  // the boxes opened, answered with OK in this order
+    };
+    const case_ cases[] = {
+        {"a modal box", true, {0}},
+        {"two boxes answered in the order they opened", false, {0, 1}},
+        {"two boxes answered the other way round", false, {1, 0}},
+    };
+    ui().set_screen_size(1280, 720);
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* top = add_top(ui(), 1);
+        auto* field = new label("", 2);
+        field->set_editable(true);
+        field->set_size(200, 20);
+        top->insert_item(field);
+        click_at(ui(), centre_of(*field));
+        type_key(ui(), 'a');
+        ASSERT_EQ(field->get_name(), "a");
+
+        std::vector<message_box*> boxes;
+        for (std::size_t k = 0; k < c.answered.size(); ++k) {
+            const point at{300 + 300 * static_cast<std::int32_t>(k), 200};
+            boxes.push_back(new message_box("Information", "", 10, at, c.modal, message_box_button{"OK", 0, event(), -1},
+                                            nullptr));
+            ui().popup(boxes.back(), false);
+        }
+        for (const std::size_t k : c.answered)
+            click_at(ui(), centre_of(*boxes[k]->get_button_row()->get_children().front()));
+        // No frame drawn: the next key finds the field at once.
+        EXPECT_EQ(ui().get_focus_item(), field);
+        type_key(ui(), 'b');
+        EXPECT_TRUE(field->is_editing());
+        EXPECT_EQ(field->get_name(), "ab") << "the caret stayed after the a";
+        // The frame that deletes the boxes and lifts the lock.
+        ui().draw_popups([](container&) {});
+        ui().draw_modal_popup([](container&) {});
+        ui().remove_container(top, true);
     }
 }
 
