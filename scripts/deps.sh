@@ -9,7 +9,7 @@ packages=(
   # base library
   libssl-dev zlib1g-dev libpng-dev nlohmann-json3-dev
   # rendering and windows
-  libsdl2-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libglew-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth

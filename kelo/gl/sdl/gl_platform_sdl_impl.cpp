@@ -2,6 +2,7 @@
 
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/sdl/sdl_event_translator.h"
+#include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -33,8 +34,12 @@ sdl::sdl_event_translator& translator()
 
 void post_translated(const SDL_Event& event)
 {
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr)
+        sdl::keep_capture_across_entry(*event.syswm.msg);
     std::vector<window_message> messages;
     translator().translate(event, messages);
+    for (const auto& missed : translator().take_missed_releases())
+        sdl::tell_release(missed.window_id, missed.button);
     message_queue* queue = message_queue::instance();
     if (queue == nullptr)
         return;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kelo::gl::sdl {
@@ -20,13 +21,23 @@ namespace kelo::gl::sdl {
 // message at desktop coordinates, and window events into focus, size, move,
 // close and quit messages. Presses count as in a row by the window system's
 // times of them where SDL passes those on, so that a slow frame between two
-// quick clicks does not split them; else by SDL's count, which goes by when
-// it reads them. It keeps the modifier and button state the events carry, so
-// every message knows the keyboard as it was, and where the pointer was on
-// the desktop: from the window system's own event where SDL passes it on,
-// else from the window's position as SDL knows it now.
+// quick clicks does not split them; else, and for presses another program
+// made up (with no time of the window system's), by SDL's count, which goes
+// by when it reads them. It keeps the modifier and button state the events
+// carry, so every message knows the keyboard as it was, and where the
+// pointer was on the desktop: from the window system's own event where SDL
+// passes it on, else from the window's position as SDL knows it now. A
+// button held here that the window system's event shows up was released
+// where SDL never heard of it: it is released here at once.
 class sdl_event_translator {
 public:
+    // A release SDL missed: the button, as SDL numbers it, and the window
+    // its press went to.
+    struct missed_release {
+        std::uint32_t window_id = 0;
+        std::uint8_t button = 0;
+    };
+
     // Fills in a window's desktop position or client size; false when unknown.
     using geometry_lookup = std::function<bool(std::uint32_t window_id, int& first, int& second)>;
 
@@ -45,10 +56,16 @@ public:
 
     message_modifiers get_modifiers() const;
 
+    // The releases found missing since the last call, which SDL should be
+    // told of; its own release of them, when it comes, makes no message.
+    std::vector<missed_release> take_missed_releases() { return std::exchange(missed_, {}); }
+
 private:
     void translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out);
     void translate_text(const SDL_TextInputEvent& text, std::vector<window_message>& out);
     void translate_button(const SDL_MouseButtonEvent& button, int clicks, std::vector<window_message>& out);
+    // Releases the buttons held here that the window system's event shows up.
+    void release_buttons_shown_up(const system_pointer_event& system, std::vector<window_message>& out);
     // For a press: the presses in a row so far, this one counted, by the
     // window system's event just before it; SDL's count without one.
     int count_clicks(const SDL_MouseButtonEvent& button, const std::optional<system_pointer_event>& system);
@@ -68,6 +85,11 @@ private:
     geometry_lookup size_;
     std::uint16_t key_modifiers_ = 0;  // SDL's modifier bits as of the last key event
     std::uint32_t buttons_ = 0;        // mk_* flags of the held buttons
+    // mk_* flags of buttons released here that SDL still takes for held.
+    std::uint32_t released_unseen_ = 0;
+    std::vector<missed_release> missed_;
+    // Where presses went: SDL gives a release outside all its windows none.
+    std::uint32_t press_window_ = 0;
     message_point pointer_;            // on the desktop, as of the last mouse event
     // The window system's pointer event that came last, for the SDL event made of it.
     std::optional<system_pointer_event> system_pointer_;

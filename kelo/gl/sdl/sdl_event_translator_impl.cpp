@@ -135,8 +135,11 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
     const std::optional<system_pointer_event> system = std::exchange(system_pointer_, std::nullopt);
     switch (event.type) {
     case SDL_SYSWMEVENT:
-        if (system_pointer_event read; event.syswm.msg != nullptr && read_system_pointer_event(*event.syswm.msg, read))
+        if (system_pointer_event read;
+            event.syswm.msg != nullptr && read_system_pointer_event(*event.syswm.msg, read)) {
+            release_buttons_shown_up(read, out);
             system_pointer_ = read;
+        }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -148,7 +151,9 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
     case SDL_MOUSEMOTION:
         locate_pointer(system, system_pointer_event::kind::motion, event.motion.windowID, event.motion.x,
                        event.motion.y);
-        buttons_ = button_flags_of_state(event.motion.state);
+        // SDL's state still holds what was released unseen until it hears of it.
+        released_unseen_ &= button_flags_of_state(event.motion.state);
+        buttons_ = button_flags_of_state(event.motion.state) & ~released_unseen_;
         out.push_back(make(event.motion.windowID, wm_mousemove, mouse_key_flags(),
                            make_lparam(event.motion.x, event.motion.y)));
         break;
@@ -223,7 +228,8 @@ int sdl_event_translator::count_clicks(const SDL_MouseButtonEvent& button,
 {
     if (button.type != SDL_MOUSEBUTTONDOWN)
         return button.clicks;
-    if (!system || system->what != system_pointer_event::kind::button) {
+    // A press a program made up has no time of the window system's.
+    if (!system || system->what != system_pointer_event::kind::button || !system->is_timed()) {
         presses_ = {};
         return button.clicks;
     }
@@ -242,10 +248,21 @@ void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, 
 {
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
     const std::uint32_t flag = button_flag(button.button);
-    if (down)
+    if (!down && (released_unseen_ & flag) != 0) {
+        released_unseen_ &= ~flag;  // released here already
+        return;
+    }
+    if (down) {
+        released_unseen_ &= ~flag;
         buttons_ |= flag;
-    else
+    } else {
         buttons_ &= ~flag;
+    }
+    // SDL gives a release outside its windows to none of them: it belongs
+    // to the window of the press.
+    if (down && button.windowID != 0)
+        press_window_ = button.windowID;
+    const std::uint32_t window_id = button.windowID != 0 ? button.windowID : press_window_;
     // Win32 makes every second press in a row a double click.
     const bool double_click = down && clicks >= 2 && clicks % 2 == 0;
 
@@ -269,7 +286,33 @@ void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, 
     default:
         return;
     }
-    out.push_back(make(button.windowID, message, wparam, make_lparam(button.x, button.y)));
+    out.push_back(make(window_id, message, wparam, make_lparam(button.x, button.y)));
+}
+
+void sdl_event_translator::release_buttons_shown_up(const system_pointer_event& system,
+                                                    std::vector<window_message>& out)
+{
+    // A program's made-up event says nothing true of the buttons.
+    if (system.sent)
+        return;
+    struct core_button {
+        std::uint8_t button;
+        std::uint32_t flag;
+        std::uint32_t release;
+    };
+    static constexpr core_button core[] = {{SDL_BUTTON_LEFT, mk_lbutton, wm_lbuttonup},
+                                           {SDL_BUTTON_MIDDLE, mk_mbutton, wm_mbuttonup},
+                                           {SDL_BUTTON_RIGHT, mk_rbutton, wm_rbuttonup}};
+    const std::uint32_t down = button_flags_of_state(system.buttons);
+    for (const core_button& c : core) {
+        if ((buttons_ & c.flag) == 0 || (down & c.flag) != 0)
+            continue;
+        buttons_ &= ~c.flag;
+        released_unseen_ |= c.flag;
+        missed_.push_back({press_window_, c.button});
+        pointer_ = {system.desktop_x, system.desktop_y};
+        out.push_back(make(press_window_, c.release, mouse_key_flags(), make_lparam(system.x, system.y)));
+    }
 }
 
 void sdl_event_translator::translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out)

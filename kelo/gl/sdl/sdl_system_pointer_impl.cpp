@@ -5,6 +5,43 @@
 
 namespace kelo::gl::sdl {
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+std::uint32_t buttons_of_state(unsigned int state)
+{
+    std::uint32_t buttons = 0;
+    if (state & Button1Mask)
+        buttons |= SDL_BUTTON_LMASK;
+    if (state & Button2Mask)
+        buttons |= SDL_BUTTON_MMASK;
+    if (state & Button3Mask)
+        buttons |= SDL_BUTTON_RMASK;
+    return buttons;
+}
+
+// The X11 side of an SDL window; false when it has none.
+bool x11_window_of(SDL_Window* window, Display*& display, Window& x11_window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    x11_window = info.info.x11.window;
+    return true;
+}
+
+template <typename x11_event>
+system_pointer_event made_of(system_pointer_event::kind what, const x11_event& e)
+{
+    return {what, e.x, e.y, e.x_root, e.y_root, static_cast<std::uint32_t>(e.time), buttons_of_state(e.state),
+            e.send_event != 0};
+}
+
+}  // namespace
+#endif
+
 bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event& event)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -12,17 +49,14 @@ bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event
         return false;
     const XEvent& x11 = message.msg.x11.event;
     switch (x11.type) {
-    case MotionNotify:
-        event = {system_pointer_event::kind::motion, x11.xmotion.x, x11.xmotion.y, x11.xmotion.x_root,
-                 x11.xmotion.y_root, static_cast<std::uint32_t>(x11.xmotion.time)};
-        return true;
+    case MotionNotify: event = made_of(system_pointer_event::kind::motion, x11.xmotion); return true;
     case ButtonPress:
-    case ButtonRelease:
-        event = {system_pointer_event::kind::button, x11.xbutton.x, x11.xbutton.y, x11.xbutton.x_root,
-                 x11.xbutton.y_root, static_cast<std::uint32_t>(x11.xbutton.time)};
-        return true;
-    default:
-        return false;
+    case ButtonRelease: event = made_of(system_pointer_event::kind::button, x11.xbutton); return true;
+    case EnterNotify:
+    case LeaveNotify: event = made_of(system_pointer_event::kind::crossing, x11.xcrossing); return true;
+    case KeyPress:
+    case KeyRelease: event = made_of(system_pointer_event::kind::key, x11.xkey); return true;
+    default: return false;
     }
 #else
     (void)message;
@@ -34,6 +68,59 @@ bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event
 void enable_system_pointer_events()
 {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+void keep_capture_across_entry(const SDL_SysWMmsg& message)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem != SDL_SYSWM_X11)
+        return;
+    const XCrossingEvent& entry = message.msg.x11.event.xcrossing;
+    if (entry.type != EnterNotify || entry.send_event || buttons_of_state(entry.state) == 0)
+        return;
+    // SDL's capture window is the one with the keyboard; it keeps the flag
+    // after its hold is gone, and lets go by it at the release.
+    SDL_Window* captured = SDL_GetKeyboardFocus();
+    Display* display = nullptr;
+    Window window = 0;
+    if (captured == nullptr || (SDL_GetWindowFlags(captured) & SDL_WINDOW_MOUSE_CAPTURE) == 0 ||
+        !x11_window_of(captured, display, window) || window != entry.window)
+        return;
+    // As SDL's own capture holds it.
+    XGrabPointer(display, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask | FocusChangeMask,
+                 GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    XFlush(display);
+#else
+    (void)message;
+#endif
+}
+
+void tell_release(std::uint32_t window_id, std::uint8_t button)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // The core buttons only: the window system says nothing of the others'
+    // state, so no release of theirs is ever found missing.
+    if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT ||
+        (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) == 0)
+        return;
+    Display* display = nullptr;
+    Window window = 0;
+    if (!x11_window_of(SDL_GetWindowFromID(window_id), display, window))
+        return;
+    XEvent release{};
+    release.xbutton.type = ButtonRelease;
+    release.xbutton.display = display;
+    release.xbutton.window = window;
+    release.xbutton.root = DefaultRootWindow(display);
+    release.xbutton.button = button;  // SDL numbers the core buttons as X does
+    release.xbutton.state = Button1Mask << (button - SDL_BUTTON_LEFT);
+    release.xbutton.same_screen = True;
+    XSendEvent(display, window, False, ButtonReleaseMask, &release);
+    XFlush(display);
+#else
+    (void)window_id;
+    (void)button;
+#endif
 }
 
 }  // namespace kelo::gl::sdl

@@ -117,33 +117,42 @@ SDL_Event window_event(Uint8 kind, int data1 = 0, int data2 = 0)
 }
 
 // The window system's record of a pointer event (X11), as SDL passes it
-// on before the mouse event it makes of it.
+// on before the mouse event it makes of it; its crossings and keys too.
 struct system_event {
     SDL_SysWMmsg message{};
     SDL_Event event{};
 
-    // time: the window system's clock at the event, in ms.
-    system_event(int type, int x, int y, int desktop_x, int desktop_y, Time time = 0)
+    // time: the window system's clock at the event, in ms; state: its
+    // buttons down just before it; sent: made up by another program.
+    system_event(int type, int x, int y, int desktop_x, int desktop_y, Time time = 0, unsigned int state = 0,
+                 bool sent = false)
     {
         SDL_VERSION(&message.version);
         message.subsystem = SDL_SYSWM_X11;
         XEvent& x11 = message.msg.x11.event;
         x11.type = type;
-        if (type == MotionNotify) {
-            x11.xmotion.x = x;
-            x11.xmotion.y = y;
-            x11.xmotion.x_root = desktop_x;
-            x11.xmotion.y_root = desktop_y;
-            x11.xmotion.time = time;
-        } else if (type == ButtonPress || type == ButtonRelease) {
-            x11.xbutton.x = x;
-            x11.xbutton.y = y;
-            x11.xbutton.x_root = desktop_x;
-            x11.xbutton.y_root = desktop_y;
-            x11.xbutton.time = time;
-        }
+        if (type == MotionNotify)
+            fill(x11.xmotion, x, y, desktop_x, desktop_y, time, state);
+        else if (type == ButtonPress || type == ButtonRelease)
+            fill(x11.xbutton, x, y, desktop_x, desktop_y, time, state);
+        else if (type == EnterNotify || type == LeaveNotify)
+            fill(x11.xcrossing, x, y, desktop_x, desktop_y, time, state);
+        else if (type == KeyPress || type == KeyRelease)
+            fill(x11.xkey, x, y, desktop_x, desktop_y, time, state);
+        x11.xany.send_event = sent ? True : False;
         event.syswm.type = SDL_SYSWMEVENT;
         event.syswm.msg = &message;
+    }
+
+    template <typename x11_event>
+    static void fill(x11_event& e, int x, int y, int desktop_x, int desktop_y, Time time, unsigned int state)
+    {
+        e.x = x;
+        e.y = y;
+        e.x_root = desktop_x;
+        e.y_root = desktop_y;
+        e.time = time;
+        e.state = state;
     }
 };
 
@@ -164,6 +173,7 @@ std::string name_of(std::uint32_t message)
     case wm_rbuttonup: return "rbuttonup";
     case wm_rbuttondblclk: return "rbuttondblclk";
     case wm_mbuttondown: return "mbuttondown";
+    case wm_mbuttonup: return "mbuttonup";
     case wm_mbuttondblclk: return "mbuttondblclk";
     case wm_mousewheel: return "mousewheel";
     case wm_mousehwheel: return "mousehwheel";
@@ -202,6 +212,7 @@ std::string describe(const window_message& m)
     case wm_rbuttonup:
     case wm_rbuttondblclk:
     case wm_mbuttondown:
+    case wm_mbuttonup:
     case wm_mbuttondblclk:
         return out + " " + std::to_string(signed_low_word(m.lparam)) + "," +
                std::to_string(signed_high_word(m.lparam)) + " mk=" + std::to_string(m.wparam);
@@ -354,12 +365,14 @@ TEST(sdl_event_translator, every_second_press_in_a_row_is_a_double_click_for_eac
 
 // A left click at (x, y) in the window as the window system reports it:
 // its press and release at that time on its clock, and the click count
-// SDL gave the press by the time it read it.
+// SDL gave the press by the time it read it; sent when another program
+// made it up.
 struct timed_click {
     Time time;
     int x;
     int y;
     Uint8 sdl_clicks;
+    bool sent = false;
 };
 
 // The messages of the clicks' presses, each preceded by the window
@@ -369,9 +382,11 @@ strings presses_of(sdl_event_translator& translator, std::initializer_list<timed
     std::deque<system_event> reports;  // in place: the events point into them
     std::vector<SDL_Event> events;
     for (const auto& c : clicks) {
-        const auto& press = reports.emplace_back(ButtonPress, c.x, c.y, window_x + c.x, window_y + c.y, c.time);
-        const auto& release =
-            reports.emplace_back(ButtonRelease, c.x, c.y, window_x + c.x, window_y + c.y, c.time + 20);
+        const Time release_time = c.time != 0 ? c.time + 20 : 0;
+        const auto& press =
+            reports.emplace_back(ButtonPress, c.x, c.y, window_x + c.x, window_y + c.y, c.time, 0, c.sent);
+        const auto& release = reports.emplace_back(ButtonRelease, c.x, c.y, window_x + c.x, window_y + c.y,
+                                                   release_time, Button1Mask, c.sent);
         events.insert(events.end(), {press.event, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, c.sdl_clicks, c.x, c.y),
                                      release.event, button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, c.sdl_clicks, c.x, c.y)});
     }
@@ -396,6 +411,31 @@ TEST(sdl_event_translator, two_presses_are_a_double_click_by_the_window_systems_
         {"200 ms apart, read together", {10000, 5, 6, 1}, {10200, 5, 6, 2}, false},
         {"a second apart, read together", {10000, 5, 6, 1}, {11000, 5, 6, 2}, false},
         {"across the wrap of the clock", {0xFFFFFFF0u, 5, 6, 1}, {0x20u, 5, 6, 1}, true},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        translator.set_double_click_time(200);
+        const std::string second = c.double_click ? "lbuttondblclk 5,6 mk=1" : "lbuttondown 5,6 mk=1";
+        EXPECT_EQ(presses_of(translator, {c.first, c.second}), (strings{"lbuttondown 5,6 mk=1", second})) << c.what;
+    }
+}
+
+TEST(sdl_event_translator, presses_another_program_made_up_count_in_a_row_as_sdl_counts_them)
+{
+    // Such presses carry no time of the window system's: 0, or whatever the
+    // program wrote in.
+    struct case_ {
+        const char* what;
+        timed_click first;
+        timed_click second;
+        bool double_click;
+    };
+    const case_ cases[] = {
+        {"sent a second apart, both at time 0", {0, 5, 6, 1, true}, {0, 5, 6, 1, true}, false},
+        {"at time 0, not marked sent", {0, 5, 6, 1}, {0, 5, 6, 1}, false},
+        {"sent with made-up times 40 ms apart", {10000, 5, 6, 1, true}, {10040, 5, 6, 1, true}, false},
+        {"sent, SDL read them in a row", {0, 5, 6, 1, true}, {0, 5, 6, 2, true}, true},
+        {"a sent press after a timed one", {10000, 5, 6, 1}, {10040, 5, 6, 1, true}, false},
     };
     for (const auto& c : cases) {
         auto translator = make_translator();
@@ -451,6 +491,70 @@ TEST(sdl_event_translator, moves_carry_the_held_buttons)
     EXPECT_EQ(translate(translator, {motion(10, 20, 0), motion(11, 21, SDL_BUTTON_LMASK),
                                      motion(-3, 4, SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)}),
               (strings{"mousemove 10,20 mk=0", "mousemove 11,21 mk=1", "mousemove -3,4 mk=18"}));
+}
+
+TEST(sdl_event_translator, a_button_the_window_system_shows_up_while_sdl_holds_it_is_released_at_once)
+{
+    // A middle drag whose release SDL never heard of: the window system's
+    // next event for the window says which buttons are down.
+    const system_event press(ButtonPress, 10, 20, 110, 70, 1000);
+    const system_event dragged(MotionNotify, 30, 40, 130, 90, 1010, Button2Mask);
+    struct case_ {
+        const char* what;
+        system_event report;
+        bool released;
+    };
+    const case_ cases[] = {
+        {"back in, no button down", {EnterNotify, 50, 60, 150, 110, 1100}, true},
+        {"a move with no button down", {MotionNotify, 50, 60, 150, 110, 1100}, true},
+        {"a key with no button down", {KeyPress, 50, 60, 150, 110, 1100}, true},
+        {"a left press with no other button down", {ButtonPress, 50, 60, 150, 110, 1100}, true},
+        {"back in with the middle button still down", {EnterNotify, 50, 60, 150, 110, 1100, Button2Mask}, false},
+        {"another program's event says nothing true", {EnterNotify, 50, 60, 150, 110, 0, 0, true}, false},
+    };
+    for (const auto& c : cases) {
+        auto translator = make_translator();
+        std::vector<window_message> messages;
+        const strings before =
+            translate(translator, {press.event, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 10, 20),
+                                   dragged.event, motion(30, 40, SDL_BUTTON_MMASK)});
+        ASSERT_EQ(before, (strings{"mbuttondown 10,20 mk=16", "mousemove 30,40 mk=16"})) << c.what;
+
+        // SDL's own state still holds the button until it hears of the release.
+        const strings after = translate(translator, {c.report.event, motion(50, 60, SDL_BUTTON_MMASK)});
+        const auto missed = translator.take_missed_releases();
+        const strings sdl_release = translate(translator, {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 50, 60)});
+        if (c.released) {
+            EXPECT_EQ(after, (strings{"mbuttonup 50,60 mk=0", "mousemove 50,60 mk=0"})) << c.what;
+            ASSERT_EQ(missed.size(), 1u) << c.what;
+            EXPECT_EQ(missed[0].window_id, window_id) << c.what;
+            EXPECT_EQ(missed[0].button, SDL_BUTTON_MIDDLE) << c.what << ": SDL is told of it";
+            EXPECT_EQ(sdl_release, strings{}) << c.what << ": released once";
+        } else {
+            EXPECT_EQ(after, (strings{"mousemove 50,60 mk=16"})) << c.what;
+            EXPECT_TRUE(missed.empty()) << c.what;
+            EXPECT_EQ(sdl_release, (strings{"mbuttonup 50,60 mk=0"})) << c.what;
+        }
+        // Afterwards the button presses and releases as ever.
+        EXPECT_EQ(translate(translator, {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 5, 6),
+                                         button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 5, 6)}),
+                  (strings{"mbuttondown 5,6 mk=16", "mbuttonup 5,6 mk=0"}))
+            << c.what;
+    }
+}
+
+TEST(sdl_event_translator, a_release_sdl_gives_no_window_goes_to_the_window_of_its_press)
+{
+    // SDL names no window for a release outside all of its windows.
+    auto translator = make_translator();
+    SDL_Event release = button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 700, 500);
+    release.button.windowID = 0;
+    std::vector<window_message> messages;
+    translator.translate(button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 1, 10, 20), messages);
+    translator.translate(release, messages);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].message, wm_mbuttonup);
+    EXPECT_EQ(messages[1].window, window_id);
 }
 
 TEST(sdl_event_translator, messages_carry_where_the_pointer_was_on_the_desktop)

@@ -160,6 +160,7 @@ public:
 
     // ---- Mouse input, drag and drop (interface_mouse_impl.cpp) ----
     // Window pixels; a move with no button held: hover and tooltip timing.
+    // A press held here ends first: its release went elsewhere.
     void update_mouse(int x, int y) override;
     // Window pixels; button 0 left, 1 middle, 2 right, -1 none; action 0
     // press, 1 release, 4 double click, 5 and 6 the wheel, -1 a move with a
@@ -513,6 +514,10 @@ private:
     bool wheel_step(const point& window, const point& p);
     bool zoom_gesture_step(int x, int y);
     void press_step();
+    // Ends what a press whose release will not come holds: a drag is
+    // cancelled, a zoom gesture stops and the press ends as a release
+    // where the pointer was.
+    void end_held_press();
     bool menu_step(bool& handled);
     void note_movement(const point& p);
     void dispatch_no_item(bool with_modifiers);

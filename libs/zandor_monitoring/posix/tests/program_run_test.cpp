@@ -1151,3 +1151,101 @@ TEST_F(program_run, a_quick_ctrl_click_on_the_next_row_adds_it_and_two_clicks_on
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+TEST_F(program_run, after_a_middle_drag_let_go_outside_a_click_opens_the_file_menu_and_escape_closes_it)
+{
+    std::string id;
+    picture<4> shot;
+    geometry g;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "middle_drag.png"));
+    ASSERT_GT(g.width, 1300) << "the drag's path is laid out for the first window's width";
+
+    // A middle press over the plot, 24 pixels above the window's bottom,
+    // and a drag out of the window, back in, out again and let go outside,
+    // at a hand's pace.
+    std::vector<std::string> drag{"xdotool", "mousemove", "--sync", std::to_string(g.x + 1168),
+                                  std::to_string(g.y + g.height - 24), "mousedown", "2"};
+    const std::vector<std::vector<std::string>> steps = {{"31", "30", "0"},   {"-11", "-48", "0.03"},
+                                                         {"104", "49", "0.01"}, {"-142", "-41", "0.03"},
+                                                         {"-60", "30", "0.01"}, {"-76", "29", "0.01"},
+                                                         {"-13", "-4", "0"},    {"-91", "17", "0.03"}};
+    for (const auto& step : steps)
+        drag.insert(drag.end(), {"mousemove_relative", "--", step[0], step[1], "sleep", step[2]});
+    drag.insert(drag.end(), {"mouseup", "2"});
+    tool(drag);
+
+    // File's menu shows its entries under the bar, over what was there
+    // before; Escape takes them away.
+    picture<4> before;
+    ASSERT_TRUE(screenshot("middle_drag.png", before));
+    const auto menu_pixels = [&] {
+        return screenshot("middle_drag.png", shot) ? changed_pixels(before, shot, g.x + 8, g.y + 46, 110, 12) : -1;
+    };
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+    const bool opened = poll_until([&] { return menu_pixels() > 100; }, 30s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "middle_drag.png", "program_run_middle_drag.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    ASSERT_TRUE(opened) << "a left click after the middle drag opened no menu";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return menu_pixels() <= 10; }, 30s)) << "Escape left the menu open";
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+}
+
+}  // namespace
+}  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+TEST_F(program_run, two_clicks_another_program_sends_a_second_apart_are_no_double_click)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    std::string id;
+    picture<4> shot;
+    geometry g;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "sent_clicks.png"));
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
+        return poll_until([&] { return screenshot("sent_clicks.png", shot) && drawn(shot); }, 30s);
+    };
+    click(60, 33);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 46, 110, 12) > 30; }));
+    click(55, 52);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 184, 300, 16) > 100; }))
+        << read_text_file(folder_ / "program.txt");
+    // The frame slider's number: frame 0, then frame 1 after one step on.
+    const auto number_changed = [&](const picture<4>& a, const picture<4>& b) {
+        return changed_pixels(a, b, g.x + 700, g.y + 78, 120, 16);
+    };
+    const picture<4> frame_0 = shot;
+    click(36, 84);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return number_changed(frame_0, s) > 10; }));
+
+    // Two clicks on the slider's number that another program sends, a
+    // second apart, with no time of the window system's. Were they a double
+    // click, the slider's field would be open and take the typed frame 2.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 600), std::to_string(g.y + 84), "click", "--window",
+          id, "--repeat", "2", "--delay", "1000", "1"});
+    tool({"xdotool", "key", "2", "Return"});
+    // One step back from frame 1 is frame 0 again; from frame 2 it is not.
+    click(18, 84);
+    const bool back_at_0 = shows([&](const picture<4>& s) { return number_changed(frame_0, s) <= 5; });
+    std::error_code ignored;
+    fs::copy_file(folder_ / "sent_clicks.png", "program_run_sent_clicks.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_TRUE(back_at_0) << "the sent clicks opened the slider's field";
+
+    program_process_->signal(SIGTERM);
+    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+}
+
+}  // namespace
+}  // namespace kelo::test
