@@ -90,6 +90,9 @@ private:
     void add_quit_shortcut();
     // Moves the window by the pointer's travel since the drag's press.
     void follow_drag(const desktop_point& pointer, int bar_height);
+    // Ends, where the pointer is, a drag whose release went to another
+    // window: the desktop shows the button up and no release came.
+    void end_drag_without_release();
     // Hands the interface the desktop's screens in window pixels when they
     // or the window's place changed.
     void update_screens();

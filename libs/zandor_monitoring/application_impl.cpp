@@ -97,6 +97,7 @@ bool application::start(std::string& error)
 
 void application::tick()
 {
+    end_drag_without_release();
     bool changed = view_->update();
 
     wixel::container* top = top_widget();
@@ -210,6 +211,18 @@ void application::follow_drag(const desktop_point& pointer, int bar_height)
         window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height, platform_.get_screens());
     if (to != window_->get_rect())
         window_->set_rect(to);
+}
+
+void application::end_drag_without_release()
+{
+    if (!drag_.is_active() || !window_)
+        return;
+    const std::optional<pointer_state> now = platform_.pointer_now();
+    wixel::container* top = top_widget();
+    if (!now || top == nullptr || !drag_.is_release_lost(now->left_held))
+        return;
+    follow_drag(now->at, top->bar_size().height);
+    drag_.end();
 }
 
 void application::update_screens()

@@ -10,7 +10,8 @@ namespace kelo::gl::sdl {
 // mouse event it makes of it: the window system knows where the pointer was
 // on the desktop at that moment, and when, which SDL's own event does not say.
 struct system_pointer_event {
-    enum class kind { motion, button };
+    // crossing: the pointer entered or left the window.
+    enum class kind { motion, button, crossing };
 
     kind what = kind::motion;
     int x = 0;  // in the window the event was for

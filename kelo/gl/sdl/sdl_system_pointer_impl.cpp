@@ -21,6 +21,11 @@ bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event
         event = {system_pointer_event::kind::button, x11.xbutton.x, x11.xbutton.y, x11.xbutton.x_root,
                  x11.xbutton.y_root, static_cast<std::uint32_t>(x11.xbutton.time)};
         return true;
+    case EnterNotify:
+    case LeaveNotify:
+        event = {system_pointer_event::kind::crossing, x11.xcrossing.x, x11.xcrossing.y, x11.xcrossing.x_root,
+                 x11.xcrossing.y_root, static_cast<std::uint32_t>(x11.xcrossing.time)};
+        return true;
     default:
         return false;
     }
