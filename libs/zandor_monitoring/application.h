@@ -6,6 +6,7 @@
 #include "libs/zandor_monitoring/app_platform.h"
 #include "libs/zandor_monitoring/frame_pacing.h"
 #include "libs/zandor_monitoring/program_view.h"
+#include "libs/zandor_monitoring/release_watch.h"
 #include "libs/zandor_monitoring/window_drag.h"
 
 #include <cstdint>
@@ -90,8 +91,9 @@ private:
     void add_quit_shortcut();
     // Moves the window by the pointer's travel since the drag's press.
     void follow_drag(const desktop_point& pointer, int bar_height);
-    // Ends, where the pointer is, a drag whose release went to another
-    // window: the desktop shows the button up and no release came.
+    // Ends, where the pointer is, a drag of the window or a press in the
+    // interface (a grip pulled, a slider) whose release went to another
+    // window: the desktop shows the left button up and no release came.
     void end_drag_without_release();
     // Hands the interface the desktop's screens in window pixels when they
     // or the window's place changed.
@@ -104,6 +106,7 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
+    release_watch release_watch_;
     frame_pacing pacing_;
     // What the interface's screen list was made from.
     std::vector<window_rect> screens_;

@@ -27,18 +27,12 @@ public:
 
     void begin(const desktop_point& pointer, const window_rect& rect);
     void end() { active_ = false; }
-    // Told, with every waiting event handled, whether the button is still
-    // held on the desktop. True the second time in a row it is not: its
-    // release went to another window (one read meanwhile would have ended
-    // the drag).
-    bool is_release_lost(bool held);
     bool is_active() const { return active_; }
     // Where the window goes for the pointer there; its size stays.
     window_rect moved_to(const desktop_point& pointer) const;
 
 private:
     bool active_ = false;
-    bool seen_up_ = false;
     desktop_point start_;
     window_rect start_rect_;
 };

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <utility>
 
 namespace kelo {
 
@@ -41,18 +40,8 @@ window_rect window_drag::keep_bar_reachable(const window_rect& rect, int bar_hei
 void window_drag::begin(const desktop_point& pointer, const window_rect& rect)
 {
     active_ = true;
-    seen_up_ = false;
     start_ = pointer;
     start_rect_ = rect;
-}
-
-bool window_drag::is_release_lost(bool held)
-{
-    if (!active_ || held) {
-        seen_up_ = false;
-        return false;
-    }
-    return std::exchange(seen_up_, true);
 }
 
 window_rect window_drag::moved_to(const desktop_point& pointer) const

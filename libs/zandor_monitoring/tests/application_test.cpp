@@ -385,6 +385,27 @@ TEST_F(application_test, a_drag_whose_release_went_elsewhere_ends_where_the_poin
     }
 }
 
+TEST_F(application_test, a_press_in_the_interface_whose_release_went_elsewhere_is_released_once_the_button_shows_up)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    // A press below the bar: the interface holds the button, no window drag.
+    desktop_.pointer = {150, 170};
+    ui_->mouse_input(30, 50, 0, 0);
+    ASSERT_FALSE(app_->is_dragging());
+    ASSERT_EQ(ui_->get_pointer().state, wixel::mouse_state::pressed);
+    desktop_.pointer_state_now = pointer_state{{160, 180}, true};
+    app_->tick();
+    app_->tick();
+    EXPECT_EQ(ui_->get_pointer().state, wixel::mouse_state::pressed) << "released while the desktop holds it";
+    desktop_.pointer_state_now = pointer_state{{160, 180}, false};
+    app_->tick();
+    EXPECT_EQ(ui_->get_pointer().state, wixel::mouse_state::pressed) << "a release may still be on its way";
+    app_->tick();
+    EXPECT_EQ(ui_->get_pointer().state, wixel::mouse_state::released);
+    EXPECT_EQ(ui_->get_pointer().position, (wixel::point{40, 60})) << "released where the pointer let go";
+}
+
 TEST_F(application_test, a_drag_never_takes_the_title_bar_off_the_screens)
 {
     start();
