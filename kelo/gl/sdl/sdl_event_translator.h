@@ -75,6 +75,9 @@ private:
     // from the window system's event just before it when that one matches.
     void locate_pointer(const std::optional<system_pointer_event>& system, system_pointer_event::kind what,
                         std::uint32_t window_id, int x, int y);
+    // The report is of the motion SDL gives at (x, y): at its point, or at
+    // the window's edge nearest to it.
+    bool is_same_motion(const system_pointer_event& system, std::uint32_t window_id, int x, int y) const;
 
     window_message make(std::uint32_t window_id, std::uint32_t message, std::uint64_t wparam,
                         std::uint64_t lparam) const;

@@ -117,8 +117,8 @@ void sdl_event_translator::locate_pointer(const std::optional<system_pointer_eve
 {
     // A motion is known by its point; SDL gives a button the point of the
     // last motion, so the button's own event is taken as it is.
-    if (system && system->what == what &&
-        (what == system_pointer_event::kind::button || (system->x == x && system->y == y))) {
+    const bool button = what == system_pointer_event::kind::button;
+    if (system && (button ? system->what == what : is_same_motion(*system, window_id, x, y))) {
         pointer_ = {system->desktop_x, system->desktop_y};
         return;
     }
@@ -127,6 +127,22 @@ void sdl_event_translator::locate_pointer(const std::optional<system_pointer_eve
     if (!position_ || !position_(window_id, window_x, window_y))
         window_x = window_y = 0;
     pointer_ = {window_x + x, window_y + y};
+}
+
+bool sdl_event_translator::is_same_motion(const system_pointer_event& system, std::uint32_t window_id, int x,
+                                          int y) const
+{
+    if (system.what == system_pointer_event::kind::button)
+        return false;
+    if (system.x == x && system.y == y)
+        return true;
+    // SDL keeps a pointer outside the window at its edge unless the mouse
+    // is captured: a motion of a drag ahead of the window is that one.
+    int width = 0;
+    int height = 0;
+    if (!size_ || !size_(window_id, width, height) || width < 1 || height < 1)
+        return false;
+    return std::clamp(system.x, 0, width - 1) == x && std::clamp(system.y, 0, height - 1) == y;
 }
 
 void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_message>& out)
@@ -149,8 +165,16 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
         translate_text(event.text, out);
         break;
     case SDL_MOUSEMOTION:
-        locate_pointer(system, system_pointer_event::kind::motion, event.motion.windowID, event.motion.x,
-                       event.motion.y);
+        if (system && system->what == system_pointer_event::kind::button) {
+            // SDL moves its pointer to a press in a window it had left (one
+            // moved under a still pointer) from where it saw it last: the
+            // pointer is at the press, whose report stays for its button.
+            pointer_ = {system->desktop_x, system->desktop_y};
+            system_pointer_ = system;
+        } else {
+            locate_pointer(system, system_pointer_event::kind::motion, event.motion.windowID, event.motion.x,
+                           event.motion.y);
+        }
         // SDL's state still holds what was released unseen until it hears of it.
         released_unseen_ &= button_flags_of_state(event.motion.state);
         buttons_ = button_flags_of_state(event.motion.state) & ~released_unseen_;
@@ -169,6 +193,9 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
         translate_wheel(event.wheel, out);
         break;
     case SDL_WINDOWEVENT:
+        // The pointer entering or leaving comes between a report and the
+        // mouse event SDL makes of it.
+        system_pointer_ = system;
         translate_window(event.window, out);
         break;
     case SDL_QUIT:

@@ -339,6 +339,73 @@ TEST_F(application_test, a_drags_release_moves_the_window_to_where_the_pointer_w
     }
 }
 
+TEST_F(application_test, a_drag_whose_release_went_elsewhere_ends_where_the_pointer_is_once_the_button_shows_up)
+{
+    start();
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    struct case_ {
+        const char* what;
+        std::optional<pointer_state> now;  // as the desktop tells it at each frame
+        bool released;                     // a release read between the two frames
+        bool dragging;                     // after the two frames
+        desktop_point lands;  // the window's place; a frame sizes it to the top widget
+    };
+    const case_ cases[] = {
+        {"the button up and no release read", pointer_state{{260, 228}, false}, false, false, {250, 220}},
+        {"the button still held", pointer_state{{260, 228}, true}, false, true, {220, 195}},
+        {"a desktop that does not tell", std::nullopt, false, true, {220, 195}},
+        // Seen up once, then its release came: the release's point ends it.
+        {"the release read after the button was seen up", pointer_state{{260, 228}, false}, true, false,
+         {230, 200}},
+    };
+    for (const auto& c : cases) {
+        desktop_.window.rect = {120, 120, 640, 480};
+        desktop_.pointer_state_now.reset();
+        desktop_.pointer = {130, 128};
+        ui_->mouse_input(10, 8, 0, 0);
+        ASSERT_TRUE(app_->is_dragging()) << c.what;
+        desktop_.pointer = {230, 203};
+        ui_->mouse_input(110, 83, -1, -1);
+        EXPECT_EQ(desktop_.window.rect, (window_rect{220, 195, 640, 480})) << c.what;
+
+        desktop_.pointer_state_now = c.now;
+        app_->tick();
+        EXPECT_TRUE(app_->is_dragging()) << c.what << ": a release may still be on its way";
+        if (c.released) {
+            desktop_.pointer = {240, 208};
+            ui_->mouse_input(10, 8, 0, 1);
+        }
+        app_->tick();
+        EXPECT_EQ(app_->is_dragging(), c.dragging) << c.what;
+        EXPECT_EQ((desktop_point{desktop_.window.rect.x, desktop_.window.rect.y}), c.lands) << c.what;
+        if (app_->is_dragging()) {
+            desktop_.pointer_state_now.reset();
+            ui_->mouse_input(10, 8, 0, 1);
+        }
+    }
+}
+
+TEST_F(application_test, a_press_in_the_interface_whose_release_went_elsewhere_is_released_once_the_button_shows_up)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    // A press below the bar: the interface holds the button, no window drag.
+    desktop_.pointer = {150, 170};
+    ui_->mouse_input(30, 50, 0, 0);
+    ASSERT_FALSE(app_->is_dragging());
+    ASSERT_EQ(ui_->get_pointer().state, wixel::mouse_state::pressed);
+    desktop_.pointer_state_now = pointer_state{{160, 180}, true};
+    app_->tick();
+    app_->tick();
+    EXPECT_EQ(ui_->get_pointer().state, wixel::mouse_state::pressed) << "released while the desktop holds it";
+    desktop_.pointer_state_now = pointer_state{{160, 180}, false};
+    app_->tick();
+    EXPECT_EQ(ui_->get_pointer().state, wixel::mouse_state::pressed) << "a release may still be on its way";
+    app_->tick();
+    EXPECT_EQ(ui_->get_pointer().state, wixel::mouse_state::released);
+    EXPECT_EQ(ui_->get_pointer().position, (wixel::point{40, 60})) << "released where the pointer let go";
+}
+
 TEST_F(application_test, a_drag_never_takes_the_title_bar_off_the_screens)
 {
     start();

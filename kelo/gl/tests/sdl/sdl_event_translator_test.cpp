@@ -564,6 +564,9 @@ TEST(sdl_event_translator, messages_carry_where_the_pointer_was_on_the_desktop)
     const system_event motion_there(MotionNotify, 30, 23, 150, 143);
     const system_event press_there(ButtonPress, 10, 8, 130, 128);
     const system_event other(ConfigureNotify, 0, 0, 0, 0);
+    const system_event above_left(MotionNotify, -40, -30, 60, 20);
+    const system_event below_right(MotionNotify, 700, 500, 800, 550);
+    const system_event entering(EnterNotify, 5, 6, 205, 156);
     struct case_ {
         const char* what;
         std::vector<SDL_Event> events;
@@ -576,7 +579,23 @@ TEST(sdl_event_translator, messages_carry_where_the_pointer_was_on_the_desktop)
         {"a move at another point than the reported one", {motion_there.event, motion(31, 23, 0)}, {131, 73}},
         {"a move with no report", {motion(30, 23, 0)}, {130, 73}},
         {"a report followed by another event", {motion_there.event, other.event, motion(30, 23, 0)}, {130, 73}},
-        {"a report of a press is none for a move", {press_there.event, motion(10, 8, 0)}, {110, 58}},
+        // SDL makes a press in a window it had left (one that moved under a
+        // still pointer) a focus change, a move from the last point it saw
+        // (kept at the window's edge) and the press.
+        {"the move SDL makes of a press is at the press", {press_there.event, motion(0, 0, 0)}, {130, 128}},
+        {"a press after the focus change and the move SDL makes of it",
+         {press_there.event, window_event(SDL_WINDOWEVENT_ENTER), motion(0, 0, 0),
+          button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 0, 0)},
+         {130, 128}},
+        {"a move after the press is its own",
+         {press_there.event, button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 0, 0), motion(31, 23, SDL_BUTTON_LMASK)},
+         {131, 73}},
+        // SDL keeps a pointer outside the window at its edge (640 x 480).
+        {"a move above and left of the window", {above_left.event, motion(0, 0, SDL_BUTTON_LMASK)}, {60, 20}},
+        {"a move below and right of the window", {below_right.event, motion(639, 479, SDL_BUTTON_LMASK)}, {800, 550}},
+        {"the pointer entering the window, read after it moved",
+         {entering.event, window_event(SDL_WINDOWEVENT_ENTER), motion(5, 6, 0)},
+         {205, 156}},
         {"a key after a move keeps the move's point",
          {motion_there.event, motion(30, 23, 0), key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a)},
          {150, 143}},

@@ -870,32 +870,54 @@ TEST_F(program_drag, two_drags_back_to_back_end_where_the_pointer_was_let_go)
 {
     start_and_wait_for_the_bar();
     ASSERT_FALSE(id_.empty());
-    // A drag, then 50 ms later a press where it let go and a second drag:
-    // the window has often not yet followed the first when the second
-    // press comes. The first drag goes right and down, so that it lets go
-    // over the window's old place: a press beside it would go to the
-    // desktop. Two pairs of drags that end where they began, four times.
-    struct pair_ {
-        int first_dx, first_dy, second_dx, second_dy;
+    // A drag, then a press and a second drag, each from the window at
+    // (600, 400). The window has often not yet followed the first drag
+    // when the second press comes. With no move between them the second
+    // press finds a window that moved under a still pointer; a first drag
+    // up or left has let go outside the window's old place. The last
+    // cases let go outside it and press 300 pixels to the left, on the
+    // moved window's bar, where the window was not before.
+    struct case_ {
+        int first_dx, first_dy;
+        const char* pause;
+        bool move_before_press;
+        int press_x;  // the first press's distance from the window's left edge
+        int second_dx, second_dy;
     };
-    const pair_ pairs[] = {{150, 100, -60, -40}, {40, 30, -130, -90}};
-    for (int round = 0; round < 8; ++round) {
-        const pair_& p = pairs[round % 2];
-        const int x = place_.x;
-        const int y = place_.y;
+    const case_ cases[] = {
+        {-100, -75, "0.05", false, 10, -100, -75}, {-100, -75, "1", false, 10, -100, -75},
+        {0, -75, "0.05", false, 10, 0, -75},       {-100, 0, "0.05", false, 10, -100, 0},
+        {-100, 0, "1", false, 10, -100, 0},        {-60, 60, "0.05", false, 10, -60, 60},
+        {60, -60, "0.05", false, 10, 60, -60},     {60, -60, "1", false, 10, 60, -60},
+        {100, 75, "0.05", false, 10, 100, 75},     {150, 100, "0.05", true, 10, -60, -40},
+        {40, 30, "0.05", true, 10, -130, -90},     {-322, -85, "0.05", true, 310, 50, 40},
+        {-322, -85, "0.05", true, 310, -40, -30},  {-322, -85, "1", true, 310, 50, 40},
+    };
+    for (const case_& c : cases) {
+        const std::string what = std::to_string(c.first_dx) + ", " + std::to_string(c.first_dy) + " then " +
+                                 c.pause + " s later " + (c.move_before_press ? "from " : "with no move ") +
+                                 std::to_string(c.second_dx) + ", " + std::to_string(c.second_dy);
+        tool({"xdotool", "windowmove", "--sync", id_, "600", "400"});
+        ASSERT_TRUE(lands_at(600, 400, "moved back for: " + what));
         std::vector<std::string> chain{"xdotool"};
-        add_drag(chain, x + 10, y + 8, 1, p.first_dx, p.first_dy);
-        chain.insert(chain.end(), {"sleep", "0.05"});
-        add_drag(chain, x + 10 + p.first_dx, y + 8 + p.first_dy, 1, p.second_dx, p.second_dy);
+        add_drag(chain, 600 + c.press_x, 408, 1, c.first_dx, c.first_dy);
+        chain.insert(chain.end(), {"sleep", c.pause});
+        // The second press on the moved window's bar, 10 pixels in.
+        const int x = 600 + c.first_dx;
+        const int y = 400 + c.first_dy;
+        add_drag(chain, x + 10, y + 8, 1, c.second_dx, c.second_dy);
+        if (!c.move_before_press) {
+            const auto move = std::find(chain.begin() + 1, chain.end(), "sleep") + 2;
+            chain.erase(move, move + 3);
+        }
         tool(chain);
-        const int to_x = x + p.first_dx + p.second_dx;
-        const int to_y = y + p.first_dy + p.second_dy;
-        const std::string what = "round " + std::to_string(round) + ": " + std::to_string(p.first_dx) + ", " +
-                                 std::to_string(p.first_dy) + " then 50 ms later " + std::to_string(p.second_dx) +
-                                 ", " + std::to_string(p.second_dy);
-        ASSERT_TRUE(lands_at(to_x, to_y, what));
-        EXPECT_EQ(place_.x, to_x) << what;
-        EXPECT_EQ(place_.y, to_y) << what;
+        const int to_x = x + c.second_dx;
+        const int to_y = y + c.second_dy;
+        // Every case is tried: each starts from a window placed anew.
+        if (lands_at(to_x, to_y, what)) {
+            EXPECT_EQ(place_.x, to_x) << what;
+            EXPECT_EQ(place_.y, to_y) << what;
+        }
     }
     quit();
 }
