@@ -972,6 +972,50 @@ TEST_F(program_drag, a_grip_drag_past_the_screens_bottom_stops_the_window_at_it)
     quit();
 }
 
+// The grip pressed the moment the pointer arrives on it, pulled in two
+// moves, three times down and up: each pull takes the whole travel, and the
+// title bar still moves the window afterwards.
+TEST_F(program_drag, the_grip_pressed_as_the_pointer_arrives_follows_every_pull_and_leaves_the_bar_working)
+{
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const int base_height = place_.height;
+    const auto height_becomes = [&](int expected, const std::string& what) {
+        geometry now;
+        const bool reached = poll_until(
+            [&] {
+                now = window_geometry(id_);
+                return now.height == expected;
+            },
+            30s);
+        EXPECT_TRUE(reached) << what << ": expected " << expected << " high, the window is " << now.height;
+        return reached;
+    };
+    // Each pull waits for the window to follow its first move, as a hand
+    // does, before it makes the second.
+    const auto pull = [&](int from_y, int first, int second, const std::string& what) {
+        const std::string x = std::to_string(place_.x + place_.width - 5);
+        const std::string y = std::to_string(from_y);
+        const int height = window_geometry(id_).height;
+        // The pointer comes from outside the window and enters it on the grip.
+        tool({"xdotool", "mousemove", std::to_string(place_.x + place_.width + 100), y, "mousemove", "--sync", x, y,
+              "mousedown", "1", "mousemove_relative", "--", "0", std::to_string(first)});
+        const bool followed = height_becomes(height + first, what + ", its first move");
+        tool({"xdotool", "mousemove_relative", "--", "0", std::to_string(second), "mouseup", "1"});
+        return followed && height_becomes(height + first + second, what + ", its second move");
+    };
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(pull(place_.y + base_height - 5, 300, 100, "pulled down"));
+        ASSERT_TRUE(pull(place_.y + base_height + 400 - 5, -300, -100, "pushed back up"));
+    }
+    const int x = place_.x;
+    const int y = place_.y;
+    drag(1, 30, 20);
+    ASSERT_TRUE(lands_at(x + 30, y + 20, "a title-bar drag after the pulls"));
+    EXPECT_EQ(window_geometry(id_).height, base_height);
+    quit();
+}
+
 TEST_F(program_drag, drags_it_keeps_up_with_land_where_the_pointer_was_released)
 {
     start_and_wait_for_the_bar();
