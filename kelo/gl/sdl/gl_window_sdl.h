@@ -28,6 +28,8 @@ public:
     bool is_foreground() const override;
     // Raises the window and asks for the input focus; no input is faked.
     bool set_foreground() override;
+    // A resize without a move (swp_nomove) leaves the window where the
+    // desktop has it now, even when another program moved it since.
     void set_window_rect(int x, int y, int width, int height, std::uint32_t flags) override;
     // The geometry last set, or the place the window was moved to from outside.
     void get_window_rect(int& x, int& y, int& width, int& height) const override;
@@ -53,6 +55,9 @@ private:
     // before may not have reached it, as after a drag let go and at once
     // pressed again on the title bar it carried.
     std::uint64_t point_from_last_place() const;
+    // SDL resizes a fixed-size window by putting it back where it last
+    // heard it was: it and this window first learn where it is now.
+    void take_desktop_place();
 
     std::string title_;
     std::int32_t x_ = 0;

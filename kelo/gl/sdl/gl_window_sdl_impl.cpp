@@ -4,6 +4,7 @@
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_settings.h"
 #include "kelo/gl/gl_window_manager.h"
+#include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/sdl/sdl_video.h"
 #include "kelo/log_stream.h"
 #include "kelo/system/win32_messages.h"
@@ -170,12 +171,29 @@ void gl_window_sdl::set_window_rect(int x, int y, int width, int height, std::ui
         return;
     if ((flags & swp_nomove) == 0)
         SDL_SetWindowPosition(window_, x, y);
+    else if ((flags & swp_nosize) == 0)
+        take_desktop_place();
     if ((flags & swp_nosize) == 0)
         SDL_SetWindowSize(window_, width, height);
     if (flags & swp_showwindow)
         SDL_ShowWindow(window_);
     if (flags & swp_hidewindow)
         SDL_HideWindow(window_);
+}
+
+void gl_window_sdl::take_desktop_place()
+{
+    int x = 0;
+    int y = 0;
+    if (!sdl::desktop_place(window_, x, y))
+        return;
+    int known_x = 0;
+    int known_y = 0;
+    SDL_GetWindowPosition(window_, &known_x, &known_y);
+    if (x != known_x || y != known_y)
+        SDL_SetWindowPosition(window_, x, y);
+    x_ = x;
+    y_ = y;
 }
 
 void gl_window_sdl::get_window_rect(int& x, int& y, int& width, int& height) const

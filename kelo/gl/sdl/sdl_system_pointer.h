@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct SDL_SysWMmsg;
+struct SDL_Window;
 
 namespace kelo::gl::sdl {
 
@@ -49,5 +50,9 @@ void keep_capture_across_entry(const SDL_SysWMmsg& message);
 // still takes the button for held and would take its next press for nothing
 // new. Nothing is sent once SDL knows the button is up.
 void tell_release(std::uint32_t window_id, std::uint8_t button);
+
+// Where the window system has the window's top-left corner on the desktop
+// now, whatever SDL last heard. False where it cannot say (only X11 does).
+bool desktop_place(SDL_Window* window, int& x, int& y);
 
 }  // namespace kelo::gl::sdl

@@ -68,7 +68,15 @@ window_rect main_window::get_rect() const
 
 void main_window::set_rect(const window_rect& rect)
 {
-    set_window_rect(rect.x, rect.y, rect.width, rect.height, 0);
+    // Only what changed is asked for: a new size alone keeps the window
+    // where the desktop has it, which another program may have changed.
+    const window_rect now = get_rect();
+    std::uint32_t flags = 0;
+    if (rect.x == now.x && rect.y == now.y)
+        flags |= swp_nomove;
+    if (rect.width == now.width && rect.height == now.height)
+        flags |= swp_nosize;
+    set_window_rect(rect.x, rect.y, rect.width, rect.height, flags);
 }
 
 void main_window::minimize()

@@ -189,6 +189,11 @@ protected:
     bool wait_for_title_bar(std::string& id, geometry& g, picture<4>& shot, const std::string& name,
                             int min_width = 40, int min_height = 0);
 
+    // Waits until the window has kept its place, size and picture for a
+    // second: at start-up it lays out again as its fonts and images
+    // arrive. Keeps the window's place and that screenshot.
+    bool wait_until_still(const std::string& id, geometry& g, picture<4>& shot, const std::string& name);
+
     // Starts the program and waits for its whole window, title bar drawn;
     // keeps the window's id, place and that screenshot.
     void start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot, const std::string& name)
@@ -245,6 +250,29 @@ int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int w
                 ++count;
         }
     return count;
+}
+
+bool program_run::wait_until_still(const std::string& id, geometry& g, picture<4>& shot, const std::string& name)
+{
+    bool sampled = false;
+    auto still_since = std::chrono::steady_clock::now();
+    return poll_until(
+        [&] {
+            const geometry now = window_geometry(id);
+            picture<4> now_shot;
+            if (now.width <= 0 || !screenshot(name, now_shot))
+                return false;
+            const bool same = sampled && now.x == g.x && now.y == g.y && now.width == g.width &&
+                              now.height == g.height &&
+                              changed_pixels(shot, now_shot, now.x, now.y, now.width, now.height) == 0;
+            if (!same)
+                still_since = std::chrono::steady_clock::now();
+            sampled = true;
+            g = now;
+            shot = std::move(now_shot);
+            return same && std::chrono::steady_clock::now() - still_since >= 1s;
+        },
+        120s);
 }
 
 // The interface's first accent colour, the left end of the title bar.
@@ -305,6 +333,9 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30) << "no title text in the bar";
     // Below the bar: the widget's body, no longer the bar's colour.
     EXPECT_FALSE(is_accent_red(pixel(shot, g.x + 2, g.y + 24)));
+
+    // The picture the box will cover, once the start-up's layout is done.
+    ASSERT_TRUE(wait_until_still(id, g, shot, "screen.png"));
 
     // A second start is refused while the first runs: it shows its box,
     // and Enter on the box lets it end.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+
 #include <array>
 #include <vector>
 
@@ -134,6 +137,46 @@ TEST(main_window, a_minimised_window_waits_33_ms_and_draws_nothing)
     EXPECT_EQ(waits, std::vector<std::uint32_t>{33});
     EXPECT_EQ(ui->get_frame_counter(), frames);
     kelo::wixel::wixel_interface::destroy_instance();
+}
+
+// Where the X server has a window now, as any program sees it.
+kelo::window_rect x_server_rect(Display* display, Window window)
+{
+    XSync(display, False);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+TEST(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_it)
+{
+    if (!kelo::test::display_available(nullptr))
+        GTEST_SKIP() << "no display";
+    kelo::main_window window("main window test", 120, 120, 320, 240, kelo::main_window::popup_style);
+    ASSERT_TRUE(window.is_valid());
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.get_handle()), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window x11_window = info.info.x11.window;
+
+    // Moved from outside; this program has not yet read the news.
+    XMoveWindow(other, x11_window, 600, 400);
+    XSync(other, False);
+    window.set_rect({120, 120, 500, 300});
+    EXPECT_EQ(x_server_rect(other, x11_window), (kelo::window_rect{600, 400, 500, 300}));
+    EXPECT_EQ(window.get_rect(), (kelo::window_rect{600, 400, 500, 300}));
+
+    // A move asked for still moves it.
+    window.set_rect({700, 500, 500, 300});
+    EXPECT_EQ(x_server_rect(other, x11_window), (kelo::window_rect{700, 500, 500, 300}));
+    XCloseDisplay(other);
 }
 
 }  // namespace
