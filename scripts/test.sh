@@ -16,6 +16,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 failed=()
+# Build folders whose tests failed: their failures are repeated at the end,
+# where a reader of the run's last lines finds them.
+failed_suites=()
 
 # The names of the tests the last ctest run in that build folder saw fail.
 failed_tests() {
@@ -34,8 +37,10 @@ run_suite() {
   echo "=== $name tests ==="
   rm -f "build/$name/Testing/Temporary/LastTestsFailed.log"
   if ! (cd "build/$name" &&
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300 -j "$jobs"); then
+    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300 -j "$jobs" |
+    tee tests_output.txt); then
     failed+=("the $name tests: $(failed_tests "build/$name")")
+    failed_suites+=("$name")
   fi
 }
 
@@ -62,6 +67,14 @@ if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Rel
 else
   failed+=("the fuzz build")
 fi
+
+for name in "${failed_suites[@]}"; do
+  echo "=== what the failed $name tests said ===" >&2
+  # Each failed check with its message, sanitizer reports, and the test it failed in.
+  awk '/: Failure$|ERROR: [A-Za-z]*Sanitizer|runtime error:/ { left = 8 }
+       /^\[  FAILED  \] .*\([0-9]+ ms\)$|\*\*\*(Timeout|Exception)/ { print; left = 0; next }
+       left > 0 { print; left-- }' "build/$name/tests_output.txt" | head -n 150 >&2
+done
 
 if [ "${#failed[@]}" -gt 0 ]; then
   echo "=== FAILED ===" >&2

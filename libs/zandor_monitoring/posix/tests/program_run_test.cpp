@@ -902,12 +902,15 @@ TEST_F(program_drag, two_drags_back_to_back_end_where_the_pointer_was_let_go)
     start_and_wait_for_the_bar();
     ASSERT_FALSE(id_.empty());
     // A drag, then a press and a second drag, each from the window at
-    // (600, 400). The window has often not yet followed the first drag
-    // when the second press comes. With no move between them the second
-    // press finds a window that moved under a still pointer; a first drag
-    // up or left has let go outside the window's old place. The last
-    // cases let go outside it and press 300 pixels to the left, on the
-    // moved window's bar, where the window was not before.
+    // (600, 400). The second press comes the pause after the desktop shows
+    // the window where the first drag took it, as a hand presses on the
+    // bar it sees (a press where the window has not yet arrived goes to
+    // the desktop); the program may not yet have handled the first
+    // release. With no move between them the second press finds a window
+    // that moved under a still pointer; a first drag up or left has let go
+    // outside the window's old place. The last cases let go outside it and
+    // press 300 pixels to the left, on the moved window's bar, where the
+    // window was not before.
     struct case_ {
         int first_dx, first_dy;
         const char* pause;
@@ -930,18 +933,24 @@ TEST_F(program_drag, two_drags_back_to_back_end_where_the_pointer_was_let_go)
                                  std::to_string(c.second_dx) + ", " + std::to_string(c.second_dy);
         tool({"xdotool", "windowmove", "--sync", id_, "600", "400"});
         ASSERT_TRUE(lands_at(600, 400, "moved back for: " + what));
-        std::vector<std::string> chain{"xdotool"};
-        add_drag(chain, 600 + c.press_x, 408, 1, c.first_dx, c.first_dy);
-        chain.insert(chain.end(), {"sleep", c.pause});
-        // The second press on the moved window's bar, 10 pixels in.
+        std::vector<std::string> first{"xdotool"};
+        add_drag(first, 600 + c.press_x, 408, 1, c.first_dx, c.first_dy);
+        tool(first);
         const int x = 600 + c.first_dx;
         const int y = 400 + c.first_dy;
-        add_drag(chain, x + 10, y + 8, 1, c.second_dx, c.second_dy);
-        if (!c.move_before_press) {
-            const auto move = std::find(chain.begin() + 1, chain.end(), "sleep") + 2;
-            chain.erase(move, move + 3);
-        }
-        tool(chain);
+        const bool followed = poll_until(
+            [&] {
+                const geometry now = window_geometry(id_);
+                return now.x == x && now.y == y;
+            },
+            30s);
+        EXPECT_TRUE(followed) << what << ": the window did not follow the first drag";
+        // The second press on the moved window's bar, 10 pixels in.
+        std::vector<std::string> second{"xdotool", "sleep", c.pause};
+        add_drag(second, x + 10, y + 8, 1, c.second_dx, c.second_dy);
+        if (!c.move_before_press)
+            second.erase(second.begin() + 3, second.begin() + 6);
+        tool(second);
         const int to_x = x + c.second_dx;
         const int to_y = y + c.second_dy;
         // Every case is tried: each starts from a window placed anew.
