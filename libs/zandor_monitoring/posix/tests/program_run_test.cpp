@@ -194,14 +194,15 @@ protected:
     // arrive. Keeps the window's place and that screenshot.
     bool wait_until_still(const std::string& id, geometry& g, picture<4>& shot, const std::string& name);
 
-    // Starts the program and waits for its whole window, title bar drawn;
-    // keeps the window's id, place and that screenshot.
+    // Starts the program and waits for its whole window, title bar drawn
+    // and start-up done; keeps the window's id, place and that screenshot.
     void start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot, const std::string& name)
     {
         program_process_ = start_program_with_window("program.txt");
         ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
         ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
         ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300));
+        ASSERT_TRUE(wait_until_still(id, g, shot, name));
     }
 
     // Starts the program, waits for its window and its start line, then
@@ -383,6 +384,7 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
     geometry g;
     picture<4> shot;
     ASSERT_TRUE(wait_for_title_bar(id, g, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(wait_until_still(id, g, shot, "screen.png"));
 
     // The box is drawn in the window, centred: it changes the window's
     // middle, far from the close button and its hover tint. Each key waits
@@ -802,12 +804,14 @@ namespace {
 // the window once.
 class program_drag : public program_run {
 protected:
-    // Starts the program and waits for its title bar to be drawn.
+    // Starts the program and waits for its title bar to be drawn and its
+    // start-up done.
     void start_and_wait_for_the_bar()
     {
         program_process_ = start_program_with_window("program.txt");
         picture<4> shot;
         ASSERT_TRUE(wait_for_title_bar(id_, place_, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
+        ASSERT_TRUE(wait_until_still(id_, place_, shot, "screen.png"));
     }
 
     // Presses in the title bar, makes the steps (each a relative move of
