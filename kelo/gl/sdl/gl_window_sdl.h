@@ -55,8 +55,8 @@ private:
     // before may not have reached it, as after a drag let go and at once
     // pressed again on the title bar it carried.
     std::uint64_t point_from_last_place() const;
-    // SDL resizes a fixed-size window by putting it back where it last
-    // heard it was: it and this window first learn where it is now.
+    // SDL resizes a fixed-size window by also moving it to the place SDL
+    // last heard of: SDL and this window first take the desktop's place.
     void take_desktop_place();
 
     std::string title_;
