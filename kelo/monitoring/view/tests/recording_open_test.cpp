@@ -11,6 +11,9 @@
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
+#include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/test_log_clock.h"
+#include "kelo/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +22,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,23 @@ protected:
         return path(name + ".kvr");
     }
 
+    // The log file the program's writer makes of the messages.
+    std::string write_log_file(const std::vector<kelo::log_message>& messages)
+    {
+        const std::string previous = kelo::log_manager::get_log_directory();
+        kelo::log_manager::set_log_directory(logs_.path() + "/");
+        kelo::test::test_log_clock clock;
+        std::ostringstream out;
+        std::ostringstream err;
+        kelo::log_manager writer("log.txt", 1000, clock.get(), out, err);
+        for (const kelo::log_message& message : messages)
+            writer.log(message.message, message.level, message.module, message.date, message.server_name);
+        const bool begun = writer.begin_log_file();
+        writer.write_cycle();
+        kelo::log_manager::set_log_directory(previous);
+        return begun ? kelo::test::read_text_file(writer.get_log_file_path()) : "";
+    }
+
     std::map<std::string, std::string> shown_calls()
     {
         cells_by_path rows;
@@ -104,6 +125,7 @@ protected:
     std::shared_ptr<answering_chooser> chooser_ = std::make_shared<answering_chooser>();
     std::vector<std::string> boxes_;
     std::unique_ptr<main_view> view_;
+    kelo::test::temp_folder logs_;
 };
 
 }  // namespace
@@ -117,7 +139,8 @@ TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_i
         std::string reason;
     };
     const case_ cases[] = {
-        {"no header", "frame_count=1", columns, "its header file is no recording header ([json.exception.parse_error"},
+        {"no header", "frame_count=1", columns,
+         "its header file is not a recording header: no JSON at line 1, column 2."},
         {"no frame", R"({"frame_count":0,"root_profiler":{"c":null,"n":""}})", columns,
          "it holds no frame (\"frame_count\" 0)."},
         {"no column names", R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})", line(0, 7, 1),
@@ -139,24 +162,44 @@ TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_i
 
 TEST_F(recording_open_test, a_header_field_of_the_wrong_kind_is_named_in_the_boxs_words_not_the_librarys)
 {
-    const auto with_thread = [](const std::string& members) {
-        return R"({"frame_count":1,"root_profiler":{"c":[{"c":[{"c":null,)" + members + R"(}],"n":"1"}],"n":""}})";
+    // The members of a profiler under thread 1, beside a sibling that is right.
+    const auto with_profiler = [](const std::string& members) {
+        return R"({"frame_count":1,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"ok"},{)" + members +
+               R"(}],"i":1,"n":"1"}],"n":""}})";
     };
+    const std::string id_rule = "its field \"i\" must be a whole number from 0 to 4294967295";
+    const std::string children_rule = "its field \"c\" must be an array of objects or null";
     struct case_ {
         const char* what;
         std::string header;
         std::string reason;
     };
     const case_ cases[] = {
-        {"a flag holding an array", with_thread(R"("a":[true],"n":"x")"),
+        {"a flag holding an array", with_profiler(R"("a":[true],"c":null,"n":"x")"),
          "its field \"a\" must be true or false (it is an array)."},
-        {"a flag holding text", with_thread(R"("a":"yes","n":"x")"),
+        {"a flag holding text", with_profiler(R"("a":"yes","c":null,"n":"x")"),
          "its field \"a\" must be true or false (it is \"yes\")."},
-        {"a name holding a number", with_thread(R"("n":5)"), "its field \"n\" must be text (it is 5)."},
+        {"a name holding a number", with_profiler(R"("c":null,"n":5)"), "its field \"n\" must be text (it is 5)."},
         {"the top name holding an object", R"({"frame_count":1,"root_profiler":{"c":null,"n":{}}})",
          "its field \"n\" must be text (it is an object)."},
+        {"children holding a number", with_profiler(R"("c":5,"i":8,"n":"x")"), children_rule + " (it is 5)."},
+        {"children holding text", with_profiler(R"("c":"y","i":8,"n":"x")"), children_rule + " (it is \"y\")."},
+        {"children holding an object", with_profiler(R"("c":{"c":null,"i":9,"n":"y"},"i":8,"n":"x")"),
+         children_rule + " (it is an object)."},
+        {"children listing a number", with_profiler(R"("c":[5],"i":8,"n":"x")"), children_rule + " (it holds 5)."},
+        {"an id holding text", with_profiler(R"("c":null,"i":"8","n":"x")"), id_rule + " (it is \"8\")."},
+        {"an id below 0", with_profiler(R"("c":null,"i":-8,"n":"x")"), id_rule + " (it is -8)."},
+        {"an id beyond 32 bits", with_profiler(R"("c":null,"i":4294967296,"n":"x")"),
+         id_rule + " (it is 4294967296)."},
+        {"an id with a fraction", with_profiler(R"("c":null,"i":8.5,"n":"x")"), id_rule + " (it is 8.5)."},
+        {"the tree of names holding an array", R"({"frame_count":1,"root_profiler":[{"c":null,"i":1,"n":"1"}]})",
+         "its field \"root_profiler\" must be an object (it is an array)."},
+        {"the tree of names holding null", R"({"frame_count":1,"root_profiler":null})",
+         "its field \"root_profiler\" must be an object (it is null)."},
+        {"a count holding text", R"({"frame_count":"300","root_profiler":{"c":null,"n":""}})",
+         "its field \"frame_count\" must be a whole number (it is \"300\")."},
         {"a count holding an array", R"({"frame_count":[1],"root_profiler":{"c":null,"n":""}})",
-         "\"frame_count\" is an array."},
+         "its field \"frame_count\" must be a whole number (it is an array)."},
         {"no count", R"({"root_profiler":{"c":null,"n":""}})", "it has no field \"frame_count\"."},
         {"no tree of names", R"({"frame_count":1})", "it has no field \"root_profiler\"."},
         {"an array for a header", "[1]", "it holds an array, not an object."},
@@ -174,6 +217,62 @@ TEST_F(recording_open_test, a_header_field_of_the_wrong_kind_is_named_in_the_box
             << c.what;
         EXPECT_EQ(boxes_[0].find("json"), std::string::npos) << c.what;
         EXPECT_EQ(log.count_containing("is damaged: " + c.reason), 1) << c.what;
+    }
+}
+
+TEST_F(recording_open_test, a_header_that_is_no_json_says_where_in_the_boxs_words_not_the_librarys)
+{
+    struct case_ {
+        const char* what;
+        std::string header;
+        std::string reason;
+    };
+    const case_ cases[] = {
+        {"a word", "frame_count=1", "its header file is not a recording header: no JSON at line 1, column 2."},
+        {"a word on the third line", "{\n  \"frame_count\": 1,\n  x\n}",
+         "its header file is not a recording header: no JSON at line 3, column 3."},
+        {"a member without its colon", R"({"frame_count":1,"root_profiler":{"c"x})",
+         "its header file is not a recording header: no JSON at line 1, column 38."},
+        {"a name that is not UTF-8", "{\"frame_count\":1,\"root_profiler\":{\"c\":null,\"n\":\"\xB1\"}}",
+         "its header file is not a recording header: no JSON at line 1, column 49."},
+        {"a cut text", R"({"frame_count":2,"root_pro)",
+         "its header file is not a recording header: its JSON is cut short after line 1, column 26."},
+        {"blanks", "  \n ", "its header file is not a recording header: its JSON is cut short after line 2, column 1."},
+        {"nothing", "", "its header file is empty."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("bad.kvr"), c.header);
+        write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+        boxes_.clear();
+        open(path("bad.kvr"));
+        EXPECT_FALSE(view_->get_data().is_playing()) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path("bad.kvr") + " could not be opened: " + c.reason) << c.what;
+    }
+}
+
+TEST_F(recording_open_test, bytes_of_a_header_that_are_not_utf8_are_escaped_so_the_log_file_stays_utf8)
+{
+    // The library quotes what it last read: here the byte 0xB1, in a name
+    // and outside any string.
+    const std::string headers[] = {
+        "{\"frame_count\":1,\"root_profiler\":{\"c\":null,\"n\":\"\xB1\"}}",
+        "{\"frame_count\":1\xB1}",
+    };
+    for (const std::string& header : headers) {
+        write_text_file(path("bad.kvr"), header);
+        write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+        boxes_.clear();
+        kelo::test::log_capture log;
+        open(path("bad.kvr"));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(boxes_[0])) << boxes_[0];
+        const std::vector<kelo::log_message> messages = log.take();
+        const std::string written = write_log_file(messages);
+        ASSERT_FALSE(written.empty());
+        EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(written)) << written;
+        // The log still tells what the library read, byte by byte.
+        EXPECT_NE(written.find("\\xB1"), std::string::npos) << written;
     }
 }
 
@@ -384,3 +483,4 @@ TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_ref
             << c.what;
     }
 }
+
