@@ -1,7 +1,15 @@
 // What the user is told when a recording is opened through the view's
 // "Open Recording" command: the chooser answers, the boxes are caught.
+#include "kelo/directory_registry.h"
 #include "kelo/gl/file_chooser.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/monitoring/view/cell_passes.h"
@@ -24,6 +32,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelo::monitoring;
@@ -484,3 +493,191 @@ TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_ref
     }
 }
 
+namespace {
+
+// The whole "Profiling" GUI with its events handed to the view: the rows,
+// the search field and the File menu as the user has them.
+class recording_open_gui_test : public kelo::wixel::test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        wixel_fixture::SetUp();
+        previous_folder_ = kelo::directory_registry::instance()->get_directory(kelo::directory_registry::records_key);
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, folder_.path());
+        ui().set_screen_size(1920, 1080);
+        auto* top = new kelo::wixel::widget("", 11, true, false, false, {});
+        ui().insert_container(top);
+        view_ = std::make_unique<main_view>(nullptr);
+        view_->set_information_box_hook([this](const std::string& text, bool, bool) { boxes_.push_back(text); });
+        view_->set_file_chooser(chooser_);
+        view_->fill_gui(base, top);
+        ui().set_callback([this](kelo::wixel::event& e) { view_->wixel_event(e); });
+        list_ = dynamic_cast<kelo::wixel::list*>(ui().get_item(base + main_view::id_list, kelo::wixel::list::type_code));
+        field_ = ui().get_item(base + main_view::id_search, kelo::wixel::label::type_code);
+        ASSERT_TRUE(list_ && field_);
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        // The view switches the local profiling on while it shows no recording.
+        profiler_repositories::instance()->get_current()->set_enabled(false);
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, previous_folder_);
+        wixel_fixture::TearDown();
+    }
+
+    // A recording of one frame of thread 10 whose profilers are named and
+    // numbered as given.
+    std::string write_pair(const std::string& name, const std::vector<std::pair<std::string, std::uint32_t>>& profilers)
+    {
+        std::string nodes;
+        std::string data = columns;
+        for (const auto& [profiler, id] : profilers) {
+            nodes += (nodes.empty() ? "" : ",") + std::string(R"({"c":null,"i":)") + std::to_string(id) +
+                     R"(,"n":")" + profiler + R"("})";
+            data += line(0, id, 1);
+        }
+        write_text_file(folder_ / (name + ".kvr"),
+                        R"({"frame_count":1,"root_profiler":{"c":[{"c":[)" + nodes + R"(],"i":10,"n":"10"}],"n":""}})");
+        write_text_file(folder_ / (name + ".kvrd"), data);
+        return folder_ / (name + ".kvr");
+    }
+
+    // File > "Open Recording", answered with the file; then a frame's update.
+    void open(const std::string& file)
+    {
+        chooser_->path = file;
+        kelo::wixel::item* title = menu_title("File");
+        ASSERT_NE(title, nullptr);
+        click(*title, 0);
+        auto* menu = dynamic_cast<kelo::wixel::contextual_menu*>(ui().get_active_popup());
+        ASSERT_NE(menu, nullptr);
+        kelo::wixel::item* entry = menu->get_entries()->get_item(base + main_view::id_open_recording, 0);
+        ASSERT_NE(entry, nullptr);
+        click(*entry, 0);
+        ASSERT_TRUE(view_->get_data().is_playing());
+        settle();
+    }
+
+    void settle()
+    {
+        ui().throw_all_events();
+        view_->update();
+    }
+
+    void expand_all()
+    {
+        for (std::int32_t r = 0; r < list_->row_count(); ++r)
+            list_->expand(r, false);
+    }
+
+    kelo::wixel::item* menu_title(const std::string& name)
+    {
+        if (const auto bar = view_->find_profiling_widget()->get_menu())
+            for (kelo::wixel::item* title : bar->get_children())
+                if (title->get_name() == name)
+                    return title;
+        ADD_FAILURE() << "no menu " << name;
+        return nullptr;
+    }
+
+    // A press and a release on the item, as the window sends them.
+    void click(const kelo::wixel::item& it, std::int32_t button, bool ctrl = false)
+    {
+        const kelo::wixel::point p = it.global_position() + kelo::wixel::point{4, it.height() / 2};
+        platform_.keys.ctrl = ctrl;
+        ui().mouse_input(p.x, p.y, button, 0);
+        ui().mouse_input(p.x, p.y, button, 1);
+        platform_.keys = {};
+    }
+
+    // Each key as the window sends it: down, the character, up.
+    void type_search(const std::string& text)
+    {
+        click(*field_, 0);
+        for (const char c : text) {
+            ui().keyboard_event(c, 1);
+            ui().treat_char_input(c);
+            ui().keyboard_event(c, 3);
+        }
+        settle();
+    }
+
+    kelo::wixel::list_item* row(const std::string& name) const
+    {
+        for (kelo::wixel::list_item* entry : list_->get_list_items())
+            if (entry->get_name() == name)
+                return entry;
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    }
+
+    // Each row's name and whether it is folded, in order.
+    std::vector<std::pair<std::string, bool>> rows() const
+    {
+        std::vector<std::pair<std::string, bool>> shown;
+        for (const kelo::wixel::list_item* entry : list_->get_list_items())
+            shown.emplace_back(entry->get_name(), entry->is_collapsed());
+        return shown;
+    }
+
+    std::vector<std::string> selected_names() const
+    {
+        std::vector<std::string> names;
+        for (const kelo::wixel::list_item* entry : list_->get_selected_items())
+            names.push_back(entry->get_name());
+        return names;
+    }
+
+    kelo::test::temp_folder folder_;
+    std::string previous_folder_;
+    std::shared_ptr<answering_chooser> chooser_ = std::make_shared<answering_chooser>();
+    std::vector<std::string> boxes_;
+    std::unique_ptr<main_view> view_;
+    kelo::wixel::list* list_ = nullptr;
+    kelo::wixel::item* field_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(recording_open_gui_test, a_recording_opened_starts_with_no_row_selected_whatever_ids_it_shares)
+{
+    open(write_pair("first", {{"Draw", 7}, {"Swap", 9}}));
+    expand_all();
+    click(*row("Draw"), 0);
+    click(*row("10"), 0, true);
+    ASSERT_EQ(selected_names(), (std::vector<std::string>{"Draw", "10"}));
+
+    // Id 7 is Cull here, and thread 10 has the same id.
+    open(write_pair("second", {{"Cull", 7}, {"Draw", 8}}));
+    expand_all();
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_TRUE(row("Cull"));
+    EXPECT_TRUE(selected_names().empty());
+    // No current row for the row menu to act on, no anchor for Shift+click.
+    EXPECT_EQ(list_->get_selected(), -1);
+    EXPECT_EQ(list_->get_anchor(), -1);
+}
+
+TEST_F(recording_open_gui_test, the_search_fields_text_filters_a_recording_opened_after_it_as_typing_it_again_would)
+{
+    open(write_pair("first", {{"Draw", 7}, {"Swap", 9}}));
+    type_search("cull");
+    ASSERT_TRUE(rows().empty());
+
+    open(write_pair("second", {{"Cull", 7}, {"Draw", 8}}));
+    EXPECT_EQ(field_->get_name(), "cull");
+    // Unfolded, as the rows a search makes are.
+    const auto opened = rows();
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, bool>>{{"second", false}, {"10", false}, {"Cull", false}}));
+
+    // Typed again: emptied with Backspace, then the same word.
+    constexpr std::int32_t backspace = 8;
+    for (int i = 0; i < 4; ++i) {
+        ui().keyboard_event(backspace, 1);
+        ui().keyboard_event(backspace, 3);
+    }
+    ASSERT_EQ(field_->get_name(), "");
+    type_search("cull");
+    ASSERT_EQ(field_->get_name(), "cull");
+    EXPECT_EQ(rows(), opened);
+}
