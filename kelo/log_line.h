@@ -23,4 +23,9 @@ std::string escape_control_characters(std::string_view text);
 // when cut, so it can neither flood a line nor forge one.
 std::string quote_outside(std::string_view text, std::size_t limit);
 
+// A text read from a file (which may hold any bytes) as a line may quote
+// it: as quote_outside, and every byte that is not part of well-formed
+// UTF-8 as "\\xHH" too, so a UTF-8 log file stays UTF-8.
+std::string quote_file_text(std::string_view text, std::size_t limit);
+
 }  // namespace kelo

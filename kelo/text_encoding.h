@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelo::text_encoding {
@@ -23,6 +24,9 @@ bool windows_1252_byte(char32_t code_point, unsigned char& byte);
 // ASCII reads the same either way, and Windows-1252 text with accented
 // letters is almost never valid UTF-8.
 bool is_valid_utf8(const std::string& text);
+// The length of the well-formed UTF-8 sequence that begins at `at` (1 for
+// a byte below 0x80), 0 when the bytes there are none.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at);
 // The characters of a text read so.
 std::u32string characters(const std::string& text);
 // Where each character of the text read so begins, as byte offsets, and

@@ -39,7 +39,7 @@ char to_byte(char32_t code)
 
 // The length of the well-formed UTF-8 sequence at i and its character; 0
 // for a malformed one (overlong forms and surrogates included).
-std::size_t utf8_sequence(const std::string& text, std::size_t i, char32_t& code)
+std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t& code)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length = 0;
@@ -112,6 +112,12 @@ bool windows_1252_byte(char32_t code_point, unsigned char& byte)
         return false;
     byte = static_cast<unsigned char>(converted);
     return true;
+}
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at)
+{
+    char32_t code = 0;
+    return at < text.size() ? utf8_sequence(text, at, code) : 0;
 }
 
 bool is_valid_utf8(const std::string& text)

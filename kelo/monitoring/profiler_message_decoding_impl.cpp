@@ -44,8 +44,7 @@ struct tree_reader {
         if (const auto active = value.find("a"); active != value.end())
             node.active = active->get<bool>();
         // Recordings name each node's profiler id; anything else there is ignored.
-        if (const auto id = value.find("i"); id != value.end() && id->is_number_unsigned() &&
-                                             id->get<std::uint64_t>() <= 0xFFFFFFFFu) {
+        if (const auto id = value.find("i"); id != value.end() && is_recorded_id(*id)) {
             node.has_id = true;
             node.id = static_cast<std::uint32_t>(id->get<std::uint64_t>());
         }
@@ -86,6 +85,11 @@ void read_frame(const json& top, profiler_message& message)
 }
 
 }  // namespace
+
+bool is_recorded_id(const json& value)
+{
+    return value.is_number_unsigned() && value.get<std::uint64_t>() <= 0xFFFFFFFFu;
+}
 
 bool from_json(const json& value, profiler_header_node& node)
 {

@@ -28,6 +28,9 @@ inline constexpr std::int64_t header_rejection_interval_ms = 5000;
 // tree goes deeper than max_header_depth below `node` or holds more than
 // max_header_nodes nodes; `node` is then partly filled.
 bool from_json(const nlohmann::json& value, profiler_header_node& node);
+// Whether a value is an id "i" that from_json takes: a whole number from 0
+// to 4294967295.
+bool is_recorded_id(const nlohmann::json& value);
 
 // Decodes one received text into `message`, with the results and errors of
 // the library's document reader (without building its document for the

@@ -26,6 +26,8 @@ using json = nlohmann::json;
 
 // The most of a path the notes for the user name.
 constexpr std::size_t max_named_path = 256;
+// The most of the library's text about a header that the log quotes.
+constexpr std::size_t max_quoted_error = 256;
 
 // The path without its extension; a "." in a folder name is no extension.
 std::string remove_file_extension(const std::string& path)
@@ -227,20 +229,37 @@ std::string describe(const json& value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// The first member of a tree of names whose type the reader refuses, in the
-// user's words; empty when there is none. The nesting is bounded before.
-std::string mistyped_name_member(const json& node)
+// "its field "a" must be true or false (it is 5)".
+std::string must_be(const char* field, const char* what, const json& value)
 {
-    if (!node.is_object())
-        return {};
+    return std::string("its field \"") + field + "\" must be " + what + " (it is " + describe(value) + ")";
+}
+
+// The first member of a node or its subtree whose type the reader refuses,
+// in the user's words; empty when there is none. The nesting is bounded
+// before.
+std::string mistyped_node_member(const json& node)
+{
     if (const auto name = node.find("n"); name != node.end() && !name->is_string())
-        return "its field \"n\" must be text (it is " + describe(*name) + ")";
+        return must_be("n", "text", *name);
     if (const auto active = node.find("a"); active != node.end() && !active->is_boolean())
-        return "its field \"a\" must be true or false (it is " + describe(*active) + ")";
-    if (const auto children = node.find("c"); children != node.end())
-        for (const json& child : *children)
-            if (std::string fault = mistyped_name_member(child); !fault.empty())
-                return fault;
+        return must_be("a", "true or false", *active);
+    // A node without "i" is read (other writers name no ids); one holding
+    // something else is damaged, not a header without ids.
+    if (const auto id = node.find("i"); id != node.end() && !is_recorded_id(*id))
+        return must_be("i", "a whole number from 0 to 4294967295", *id);
+    const auto children = node.find("c");
+    if (children == node.end() || children->is_null())
+        return {};
+    constexpr const char* children_rule = "an array of objects or null";
+    if (!children->is_array())
+        return must_be("c", children_rule, *children);
+    for (const json& child : *children) {
+        if (!child.is_object())
+            return std::string("its field \"c\" must be ") + children_rule + " (it holds " + describe(child) + ")";
+        if (std::string fault = mistyped_node_member(child); !fault.empty())
+            return fault;
+    }
     return {};
 }
 
@@ -254,8 +273,35 @@ std::string header_fault(const json& value)
         if (!value.contains(field))
             return std::string("it has no field \"") + field + "\"";
     if (const json& count = value["frame_count"]; !count.is_number_integer())
-        return "\"frame_count\" is " + describe(count);
-    return mistyped_name_member(value["root_profiler"]);
+        return must_be("frame_count", "a whole number", count);
+    const json& root = value["root_profiler"];
+    if (!root.is_object())
+        return must_be("root_profiler", "an object", root);
+    return mistyped_node_member(root);
+}
+
+// "line 3, column 7" of the byte at `index`, both counted from 1, columns in
+// bytes.
+std::string line_and_column(std::string_view text, std::size_t index)
+{
+    const std::string_view before = text.substr(0, index);
+    const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+    const std::size_t last_break = before.rfind('\n');
+    const std::size_t line_start = last_break == std::string_view::npos ? 0 : last_break + 1;
+    return "line " + std::to_string(line) + ", column " + std::to_string(index - line_start + 1);
+}
+
+// Where a header text that the library cannot read stops being JSON, in the
+// user's words; `byte` counts the bytes the library read, up to and with the
+// one it stopped at (one more than the text when it ran out of text).
+std::string not_json(std::string_view text, std::size_t byte)
+{
+    if (text.empty())
+        return "its header file is empty.";
+    constexpr const char* refusal = "its header file is not a recording header: ";
+    if (byte > text.size())
+        return std::string(refusal) + "its JSON is cut short after " + line_and_column(text, text.size() - 1) + ".";
+    return std::string(refusal) + "no JSON at " + line_and_column(text, byte == 0 ? 0 : byte - 1) + ".";
 }
 
 bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
@@ -263,6 +309,14 @@ bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
     text.resize(static_cast<std::size_t>(size));
     text.resize(std::fread(text.data(), 1, text.size(), in));
     return std::ferror(in) == 0;
+}
+
+// The library's own text for the log: its "last read" part copies the file's
+// bytes, which are escaped, so the log stays one line of UTF-8 text.
+void log_library_error(const std::string& path, const json::exception& error)
+{
+    ERROR << "Profiler: Exception raised during deserialization of the recording header file " << path << ": "
+          << quote_file_text(error.what(), max_quoted_error) << " (exception id " << error.id << ").";
 }
 
 bool parse_header(const std::string& path, const std::string& text, recording_header& header,
@@ -293,11 +347,13 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
                             std::to_string(max_header_nodes) + " names.";
             return false;
         }
+    } catch (const json::parse_error& error) {
+        log_library_error(path, error);
+        notes.failure = not_json(std::string_view(text).substr(0, extent), error.byte);
+        return false;
     } catch (const json::exception& error) {
-        ERROR << "Profiler: Exception raised during deserialization of the recording header file " << path << ": "
-              << error.what() << " (exception id " << error.id << ").";
-        // The library's text quotes the file: the user sees a bounded part.
-        notes.failure = "its header file is no recording header (" + quote_outside(error.what(), 200) + ").";
+        log_library_error(path, error);
+        notes.failure = "its header file is not a recording header.";
         return false;
     }
     return true;

@@ -79,4 +79,23 @@ TEST(log_line, an_outside_text_is_quoted_on_one_line_and_cut_at_its_limit)
     EXPECT_EQ(kelo::quote_outside(std::string(4, '\0'), 2), "\\x00\\x00...");
 }
 
+TEST(log_line, a_file_text_is_quoted_as_valid_utf8_whatever_bytes_it_holds)
+{
+    struct case_ {
+        std::string in;
+        const char* out;
+    };
+    const case_ cases[] = {
+        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"last read: '\"\xb1'", "last read: '\"\\xB1'"},
+        {"caf\xe9\n", "caf\\xE9\\n"},
+        // Overlong forms, surrogates and a sequence cut short are no UTF-8.
+        {"\xc0\xaf \xed\xa0\x80 \xe2\x82", "\\xC0\\xAF \\xED\\xA0\\x80 \\xE2\\x82"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelo::quote_file_text(c.in, 64), c.out) << c.out;
+    // Cut at the limit, the half of a sequence left is escaped.
+    EXPECT_EQ(kelo::quote_file_text("ab\xc3\xa9", 3), "ab\\xC3...");
+}
+
 }  // namespace

@@ -59,6 +59,7 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
     // A header the library cannot read: one line that names the file.
     const std::string unreadable = "Exception raised during deserialization of the recording header file " +
                                    path("rec.kvr") + ": [json.exception.";
+    const std::string count_rule = "its field \"frame_count\" must be a whole number ";
     const std::string nested_count =
         R"({"frame_count":)" + std::string(100000, '[') + std::string(100000, ']') + "," + one_thread + "}";
     struct case_ {
@@ -72,10 +73,10 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
         {"not JSON", "frame_count=1", columns, unreadable},
         {"no tree", R"({"frame_count":1})", columns, "damaged: it has no field \"root_profiler\"."},
         {"no count", "{" + one_thread + "}", columns, "damaged: it has no field \"frame_count\"."},
-        {"text count", header_of(R"("1")"), columns, "\"frame_count\" is \"1\"."},
+        {"text count", header_of(R"("1")"), columns, count_rule + "(it is \"1\")."},
         {"long text count", header_of('"' + std::string(100000, 'x') + '"'), columns,
-         "\"frame_count\" is \"" + std::string(64, 'x') + "\"...."},
-        {"fractional count", header_of("1.5"), columns, "\"frame_count\" is 1.5."},
+         count_rule + "(it is \"" + std::string(64, 'x') + "\"...)."},
+        {"fractional count", header_of("1.5"), columns, count_rule + "(it is 1.5)."},
         {"nested count", nested_count, columns, "nests deeper than 264 levels."},
         {"nested count, unclosed", header_of(std::string(200000, '{')), columns, "nests deeper than 264 levels."},
         {"no frame", header_of("0"), columns, "holds no frame"},
@@ -302,7 +303,12 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
     const case_ cases[] = {
         {"whole", header_of("2"), columns + line("0") + line("1"), "", {}},
         {"no frame", header_of("0"), columns, "it holds no frame (\"frame_count\" 0).", {}},
-        {"text count", header_of(R"("1")"), columns, "its header file is damaged: \"frame_count\" is \"1\".", {}},
+        {"text count", header_of(R"("1")"), columns,
+         "its header file is damaged: its field \"frame_count\" must be a whole number (it is \"1\").",
+         {}},
+        {"not JSON", "frame_count=1", columns,
+         "its header file is not a recording header: no JSON at line 1, column 2.",
+         {}},
         {"no column names", header_of("1"), line("0"), "its data file does not start with its column names.", {}},
         {"first line damaged", header_of("2"), columns + "0,7\n",
          "its data file holds no readable frame before line 2, where it is damaged.",

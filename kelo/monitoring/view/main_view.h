@@ -25,6 +25,7 @@ namespace kelo::wixel {
 class container;
 struct event;
 class item;
+class list;
 }  // namespace kelo::wixel
 
 namespace kelo::monitoring {
@@ -179,6 +180,10 @@ private:
     void open_recording(const wixel::event& e);
     void load_recording_and_tell(const std::string& path);
     bool load_recording(const std::string& path, recording_open_result& result);
+    // The rows of a recording just opened start clean: no row of the last
+    // one stays selected (ids belong to a recording), and the search
+    // field's text filters them as typing it again would.
+    void start_recording_rows();
     void resume_live();
     void record(bool wanted);
     // Every stop of a recording ends here: the record toggle is reset and
@@ -205,6 +210,8 @@ private:
     // The plot's menu bar holds one drop-down titled by the chosen column.
     void rebuild_column_menu(wixel::container& plot);
 
+    // The hierarchy list; null without it.
+    wixel::list* find_list() const;
     // The hierarchy list's rows in the panel; null without the list.
     std::unique_ptr<hierarchy_rows> make_rows(wixel::container& panel);
     void switch_profiling_off();

@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
@@ -256,6 +257,18 @@ void main_view::load_recording_and_tell(const std::string& path)
     load_recording(path, result);
     if (const std::string text = describe_recording_open(path, result); !text.empty())
         show_information_box(text.c_str(), false, false);
+}
+
+void main_view::start_recording_rows()
+{
+    std::lock_guard<std::recursive_mutex> guard(get_view_lock());
+    // Also the current row and the anchor: the row menu and Shift+click
+    // start from no row of the last recording.
+    if (wixel::list* rows = find_list())
+        rows->set_selected(-1);
+    const wixel::item* field = find_item(base_id_ + id_search, wixel::item_type::label);
+    if (field && !field->get_name().empty())
+        run_hierarchy_command(id_search);
 }
 
 void main_view::resume_live()

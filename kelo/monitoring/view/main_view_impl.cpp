@@ -201,6 +201,7 @@ bool main_view::load_recording(const std::string& path, recording_open_result& r
     stop_recording_and_tell();
     if (!core_->load_recording(path, get_system_time_ms(), result))
         return false;
+    start_recording_rows();
     on_playback_frame();
     return true;
 }
@@ -230,10 +231,15 @@ std::unique_ptr<hierarchy_rows> main_view::make_rows(wixel::container& panel)
     return std::make_unique<view_list>(*found, *core_, *hierarchy_);
 }
 
-std::unique_ptr<hierarchy_list_port> main_view::make_list_port()
+wixel::list* main_view::find_list() const
 {
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
-    auto* found = ui ? dynamic_cast<wixel::list*>(ui->get_item(base_id_ + id_list, wixel::item_type::list)) : nullptr;
+    return ui ? dynamic_cast<wixel::list*>(ui->get_item(base_id_ + id_list, wixel::item_type::list)) : nullptr;
+}
+
+std::unique_ptr<hierarchy_list_port> main_view::make_list_port()
+{
+    wixel::list* found = find_list();
     if (!found)
         return nullptr;
     hierarchy_->set_base_id(base_id_);

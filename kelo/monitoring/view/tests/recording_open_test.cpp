@@ -1,7 +1,15 @@
 // What the user is told when a recording is opened through the view's
 // "Open Recording" command: the chooser answers, the boxes are caught.
+#include "kelo/directory_registry.h"
 #include "kelo/gl/file_chooser.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/event.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/monitoring/view/cell_passes.h"
@@ -11,6 +19,9 @@
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
+#include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/test_log_clock.h"
+#include "kelo/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +30,9 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace kelo::monitoring;
@@ -94,6 +107,23 @@ protected:
         return path(name + ".kvr");
     }
 
+    // The log file the program's writer makes of the messages.
+    std::string write_log_file(const std::vector<kelo::log_message>& messages)
+    {
+        const std::string previous = kelo::log_manager::get_log_directory();
+        kelo::log_manager::set_log_directory(logs_.path() + "/");
+        kelo::test::test_log_clock clock;
+        std::ostringstream out;
+        std::ostringstream err;
+        kelo::log_manager writer("log.txt", 1000, clock.get(), out, err);
+        for (const kelo::log_message& message : messages)
+            writer.log(message.message, message.level, message.module, message.date, message.server_name);
+        const bool begun = writer.begin_log_file();
+        writer.write_cycle();
+        kelo::log_manager::set_log_directory(previous);
+        return begun ? kelo::test::read_text_file(writer.get_log_file_path()) : "";
+    }
+
     std::map<std::string, std::string> shown_calls()
     {
         cells_by_path rows;
@@ -104,6 +134,7 @@ protected:
     std::shared_ptr<answering_chooser> chooser_ = std::make_shared<answering_chooser>();
     std::vector<std::string> boxes_;
     std::unique_ptr<main_view> view_;
+    kelo::test::temp_folder logs_;
 };
 
 }  // namespace
@@ -117,7 +148,8 @@ TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_i
         std::string reason;
     };
     const case_ cases[] = {
-        {"no header", "frame_count=1", columns, "its header file is no recording header ([json.exception.parse_error"},
+        {"no header", "frame_count=1", columns,
+         "its header file is not a recording header: no JSON at line 1, column 2."},
         {"no frame", R"({"frame_count":0,"root_profiler":{"c":null,"n":""}})", columns,
          "it holds no frame (\"frame_count\" 0)."},
         {"no column names", R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})", line(0, 7, 1),
@@ -139,24 +171,44 @@ TEST_F(recording_open_test, a_recording_that_cannot_be_opened_gives_the_reason_i
 
 TEST_F(recording_open_test, a_header_field_of_the_wrong_kind_is_named_in_the_boxs_words_not_the_librarys)
 {
-    const auto with_thread = [](const std::string& members) {
-        return R"({"frame_count":1,"root_profiler":{"c":[{"c":[{"c":null,)" + members + R"(}],"n":"1"}],"n":""}})";
+    // The members of a profiler under thread 1, beside a sibling that is right.
+    const auto with_profiler = [](const std::string& members) {
+        return R"({"frame_count":1,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"ok"},{)" + members +
+               R"(}],"i":1,"n":"1"}],"n":""}})";
     };
+    const std::string id_rule = "its field \"i\" must be a whole number from 0 to 4294967295";
+    const std::string children_rule = "its field \"c\" must be an array of objects or null";
     struct case_ {
         const char* what;
         std::string header;
         std::string reason;
     };
     const case_ cases[] = {
-        {"a flag holding an array", with_thread(R"("a":[true],"n":"x")"),
+        {"a flag holding an array", with_profiler(R"("a":[true],"c":null,"n":"x")"),
          "its field \"a\" must be true or false (it is an array)."},
-        {"a flag holding text", with_thread(R"("a":"yes","n":"x")"),
+        {"a flag holding text", with_profiler(R"("a":"yes","c":null,"n":"x")"),
          "its field \"a\" must be true or false (it is \"yes\")."},
-        {"a name holding a number", with_thread(R"("n":5)"), "its field \"n\" must be text (it is 5)."},
+        {"a name holding a number", with_profiler(R"("c":null,"n":5)"), "its field \"n\" must be text (it is 5)."},
         {"the top name holding an object", R"({"frame_count":1,"root_profiler":{"c":null,"n":{}}})",
          "its field \"n\" must be text (it is an object)."},
+        {"children holding a number", with_profiler(R"("c":5,"i":8,"n":"x")"), children_rule + " (it is 5)."},
+        {"children holding text", with_profiler(R"("c":"y","i":8,"n":"x")"), children_rule + " (it is \"y\")."},
+        {"children holding an object", with_profiler(R"("c":{"c":null,"i":9,"n":"y"},"i":8,"n":"x")"),
+         children_rule + " (it is an object)."},
+        {"children listing a number", with_profiler(R"("c":[5],"i":8,"n":"x")"), children_rule + " (it holds 5)."},
+        {"an id holding text", with_profiler(R"("c":null,"i":"8","n":"x")"), id_rule + " (it is \"8\")."},
+        {"an id below 0", with_profiler(R"("c":null,"i":-8,"n":"x")"), id_rule + " (it is -8)."},
+        {"an id beyond 32 bits", with_profiler(R"("c":null,"i":4294967296,"n":"x")"),
+         id_rule + " (it is 4294967296)."},
+        {"an id with a fraction", with_profiler(R"("c":null,"i":8.5,"n":"x")"), id_rule + " (it is 8.5)."},
+        {"the tree of names holding an array", R"({"frame_count":1,"root_profiler":[{"c":null,"i":1,"n":"1"}]})",
+         "its field \"root_profiler\" must be an object (it is an array)."},
+        {"the tree of names holding null", R"({"frame_count":1,"root_profiler":null})",
+         "its field \"root_profiler\" must be an object (it is null)."},
+        {"a count holding text", R"({"frame_count":"300","root_profiler":{"c":null,"n":""}})",
+         "its field \"frame_count\" must be a whole number (it is \"300\")."},
         {"a count holding an array", R"({"frame_count":[1],"root_profiler":{"c":null,"n":""}})",
-         "\"frame_count\" is an array."},
+         "its field \"frame_count\" must be a whole number (it is an array)."},
         {"no count", R"({"root_profiler":{"c":null,"n":""}})", "it has no field \"frame_count\"."},
         {"no tree of names", R"({"frame_count":1})", "it has no field \"root_profiler\"."},
         {"an array for a header", "[1]", "it holds an array, not an object."},
@@ -174,6 +226,62 @@ TEST_F(recording_open_test, a_header_field_of_the_wrong_kind_is_named_in_the_box
             << c.what;
         EXPECT_EQ(boxes_[0].find("json"), std::string::npos) << c.what;
         EXPECT_EQ(log.count_containing("is damaged: " + c.reason), 1) << c.what;
+    }
+}
+
+TEST_F(recording_open_test, a_header_that_is_no_json_says_where_in_the_boxs_words_not_the_librarys)
+{
+    struct case_ {
+        const char* what;
+        std::string header;
+        std::string reason;
+    };
+    const case_ cases[] = {
+        {"a word", "frame_count=1", "its header file is not a recording header: no JSON at line 1, column 2."},
+        {"a word on the third line", "{\n  \"frame_count\": 1,\n  x\n}",
+         "its header file is not a recording header: no JSON at line 3, column 3."},
+        {"a member without its colon", R"({"frame_count":1,"root_profiler":{"c"x})",
+         "its header file is not a recording header: no JSON at line 1, column 38."},
+        {"a name that is not UTF-8", "{\"frame_count\":1,\"root_profiler\":{\"c\":null,\"n\":\"\xB1\"}}",
+         "its header file is not a recording header: no JSON at line 1, column 49."},
+        {"a cut text", R"({"frame_count":2,"root_pro)",
+         "its header file is not a recording header: its JSON is cut short after line 1, column 26."},
+        {"blanks", "  \n ", "its header file is not a recording header: its JSON is cut short after line 2, column 1."},
+        {"nothing", "", "its header file is empty."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("bad.kvr"), c.header);
+        write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+        boxes_.clear();
+        open(path("bad.kvr"));
+        EXPECT_FALSE(view_->get_data().is_playing()) << c.what;
+        ASSERT_EQ(boxes_.size(), 1u) << c.what;
+        EXPECT_EQ(boxes_[0], "The recording " + path("bad.kvr") + " could not be opened: " + c.reason) << c.what;
+    }
+}
+
+TEST_F(recording_open_test, bytes_of_a_header_that_are_not_utf8_are_escaped_so_the_log_file_stays_utf8)
+{
+    // The library quotes what it last read: here the byte 0xB1, in a name
+    // and outside any string.
+    const std::string headers[] = {
+        "{\"frame_count\":1,\"root_profiler\":{\"c\":null,\"n\":\"\xB1\"}}",
+        "{\"frame_count\":1\xB1}",
+    };
+    for (const std::string& header : headers) {
+        write_text_file(path("bad.kvr"), header);
+        write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+        boxes_.clear();
+        kelo::test::log_capture log;
+        open(path("bad.kvr"));
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(boxes_[0])) << boxes_[0];
+        const std::vector<kelo::log_message> messages = log.take();
+        const std::string written = write_log_file(messages);
+        ASSERT_FALSE(written.empty());
+        EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(written)) << written;
+        // The log still tells what the library read, byte by byte.
+        EXPECT_NE(written.find("\\xB1"), std::string::npos) << written;
     }
 }
 
@@ -383,4 +491,193 @@ TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_ref
                                  " file " + odd + " cannot be read: " + c.problem + ".")
             << c.what;
     }
+}
+
+namespace {
+
+// The whole "Profiling" GUI with its events handed to the view: the rows,
+// the search field and the File menu as the user has them.
+class recording_open_gui_test : public kelo::wixel::test::wixel_fixture {
+protected:
+    void SetUp() override
+    {
+        wixel_fixture::SetUp();
+        previous_folder_ = kelo::directory_registry::instance()->get_directory(kelo::directory_registry::records_key);
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, folder_.path());
+        ui().set_screen_size(1920, 1080);
+        auto* top = new kelo::wixel::widget("", 11, true, false, false, {});
+        ui().insert_container(top);
+        view_ = std::make_unique<main_view>(nullptr);
+        view_->set_information_box_hook([this](const std::string& text, bool, bool) { boxes_.push_back(text); });
+        view_->set_file_chooser(chooser_);
+        view_->fill_gui(base, top);
+        ui().set_callback([this](kelo::wixel::event& e) { view_->wixel_event(e); });
+        list_ = dynamic_cast<kelo::wixel::list*>(ui().get_item(base + main_view::id_list, kelo::wixel::list::type_code));
+        field_ = ui().get_item(base + main_view::id_search, kelo::wixel::label::type_code);
+        ASSERT_TRUE(list_ && field_);
+    }
+    void TearDown() override
+    {
+        view_.reset();
+        // The view switches the local profiling on while it shows no recording.
+        profiler_repositories::instance()->get_current()->set_enabled(false);
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key, previous_folder_);
+        wixel_fixture::TearDown();
+    }
+
+    // A recording of one frame of thread 10 whose profilers are named and
+    // numbered as given.
+    std::string write_pair(const std::string& name, const std::vector<std::pair<std::string, std::uint32_t>>& profilers)
+    {
+        std::string nodes;
+        std::string data = columns;
+        for (const auto& [profiler, id] : profilers) {
+            nodes += (nodes.empty() ? "" : ",") + std::string(R"({"c":null,"i":)") + std::to_string(id) +
+                     R"(,"n":")" + profiler + R"("})";
+            data += line(0, id, 1);
+        }
+        write_text_file(folder_ / (name + ".kvr"),
+                        R"({"frame_count":1,"root_profiler":{"c":[{"c":[)" + nodes + R"(],"i":10,"n":"10"}],"n":""}})");
+        write_text_file(folder_ / (name + ".kvrd"), data);
+        return folder_ / (name + ".kvr");
+    }
+
+    // File > "Open Recording", answered with the file; then a frame's update.
+    void open(const std::string& file)
+    {
+        chooser_->path = file;
+        kelo::wixel::item* title = menu_title("File");
+        ASSERT_NE(title, nullptr);
+        click(*title, 0);
+        auto* menu = dynamic_cast<kelo::wixel::contextual_menu*>(ui().get_active_popup());
+        ASSERT_NE(menu, nullptr);
+        kelo::wixel::item* entry = menu->get_entries()->get_item(base + main_view::id_open_recording, 0);
+        ASSERT_NE(entry, nullptr);
+        click(*entry, 0);
+        ASSERT_TRUE(view_->get_data().is_playing());
+        settle();
+    }
+
+    void settle()
+    {
+        ui().throw_all_events();
+        view_->update();
+    }
+
+    void expand_all()
+    {
+        for (std::int32_t r = 0; r < list_->row_count(); ++r)
+            list_->expand(r, false);
+    }
+
+    kelo::wixel::item* menu_title(const std::string& name)
+    {
+        if (const auto bar = view_->find_profiling_widget()->get_menu())
+            for (kelo::wixel::item* title : bar->get_children())
+                if (title->get_name() == name)
+                    return title;
+        ADD_FAILURE() << "no menu " << name;
+        return nullptr;
+    }
+
+    // A press and a release on the item, as the window sends them.
+    void click(const kelo::wixel::item& it, std::int32_t button, bool ctrl = false)
+    {
+        const kelo::wixel::point p = it.global_position() + kelo::wixel::point{4, it.height() / 2};
+        platform_.keys.ctrl = ctrl;
+        ui().mouse_input(p.x, p.y, button, 0);
+        ui().mouse_input(p.x, p.y, button, 1);
+        platform_.keys = {};
+    }
+
+    // Each key as the window sends it: down, the character, up.
+    void type_search(const std::string& text)
+    {
+        click(*field_, 0);
+        for (const char c : text) {
+            ui().keyboard_event(c, 1);
+            ui().treat_char_input(c);
+            ui().keyboard_event(c, 3);
+        }
+        settle();
+    }
+
+    kelo::wixel::list_item* row(const std::string& name) const
+    {
+        for (kelo::wixel::list_item* entry : list_->get_list_items())
+            if (entry->get_name() == name)
+                return entry;
+        ADD_FAILURE() << "no row " << name;
+        return nullptr;
+    }
+
+    // Each row's name and whether it is folded, in order.
+    std::vector<std::pair<std::string, bool>> rows() const
+    {
+        std::vector<std::pair<std::string, bool>> shown;
+        for (const kelo::wixel::list_item* entry : list_->get_list_items())
+            shown.emplace_back(entry->get_name(), entry->is_collapsed());
+        return shown;
+    }
+
+    std::vector<std::string> selected_names() const
+    {
+        std::vector<std::string> names;
+        for (const kelo::wixel::list_item* entry : list_->get_selected_items())
+            names.push_back(entry->get_name());
+        return names;
+    }
+
+    kelo::test::temp_folder folder_;
+    std::string previous_folder_;
+    std::shared_ptr<answering_chooser> chooser_ = std::make_shared<answering_chooser>();
+    std::vector<std::string> boxes_;
+    std::unique_ptr<main_view> view_;
+    kelo::wixel::list* list_ = nullptr;
+    kelo::wixel::item* field_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(recording_open_gui_test, a_recording_opened_starts_with_no_row_selected_whatever_ids_it_shares)
+{
+    open(write_pair("first", {{"Draw", 7}, {"Swap", 9}}));
+    expand_all();
+    click(*row("Draw"), 0);
+    click(*row("10"), 0, true);
+    ASSERT_EQ(selected_names(), (std::vector<std::string>{"Draw", "10"}));
+
+    // Id 7 is Cull here, and thread 10 has the same id.
+    open(write_pair("second", {{"Cull", 7}, {"Draw", 8}}));
+    expand_all();
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_TRUE(row("Cull"));
+    EXPECT_TRUE(selected_names().empty());
+    // No current row for the row menu to act on, no anchor for Shift+click.
+    EXPECT_EQ(list_->get_selected(), -1);
+    EXPECT_EQ(list_->get_anchor(), -1);
+}
+
+TEST_F(recording_open_gui_test, the_search_fields_text_filters_a_recording_opened_after_it_as_typing_it_again_would)
+{
+    open(write_pair("first", {{"Draw", 7}, {"Swap", 9}}));
+    type_search("cull");
+    ASSERT_TRUE(rows().empty());
+
+    open(write_pair("second", {{"Cull", 7}, {"Draw", 8}}));
+    EXPECT_EQ(field_->get_name(), "cull");
+    // Unfolded, as the rows a search makes are.
+    const auto opened = rows();
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, bool>>{{"second", false}, {"10", false}, {"Cull", false}}));
+
+    // Typed again: emptied with Backspace, then the same word.
+    constexpr std::int32_t backspace = 8;
+    for (int i = 0; i < 4; ++i) {
+        ui().keyboard_event(backspace, 1);
+        ui().keyboard_event(backspace, 3);
+    }
+    ASSERT_EQ(field_->get_name(), "");
+    type_search("cull");
+    ASSERT_EQ(field_->get_name(), "cull");
+    EXPECT_EQ(rows(), opened);
 }
