@@ -395,6 +395,31 @@ TEST_F(application_drawn_rest_test, each_turn_of_the_caret_is_drawn_at_the_first
     }
 }
 
+TEST_F(application_drawn_rest_test, a_menu_fading_in_is_drawn_at_each_step_to_its_last_and_then_the_window_rests)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // The pointer's rest over: the frame that looks for a tooltip is behind.
+    ticks(70);
+    std::vector<float> fades;  // the menu's, as each frame drew it
+    on_frame = [&] {
+        const wixel::container* menu = ui_->get_active_popup();
+        fades.push_back(menu != nullptr ? menu->get_fade() : -1.0f);
+    };
+    // The File menu, pressed and released where a user finds it.
+    ui_->mouse_input(60, 33, 0, 0);
+    ui_->mouse_input(60, 33, 0, 1);
+    // 400 ms: the fade takes 300; the tooltip's turn, 500 ms after the click, is later.
+    ticks(25);
+    ASSERT_GE(fades.size(), 300 / tick_ms) << "a frame at each step of the fade";
+    EXPECT_EQ(fades.back(), 1.0f) << "the last frame shows its end";
+    EXPECT_EQ(std::count(fades.begin(), fades.end(), 1.0f), 1) << "and the window rests from it on";
+    // What that frame shows is the menu's final look: a frame nobody asked for shows nothing new.
+    const std::vector<std::uint8_t> last = pixels();
+    ui_->request_frame();
+    ticks(1);
+    EXPECT_EQ(differing_pixels(pixels(), last), 0);
+}
+
 TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_changed)
 {
     KELO_REQUIRE_GL_WINDOW(window_);

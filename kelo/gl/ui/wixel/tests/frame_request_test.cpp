@@ -171,6 +171,31 @@ TEST_F(frame_request_test, the_dimming_under_a_modal_box_asks_for_frames_until_i
     EXPECT_FALSE(ui().frame_wanted());
 }
 
+TEST_F(frame_request_test, a_modal_box_closed_while_opaque_fades_out_then_goes_and_hands_back_the_window)
+{
+    auto* box = new test_container("box", 4);
+    box->set_modal(true);
+    ui().draw();
+    ui().popup(box, false);
+    // The box's fade steps as the box is drawn.
+    const auto frame_steps = [this] {
+        ui().step_dim_fade();
+        ui().draw_modal_popup([this](container& c) { c.step_fade(platform_.now_ms); });
+    };
+    frames_while_wanted(frame_steps);
+    ASSERT_FALSE(ui().frame_wanted());
+
+    // Closed, but still drawn while it fades out from where it stood.
+    box->hide();
+    box->set_fade(1.0f);
+    const int frames = frames_while_wanted(frame_steps);
+    EXPECT_TRUE(ui().get_popups().empty()) << "it goes in the frame after its fade's last";
+    EXPECT_FALSE(ui().is_focus_locked());
+    EXPECT_EQ(ui().get_dim_fade(), 0.0f);
+    EXPECT_FALSE(ui().frame_wanted());
+    EXPECT_GE(frames, 300 / 16 + 1);
+}
+
 TEST_F(frame_request_test, a_window_fading_in_asks_for_frames_until_it_is_opaque)
 {
     test_container box("box", 4);
