@@ -58,7 +58,8 @@ public:
     // False, with the reason in error, when the window cannot be opened.
     bool start(std::string& error);
     // Rounds of settling a frame takes at most: a view that keeps changing
-    // must not hold the frame back.
+    // must not hold the frame back. The first frame drawn with changes left
+    // says so in the log.
     static constexpr int settle_rounds = 4;
 
     // One frame: the waiting events delivered, the view's update and the
@@ -121,6 +122,7 @@ private:
     window_rect screens_window_;
     bool screens_set_ = false;
     bool first_frame_logged_ = false;
+    bool settle_limit_logged_ = false;
 };
 
 }  // namespace kelo

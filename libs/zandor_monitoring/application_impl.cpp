@@ -130,8 +130,14 @@ bool application::settle()
         bool round_changed = view_->update();
         round_changed = follow_top_widget() || round_changed;
         if (!delivered && !round_changed)
-            break;
+            return changed;
         changed = changed || round_changed;
+    }
+    if (!settle_limit_logged_) {
+        // Once: a view that changes at every update would say it every frame.
+        settle_limit_logged_ = true;
+        WARNING << "a frame is drawn before its layout settled: still changing in the last of " << settle_rounds
+                << " rounds of settling";
     }
     return changed;
 }

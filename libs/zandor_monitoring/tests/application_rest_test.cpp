@@ -14,6 +14,7 @@
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
@@ -162,6 +163,63 @@ TEST_F(application_rest_test, a_layout_that_an_event_changes_is_settled_in_the_f
     const int updates = view_.updates;
     EXPECT_EQ(ticks(1), 1);
     EXPECT_EQ(view_.updates - updates, application::settle_rounds);
+    view_.changes = false;
+}
+
+TEST_F(application_rest_test, a_layout_that_the_windows_new_size_changes_again_is_drawn_whole_in_one_frame)
+{
+    kelo::test::log_capture log;
+    // The view takes the event by widening its content; its rows wrap to the
+    // window's width and keep the view's area, so the window's new width
+    // gives the view, and the window after it, a new height.
+    top_widget().set_size(1280, 720);
+    ASSERT_EQ(ticks(1), 1);
+    constexpr std::int32_t area = 1280 * 720;
+    std::size_t events_seen = view_.events.size();
+    std::int32_t laid_out_for = desktop_.window.rect.width;
+    view_.on_update = [&] {
+        wixel::container& top = top_widget();
+        bool changed = false;
+        if (view_.events.size() != events_seen) {
+            events_seen = view_.events.size();
+            top.set_size(top.width() + 40, top.height());
+            changed = true;
+        }
+        if (desktop_.window.rect.width != laid_out_for) {
+            laid_out_for = desktop_.window.rect.width;
+            top.set_size(top.width(), area / laid_out_for);
+            changed = true;
+        }
+        return changed;
+    };
+    std::vector<window_rect> drawn;
+    std::vector<wixel::extent> drawn_layouts;
+    on_frame = [&] {
+        drawn.push_back(desktop_.window.rect);
+        drawn_layouts.push_back(top_widget().size());
+    };
+    const window_rect before = desktop_.window.rect;
+    const std::int32_t width = before.width + 40;
+    const window_rect settled{before.x, before.y, width, area / width};
+    ui_->catch_event(wixel::event(0, 1234, 0));
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(drawn, std::vector<window_rect>{settled}) << "the first frame shows the window at its settled size";
+    EXPECT_EQ(drawn_layouts, std::vector<wixel::extent>{(wixel::extent{settled.width, settled.height})})
+        << "and the layout made for it";
+    EXPECT_EQ(ticks(30), 0) << "no frame after it";
+    EXPECT_EQ(log.count_containing("before its layout settled"), 0);
+}
+
+TEST_F(application_rest_test, a_frame_drawn_before_its_layout_settled_is_said_once_in_the_log)
+{
+    kelo::test::log_capture log;
+    view_.changes = true;
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(log.count_containing("before its layout settled: still changing in the last of " +
+                                   std::to_string(application::settle_rounds) + " rounds"),
+              1);
+    EXPECT_EQ(ticks(30), 30);
+    EXPECT_EQ(log.count_containing("before its layout settled"), 0) << "said once, not every frame";
     view_.changes = false;
 }
 
@@ -335,6 +393,31 @@ TEST_F(application_drawn_rest_test, each_turn_of_the_caret_is_drawn_at_the_first
         EXPECT_LT(first->at, due + tick_ms) << turn << ": drawn at its turn";
         EXPECT_EQ(first->caret, turn % 2 == 0) << turn << ": the caret " << (turn % 2 == 0 ? "back" : "gone");
     }
+}
+
+TEST_F(application_drawn_rest_test, a_menu_fading_in_is_drawn_at_each_step_to_its_last_and_then_the_window_rests)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // The pointer's rest over: the frame that looks for a tooltip is behind.
+    ticks(70);
+    std::vector<float> fades;  // the menu's, as each frame drew it
+    on_frame = [&] {
+        const wixel::container* menu = ui_->get_active_popup();
+        fades.push_back(menu != nullptr ? menu->get_fade() : -1.0f);
+    };
+    // The File menu, pressed and released where a user finds it.
+    ui_->mouse_input(60, 33, 0, 0);
+    ui_->mouse_input(60, 33, 0, 1);
+    // 400 ms: the fade takes 300; the tooltip's turn, 500 ms after the click, is later.
+    ticks(25);
+    ASSERT_GE(fades.size(), 300 / tick_ms) << "a frame at each step of the fade";
+    EXPECT_EQ(fades.back(), 1.0f) << "the last frame shows its end";
+    EXPECT_EQ(std::count(fades.begin(), fades.end(), 1.0f), 1) << "and the window rests from it on";
+    // What that frame shows is the menu's final look: a frame nobody asked for shows nothing new.
+    const std::vector<std::uint8_t> last = pixels();
+    ui_->request_frame();
+    ticks(1);
+    EXPECT_EQ(differing_pixels(pixels(), last), 0);
 }
 
 TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_changed)

@@ -82,9 +82,10 @@ void container::step_fade(std::uint64_t now_ms)
         fade_ = std::clamp(elapsed * fade_per_ms, 0.0f, 1.0f);
     else if (!shown && fade_ > 0.0f)
         fade_ = std::clamp(1.0f - elapsed * fade_per_ms, 0.0f, 1.0f);
-    // Still fading, or just done: a pop-up that faded out goes in the next frame.
+    // Still fading, or just faded out: a closed pop-up goes in the next frame.
+    // A fade-in's last step shows its end: nothing is left to draw after it.
     const bool fading = shown ? fade_ < 1.0f : fade_ > 0.0f;
-    if (fading || fade_ != before)
+    if (fading || (!shown && fade_ != before))
         if (wixel_interface* ui = wixel_interface::current())
             ui->request_frame();
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <future>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,12 +53,32 @@ int hand_status_calls_to_a_listener()
         ::syscall(__NR_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter));
 }
 
+// Interruptions in a row after which a wait is given up: a signal now and
+// then is no failure, a wait that never gets through is.
+constexpr int interruptions_tolerated = 100;
+
 struct serve_result {
     bool between_ran = false;
     // The system would not let a paused call go on.
     bool refused = false;
     std::exception_ptr failure;
+    // The error that ended the waiting, when it failed: the pause ended there.
+    int wait_error = 0;
 };
+
+// Waits until a paused call or the work's end is there: 0, or the error
+// of a wait that keeps failing.
+int wait_for(pollfd (&waiting)[2], const wait_failure& fail_wait)
+{
+    for (int interrupted = 0;;) {
+        const int injected = fail_wait ? fail_wait() : 0;
+        if (injected == 0 && ::poll(waiting, 2, -1) >= 0)
+            return 0;
+        const int error = injected != 0 ? injected : errno;
+        if (error != EINTR || ++interrupted > interruptions_tolerated)
+            return error;
+    }
+}
 
 // Lets the paused call go on; a system that refuses (no "continue" answer
 // before Linux 5.5) gets an error answer instead, so the call never waits
@@ -78,14 +99,15 @@ bool let_go_on(int listener, std::uint64_t id)
 // Lets every call of the filtered thread go on, running `between` before
 // the first, until `ended` says that the thread's work is over: the
 // listener itself tells no such end before Linux 5.8.
-serve_result serve(int listener, int ended, const std::function<void()>& between)
+serve_result serve(int listener, int ended, const std::function<void()>& between, const wait_failure& fail_wait)
 {
     serve_result result;
     bool first = true;
     for (;;) {
         pollfd waiting[2] = {{listener, POLLIN, 0}, {ended, POLLIN, 0}};
-        if (::poll(waiting, 2, -1) < 0)
-            continue;
+        result.wait_error = wait_for(waiting, fail_wait);
+        if (result.wait_error != 0)
+            return result;
         if ((waiting[0].revents & POLLIN) == 0) {
             if (waiting[0].revents != 0 || waiting[1].revents != 0)
                 return result;
@@ -111,7 +133,7 @@ serve_result serve(int listener, int ended, const std::function<void()>& between
 }  // namespace
 
 status_pause run_with_pause_at_first_file_status(const std::function<void()>& work,
-                                                 const std::function<void()>& between)
+                                                 const std::function<void()>& between, const wait_failure& fail_wait)
 {
     const int ended = ::eventfd(0, EFD_CLOEXEC);
     if (ended < 0)
@@ -135,11 +157,15 @@ status_pause run_with_pause_at_first_file_status(const std::function<void()>& wo
     const int fd = installed.get();
     serve_result served;
     if (fd >= 0) {
-        served = serve(fd, ended, between);
+        served = serve(fd, ended, between, fail_wait);
+        // Without its listener, a call paused now or later fails instead of
+        // waiting for an answer that would never come.
         ::close(fd);
     }
     worker.join();
     ::close(ended);
+    if (served.wait_error != 0)
+        throw std::system_error(served.wait_error, std::generic_category(), "waiting for a paused file status call");
     if (served.failure)
         std::rethrow_exception(served.failure);
     if (work_failure)

@@ -194,19 +194,29 @@ protected:
     // arrive. Keeps the window's place and that screenshot.
     bool wait_until_still(const std::string& id, geometry& g, picture<4>& shot, const std::string& name);
 
-    // Starts the program and waits for its whole window, title bar drawn
-    // and start-up done; keeps the window's id, place and that screenshot.
+    // Starts the program in its folder and waits for its whole window, title
+    // bar drawn and start-up done; keeps the window's id, place and that
+    // screenshot.
     void start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot, const std::string& name)
     {
         program_process_ = start_program_with_window("program.txt");
         ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
         ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
-        ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300));
+        ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300)) << read_text_file(folder_ / "program.txt");
         ASSERT_TRUE(wait_until_still(id, g, shot, name));
     }
 
-    // Starts the program, waits for its window and its start line, then
-    // asks it to end as the desktop's session does, expecting status 0.
+    // Asks the program to end as the desktop's session does: it ends with
+    // status 0 and says so in its log.
+    void quit()
+    {
+        program_process_->signal(SIGTERM);
+        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+        const std::string log = log_text(folder_.path());
+        EXPECT_NE(log.find("zandor_monitoring stopped with exit code 0"), std::string::npos) << log;
+    }
+
+    // Starts the program, waits for its window and its start line, then quits.
     void run_until_started_then_terminate()
     {
         program_process_ = start_program_with_window("program.txt");
@@ -215,8 +225,7 @@ protected:
         ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
         ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
                                120s));
-        program_process_->signal(SIGTERM);
-        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+        quit();
     }
 
     temp_folder folder_;
@@ -379,12 +388,10 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
 
 TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
 {
-    program_process_ = start_program_with_window("program.txt");
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
-    ASSERT_TRUE(wait_until_still(id, g, shot, "screen.png"));
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
 
     // The box is drawn in the window, centred: it changes the window's
     // middle, far from the close button and its hover tint. Each key waits
@@ -424,11 +431,10 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
 
 TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
 {
-    program_process_ = start_program_with_window("program.txt");
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
 
     // Press, move and release in one go: the program sees the whole drag
     // at once, with the pointer already at its end.
@@ -447,14 +453,12 @@ TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_trav
                            30s))
         << "no title bar drawn where the window went";
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
     ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
-    EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
 }
 
 // The number in the program's "first frame drawn N ms after launch" line;
@@ -498,8 +502,7 @@ TEST_F(program_run, prints_the_time_from_launch_to_the_first_frame)
     EXPECT_GT(drawn_ms, 0);
     EXPECT_LE(drawn_ms, seen_ms + 20) << "the count starts at launch and the frame was seen after it was drawn";
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
@@ -657,8 +660,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
         << "Enter left the information box";
     EXPECT_TRUE(program_process_->running());
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
     const std::string log = log_text(folder_.path());
     EXPECT_EQ(log.find("could not be opened"), std::string::npos) << log;
 }
@@ -789,8 +791,7 @@ TEST_F(program_at_rest, left_alone_it_keeps_its_picture_and_prints_the_processor
         return drawn_pixels(s, list_x, list_y + 16, 300, 16) <= 40;
     })) << "the folded rows were not drawn";
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 }  // namespace
@@ -808,10 +809,8 @@ protected:
     // start-up done.
     void start_and_wait_for_the_bar()
     {
-        program_process_ = start_program_with_window("program.txt");
         picture<4> shot;
-        ASSERT_TRUE(wait_for_title_bar(id_, place_, shot, "screen.png")) << read_text_file(folder_ / "program.txt");
-        ASSERT_TRUE(wait_until_still(id_, place_, shot, "screen.png"));
+        start_and_wait_for_the_window(id_, place_, shot, "screen.png");
     }
 
     // Presses in the title bar, makes the steps (each a relative move of
@@ -859,12 +858,6 @@ protected:
                             << now.y;
         place_ = now;
         return landed;
-    }
-
-    void quit()
-    {
-        program_process_->signal(SIGTERM);
-        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
     }
 
     std::string id_;
@@ -1176,8 +1169,7 @@ TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_select
             << "the row at " << y << " is not selected: " << between.r << ", " << between.g << ", " << between.b;
     }
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 }  // namespace
@@ -1255,8 +1247,7 @@ TEST_F(program_run, a_quick_ctrl_click_on_the_next_row_adds_it_and_two_clicks_on
     })) << "the typed frame is not shown";
     fs::copy_file(folder_ / "clicks.png", "program_run_slider_typed.png", fs::copy_options::overwrite_existing, ignored);
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 }  // namespace
@@ -1303,8 +1294,7 @@ TEST_F(program_run, after_a_middle_drag_let_go_outside_a_click_opens_the_file_me
     tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
     EXPECT_TRUE(poll_until([&] { return menu_pixels() <= 10; }, 30s)) << "Escape left the menu open";
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 }  // namespace
@@ -1353,8 +1343,7 @@ TEST_F(program_run, two_clicks_another_program_sends_a_second_apart_are_no_doubl
                   ignored);
     EXPECT_TRUE(back_at_0) << "the sent clicks opened the slider's field";
 
-    program_process_->signal(SIGTERM);
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
+    quit();
 }
 
 }  // namespace

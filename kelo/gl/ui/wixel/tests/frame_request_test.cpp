@@ -51,6 +51,24 @@ protected:
         }
         return frames;
     }
+
+    // A modal box, opened after a drawn frame.
+    test_container* open_modal_box()
+    {
+        auto* box = new test_container("box", 4);
+        box->set_modal(true);
+        ui().draw();
+        ui().popup(box, false);
+        return box;
+    }
+
+    // The frame's steps for a modal box: the dimming, then the box, whose
+    // fade steps as it is drawn.
+    void modal_box_frame()
+    {
+        ui().step_dim_fade();
+        ui().draw_modal_popup([this](container& c) { c.step_fade(platform_.now_ms); });
+    }
 };
 
 TEST_F(frame_request_test, the_first_frame_is_wanted_and_an_unchanged_one_never_again)
@@ -148,14 +166,8 @@ TEST_F(frame_request_test, the_tooltip_asks_for_the_frame_after_the_pointers_res
 
 TEST_F(frame_request_test, the_dimming_under_a_modal_box_asks_for_frames_until_it_is_done)
 {
-    auto* box = new test_container("box", 4);
-    box->set_modal(true);
-    ui().draw();
-    ui().popup(box, false);
-    const auto frame_steps = [this] {
-        ui().step_dim_fade();
-        ui().draw_modal_popup([](container&) {});
-    };
+    test_container* box = open_modal_box();
+    const auto frame_steps = [this] { modal_box_frame(); };
     const int dimming = frames_while_wanted(frame_steps);
     EXPECT_NEAR(ui().get_dim_fade(), 0.7f, 0.01f);
     EXPECT_LE(dimming, 9);
@@ -169,6 +181,24 @@ TEST_F(frame_request_test, the_dimming_under_a_modal_box_asks_for_frames_until_i
     EXPECT_EQ(ui().get_dim_fade(), 0.0f);
     EXPECT_LE(brightening, 11);
     EXPECT_FALSE(ui().frame_wanted());
+}
+
+TEST_F(frame_request_test, a_modal_box_closed_while_opaque_fades_out_then_goes_and_hands_back_the_window)
+{
+    test_container* box = open_modal_box();
+    const auto frame_steps = [this] { modal_box_frame(); };
+    frames_while_wanted(frame_steps);
+    ASSERT_FALSE(ui().frame_wanted());
+
+    // Closed, but still drawn while it fades out from where it stood.
+    box->hide();
+    box->set_fade(1.0f);
+    const int frames = frames_while_wanted(frame_steps);
+    EXPECT_TRUE(ui().get_popups().empty()) << "it goes in the frame after its fade's last";
+    EXPECT_FALSE(ui().is_focus_locked());
+    EXPECT_EQ(ui().get_dim_fade(), 0.0f);
+    EXPECT_FALSE(ui().frame_wanted());
+    EXPECT_GE(frames, 300 / 16 + 1);
 }
 
 TEST_F(frame_request_test, a_window_fading_in_asks_for_frames_until_it_is_opaque)
