@@ -415,7 +415,8 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         actions_menu,
         row_menu,
     };
-    enum class closed { ok, enter, escape, click_elsewhere };
+    // The last: the window's close button, then Escape in the quit box.
+    enum class closed { ok, enter, escape, click_elsewhere, the_close_button_then_escape };
     struct case_ {
         const char* what;
         opened by;
@@ -439,6 +440,8 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         {"File > Open Recording failing, OK", opened::failed_open, closed::ok, true},
         {"File > Open Recording failing, Enter", opened::failed_open, closed::enter, true},
         {"File > Open Recording failing, a click elsewhere", opened::failed_open, closed::click_elsewhere, false},
+        {"File > Open Recording failing, the quit box by the close button, Escape", opened::failed_open,
+         closed::the_close_button_then_escape, false},
         // A modal box: the window takes no click meanwhile; Enter would quit.
         {"the quit box by Ctrl+F4, Cancel", opened::quit_box_by_keys, closed::ok, true},
         {"the quit box by Ctrl+F4, Escape", opened::quit_box_by_keys, closed::escape, true},
@@ -493,6 +496,13 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             ASSERT_NE(chosen, nullptr) << name;
             click_at(centre_of(*chosen));
         }
+    };
+    // The window's close button, at the right end of its title bar.
+    const auto click_close_button = [&] {
+        wixel::container& top =
+            *dynamic_cast<wixel::container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
+        click_at(top.global_position() +
+                 wixel::point{top.bar_size().width - top.get_hotspot_size().width / 2, top.bar_size().height / 2});
     };
     const auto last_box = [this]() -> wixel::message_box* {
         const auto& boxes = ui_->get_popups();
@@ -558,13 +568,7 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             press_key(f4);
             platform_.keys = {};
             break;
-        case opened::quit_box_by_the_close_button: {
-            wixel::container& top = *dynamic_cast<wixel::container*>(
-                ui_->get_item(application::top_widget_id, wixel::item_type::widget));
-            click_at(top.global_position() +
-                     wixel::point{top.bar_size().width - top.get_hotspot_size().width / 2, top.bar_size().height / 2});
-            break;
-        }
+        case opened::quit_box_by_the_close_button: click_close_button(); break;
         case opened::actions_menu: choose(monitoring::main_view::id_hierarchy, "Actions:", 0); break;
         case opened::row_menu:
             // The right press on a row takes the focus and ends the edit; the
@@ -603,9 +607,15 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             break;
         case closed::escape: press_key(escape); break;
         case closed::click_elsewhere: click_at(centre_of(*elsewhere)); break;
+        case closed::the_close_button_then_escape:
+            click_close_button();
+            ASSERT_NE(last_box(), box) << "no quit box";
+            press_key(escape);
+            break;
         }
-        if (box && c.how != closed::click_elsewhere && !(c.by == opened::network_box_before_the_click &&
-                                                         c.how == closed::escape)) {
+        const bool box_stays = c.how == closed::click_elsewhere || c.how == closed::the_close_button_then_escape ||
+                               (c.by == opened::network_box_before_the_click && c.how == closed::escape);
+        if (box && !box_stays) {
             EXPECT_FALSE(box->visible()) << "still open";
         }
         if (!box) {
