@@ -6,14 +6,19 @@
 #include "kelo/gl/gl.h"
 #include "kelo/gl/tests/support/gl_pixels.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
@@ -478,6 +483,255 @@ TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_ch
         EXPECT_EQ(differing_pixels(pixels(), drawn), 0) << what << ": still changing after its last asked frame";
         // The tooltip's frame after the pointer's rest is behind.
         ticks(40);
+    }
+}
+
+TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_stops_editing_whatever_box_or_menu_it_meets)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    enum class opened {
+        network_box_before_the_click,
+        network_box,
+        failed_open,
+        quit_box_by_keys,
+        quit_box_by_the_close_button,
+        actions_menu,
+        row_menu,
+    };
+    // The last: the window's close button, then Escape in the quit box.
+    enum class closed { ok, enter, escape, click_elsewhere, the_close_button_then_escape };
+    struct case_ {
+        const char* what;
+        opened by;
+        closed how;
+        bool keeps_editing;  // else the keys or the click moved the focus on for good
+    };
+    const case_ cases[] = {
+        {"Network Settings open before the click, OK", opened::network_box_before_the_click, closed::ok, true},
+        {"Network Settings open before the click, Enter after a click on the box",
+         opened::network_box_before_the_click, closed::enter, true},
+        // The field has the keyboard: Escape is its own.
+        {"Network Settings open before the click, Escape", opened::network_box_before_the_click, closed::escape,
+         false},
+        {"Network Settings open before the click, a click elsewhere", opened::network_box_before_the_click,
+         closed::click_elsewhere, false},
+        // Escape does not close an Information Box.
+        {"Network Settings opened while editing, OK", opened::network_box, closed::ok, true},
+        {"Network Settings opened while editing, Enter", opened::network_box, closed::enter, true},
+        {"Network Settings opened while editing, a click elsewhere", opened::network_box, closed::click_elsewhere,
+         false},
+        {"File > Open Recording failing, OK", opened::failed_open, closed::ok, true},
+        {"File > Open Recording failing, Enter", opened::failed_open, closed::enter, true},
+        {"File > Open Recording failing, a click elsewhere", opened::failed_open, closed::click_elsewhere, false},
+        {"File > Open Recording failing, the quit box by the close button, Escape", opened::failed_open,
+         closed::the_close_button_then_escape, false},
+        // A modal box: the window takes no click meanwhile; Enter would quit.
+        {"the quit box by Ctrl+F4, Cancel", opened::quit_box_by_keys, closed::ok, true},
+        {"the quit box by Ctrl+F4, Escape", opened::quit_box_by_keys, closed::escape, true},
+        // The press on the title bar moves the focus to the window.
+        {"the quit box by the close button, Cancel", opened::quit_box_by_the_close_button, closed::ok, false},
+        {"the quit box by the close button, Escape", opened::quit_box_by_the_close_button, closed::escape, false},
+        // Enter chooses nothing in a menu.
+        {"Actions:, an entry", opened::actions_menu, closed::ok, true},
+        {"Actions:, Escape", opened::actions_menu, closed::escape, true},
+        {"Actions:, a click elsewhere", opened::actions_menu, closed::click_elsewhere, false},
+        // The right press on the row selects it and takes the focus.
+        {"the row menu, an entry", opened::row_menu, closed::ok, false},
+        {"the row menu, Escape", opened::row_menu, closed::escape, false},
+        {"the row menu, a click elsewhere", opened::row_menu, closed::click_elsewhere, false},
+    };
+    constexpr int enter = 13;
+    constexpr int escape = 27;
+    constexpr int f4 = 115;
+    const auto find = [this](std::int32_t offset, std::int32_t type) {
+        return ui_->get_item(application::view_base_id + offset, type);
+    };
+    const auto centre_of = [](const wixel::item& it) {
+        return it.global_position() + wixel::point{it.width() / 2, it.height() / 2};
+    };
+    const auto click_at = [this](wixel::point p, int button = 0) {
+        ui_->mouse_input(p.x, p.y, button, 0);
+        ui_->mouse_input(p.x, p.y, button, 1);
+    };
+    const auto press_key = [this](int key) {
+        ui_->keyboard_event(key, 1);
+        ui_->keyboard_event(key, 3);
+    };
+    const auto type = [this](const std::string& text) {
+        for (const char c : text) {
+            ui_->keyboard_event(c, 1);
+            ui_->treat_char_input(c);
+            ui_->keyboard_event(c, 3);
+        }
+    };
+    // A click on the menu of that name in the menu bar of the view's window
+    // at that offset, then on its entry at that offset.
+    const auto choose = [&](std::int32_t holder, const std::string& name, std::int32_t entry) {
+        auto* window = dynamic_cast<wixel::container*>(find(holder, wixel::item_type::widget));
+        ASSERT_TRUE(window && window->get_menu());
+        for (wixel::item* title : window->get_menu()->get_children())
+            if (title->get_name() == name)
+                click_at(centre_of(*title));
+        auto* menu = dynamic_cast<wixel::contextual_menu*>(ui_->get_active_popup());
+        ASSERT_NE(menu, nullptr) << name;
+        if (entry != 0) {
+            wixel::item* chosen = menu->get_entries()->get_item(application::view_base_id + entry, 0);
+            ASSERT_NE(chosen, nullptr) << name;
+            click_at(centre_of(*chosen));
+        }
+    };
+    // The window's close button, at the right end of its title bar.
+    const auto click_close_button = [&] {
+        wixel::container& top =
+            *dynamic_cast<wixel::container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
+        click_at(top.global_position() +
+                 wixel::point{top.bar_size().width - top.get_hotspot_size().width / 2, top.bar_size().height / 2});
+    };
+    const auto last_box = [this]() -> wixel::message_box* {
+        const auto& boxes = ui_->get_popups();
+        return boxes.empty() ? nullptr : dynamic_cast<wixel::message_box*>(boxes.back());
+    };
+    const auto focus_inside = [this](const wixel::item& box) {
+        for (const wixel::item* it = ui_->get_focus_item(); it; it = it->get_parent())
+            if (it == &box)
+                return true;
+        return false;
+    };
+
+    // The pointer's rest behind (its tooltip's frame), then 1 s: the caret
+    // would turn twice.
+    const auto frames_at_rest = [this] {
+        ticks(70);
+        return ticks(63);
+    };
+    // The rows of a recording, for the row menu.
+    const std::string pair = monitoring::test::record_fixture_pair(3);
+    ASSERT_FALSE(pair.empty());
+    wixel::event load(0, application::view_base_id + monitoring::main_view::id_load_recording_path, 0);
+    load.event_type = wixel::event_kind::activation;
+    load.b_value = true;
+    load.s_value = pair;
+    ui_->catch_event(load);
+    ticks(70);
+    wixel::item* elsewhere = find(monitoring::main_view::id_plot_area, 0);
+    ASSERT_NE(elsewhere, nullptr);
+    // No chooser on the path: opening a recording fails and says so.
+    temp_folder no_programs;
+
+    wixel::label* search = field(monitoring::main_view::id_search);
+    ASSERT_NE(search, nullptr);
+    const auto run = [&](const case_& c) {
+        // In no case a caret without the keyboard: while the field waits
+        // for it, nothing on the window moves.
+        const auto no_caret_without_the_keyboard = [&] {
+            if (search->is_editing() && !search->has_focus()) {
+                EXPECT_EQ(frames_at_rest(), 0) << "a caret turns without the keyboard";
+            }
+        };
+        if (c.by == opened::network_box_before_the_click)
+            choose(monitoring::main_view::id_profiling, "Settings", monitoring::main_view::id_network_settings);
+        // A search that keeps a row of each level.
+        click_into(*search);
+        type("Dr");
+        ASSERT_EQ(search->get_name(), "Dr");
+        ASSERT_TRUE(search->is_editing());
+
+        switch (c.by) {
+        case opened::network_box_before_the_click: break;
+        case opened::network_box:
+            choose(monitoring::main_view::id_profiling, "Settings", monitoring::main_view::id_network_settings);
+            break;
+        case opened::failed_open: {
+            const scoped_environment_variable path("PATH", no_programs.path());
+            choose(monitoring::main_view::id_profiling, "File", monitoring::main_view::id_open_recording);
+            break;
+        }
+        case opened::quit_box_by_keys:
+            platform_.keys = {true, false, false};
+            press_key(f4);
+            platform_.keys = {};
+            break;
+        case opened::quit_box_by_the_close_button: click_close_button(); break;
+        case opened::actions_menu: choose(monitoring::main_view::id_hierarchy, "Actions:", 0); break;
+        case opened::row_menu:
+            // The right press on a row takes the focus and ends the edit; the
+            // search it applies makes the rows again, and the menu opens at
+            // the second click.
+            for (int i = 0; i < 2 && !ui_->get_active_popup(); ++i) {
+                ticks(2);
+                auto* rows = dynamic_cast<wixel::list*>(find(monitoring::main_view::id_list, wixel::item_type::list));
+                ASSERT_TRUE(rows && !rows->get_list_items().empty());
+                // On its name, past the fold button.
+                const wixel::item& row = *rows->get_list_items().front();
+                click_at(row.global_position() + wixel::point{60, row.height() / 2}, 2);
+            }
+            break;
+        }
+        wixel::message_box* box = c.by == opened::actions_menu || c.by == opened::row_menu ? nullptr : last_box();
+        ASSERT_TRUE(box ? box->visible() : ui_->get_active_popup() != nullptr) << "nothing opened";
+        no_caret_without_the_keyboard();
+
+        switch (c.how) {
+        case closed::ok:
+            if (box) {
+                // "OK", or "Cancel" in the quit box.
+                click_at(centre_of(*box->get_button_row()->get_children().back()));
+            } else {
+                auto* menu = dynamic_cast<wixel::contextual_menu*>(ui_->get_active_popup());
+                ASSERT_NE(menu, nullptr);
+                click_at(centre_of(*menu->get_entries()->get_children().back()));
+            }
+            break;
+        case closed::enter:
+            // Enter reaches a box that opened before only once it has the focus.
+            if (!focus_inside(*box))
+                click_at(centre_of(*box->get_children().front()));
+            press_key(enter);
+            break;
+        case closed::escape: press_key(escape); break;
+        case closed::click_elsewhere: click_at(centre_of(*elsewhere)); break;
+        case closed::the_close_button_then_escape:
+            click_close_button();
+            ASSERT_NE(last_box(), box) << "no quit box";
+            press_key(escape);
+            break;
+        }
+        const bool box_stays = c.how == closed::click_elsewhere || c.how == closed::the_close_button_then_escape ||
+                               (c.by == opened::network_box_before_the_click && c.how == closed::escape);
+        if (box && !box_stays) {
+            EXPECT_FALSE(box->visible()) << "still open";
+        }
+        if (!box) {
+            EXPECT_EQ(ui_->get_active_popup(), nullptr) << "still open";
+        }
+        no_caret_without_the_keyboard();
+
+        type("aw");
+        if (c.keeps_editing) {
+            EXPECT_EQ(ui_->get_focus_item(), search);
+            EXPECT_TRUE(search->is_editing());
+            EXPECT_EQ(search->get_name(), "Draw") << "the keys went elsewhere, or the caret moved";
+            press_key(escape);
+        } else {
+            EXPECT_FALSE(search->is_editing());
+            EXPECT_EQ(frames_at_rest(), 0) << "the window does not rest";
+        }
+
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        run(c);
+        // Whatever is left ends: boxes and menus close, the edit ends, and
+        // the search shows every row again.
+        for (wixel::container* open : ui_->get_popups())
+            open->hide();
+        ui_->set_popup(nullptr);
+        ui_->close_menus();
+        ui_->set_focus(nullptr);
+        search->set_edit_enable(false);
+        search->set_label("");
+        search->throw_value_changed();
+        ticks(2);
     }
 }
 

@@ -86,16 +86,34 @@ void wixel_interface::set_foreground_container(std::int32_t id)
         set_foreground_container(*found);
 }
 
+void wixel_interface::set_focus(item* target)
+{
+    if (focus_lock_ && !target)
+        return;
+    move_focus(target, true);
+}
+
 void wixel_interface::take_focus(container* box)
 {
-    // Pop-ups take the focus even under the lock of a modal one below them.
-    if (focus_item_ == box)
+    // Pop-ups take the focus even under the lock of a modal one below them;
+    // what they give back is settled by the caller.
+    move_focus(box, false);
+}
+
+void wixel_interface::move_focus(item* target, bool entering)
+{
+    if (target == focus_item_)
         return;
+    request_frame();
+    if (entering)
+        lend_on_entry(target);
     item* previous = focus_item_;
     if (previous)
-        previous->focus_out(box);
-    focus_item_ = box;
-    box->focus_in(box);
+        previous->focus_out(target);
+    focus_item_ = target;
+    if (target)
+        target->focus_in(target);
+    settle_loans();
 }
 
 void wixel_interface::popup(container* box, bool centre)
@@ -106,7 +124,7 @@ void wixel_interface::popup(container* box, bool centre)
     // Open menus close first and hand back what they kept: the box keeps it in turn.
     set_popup(nullptr);
     close_menus();
-    const kept_focus before = current_focus();
+    const focus_loan before = current_focus();
     // The interface owns its pop-ups: one entry each, or it would delete one twice.
     if (!contains(popups_, box))
         popups_.push_back(box);
@@ -124,9 +142,9 @@ void wixel_interface::set_popup(container* box)
         request_frame();
     if (box && !previous)
         lend_focus(box, current_focus());
-    for (kept_focus& kept : lent_focus_)
-        if (box && previous && kept.popup == previous)
-            kept.popup = box;
+    for (focus_loan& loan : focus_loans_)
+        if (box && previous && loan.popup == previous)
+            loan.popup = box;
     if (previous) {
         previous->hide();
         previous->throw_event(closed_by_replacement);
@@ -148,72 +166,136 @@ bool wixel_interface::lies_within(const item* it, const item* outer)
     return false;
 }
 
-bool wixel_interface::in_menu_bar(const item* it)
+const container* wixel_interface::menu_bar_of(const item* it)
 {
     for (; it; it = it->get_parent())
         if (it->type() == item_type::menu)
-            return true;
-    return false;
+            return dynamic_cast<const container*>(it);
+    return nullptr;
 }
 
-bool wixel_interface::lends_focus(const item* to) const
+const container* wixel_interface::holder_of(const item* at) const
 {
-    if (!to)
-        return false;
-    if (in_menu_bar(to) || inside_menus(to))
-        return true;
-    return std::any_of(popups_.begin(), popups_.end(),
-                       [to](const container* box) { return box->visible() && lies_within(to, box); });
+    if (!at)
+        return nullptr;
+    for (const container* menus : {static_cast<const container*>(active_popup_),
+                                   static_cast<const container*>(open_menu_bar_)})
+        if (menus && (menus == at || menus->is_ancestor_of(at)))
+            return menus;
+    if (const container* bar = menu_bar_of(at))
+        return bar;
+    for (auto box = popups_.rbegin(); box != popups_.rend(); ++box)
+        if ((*box)->visible() && lies_within(at, *box))
+            return *box;
+    return nullptr;
 }
 
-wixel_interface::kept_focus wixel_interface::current_focus() const
+const wixel_interface::focus_loan* wixel_interface::loan_of(const container* holder) const
 {
-    if (inside_menus(focus_item_))
-        for (const kept_focus& kept : lent_focus_)
-            if (kept.popup == active_popup_ || kept.popup == open_menu_bar_)
-                return kept;
-    // A menu bar keeps no focus: its menus hand back what the press on it took it from.
-    if (in_menu_bar(focus_item_))
-        return focus_before_press_;
+    const auto found = std::find_if(focus_loans_.begin(), focus_loans_.end(),
+                                    [holder](const focus_loan& loan) { return holder && loan.popup == holder; });
+    return found == focus_loans_.end() ? nullptr : &*found;
+}
+
+std::vector<wixel_interface::focus_loan> wixel_interface::loans_from(const item* at) const
+{
+    std::vector<focus_loan> chain;
+    while (chain.size() < focus_loans_.size()) {
+        const focus_loan* loan = loan_of(holder_of(at));
+        if (!loan || !loan->target || loan->alive.expired())
+            break;
+        // Each pop-up once: a loop of loans gives nothing back twice.
+        if (std::any_of(chain.begin(), chain.end(), [loan](const focus_loan& met) { return met.popup == loan->popup; }))
+            break;
+        chain.push_back(*loan);
+        at = loan->target;
+    }
+    return chain;
+}
+
+bool wixel_interface::lends_focus(const item* from, const item* to) const
+{
+    const std::vector<focus_loan> chain = loans_from(to);
+    return std::any_of(chain.begin(), chain.end(), [from](const focus_loan& loan) { return loan.target == from; });
+}
+
+wixel_interface::focus_loan wixel_interface::current_focus() const
+{
+    // Menus hold the focus only while they are open: what they keep is
+    // kept in their place. A box opened from a box keeps the item in it.
+    const container* holder = holder_of(focus_item_);
+    if (holder && !contains(popups_, holder))
+        if (const focus_loan* loan = loan_of(holder))
+            return *loan;
     return {nullptr, focus_item_, focus_item_ ? focus_item_->lifetime() : std::weak_ptr<const void>()};
 }
 
-void wixel_interface::lend_focus(const container* to, kept_focus kept)
+void wixel_interface::lend_focus(const container* to, focus_loan loan)
 {
-    kept.popup = to;
-    const auto found = std::find_if(lent_focus_.begin(), lent_focus_.end(),
-                                    [to](const kept_focus& k) { return k.popup == to; });
-    if (found == lent_focus_.end())
-        lent_focus_.push_back(std::move(kept));
-    else if (kept.alive.expired() || !lies_within(kept.target, to))
-        *found = std::move(kept);
+    loan.popup = to;
+    const auto found = std::find_if(focus_loans_.begin(), focus_loans_.end(),
+                                    [to](const focus_loan& l) { return l.popup == to; });
+    if (found == focus_loans_.end())
+        focus_loans_.push_back(std::move(loan));
+    else if (loan.alive.expired() || !lies_within(loan.target, to))
+        *found = std::move(loan);
+}
+
+void wixel_interface::lend_on_entry(const item* target)
+{
+    const container* holder = holder_of(target);
+    if (!holder || holder_of(focus_item_) == holder)
+        return;
+    // Coming back from a pop-up opened over it, it keeps what it kept.
+    const std::vector<focus_loan> chain = loans_from(focus_item_);
+    if (std::any_of(chain.begin(), chain.end(),
+                    [holder](const focus_loan& loan) { return lies_within(loan.target, holder); }))
+        return;
+    lend_focus(holder, current_focus());
 }
 
 void wixel_interface::pop_up_closed(const item* closing)
 {
-    const auto found = std::find_if(lent_focus_.begin(), lent_focus_.end(),
-                                    [closing](const kept_focus& k) { return k.popup == closing; });
-    if (found == lent_focus_.end())
+    const auto found = std::find_if(focus_loans_.begin(), focus_loans_.end(),
+                                    [closing](const focus_loan& l) { return l.popup == closing; });
+    if (found == focus_loans_.end())
         return;
-    const kept_focus kept = std::move(*found);
-    lent_focus_.erase(found);
+    const focus_loan loan = std::move(*found);
+    focus_loans_.erase(found);
     request_frame();
-    bool passed_on = false;
-    for (kept_focus& other : lent_focus_) {
+    for (focus_loan& other : focus_loans_) {
         if (!other.alive.expired() && lies_within(other.target, closing)) {
-            other.target = kept.target;
-            other.alive = kept.alive;
-            passed_on = true;
+            other.target = loan.target;
+            other.alive = loan.alive;
         }
     }
     const bool menus = std::find(popups_.begin(), popups_.end(), closing) == popups_.end();
-    const bool inside = !focus_item_ || lies_within(focus_item_, closing) || (menus && in_menu_bar(focus_item_));
-    item* const target = kept.alive.expired() ? nullptr : kept.target;
-    if (inside)
-        set_focus(target);
-    else if (target && !passed_on && target != focus_item_)
-        // It does not come back: what it paused for the pop-up ends.
-        target->focus_out(focus_item_);
+    const bool inside = !focus_item_ || lies_within(focus_item_, closing) || (menus && menu_bar_of(focus_item_));
+    item* const target = loan.alive.expired() ? nullptr : loan.target;
+    if (inside && !(focus_lock_ && !target))
+        move_focus(target, false);
+    settle_loans();
+}
+
+void wixel_interface::settle_loans()
+{
+    std::vector<focus_loan> gone = std::exchange(waiting_for_focus_, loans_from(focus_item_));
+    std::erase_if(gone, [this](const focus_loan& was) {
+        return was.alive.expired() || was.target == focus_item_ ||
+               std::any_of(waiting_for_focus_.begin(), waiting_for_focus_.end(),
+                           [&was](const focus_loan& is) { return is.target == was.target; });
+    });
+    // The focus will not come back to these: what they paused for it ends.
+    for (const focus_loan& was : gone)
+        if (!was.alive.expired())
+            was.target->focus_out(focus_item_);
+}
+
+void wixel_interface::end_menu_bar_press()
+{
+    const container* bar = menu_bar_of(focus_item_);
+    if (bar && bar != open_menu_bar_)
+        pop_up_closed(bar);
 }
 
 void wixel_interface::container_hidden(const container& top)
@@ -224,15 +306,16 @@ void wixel_interface::container_hidden(const container& top)
 
 void wixel_interface::hand_focus_over(const item& going, item& heir)
 {
-    const auto pass_on = [&going, &heir](kept_focus& kept) {
-        if (!kept.alive.expired() && lies_within(kept.target, &going)) {
-            kept.target = &heir;
-            kept.alive = heir.lifetime();
+    const auto pass_on = [&going, &heir](focus_loan& loan) {
+        if (!loan.alive.expired() && lies_within(loan.target, &going)) {
+            loan.target = &heir;
+            loan.alive = heir.lifetime();
         }
     };
-    pass_on(focus_before_press_);
-    for (kept_focus& kept : lent_focus_)
-        pass_on(kept);
+    for (focus_loan& loan : focus_loans_)
+        pass_on(loan);
+    for (focus_loan& loan : waiting_for_focus_)
+        pass_on(loan);
     if (lies_within(focus_item_, &going))
         set_focus(&heir);
 }

@@ -283,6 +283,8 @@ bool wixel_interface::mouse_input(int x, int y, int button, int action)
         dispatch_no_item(false);
     else
         menu_step(handled);
+    if (pointer_.state == mouse_state::pressed)
+        end_menu_bar_press();
 
     if (pointer_.state == mouse_state::released && pointer_.button == button_right &&
         !moved_at_least(pointer_.position, pointer_.down_position, right_click_slop) && focus_item_)
@@ -381,7 +383,6 @@ void wixel_interface::press_step()
     } else {
         throw_all_events();
     }
-    focus_before_press_ = current_focus();
     set_focus(hit);
 }
 

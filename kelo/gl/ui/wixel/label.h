@@ -179,6 +179,8 @@ private:
     // Drawing.
     void draw_group(std::int32_t index);
     void draw_editing(const point& origin, float alpha);
+    // The caret or the selection, while the label has the keyboard.
+    void draw_markers(const point& origin, float alpha);
     void draw_display(const point& origin, float alpha);
     void draw_search_field(const point& origin, float alpha);
     // Scissors to the label inside the clip already set; nothing when they

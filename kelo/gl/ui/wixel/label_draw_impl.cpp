@@ -301,6 +301,19 @@ void label::draw_editing(const point& origin, float alpha)
         paint(edit_box_white, colorize::vertex, alpha, 1.0);
         draw_group(0);
     }
+    // An edit waiting for the keyboard to come back shows no caret.
+    if (has_focus_)
+        draw_markers(origin, alpha);
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || !show_label_)
+        return;
+    const text_color_scope saved_colour(*ui);
+    ui->set_text_color(black);
+    draw_text_lines(origin, alpha);
+}
+
+void label::draw_markers(const point& origin, float alpha)
+{
     // The caret turns, or the selection's pulse steps, at set times: each
     // asks for its own frame, and nothing is drawn for it in between.
     const bool selection = marker_start_ != marker_end_;
@@ -316,12 +329,6 @@ void label::draw_editing(const point& origin, float alpha)
         paint_tint(colorize::vertex_brightness, steps % 2 == 0 ? alpha : 0.0f, 0.5);
     for (const text_box& box : marker_boxes(origin))
         draw_box(box);
-    wixel_interface* ui = wixel_interface::current();
-    if (!ui || !show_label_)
-        return;
-    const text_color_scope saved_colour(*ui);
-    ui->set_text_color(black);
-    draw_text_lines(origin, alpha);
 }
 
 void label::draw_display(const point& origin, float alpha)

@@ -299,10 +299,11 @@ void label::process_event(const event& e)
 
 void label::focus_out(item* new_focus)
 {
-    // A menu or a box only borrows the focus: the edit waits for it to come back.
-    // Told again once the focus has gone elsewhere instead.
+    // Whether a menu or a box only borrows the focus is the interface's to
+    // say: the edit then waits for it to come back, and the label is told
+    // again once it will not.
     wixel_interface* ui = wixel_interface::current();
-    if (new_focus != this && !(ui && ui->lends_focus(new_focus)))
+    if (new_focus != this && !(ui && ui->lends_focus(this, new_focus)))
         set_edit_enable(false);
     item::focus_out(new_focus);
 }

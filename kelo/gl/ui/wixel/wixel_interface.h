@@ -78,7 +78,8 @@ public:
     item* get_focus_item() const { return focus_item_; }
     // Moves the keyboard focus: the old item gets focus_out, the new one
     // focus_in. Nothing when the item has it already, or for null under the
-    // focus lock.
+    // focus lock. Moved into an open pop-up (a box, a menu, a menu bar) from
+    // outside it, the focus is lent: the pop-up gives it back when it closes.
     void set_focus(item* target);
     item* get_hover_item() const { return hover_item_; }
     void set_hover_item(item* hovered) { hover_item_ = hovered; }
@@ -114,10 +115,12 @@ public:
     // focus, and the focus a menu or box will give back, to the heir when
     // either lies inside it: a list keeps the focus of a row it makes again.
     void hand_focus_over(const item& going, item& heir);
-    // True when the focus passing to the item is only lent: it lies in a
-    // menu bar or an open pop-up, which hands it back when it closes, so
-    // what loses it can keep its state (a field its edit) meanwhile.
-    bool lends_focus(const item* to) const;
+    // True when the keyboard focus, going from one item to the other, is
+    // only lent: the pop-up that holds it there gives it back to the first
+    // when it closes (through the pop-ups below it, in turn). The first may
+    // keep its state meanwhile (a field its edit); once the focus will not
+    // come back, the interface tells it with a second focus_out.
+    bool lends_focus(const item* from, const item* to) const;
     // A top container that hides: a box among the pop-ups closes.
     void container_hidden(const container& top);
 
@@ -537,30 +540,47 @@ private:
     void record_undo(const event& e);
     std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
     void take_focus(container* box);
+    // The one focus move: lending on entry into a pop-up when asked, then
+    // focus_out, focus_in, and telling what no longer waits for it.
+    void move_focus(item* target, bool entering);
     item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
 
-    // What an open pop-up was given: the item that held the keyboard
-    // focus, handed back when the pop-up closes while it lives.
-    struct kept_focus {
+    // The keyboard focus lent to an open pop-up: what it goes back to when
+    // the pop-up closes, while that lives.
+    struct focus_loan {
         const container* popup = nullptr;
         item* target = nullptr;
         std::weak_ptr<const void> alive;
     };
     // Whether the item is outer or lies inside it, along its parents.
     static bool lies_within(const item* it, const item* outer);
-    static bool in_menu_bar(const item* it);
+    static const container* menu_bar_of(const item* it);
+    // The pop-up that holds the focus while it lies at the item: the
+    // active pop-up or a menu bar around it, else the topmost open box.
+    const container* holder_of(const item* at) const;
+    const focus_loan* loan_of(const container* holder) const;
+    // What the focus at the item goes back to as the pop-ups holding it
+    // close, in turn.
+    std::vector<focus_loan> loans_from(const item* at) const;
     // What a pop-up opening now keeps: the focus as it stands, but what
-    // the menus keep while it is in them, and what the press on a menu bar
-    // took it from while it is there.
-    kept_focus current_focus() const;
+    // the menus (and a pressed menu bar) keep while it is in them.
+    focus_loan current_focus() const;
     // A box brought forward again keeps what it gives back.
-    void lend_focus(const container* to, kept_focus kept);
-    // The one rule, run as a pop-up closes: pop-ups that kept something
-    // inside it keep what it kept instead, and the focus goes back to what
-    // it kept unless a click has taken it elsewhere.
+    void lend_focus(const container* to, focus_loan loan);
+    // The focus moving into a pop-up from outside it: the pop-up keeps what
+    // it takes it from, unless it comes from a pop-up opened over it.
+    void lend_on_entry(const item* target);
+    // Run as a pop-up closes: pop-ups that kept something inside it keep
+    // what it kept instead, and the focus goes back to what it kept unless
+    // a click has taken it elsewhere.
     void pop_up_closed(const item* closing);
-    std::vector<kept_focus> lent_focus_;  // one per open pop-up, in the order they opened
-    kept_focus focus_before_press_;       // what the last press took the focus from
+    // Tells what has stopped waiting for the focus that it will not come back.
+    void settle_loans();
+    // A press on a menu bar that opened none of its menus: the bar held the
+    // focus for the press only, and gives it back.
+    void end_menu_bar_press();
+    std::vector<focus_loan> focus_loans_;        // one per pop-up holding the focus, in the order they took it
+    std::vector<focus_loan> waiting_for_focus_;  // the loans from the focus item, as last settled
 
     // fonts
     font_desc default_font_;

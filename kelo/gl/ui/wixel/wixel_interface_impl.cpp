@@ -69,19 +69,6 @@ std::optional<extent> wixel_interface::get_skin_tile_size(std::int32_t skin_type
     return extent{tiled->get_tile_width(), tiled->get_tile_height()};
 }
 
-void wixel_interface::set_focus(item* target)
-{
-    if (target == focus_item_ || (focus_lock_ && !target))
-        return;
-    request_frame();
-    item* previous = focus_item_;
-    if (previous)
-        previous->focus_out(target);
-    focus_item_ = target;
-    if (target)
-        target->focus_in(target);
-}
-
 void wixel_interface::bring_to_front(container* top)
 {
     if (top)

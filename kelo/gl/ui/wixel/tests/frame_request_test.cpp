@@ -293,6 +293,8 @@ TEST_F(drawn_frame_request_test, an_editing_label_asks_for_a_frame_at_each_turn_
         {"the caret", "", 500},                // half a second shown, half hidden
         {"the selection's pulse", "12.5", 250},  // four steps a second
     };
+    // The label has the keyboard, as after a click on it.
+    ui().set_focus(label_);
     // The pointer's rest over: no tooltip frame to come.
     frame();
     platform_.now_ms += 600;

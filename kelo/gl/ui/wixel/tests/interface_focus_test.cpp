@@ -1,11 +1,19 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include "kelo/gl/ui/wixel/button.h"
+#include "kelo/gl/ui/wixel/combo.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/list.h"
+#include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/menu.h"
+#include "kelo/gl/ui/wixel/menu_button.h"
 #include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
 
 #include <gtest/gtest.h>
 
@@ -213,10 +221,10 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
 }
 
 // A press and a release at the point, as the window sends them.
-void click_at(wixel_interface& ui, point p)
+void click_at(wixel_interface& ui, point p, int button = 0)
 {
-    ui.mouse_input(p.x, p.y, 0, 0);
-    ui.mouse_input(p.x, p.y, 0, 1);
+    ui.mouse_input(p.x, p.y, button, 0);
+    ui.mouse_input(p.x, p.y, button, 1);
 }
 
 // A key as the window sends it: down, its character, up.
@@ -275,6 +283,247 @@ TEST_F(interface_focus_test, a_field_being_edited_gets_the_keyboard_and_its_care
         ui().draw_modal_popup([](container&) {});
         ui().remove_container(top, true);
     }
+}
+
+// A window drawn with GL, holding a field, something else to click, a
+// menu bar, a combo and an item with a row menu: the pop-ups a field
+// being edited meets.
+class interface_focus_drawn_test : public test::gl_draw_fixture<640, 480> {
+protected:
+    enum class opened { box_before_the_click, box, modal_box, menu, drop_down, row_menu };
+    enum class closed { ok, enter, escape, click_elsewhere };
+
+    void make_window()
+    {
+        top_ = new widget("window", 900, true, true, false, {0, 0});
+        ui().insert_container(top_);
+        top_->set_size(screen_w, screen_h);
+        top_->set_position(0, 0);
+        auto bar = std::make_shared<menu>("", invalid_id);
+        auto* file = new contextual_menu("File", 31, nullptr);
+        file->insert_item(menu_button("Open", 32));
+        bar->insert_item(file);
+        top_->set_menu(bar);
+        field_ = place(new label("", 2), {20, 60}, {200, 20});
+        field_->set_editable(true);
+        elsewhere_ = place(new label("elsewhere", 3), {20, 100}, {100, 20});
+        pick_ = place(new combo("", 5), {300, 60}, {120, 20});
+        pick_->set_skin_type(3);
+        pick_->entries() = {{"one", 1}, {"two", 2}};
+        pick_->set_selected(0);
+        row_ = place(new label("row", 6), {20, 140}, {100, 20});
+        auto row_menu = std::make_shared<contextual_menu>("", 40, nullptr);
+        row_menu->insert_item(menu_button("Act", 41));
+        row_->set_contextual_menu(row_menu);
+        for (int i = 0; i < 3; ++i)
+            step();
+    }
+    // Every box and menu closed and gone, and the window with them.
+    void remove_window()
+    {
+        ui().set_popup(nullptr);
+        ui().close_menus();
+        for (container* box : ui().get_popups())
+            box->hide();
+        ui().remove_container(top_, true);
+        for (int i = 0; i < 100 && !ui().get_popups().empty(); ++i)
+            step();
+        ASSERT_TRUE(ui().get_popups().empty());
+    }
+    template <typename T>
+    T* place(T* it, point at, extent size)
+    {
+        top_->insert_item(it);
+        it->set_placement(0);
+        it->set_position(at.x, at.y);
+        it->set_size(size.width, size.height);
+        return it;
+    }
+    message_box* open_box(bool modal)
+    {
+        auto* box = new message_box("Question", "Sure?", 50, {300, 250}, modal, message_box_button{"OK", 1, event(), 13},
+                                    message_box_button{"Cancel", 0, event(), 27}, nullptr);
+        ui().popup(box, false);
+        return box;
+    }
+
+    bool focus_inside(const container& box) const
+    {
+        for (const item* it = ui_->get_focus_item(); it; it = it->get_parent())
+            if (it == &box)
+                return true;
+        return false;
+    }
+    void press_key(int key)
+    {
+        ui().keyboard_event(key, 1);
+        ui().keyboard_event(key, 3);
+    }
+    // 16 ms on the clock, and the frame when one is wanted; true when drawn.
+    bool step()
+    {
+        platform_.now_ms += 16;
+        if (!ui().frame_wanted())
+            return false;
+        render();
+        return true;
+    }
+    // Once fades and the pointer's rest are behind: the frames of 2 s.
+    int frames_at_rest()
+    {
+        for (int i = 0; i < 125; ++i)
+            step();
+        int frames = 0;
+        for (int i = 0; i < 125; ++i)
+            frames += step() ? 1 : 0;
+        return frames;
+    }
+
+    widget* top_ = nullptr;
+    label* field_ = nullptr;
+    label* elsewhere_ = nullptr;
+    combo* pick_ = nullptr;
+    label* row_ = nullptr;
+};
+
+TEST_F(interface_focus_drawn_test, a_field_being_edited_gets_the_keyboard_back_or_stops_editing_whatever_pop_up_it_meets)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    struct case_ {
+        const char* what;
+        opened by;
+        closed how;
+        bool keeps_editing;  // else the click that opened it moved the focus on
+    };
+    const case_ cases[] = {
+        {"a box open before the click, OK", opened::box_before_the_click, closed::ok, true},
+        {"a box open before the click, Enter after a click on it", opened::box_before_the_click, closed::enter, true},
+        {"a box open before the click, Escape after a click on it", opened::box_before_the_click, closed::escape,
+         true},
+        {"a box open before the click, a click elsewhere", opened::box_before_the_click, closed::click_elsewhere,
+         false},
+        {"a box opened while editing, OK", opened::box, closed::ok, true},
+        {"a box opened while editing, Enter", opened::box, closed::enter, true},
+        {"a box opened while editing, Escape", opened::box, closed::escape, true},
+        {"a box opened while editing, a click elsewhere", opened::box, closed::click_elsewhere, false},
+        // The window takes no click while a modal box is open.
+        {"a modal box, OK", opened::modal_box, closed::ok, true},
+        {"a modal box, Enter", opened::modal_box, closed::enter, true},
+        {"a modal box, Escape", opened::modal_box, closed::escape, true},
+        // Enter chooses nothing in a menu.
+        {"a menu, an entry", opened::menu, closed::ok, true},
+        {"a menu, Escape", opened::menu, closed::escape, true},
+        {"a menu, a click elsewhere", opened::menu, closed::click_elsewhere, false},
+        // The press on the combo or on the row takes the focus first.
+        {"a drop-down, an entry", opened::drop_down, closed::ok, false},
+        {"a drop-down, Enter", opened::drop_down, closed::enter, false},
+        {"a drop-down, Escape", opened::drop_down, closed::escape, false},
+        {"a drop-down, a click elsewhere", opened::drop_down, closed::click_elsewhere, false},
+        {"a row menu, an entry", opened::row_menu, closed::ok, false},
+        {"a row menu, Escape", opened::row_menu, closed::escape, false},
+        {"a row menu, a click elsewhere", opened::row_menu, closed::click_elsewhere, false},
+    };
+    constexpr int enter = 13;
+    constexpr int escape = 27;
+    const auto run = [&](const case_& c) {
+        // In no case a caret without the keyboard: while the field waits
+        // for it, nothing on the window moves.
+        const auto no_caret_without_the_keyboard = [this] {
+            if (field_->is_editing() && !field_->has_focus()) {
+                EXPECT_EQ(frames_at_rest(), 0) << "a caret turns without the keyboard";
+            }
+        };
+        message_box* box = nullptr;
+        if (c.by == opened::box_before_the_click)
+            box = open_box(false);
+        click_at(ui(), centre_of(*field_));
+        type_key(ui(), 'a');
+        type_key(ui(), 'b');
+        ASSERT_EQ(field_->get_name(), "ab");
+
+        switch (c.by) {
+        case opened::box_before_the_click: break;
+        case opened::box: box = open_box(false); break;
+        case opened::modal_box: box = open_box(true); break;
+        case opened::menu: click_at(ui(), centre_of(*top_->get_menu()->get_children().front())); break;
+        case opened::drop_down:
+            // Open while the button is held: the release chooses.
+            ui().mouse_input(centre_of(*pick_).x, centre_of(*pick_).y, 0, 0);
+            break;
+        case opened::row_menu: click_at(ui(), centre_of(*row_), 2); break;
+        }
+        ASSERT_TRUE(box || ui().get_active_popup()) << "nothing opened";
+        no_caret_without_the_keyboard();
+
+        // Enter and Escape reach a box that was open before only once it has the focus.
+        if (box && (c.how == closed::enter || c.how == closed::escape) && !focus_inside(*box))
+            click_at(ui(), centre_of(*box->get_children().front()));
+        const bool held = c.by == opened::drop_down;
+        point let_go = centre_of(*pick_);
+        switch (c.how) {
+        case closed::ok:
+            if (box)
+                click_at(ui(), centre_of(*box->get_button_row()->get_children().front()));
+            else if (held)
+                let_go = centre_of(*pick_->get_combo_list()->get_list_items().back());
+            else
+                click_at(ui(), centre_of(*static_cast<contextual_menu*>(ui().get_active_popup())
+                                     ->get_entries()->get_children().front()));
+            break;
+        case closed::enter: press_key(enter); break;
+        case closed::escape: press_key(escape); break;
+        case closed::click_elsewhere:
+            if (held)
+                let_go = centre_of(*elsewhere_);
+            else
+                click_at(ui(), centre_of(*elsewhere_));
+            break;
+        }
+        if (held) {
+            ui().mouse_input(let_go.x, let_go.y, -1, -1);
+            ui().mouse_input(let_go.x, let_go.y, 0, 1);
+        }
+        EXPECT_EQ(ui().get_active_popup(), nullptr) << "still open";
+        if (box && c.how != closed::click_elsewhere) {
+            EXPECT_FALSE(box->visible()) << "still open";
+        }
+        no_caret_without_the_keyboard();
+
+        type_key(ui(), 'c');
+        type_key(ui(), 'd');
+        if (c.keeps_editing) {
+            EXPECT_EQ(ui().get_focus_item(), field_);
+            EXPECT_TRUE(field_->is_editing());
+            EXPECT_EQ(field_->get_name(), "abcd") << "the keys went elsewhere, or the caret moved";
+        } else {
+            EXPECT_FALSE(field_->is_editing());
+            EXPECT_EQ(field_->get_name(), "ab");
+            EXPECT_EQ(frames_at_rest(), 0) << "the window does not rest";
+        }
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_window();
+        run(c);
+        remove_window();
+    }
+}
+
+TEST_F(interface_focus_drawn_test, a_press_on_a_menu_bar_that_opens_no_menu_leaves_the_keyboard_with_the_field)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    make_window();
+    click_at(ui(), centre_of(*field_));
+    type_key(ui(), 'a');
+    // The bar's empty end, right of its entries.
+    const auto bar = top_->get_menu();
+    click_at(ui(), bar->global_position() + point{bar->width() - 10, bar->height() / 2});
+    EXPECT_EQ(ui().get_active_popup(), nullptr);
+    type_key(ui(), 'b');
+    EXPECT_EQ(ui().get_focus_item(), field_);
+    EXPECT_TRUE(field_->is_editing());
+    EXPECT_EQ(field_->get_name(), "ab") << "the key went to the bar";
+    remove_window();
 }
 
 TEST_F(interface_focus_test, centring_uses_the_left_screen_of_a_side_by_side_pair)
