@@ -511,8 +511,8 @@ TEST_F(still_pointer_test, the_item_under_a_still_pointer_lights_up_once_what_co
         {"a box answered with its key",
          [this] {
              ui().popup(new message_box("Information Box", "Done", invalid_id, pointer - point{10, 10}, true,
-                                          message_box_button{"OK", 1, event(), vk::enter}, nullptr),
-                          false);
+                                        message_box_button{"OK", 1, event(), vk::enter}, nullptr),
+                        false);
              ui().update_mouse(pointer.x, pointer.y);
          },
          [this] { ui().keyboard_event(vk::enter, 1); },
