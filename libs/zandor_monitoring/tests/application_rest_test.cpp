@@ -410,16 +410,16 @@ TEST_F(application_drawn_rest_test, the_control_under_a_menu_entry_is_lit_in_the
         EXPECT_TRUE(control->is_hovered()) << c.what << ": lit in the next frame";
         const std::vector<std::uint8_t> uncovered = pixels_of(*control);
 
-        // As a move onto it would have drawn it.
+        // Nothing more is drawn at rest: the frame that looks for a tooltip, then none.
+        EXPECT_LE(ticks(40), 1) << c.what;
+        EXPECT_EQ(ticks(125), 0) << c.what;
+
+        // Drawn as a move onto it draws it.
         ui_->update_mouse(rest.x + 2, rest.y);
         ui_->update_mouse(rest.x, rest.y);
         ticks(1);
         EXPECT_EQ(differing_pixels(uncovered, pixels_of(*control)), 0) << c.what << ": drawn lit";
         EXPECT_GT(differing_pixels(uncovered, covered), 0) << c.what;
-
-        // Nothing more is drawn at rest: the frame that looks for a tooltip, then none.
-        EXPECT_LE(ticks(40), 1) << c.what;
-        EXPECT_EQ(ticks(125), 0) << c.what;
     }
 }
 
