@@ -114,6 +114,11 @@ bool gl_window::base_window_event(std::uint32_t message, std::uint64_t wparam, s
         mouse_event(message, wparam, lparam);
         return true;
 
+    case wm_mouseleave:
+        if (window_input* input = input_target())
+            input->pointer_left();
+        return true;
+
     default:
         return false;
     }

@@ -22,6 +22,9 @@ public:
     // The window lost the keyboard focus: buttons held now may be released
     // where this window never hears of it.
     virtual void focus_lost() {}
+    // The pointer left the window: until it moves in again, nothing is
+    // under it here.
+    virtual void pointer_left() {}
 };
 
 }  // namespace kelo::gl

@@ -99,6 +99,8 @@ TEST_F(window_procedure, messages_reach_the_toolkit_as_the_table_says)
         {wm_setfocus, 0, 0, true, {}},
         // A button held while the focus goes may be released elsewhere.
         {wm_killfocus, 0, 0, true, {"focus_lost"}},
+        // Whatever lay under the pointer is no longer under it.
+        {wm_mouseleave, 0, 0, true, {"pointer_left"}},
         // Right and middle double clicks, and what the table does not list, go on.
         {wm_rbuttondblclk, mk_rbutton, make_lparam(3, 4), false, {}},
         {wm_mbuttondblclk, mk_mbutton, make_lparam(3, 4), false, {}},

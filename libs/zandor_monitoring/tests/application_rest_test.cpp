@@ -12,7 +12,9 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/menu.h"
 #include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/sub_menu_toggle.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
@@ -423,6 +425,89 @@ TEST_F(application_drawn_rest_test, a_menu_fading_in_is_drawn_at_each_step_to_it
     ui_->request_frame();
     ticks(1);
     EXPECT_EQ(differing_pixels(pixels(), last), 0);
+}
+
+TEST_F(application_drawn_rest_test, the_control_under_a_menu_entry_is_lit_in_the_frame_after_the_menu_closes)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    using view = monitoring::main_view;
+    struct case_ {
+        const char* what;
+        std::int32_t window;   // the view's window whose menu bar holds the menu
+        std::int32_t entry;    // the entry the pointer rests on
+        std::int32_t control;  // what lies under it
+        bool chosen;           // the entry clicked, else Escape
+    };
+    const case_ cases[] = {
+        {"File, Escape over Enable", view::id_profiling, view::id_open_recording, view::id_enable, false},
+        {"Actions, Activate all profilers chosen over the search field", view::id_hierarchy, view::id_activate_all,
+         view::id_search, true},
+    };
+    const auto item_of = [this](std::int32_t offset) { return ui_->get_item(application::view_base_id + offset, 0); };
+    // The window's pixels over the item, as last drawn.
+    const auto pixels_of = [](const wixel::item& it) {
+        const wixel::point at = it.global_position();
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(it.width()) * it.height() * 4);
+        glReadPixels(at.x, screen_h - at.y - it.height(), it.width(), it.height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                     read.data());
+        return read;
+    };
+    for (const auto& c : cases) {
+        auto* holder = dynamic_cast<wixel::container*>(item_of(c.window));
+        ASSERT_NE(holder, nullptr) << c.what;
+        auto bar = std::dynamic_pointer_cast<wixel::menu>(holder->get_menu());
+        ASSERT_NE(bar, nullptr) << c.what;
+        wixel::contextual_menu* list = bar->get_drop_downs()[0];
+        const wixel::point title = bar->get_entries()[0]->global_position() + wixel::point{5, 5};
+        wixel::item* control = item_of(c.control);
+        ASSERT_NE(control, nullptr) << c.what;
+
+        ticks(70);
+        ui_->mouse_input(title.x, title.y, 0, 0);
+        ui_->mouse_input(title.x, title.y, 0, 1);
+        ticks(2);
+        ASSERT_TRUE(list->visible()) << c.what;
+        const auto& entries = list->get_entries()->get_children();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const wixel::item* e) {
+            return e->get_id() == application::view_base_id + c.entry;
+        });
+        ASSERT_NE(entry, entries.end()) << c.what;
+        // The middle of where the entry lies over the control.
+        const wixel::point e0 = (*entry)->global_position();
+        const wixel::point c0 = control->global_position();
+        const wixel::point from{std::max(e0.x, c0.x), std::max(e0.y, c0.y)};
+        const wixel::point to{std::min(e0.x + (*entry)->width(), c0.x + control->width()),
+                              std::min(e0.y + (*entry)->height(), c0.y + control->height())};
+        ASSERT_TRUE(from.x < to.x && from.y < to.y) << c.what << ": the entry lies over the control";
+        const wixel::point rest{(from.x + to.x) / 2, (from.y + to.y) / 2};
+        ui_->update_mouse(rest.x, rest.y);
+        ticks(1);
+        ASSERT_FALSE(control->is_hovered()) << c.what;
+        const std::vector<std::uint8_t> covered = pixels_of(*control);
+
+        if (c.chosen) {
+            ui_->mouse_input(rest.x, rest.y, 0, 0);
+            ui_->mouse_input(rest.x, rest.y, 0, 1);
+        } else {
+            ui_->keyboard_event(27, 1);  // Escape down, then up
+            ui_->keyboard_event(27, 3);
+        }
+        EXPECT_EQ(ticks(1), 1) << c.what;
+        EXPECT_FALSE(list->visible()) << c.what;
+        EXPECT_TRUE(control->is_hovered()) << c.what << ": lit in the next frame";
+        const std::vector<std::uint8_t> uncovered = pixels_of(*control);
+
+        // Nothing more is drawn at rest: the frame that looks for a tooltip, then none.
+        EXPECT_LE(ticks(40), 1) << c.what;
+        EXPECT_EQ(ticks(125), 0) << c.what;
+
+        // Drawn as a move onto it draws it.
+        ui_->update_mouse(rest.x + 2, rest.y);
+        ui_->update_mouse(rest.x, rest.y);
+        ticks(1);
+        EXPECT_EQ(differing_pixels(uncovered, pixels_of(*control)), 0) << c.what << ": drawn lit";
+        EXPECT_GT(differing_pixels(uncovered, covered), 0) << c.what;
+    }
 }
 
 TEST_F(application_drawn_rest_test, the_frames_an_action_asks_for_show_all_it_changed)

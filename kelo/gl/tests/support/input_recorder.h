@@ -10,7 +10,7 @@ namespace kelo::test {
 // A window input that writes down every call as a line of text, so a test
 // compares what reached the toolkit with a table: "update_mouse 3 4",
 // "mouse_input 3 4 0 4", "keyboard_event 122 1", "treat_char_input 233",
-// "focus_lost".
+// "focus_lost", "pointer_left".
 class input_recorder : public gl::window_input {
 public:
     // Registers itself with the window manager; unregisters on destruction.
@@ -22,6 +22,7 @@ public:
     bool keyboard_event(int key, const int& state) override;
     bool treat_char_input(char c) override;
     void focus_lost() override;
+    void pointer_left() override;
 
     // The calls since the last take().
     std::vector<std::string> take();

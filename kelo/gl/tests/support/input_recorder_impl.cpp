@@ -45,6 +45,11 @@ void input_recorder::focus_lost()
     calls_.push_back("focus_lost");
 }
 
+void input_recorder::pointer_left()
+{
+    calls_.push_back("pointer_left");
+}
+
 std::vector<std::string> input_recorder::take()
 {
     std::vector<std::string> taken;

@@ -204,6 +204,9 @@ void wixel_interface::draw()
     // Events left by the last delivery's limit, or posted outside any input
     // handler, go out now.
     throw_all_events();
+    // What the events and the closed pop-ups changed under a still pointer
+    // is lit in this frame already.
+    refresh_hover_in_place();
     // This frame shows what was asked for; what still moves asks again as it draws.
     frame_due_ms_ = no_frame_due;
     if (drawing_suspended_)

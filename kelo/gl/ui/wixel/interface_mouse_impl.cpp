@@ -155,19 +155,48 @@ bool wixel_interface::inside_menus(const item* it) const
     return false;
 }
 
+item* wixel_interface::hover_target(bool menus_only)
+{
+    item* hit = get_item_under_mouse(hover_query, false);
+    if (hit && (!hit->enabled() || (menus_only && !inside_menus(hit))))
+        return nullptr;
+    return hit;
+}
+
+void wixel_interface::move_hover_to(item* target)
+{
+    // Also when the item stays under the pointer but was disabled: it goes dark.
+    item* previous = std::exchange(hover_item_, target);
+    if (previous && previous != target)
+        previous->mouse_out();
+    if (target)
+        target->mouse_on(local_pointer(*target));
+}
+
 void wixel_interface::refresh_hover(bool menus_only)
 {
-    item* previous = hover_item_;
-    hover_item_ = get_item_under_mouse(hover_query, false);
-    if (previous && previous != hover_item_)
-        previous->mouse_out();
-    if (!hover_item_)
+    move_hover_to(hover_target(menus_only));
+}
+
+bool wixel_interface::pointer_inside_window() const
+{
+    return pointer_in_window_ && pointer_in_window_->x >= 0 && pointer_in_window_->y >= 0 &&
+           pointer_in_window_->x < screen_width_ && pointer_in_window_->y < screen_height_;
+}
+
+void wixel_interface::refresh_hover_in_place()
+{
+    // A held button keeps what it pressed (a drag, a gesture) whatever passes under it.
+    if (!pointer_inside_window() || is_held(pointer_.state) || drag_in_progress_ || zooming_)
         return;
-    if (!hover_item_->enabled() || (menus_only && !inside_menus(hover_item_))) {
-        hover_item_ = nullptr;
+    item* target = hover_target(false);
+    if (target == hover_item_)
         return;
-    }
-    hover_item_->mouse_on(local_pointer(*hover_item_));
+    move_hover_to(target);
+    // As after a move: the tooltip waits for the pointer's rest over what is under it now.
+    last_movement_time_ = static_cast<double>(platform_->now_ms());
+    tooltip_shown_ = false;
+    throw_all_events();
 }
 
 void wixel_interface::dispatch_no_item(bool with_modifiers)
@@ -196,6 +225,7 @@ void wixel_interface::update_mouse(int x, int y)
     note_movement(p);
     pointer_.position = p;
     unscaled_position_ = screen_to_unscaled({x, y});
+    pointer_in_window_ = point{x, y};
     pointer_.state = mouse_state::moved;
     refresh_hover(false);
     throw_all_events();
@@ -218,6 +248,7 @@ bool wixel_interface::mouse_input(int x, int y, int button, int action)
     note_movement(p);
     unscaled_position_ = unscaled;
     pointer_.position = p;
+    pointer_in_window_ = point{x, y};
 
     // One button at a time: another one pressed while it is held is ignored.
     const bool wheel_action = action == action_wheel_away || action == action_wheel_towards;
@@ -465,6 +496,11 @@ void wixel_interface::focus_lost()
     // The release of a button held now may never come: end what it holds here.
     end_held_press();
     platform_->show_cursor();
+}
+
+void wixel_interface::pointer_left()
+{
+    pointer_in_window_.reset();
 }
 
 void wixel_interface::end_held_press()

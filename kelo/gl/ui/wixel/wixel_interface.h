@@ -173,6 +173,9 @@ public:
     // released here, so the drag is cancelled, the press ends as a release
     // and the cursor is shown again.
     void focus_lost() override;
+    // Nothing is under the pointer here until it comes back in: what
+    // changes meanwhile lights nothing up.
+    void pointer_left() override;
     // Queues the record and hands the whole queue to the mouse callback.
     void dispatch_mouse_data(const mouse_data& record);
     // Starts a drag; refused while one runs.
@@ -461,6 +464,9 @@ private:
     point unscaled_down_position_;
     point unscaled_position_;
     point window_down_position_;
+    // The pointer's last place in the window, in window pixels; none before
+    // it came in and after it left.
+    std::optional<point> pointer_in_window_;
     double last_movement_time_ = 0.0;
     bool tooltip_shown_ = false;
     bool menu_open_ = false;
@@ -512,6 +518,16 @@ private:
     bool dispatch_chain(item* start, bool* ran_out);
     bool dispatch_wheel(item* hit);
     void refresh_hover(bool menus_only);
+    // The item that lights up under the pointer: none for a disabled one,
+    // and in menus_only, none outside the open menus.
+    item* hover_target(bool menus_only);
+    // The hover moves to the item: the one left gets mouse_out, the item mouse_on.
+    void move_hover_to(item* target);
+    // Run by each frame: what lies under a pointer that stood still may
+    // have changed (a pop-up, menu or box closed, the layout moved), and
+    // the item now under it lights up as if the pointer had moved there.
+    void refresh_hover_in_place();
+    bool pointer_inside_window() const;
     bool inside_menus(const item* it) const;
     bool drag_step();
     bool wheel_step(const point& window, const point& p);

@@ -1,7 +1,11 @@
 // Pointer input through the interface: the button filter, the movement
 // threshold, the Alt gestures, presses and the focus chain, the wheel,
 // contextual menus and the records for the application.
+#include "kelo/gl/ui/wixel/combo.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/contextual_menu.h"
+#include "kelo/gl/ui/wixel/menu_button.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -429,6 +434,214 @@ TEST_F(interface_mouse_test, an_item_deleted_by_its_own_handler_ends_the_walk)
     press({130, 150});
     EXPECT_TRUE(w->get_children().empty());
     EXPECT_EQ(ui().get_focus_item(), w) << "the focus went to the parent";
+}
+
+
+// The pointer stands still while what lies under it changes; frames are
+// drawn without GL, as the frame loop draws them while they are asked for.
+class still_pointer_test : public test::input_fixture {
+protected:
+    static constexpr point pointer{160, 158};
+
+    void SetUp() override
+    {
+        input_fixture::SetUp();
+        wixel_interface::draw_access::drawing_suspended(ui()) = true;
+        window_ = add_window({100, 100}, {400, 300});
+        under_ = add_probe(*window_, {20, 40}, {120, 60}, 501);
+        ui().draw();
+    }
+
+    // A frame as the program draws it; a modal box gone hands the lock back in it.
+    void frame()
+    {
+        ui().draw();
+        ui().draw_modal_popup([](container&) {});
+        platform_.now_ms += 16;
+    }
+    // The probe under the pointer, lit where the pointer is.
+    bool under_lit() const
+    {
+        return under_->is_hovered() && ui_->get_hover_item() == under_ && !under_->on_positions.empty() &&
+               under_->on_positions.back() == pointer - under_->global_position();
+    }
+    // An item in front of the probe, over the pointer.
+    mouse_probe* add_cover()
+    {
+        mouse_probe* cover = add_probe(*window_, {10, 30}, {140, 80}, 502);
+        ui().update_mouse(pointer.x, pointer.y);
+        return cover;
+    }
+
+    window_box* window_ = nullptr;
+    mouse_probe* under_ = nullptr;
+};
+
+TEST_F(still_pointer_test, the_item_under_a_still_pointer_lights_up_once_what_covered_it_goes)
+{
+    struct case_ {
+        const char* what;
+        // Puts something over the probe and the pointer on it.
+        std::function<void()> cover;
+        // Takes it away, as the user or a command does.
+        std::function<void()> uncover;
+        int frames;  // after which the probe is lit
+    };
+    const auto right_click_menu = [this] {
+        auto menu = std::make_shared<contextual_menu>("rows", 800, nullptr);
+        menu->insert_item(menu_button("Plot", 801));
+        menu->insert_item(menu_button("Hide", 802));
+        under_->set_contextual_menu(menu);
+        press({130, 150}, 2);
+        release({130, 150}, 2);
+        ui().update_mouse(pointer.x, pointer.y);
+    };
+    const auto escape = [this] {
+        ui().keyboard_event(vk::escape, 1);
+        ui().keyboard_event(vk::escape, 3);
+    };
+    const case_ cases[] = {
+        {"a contextual menu closed by Escape", right_click_menu, escape, 1},
+        {"a contextual menu's entry chosen", right_click_menu,
+         [this] {
+             press(pointer);
+             release(pointer);
+         },
+         1},
+        {"a box answered with its key",
+         [this] {
+             ui().popup(new message_box("Information Box", "Done", invalid_id, pointer - point{10, 10}, true,
+                                        message_box_button{"OK", 1, event(), vk::enter}, nullptr),
+                        false);
+             ui().update_mouse(pointer.x, pointer.y);
+         },
+         [this] { ui().keyboard_event(vk::enter, 1); },
+         // The frame that sees the box gone hands the window back.
+         2},
+        {"a drop-down closed by Escape",
+         [this] {
+             auto* choice = new combo("choice", 503);
+             choice->entries() = {{"one", 1}, {"two", 2}, {"three", 3}, {"four", 4}};
+             window_->insert_item(choice);
+             choice->set_position(20, 10);
+             choice->set_size(120, 20);
+             mouse_state m;
+             m.state = mouse_state::pressed;
+             choice->mouse_event(m);
+             ASSERT_TRUE(choice->is_open());
+             ui().update_mouse(pointer.x, pointer.y);
+         },
+         escape, 1},
+        {"an item in front moved away",
+         [this] { add_cover(); },
+         [this] { ui().get_hover_item()->set_position(300, 200); }, 1},
+        {"a window in front closed",
+         [this] {
+             add_window({140, 130}, {200, 100}, 901);
+             ui().update_mouse(pointer.x, pointer.y);
+         },
+         [this] { ui().get_top_containers().back()->hide(); }, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.cover();
+        ASSERT_NE(ui().get_hover_item(), nullptr) << c.what;
+        ASSERT_FALSE(under_->is_hovered()) << c.what;
+        const std::size_t lit_before = under_->on_positions.size();
+        c.uncover();
+        for (int i = 0; i < c.frames; ++i)
+            frame();
+        EXPECT_TRUE(under_lit()) << c.what;
+        EXPECT_EQ(under_->on_positions.size(), lit_before + 1) << c.what << ": told once";
+        frame();
+        EXPECT_EQ(under_->on_positions.size(), lit_before + 1) << c.what << ": and not again";
+        TearDown();
+    }
+}
+
+TEST_F(still_pointer_test, only_a_pointer_resting_in_the_window_with_no_button_held_lights_what_is_uncovered)
+{
+    struct case_ {
+        const char* what;
+        std::function<void()> then;
+        bool lit;
+    };
+    const case_ cases[] = {
+        {"resting in the window", [] {}, true},
+        {"a button held", [this] { press(pointer); }, false},
+        {"a drag held", [this] {
+             press(pointer);
+             drag_to(pointer + point{1, 0});
+         },
+         false},
+        {"the pointer left the window", [this] { ui().pointer_left(); }, false},
+        {"the window shrank away from the pointer", [this] { ui().set_screen_size(150, 720); }, false},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        mouse_probe* cover = add_cover();
+        c.then();
+        cover->set_visible(false);
+        frame();
+        EXPECT_EQ(under_->is_hovered(), c.lit) << c.what;
+        EXPECT_EQ(under_->on_positions.size(), c.lit ? 1u : 0u) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(still_pointer_test, a_disabled_item_under_the_pointer_stays_dark)
+{
+    struct case_ {
+        const char* what;
+        std::function<void()> act;
+    };
+    const case_ cases[] = {
+        {"uncovered while disabled", [this] {
+             mouse_probe* cover = add_cover();
+             under_->set_enabled(false);
+             cover->set_visible(false);
+             frame();
+         }},
+        {"disabled under the pointer", [this] {
+             ui().update_mouse(pointer.x, pointer.y);
+             under_->set_enabled(false);
+             frame();
+         }},
+        {"disabled, then the pointer moves on it", [this] {
+             ui().update_mouse(pointer.x, pointer.y);
+             under_->set_enabled(false);
+             ui().update_mouse(pointer.x + 5, pointer.y);
+         }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        c.act();
+        EXPECT_FALSE(under_->is_hovered()) << c.what;
+        EXPECT_EQ(ui().get_hover_item(), nullptr) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(still_pointer_test, the_tooltip_waits_anew_only_when_the_lit_item_changes)
+{
+    mouse_probe* cover = add_cover();
+    const double moved = ui().get_last_movement_time();
+    platform_.now_ms += 2000;
+    // A frame for something else: the same item under the pointer.
+    ui().request_frame();
+    frame();
+    EXPECT_EQ(ui().get_last_movement_time(), moved);
+    EXPECT_FALSE(ui().frame_wanted()) << "nothing more to draw at rest";
+
+    platform_.now_ms += 2000;
+    cover->set_visible(false);
+    const std::uint64_t changed_at = platform_.now_ms;
+    frame();
+    ASSERT_TRUE(under_lit());
+    EXPECT_EQ(ui().get_last_movement_time(), static_cast<double>(changed_at)) << "as if the pointer had moved";
+    frame();
+    EXPECT_EQ(ui().get_last_movement_time(), static_cast<double>(changed_at));
+    EXPECT_FALSE(ui().frame_wanted());
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/system/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kelo::wixel {
@@ -260,6 +262,36 @@ TEST_F(menu_test, press_opens_hover_switches_and_a_second_press_closes)
 
 // A window's menu bar driven as the window sends presses and releases.
 class menu_input_test : public test::input_fixture {
+protected:
+    struct file_menu {
+        widget* window = nullptr;
+        contextual_menu* list = nullptr;
+        point title;  // a point on the bar's "File"
+    };
+    // A window at (100, 100) whose menu bar holds "File" (31), with "Open
+    // Recording" (32) and "Resume live preview" (33).
+    file_menu add_window_with_file_menu()
+    {
+        auto* w = new widget("window", 900, true, true, false, {100, 100});
+        ui().insert_container(w);
+        auto bar = std::make_shared<menu>("", invalid_id);
+        auto* file = new contextual_menu("File", 31, nullptr);
+        file->insert_item(menu_button("Open Recording", 32));
+        file->insert_item(menu_button("Resume live preview", 33));
+        bar->insert_item(file);
+        w->set_menu(bar);
+        w->set_size(300, 200);
+        return {w, file, bar->get_entries()[0]->global_position() + point{3, 3}};
+    }
+    // The ids of the entries whose clicks the application received.
+    std::vector<std::int32_t> chosen() const
+    {
+        std::vector<std::int32_t> ids;
+        for (const event& e : events)
+            if (e.type == menu_button::type_code && e.event_type == 0)
+                ids.push_back(e.id);
+        return ids;
+    }
 };
 
 // As on a desktop, the release chooses: a press on the title or on another
@@ -280,16 +312,7 @@ TEST_F(menu_input_test, the_entry_the_pointer_is_let_go_on_is_chosen)
     };
     for (const auto& c : cases) {
         SetUp();
-        auto* w = new widget("window", 900, true, true, false, {100, 100});
-        ui().insert_container(w);
-        auto bar = std::make_shared<menu>("", invalid_id);
-        auto* file = new contextual_menu("File", 31, nullptr);
-        file->insert_item(menu_button("Open Recording", 32));
-        file->insert_item(menu_button("Resume live preview", 33));
-        bar->insert_item(file);
-        w->set_menu(bar);
-        w->set_size(300, 200);
-        const point title = bar->get_entries()[0]->global_position() + point{3, 3};
+        const auto [w, file, title] = add_window_with_file_menu();
         if (c.title_clicked_first) {
             press(title);
             release(title);
@@ -304,11 +327,59 @@ TEST_F(menu_input_test, the_entry_the_pointer_is_let_go_on_is_chosen)
         ASSERT_TRUE(file->visible()) << c.what;
         events.clear();
         release(at(c.released_on));
+        EXPECT_EQ(chosen(), c.chosen) << c.what;
+        TearDown();
+    }
+}
+
+// The list of a window's menu bar over an item, the pointer resting on the
+// entry over it: the list closes, and the item is lit in the next frame.
+TEST_F(menu_input_test, the_item_under_the_entry_lights_up_in_the_frame_after_the_list_closes)
+{
+    struct case_ {
+        const char* what;
+        std::function<void(point entry)> close;
         std::vector<std::int32_t> chosen;
-        for (const event& e : events)
-            if (e.type == menu_button::type_code && e.event_type == 0)
-                chosen.push_back(e.id);
-        EXPECT_EQ(chosen, c.chosen) << c.what;
+    };
+    const case_ cases[] = {
+        {"closed by Escape",
+         [this](point) {
+             ui().keyboard_event(vk::escape, 1);
+             ui().keyboard_event(vk::escape, 3);
+         },
+         {}},
+        {"an entry chosen",
+         [this](point entry) {
+             press(entry);
+             release(entry);
+         },
+         {32}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        wixel_interface::draw_access::drawing_suspended(ui()) = true;
+        const auto [w, file, title] = add_window_with_file_menu();
+        press(title);
+        release(title);
+        ASSERT_TRUE(file->visible()) << c.what;
+        const item* open = file->get_entries()->get_children()[0];
+        const point entry = open->global_position() + point{open->width() / 2, open->height() / 2};
+        auto* under = new test::mouse_probe("under", 501);
+        w->insert_item(under);
+        under->set_position(entry.x - 10 - w->global_position().x, entry.y - 5 - w->global_position().y);
+        under->set_size(40, 20);
+        ui().update_mouse(entry.x, entry.y);
+        ui().draw();
+        ASSERT_TRUE(file->visible()) << c.what;
+        ASSERT_FALSE(under->is_hovered()) << c.what << ": the list is over it";
+
+        events.clear();
+        c.close(entry);
+        ui().draw();
+        EXPECT_FALSE(file->visible()) << c.what;
+        EXPECT_TRUE(under->is_hovered()) << c.what;
+        EXPECT_EQ(ui().get_hover_item(), under) << c.what;
+        EXPECT_EQ(chosen(), c.chosen) << c.what;
         TearDown();
     }
 }

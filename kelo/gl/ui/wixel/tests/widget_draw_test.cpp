@@ -9,11 +9,13 @@
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace kelo::wixel {
 namespace {
@@ -153,6 +155,23 @@ TEST_F(widget_draw_test, a_framed_toggle_fills_by_value_and_lightens_on_hover)
     expect_near({80, 62}, {255, 128, 0, 255}, "on frame", 8);
     (void)off;
     (void)on;
+}
+
+TEST_F(widget_draw_test, a_button_uncovered_under_a_still_pointer_is_drawn_lit_in_the_next_frame)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    place(new button("", 12), {80, 10}, {60, 24});
+    // A drop-down over the button, the pointer resting on it.
+    auto cover = std::make_unique<widget>("", 2, true, false, true, point{70, 0});
+    cover->set_size(100, 60);
+    ui().set_popup(cover.get());
+    ui().update_mouse(110, 28);
+    render();
+    ui().keyboard_event(vk::escape, 1);
+    ui().keyboard_event(vk::escape, 3);
+    ASSERT_FALSE(cover->visible());
+    render();
+    expect_near({110, 28}, times(get_skin_state_tint(2), 1.2), "hover, brighter");
 }
 
 }  // namespace
