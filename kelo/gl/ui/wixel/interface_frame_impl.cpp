@@ -140,7 +140,7 @@ void wixel_interface::update_tooltip()
             tooltip_widget_->show();
         }
     }
-    if (pointer_.state == mouse_state::moved)
+    if (pointer_.state == mouse_state::moved && pointer_in_window_)
         tooltip_widget_->set_visible(tooltip_widget_->label().visible() || tooltip_widget_->icon().visible());
     else
         tooltip_widget_->hide();

@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/attached_item.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/tooltip_widget.h"
 
 #include <algorithm>
 #include <cmath>
@@ -501,6 +502,15 @@ void wixel_interface::focus_lost()
 void wixel_interface::pointer_left()
 {
     pointer_in_window_.reset();
+    // Nothing here is under the pointer now; a held button keeps what it pressed.
+    if (is_held(pointer_.state) || drag_in_progress_ || zooming_)
+        return;
+    const bool tooltip_shown = tooltip_widget_ && tooltip_widget_->visible();
+    if (!hover_item_ && !tooltip_shown)
+        return;
+    move_hover_to(nullptr);
+    request_frame();
+    throw_all_events();
 }
 
 void wixel_interface::end_held_press()

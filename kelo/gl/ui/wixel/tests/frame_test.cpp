@@ -180,6 +180,7 @@ protected:
     }
     void point_at(point p)
     {
+        ui().update_mouse(p.x, p.y);
         access::pointer(ui()).position = p;
         access::pointer(ui()).state = mouse_state::moved;
         // What the pointer input does on a move.
@@ -211,6 +212,20 @@ TEST_F(tooltip_test, shows_after_the_pointer_rested_over_500_ms)
     access::pointer(ui()).state = mouse_state::pressed;
     ui().update_tooltip();
     EXPECT_FALSE(shown());
+}
+
+TEST_F(tooltip_test, goes_when_the_pointer_leaves_the_window)
+{
+    ui().update_tooltip();
+    platform_.now_ms += 501;
+    ui().update_tooltip();
+    ASSERT_TRUE(shown());
+    ui().pointer_left();
+    ui().update_tooltip();
+    EXPECT_FALSE(shown());
+    platform_.now_ms += 1000;
+    ui().update_tooltip();
+    EXPECT_FALSE(shown()) << "until the pointer comes back";
 }
 
 TEST_F(tooltip_test, shows_at_once_while_alt_is_held)

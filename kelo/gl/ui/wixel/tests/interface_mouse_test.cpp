@@ -589,6 +589,27 @@ TEST_F(still_pointer_test, only_a_pointer_resting_in_the_window_with_no_button_h
     }
 }
 
+TEST_F(still_pointer_test, the_lit_item_goes_dark_in_the_frame_after_the_pointer_leaves_the_window)
+{
+    ui().update_mouse(pointer.x, pointer.y);
+    frame();
+    ASSERT_TRUE(under_lit());
+    ui().pointer_left();
+    EXPECT_TRUE(ui().frame_wanted());
+    EXPECT_FALSE(under_->is_hovered());
+    EXPECT_EQ(ui().get_hover_item(), nullptr);
+    frame();
+    EXPECT_FALSE(ui().frame_wanted()) << "and the window rests";
+
+    // A held button keeps what it pressed lit.
+    SetUp();
+    ui().update_mouse(pointer.x, pointer.y);
+    press(pointer);
+    ui().pointer_left();
+    EXPECT_TRUE(under_->is_hovered());
+    TearDown();
+}
+
 TEST_F(still_pointer_test, a_disabled_item_under_the_pointer_stays_dark)
 {
     struct case_ {
