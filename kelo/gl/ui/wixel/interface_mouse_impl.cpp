@@ -43,11 +43,6 @@ bool is_wheel(std::int32_t state)
     return state == mouse_state::wheel_away || state == mouse_state::wheel_towards;
 }
 
-bool is_held(std::int32_t state)
-{
-    return state == mouse_state::pressed || state == mouse_state::dragged || state == mouse_state::double_click;
-}
-
 bool moved_at_least(const point& a, const point& b, std::int32_t distance)
 {
     return std::abs(a.x - b.x) >= distance || std::abs(a.y - b.y) >= distance;
@@ -183,8 +178,6 @@ void wixel_interface::dispatch_no_item(bool with_modifiers)
 void wixel_interface::update_mouse(int x, int y)
 {
     request_frame();
-    if (is_held(pointer_.state))
-        end_held_press();
     const key_modifiers_state keys = platform_->modifier_keys();
     pointer_.control = keys.ctrl;
     pointer_.alt = keys.alt;
@@ -461,21 +454,12 @@ bool wixel_interface::create_drag(const drag_data& payload)
 void wixel_interface::focus_lost()
 {
     request_frame();
-    // The release of a button held now may never come: end what it holds here.
-    end_held_press();
-    platform_->show_cursor();
-}
-
-void wixel_interface::end_held_press()
-{
-    // A drag is abandoned, not dropped where the pointer last was.
+    // A drag is abandoned, not dropped where its release lands. The press
+    // ends with its release, which the platform reports also when it went
+    // to another window.
     if (drag_in_progress_)
         cancel_drag();
-    zooming_ = false;
-    if (is_held(pointer_.state)) {
-        const point window = world_to_screen(pointer_.position);
-        mouse_input(window.x, window.y, pointer_.button, action_release);
-    }
+    platform_->show_cursor();
 }
 
 void wixel_interface::show_contextual_menu(container& menu)
