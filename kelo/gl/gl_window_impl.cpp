@@ -56,7 +56,8 @@ bool gl_window::base_window_event(std::uint32_t message, std::uint64_t wparam, s
         if (system_tools* tools = system_tools::instance())
             tools->set_cursor_shape(cursor_id::arrow);
         if (message == wm_killfocus) {
-            // A button held now is released where this window never hears of it.
+            // The desktop takes the pointer back; a release that goes
+            // elsewhere now is reported by the platform all the same.
             platform::capture_mouse(false);
             if (window_input* input = input_target())
                 input->focus_lost();

@@ -19,8 +19,8 @@ public:
     virtual bool keyboard_event(int key, const int& state) = 0;
     // A typed character of the program's 8-bit text.
     virtual bool treat_char_input(char c) = 0;
-    // The window lost the keyboard focus: buttons held now may be released
-    // where this window never hears of it.
+    // The window lost the keyboard focus. A button held now keeps its
+    // release: the platform reports one that went to another window.
     virtual void focus_lost() {}
     // The pointer left the window: until it moves in again, nothing is
     // under it here.

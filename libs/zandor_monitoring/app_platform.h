@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +40,6 @@ public:
     virtual bool set_icon(const std::uint8_t* rgba, int width, int height) = 0;
 };
 
-// The pointer as the desktop has it now.
-struct pointer_state {
-    desktop_point at;
-    bool left_held = false;
-};
-
 // What the application needs of the desktop.
 class app_platform {
 public:
@@ -67,10 +60,6 @@ public:
     // handled was made. Mouse records give points in the window as it stood
     // then; the window may have moved since.
     virtual desktop_point pointer_at_message() const = 0;
-    // Where the pointer is now and whether its left button is held, as the
-    // desktop has them, whichever window their events went to; empty where
-    // the desktop does not tell.
-    virtual std::optional<pointer_state> pointer_now() const { return std::nullopt; }
     // The screens of the desktop, in desktop pixels: each display, or each
     // part of a display made of monitors side by side.
     virtual std::vector<window_rect> get_screens() = 0;

@@ -5,7 +5,6 @@
 #include "kelo/picture.h"
 #include "libs/zandor_monitoring/app_platform.h"
 #include "libs/zandor_monitoring/program_view.h"
-#include "libs/zandor_monitoring/release_watch.h"
 #include "libs/zandor_monitoring/window_drag.h"
 
 #include <cstdint>
@@ -101,10 +100,6 @@ private:
     bool settle();
     // The window takes the top widget's size; true when it changed.
     bool follow_top_widget();
-    // Ends, where the pointer is, a drag of the window or a press in the
-    // interface (a grip pulled, a slider) whose release went to another
-    // window: the desktop shows the left button up and no release came.
-    void end_drag_without_release();
     // Hands the interface the desktop's screens in window pixels when they
     // or the window's place changed.
     void update_screens();
@@ -116,7 +111,6 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
-    release_watch release_watch_;
     // What the interface's screen list was made from.
     std::vector<window_rect> screens_;
     window_rect screens_window_;

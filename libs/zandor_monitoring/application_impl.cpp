@@ -97,7 +97,6 @@ bool application::start(std::string& error)
 
 void application::tick()
 {
-    end_drag_without_release();
     const bool changed = settle();
     update_screens();
     if (!window_)
@@ -238,31 +237,6 @@ void application::follow_drag(const desktop_point& pointer, int bar_height)
         window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height, platform_.get_screens());
     if (to != window_->get_rect())
         window_->set_rect(to);
-}
-
-void application::end_drag_without_release()
-{
-    wixel::wixel_interface* ui = wixel::wixel_interface::current();
-    wixel::container* top = top_widget();
-    if (ui == nullptr || top == nullptr || !window_)
-        return;
-    const wixel::mouse_state& pointer = ui->get_pointer();
-    const bool ui_held = pointer.button == 0 && (pointer.state == wixel::mouse_state::pressed ||
-                                                 pointer.state == wixel::mouse_state::dragged ||
-                                                 pointer.state == wixel::mouse_state::double_click);
-    const std::optional<pointer_state> now = ui_held || drag_.is_active() ? platform_.pointer_now() : std::nullopt;
-    if (!release_watch_.is_release_lost(now.has_value() && !now->left_held))
-        return;
-    if (drag_.is_active()) {
-        follow_drag(now->at, top->bar_size().height);
-        drag_.end();
-    }
-    if (ui_held) {
-        // The interface's last step and release where the pointer let go.
-        const window_rect at = window_->get_rect();
-        ui->mouse_input(now->at.x - at.x, now->at.y - at.y, -1, -1);
-        ui->mouse_input(now->at.x - at.x, now->at.y - at.y, 0, mouse_release);
-    }
 }
 
 void application::update_screens()

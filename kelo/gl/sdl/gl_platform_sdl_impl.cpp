@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace kelo::gl::platform {
 
@@ -28,23 +29,8 @@ bool window_geometry(std::uint32_t window_id, int& first, int& second)
 sdl::sdl_event_translator& translator()
 {
     static sdl::sdl_event_translator instance(window_geometry<SDL_GetWindowPosition>,
-                                              window_geometry<SDL_GetWindowSize>);
+                                              window_geometry<SDL_GetWindowSize>, sdl::read_desktop_pointer);
     return instance;
-}
-
-void post_translated(const SDL_Event& event)
-{
-    if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr)
-        sdl::keep_capture_across_entry(*event.syswm.msg);
-    std::vector<window_message> messages;
-    translator().translate(event, messages);
-    for (const auto& missed : translator().take_missed_releases())
-        sdl::tell_release(missed.window_id, missed.button);
-    message_queue* queue = message_queue::instance();
-    if (queue == nullptr)
-        return;
-    for (const auto& message : messages)
-        queue->post(message);
 }
 
 }  // namespace
@@ -92,11 +78,22 @@ bool pump_events(int wait_ms)
 {
     if (!sdl::is_video_running())
         return false;
-    SDL_Event event;
-    if (wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) == 1)
-        post_translated(event);
-    while (SDL_PollEvent(&event) == 1)
-        post_translated(event);
+    bool first = true;
+    const auto next = [&](SDL_Event& event) {
+        const bool waited = std::exchange(first, false) && wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) == 1;
+        if (!waited && SDL_PollEvent(&event) != 1)
+            return false;
+        if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr)
+            sdl::keep_capture_across_entry(*event.syswm.msg);
+        return true;
+    };
+    std::vector<window_message> messages;
+    translator().translate_waiting(next, messages);
+    for (const auto& missed : translator().take_missed_releases())
+        sdl::tell_release(missed.window_id, missed.button);
+    if (message_queue* queue = message_queue::instance())
+        for (const auto& message : messages)
+            queue->post(message);
     return true;
 }
 

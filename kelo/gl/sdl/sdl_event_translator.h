@@ -26,9 +26,15 @@ namespace kelo::gl::sdl {
 // by when it reads them. It keeps the modifier and button state the events
 // carry, so every message knows the keyboard as it was, and where the
 // pointer was on the desktop: from the window system's own event where SDL
-// passes it on, else from the window's position as SDL knows it now. A
-// button held here that the window system's event shows up was released
-// where SDL never heard of it: it is released here at once.
+// passes it on, else from the window's position as SDL knows it now.
+//
+// A core button (left, middle, right) held here whose release was read
+// nowhere went up where SDL never heard of it: over another window, after
+// SDL let go of its hold on the pointer, after the focus moved. The window
+// system shows it up, in its next event for the window or in a reading of
+// the pointer while the button is held. The window then gets what it would
+// have heard: a move with the button held to where the pointer is, and the
+// button's release there.
 class sdl_event_translator {
 public:
     // A release SDL missed: the button, as SDL numbers it, and the window
@@ -40,19 +46,28 @@ public:
 
     // Fills in a window's desktop position or client size; false when unknown.
     using geometry_lookup = std::function<bool(std::uint32_t window_id, int& first, int& second)>;
+    // Reads the pointer as the window system has it now, for the window;
+    // false when it cannot say.
+    using pointer_reader = std::function<bool(std::uint32_t window_id, system_pointer_event& now)>;
+    // Hands over the next waiting event; false when none is left.
+    using event_source = std::function<bool(SDL_Event& event)>;
 
     // A press is in a row with the one before when it is of the same button,
     // within this many desktop pixels on each axis and within the
     // double-click time.
     static constexpr int double_click_radius = 5;
 
-    sdl_event_translator(geometry_lookup position, geometry_lookup size);
+    sdl_event_translator(geometry_lookup position, geometry_lookup size, pointer_reader read_pointer = {});
 
     // The longest time from one press to the next in a row.
     void set_double_click_time(std::uint32_t milliseconds) { double_click_time_ms_ = milliseconds; }
 
     // Appends what the event becomes: nothing, one or several messages.
     void translate(const SDL_Event& event, std::vector<window_message>& out);
+    // Translates every waiting event, and then releases the core buttons
+    // held all along that a reading of the pointer made before them shows
+    // up: each release sent before the reading is among those events.
+    void translate_waiting(const event_source& next, std::vector<window_message>& out);
 
     message_modifiers get_modifiers() const;
 
@@ -64,8 +79,10 @@ private:
     void translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out);
     void translate_text(const SDL_TextInputEvent& text, std::vector<window_message>& out);
     void translate_button(const SDL_MouseButtonEvent& button, int clicks, std::vector<window_message>& out);
-    // Releases the buttons held here that the window system's event shows up.
-    void release_buttons_shown_up(const system_pointer_event& system, std::vector<window_message>& out);
+    // Releases, at the pointer's place, the checked core buttons held here
+    // that the window system shows up (mk_* flags).
+    void release_buttons_up(const system_pointer_event& system, std::uint32_t checked,
+                            std::vector<window_message>& out);
     // For a press: the presses in a row so far, this one counted, by the
     // window system's event just before it; SDL's count without one.
     int count_clicks(const SDL_MouseButtonEvent& button, const std::optional<system_pointer_event>& system);
@@ -86,10 +103,13 @@ private:
 
     geometry_lookup position_;
     geometry_lookup size_;
+    pointer_reader read_pointer_;
     std::uint16_t key_modifiers_ = 0;  // SDL's modifier bits as of the last key event
     std::uint32_t buttons_ = 0;        // mk_* flags of the held buttons
     // mk_* flags of buttons released here that SDL still takes for held.
     std::uint32_t released_unseen_ = 0;
+    // mk_* flags of the buttons pressed since the pointer was last read.
+    std::uint32_t pressed_ = 0;
     std::vector<missed_release> missed_;
     // Where presses went: SDL gives a release outside all its windows none.
     std::uint32_t press_window_ = 0;

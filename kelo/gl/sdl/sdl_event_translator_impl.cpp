@@ -31,6 +31,17 @@ std::uint32_t button_flag(std::uint8_t button)
     }
 }
 
+// The buttons whose state the window system tells, and their releases.
+struct core_button {
+    std::uint8_t button;
+    std::uint32_t flag;
+    std::uint32_t release;
+};
+constexpr core_button core_buttons[] = {{SDL_BUTTON_LEFT, mk_lbutton, wm_lbuttonup},
+                                        {SDL_BUTTON_MIDDLE, mk_mbutton, wm_mbuttonup},
+                                        {SDL_BUTTON_RIGHT, mk_rbutton, wm_rbuttonup}};
+constexpr std::uint32_t core_button_flags = mk_lbutton | mk_mbutton | mk_rbutton;
+
 std::uint32_t button_flags_of_state(std::uint32_t state)
 {
     std::uint32_t flags = 0;
@@ -75,8 +86,9 @@ int clamp_wheel_delta(int steps)
 
 }  // namespace
 
-sdl_event_translator::sdl_event_translator(geometry_lookup position, geometry_lookup size)
-    : position_(std::move(position)), size_(std::move(size))
+sdl_event_translator::sdl_event_translator(geometry_lookup position, geometry_lookup size,
+                                           pointer_reader read_pointer)
+    : position_(std::move(position)), size_(std::move(size)), read_pointer_(std::move(read_pointer))
 {
 }
 
@@ -153,7 +165,7 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
     case SDL_SYSWMEVENT:
         if (system_pointer_event read;
             event.syswm.msg != nullptr && read_system_pointer_event(*event.syswm.msg, read)) {
-            release_buttons_shown_up(read, out);
+            release_buttons_up(read, core_button_flags, out);
             system_pointer_ = read;
         }
         break;
@@ -204,6 +216,20 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
     default:
         break;
     }
+}
+
+void sdl_event_translator::translate_waiting(const event_source& next, std::vector<window_message>& out)
+{
+    const std::uint32_t held = buttons_ & core_button_flags;
+    system_pointer_event desktop;
+    const bool read = held != 0 && read_pointer_ && read_pointer_(press_window_, desktop);
+    pressed_ = 0;
+    SDL_Event event;
+    while (next(event))
+        translate(event, out);
+    // A press read since is newer than the reading.
+    if (read)
+        release_buttons_up(desktop, held & ~pressed_, out);
 }
 
 void sdl_event_translator::translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out)
@@ -282,6 +308,7 @@ void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, 
     if (down) {
         released_unseen_ &= ~flag;
         buttons_ |= flag;
+        pressed_ |= flag;
     } else {
         buttons_ &= ~flag;
     }
@@ -316,29 +343,23 @@ void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, 
     out.push_back(make(window_id, message, wparam, make_lparam(button.x, button.y)));
 }
 
-void sdl_event_translator::release_buttons_shown_up(const system_pointer_event& system,
-                                                    std::vector<window_message>& out)
+void sdl_event_translator::release_buttons_up(const system_pointer_event& system, std::uint32_t checked,
+                                              std::vector<window_message>& out)
 {
     // A program's made-up event says nothing true of the buttons.
     if (system.sent)
         return;
-    struct core_button {
-        std::uint8_t button;
-        std::uint32_t flag;
-        std::uint32_t release;
-    };
-    static constexpr core_button core[] = {{SDL_BUTTON_LEFT, mk_lbutton, wm_lbuttonup},
-                                           {SDL_BUTTON_MIDDLE, mk_mbutton, wm_mbuttonup},
-                                           {SDL_BUTTON_RIGHT, mk_rbutton, wm_rbuttonup}};
     const std::uint32_t down = button_flags_of_state(system.buttons);
-    for (const core_button& c : core) {
-        if ((buttons_ & c.flag) == 0 || (down & c.flag) != 0)
+    for (const core_button& c : core_buttons) {
+        if ((buttons_ & checked & c.flag) == 0 || (down & c.flag) != 0)
             continue;
+        pointer_ = {system.desktop_x, system.desktop_y};
+        const std::uint64_t at = make_lparam(system.x, system.y);
+        out.push_back(make(press_window_, wm_mousemove, mouse_key_flags(), at));
         buttons_ &= ~c.flag;
         released_unseen_ |= c.flag;
         missed_.push_back({press_window_, c.button});
-        pointer_ = {system.desktop_x, system.desktop_y};
-        out.push_back(make(press_window_, c.release, mouse_key_flags(), make_lparam(system.x, system.y)));
+        out.push_back(make(press_window_, c.release, mouse_key_flags(), at));
     }
 }
 

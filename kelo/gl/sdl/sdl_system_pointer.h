@@ -10,9 +10,10 @@ namespace kelo::gl::sdl {
 // A pointer event of the window system, as SDL hands it over just before the
 // mouse event it makes of it: the window system knows where the pointer was
 // on the desktop at that moment, when, and which buttons were down, which
-// SDL's own event does not say. Its crossings and keys say the buttons too.
+// SDL's own event does not say. Its crossings and keys say the buttons too,
+// and so does a reading of the pointer asked of it at any time.
 struct system_pointer_event {
-    enum class kind { motion, button, crossing, key };
+    enum class kind { motion, button, crossing, key, reading };
 
     kind what = kind::motion;
     int x = 0;  // in the window the event was for
@@ -35,6 +36,12 @@ struct system_pointer_event {
 // message, and on window systems that give no desktop position (only X11
 // does).
 bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event& event);
+
+// The pointer as the window system has it now, whichever window its events
+// go to: its point in the window and on the desktop and the core buttons
+// down. Every event the window system sent before it answered is then
+// waiting to be read. False where it cannot say (only X11 does).
+bool read_desktop_pointer(std::uint32_t window_id, system_pointer_event& now);
 
 // Asks SDL for the window-system messages that read_system_pointer_event reads.
 void enable_system_pointer_events();

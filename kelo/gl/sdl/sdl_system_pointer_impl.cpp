@@ -8,16 +8,32 @@ namespace kelo::gl::sdl {
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
+// The core buttons, the only ones whose state the window system tells:
+// X's button number and state bit for each of SDL's.
+struct core_button {
+    std::uint8_t sdl_button;
+    unsigned int x_button;
+    unsigned int x_mask;
+};
+constexpr core_button core_buttons[] = {{SDL_BUTTON_LEFT, Button1, Button1Mask},
+                                        {SDL_BUTTON_MIDDLE, Button2, Button2Mask},
+                                        {SDL_BUTTON_RIGHT, Button3, Button3Mask}};
+
 std::uint32_t buttons_of_state(unsigned int state)
 {
     std::uint32_t buttons = 0;
-    if (state & Button1Mask)
-        buttons |= SDL_BUTTON_LMASK;
-    if (state & Button2Mask)
-        buttons |= SDL_BUTTON_MMASK;
-    if (state & Button3Mask)
-        buttons |= SDL_BUTTON_RMASK;
+    for (const core_button& b : core_buttons)
+        if (state & b.x_mask)
+            buttons |= SDL_BUTTON(b.sdl_button);
     return buttons;
+}
+
+const core_button* core_button_of(std::uint8_t sdl_button)
+{
+    for (const core_button& b : core_buttons)
+        if (b.sdl_button == sdl_button)
+            return &b;
+    return nullptr;
 }
 
 // The X11 side of an SDL window; false when it has none.
@@ -65,6 +81,32 @@ bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event
 #endif
 }
 
+bool read_desktop_pointer(std::uint32_t window_id, system_pointer_event& now)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window window = 0;
+    if (!x11_window_of(SDL_GetWindowFromID(window_id), display, window))
+        return false;
+    Window root = 0;
+    Window child = 0;
+    int desktop_x = 0;
+    int desktop_y = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int state = 0;
+    // A round trip: the events sent before the answer are in the queue after it.
+    if (!XQueryPointer(display, window, &root, &child, &desktop_x, &desktop_y, &x, &y, &state))
+        return false;
+    now = {system_pointer_event::kind::reading, x, y, desktop_x, desktop_y, 0, buttons_of_state(state), false};
+    return true;
+#else
+    (void)window_id;
+    (void)now;
+    return false;
+#endif
+}
+
 void enable_system_pointer_events()
 {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -100,8 +142,8 @@ void tell_release(std::uint32_t window_id, std::uint8_t button)
 #if defined(SDL_VIDEO_DRIVER_X11)
     // The core buttons only: the window system says nothing of the others'
     // state, so no release of theirs is ever found missing.
-    if (button < SDL_BUTTON_LEFT || button > SDL_BUTTON_RIGHT ||
-        (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) == 0)
+    const core_button* core = core_button_of(button);
+    if (core == nullptr || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) == 0)
         return;
     Display* display = nullptr;
     Window window = 0;
@@ -112,8 +154,8 @@ void tell_release(std::uint32_t window_id, std::uint8_t button)
     release.xbutton.display = display;
     release.xbutton.window = window;
     release.xbutton.root = DefaultRootWindow(display);
-    release.xbutton.button = button;  // SDL numbers the core buttons as X does
-    release.xbutton.state = Button1Mask << (button - SDL_BUTTON_LEFT);
+    release.xbutton.button = core->x_button;
+    release.xbutton.state = core->x_mask;
     release.xbutton.same_screen = True;
     XSendEvent(display, window, False, ButtonReleaseMask, &release);
     XFlush(display);

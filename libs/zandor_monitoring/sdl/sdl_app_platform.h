@@ -29,8 +29,6 @@ public:
     void post_quit(int exit_code) override;
     void end_frame() override;
     desktop_point pointer_at_message() const override;
-    // From the window system, asked now (SDL's global mouse state).
-    std::optional<pointer_state> pointer_now() const override;
     // Read once, then again only after SDL reported a display change.
     std::vector<window_rect> get_screens() override;
 

@@ -108,16 +108,6 @@ desktop_point sdl_app_platform::pointer_at_message() const
     return {pointer.x, pointer.y};
 }
 
-std::optional<pointer_state> sdl_app_platform::pointer_now() const
-{
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return std::nullopt;
-    pointer_state now;
-    const Uint32 buttons = SDL_GetGlobalMouseState(&now.at.x, &now.at.y);
-    now.left_held = (buttons & SDL_BUTTON_LMASK) != 0;
-    return now;
-}
-
 std::vector<window_rect> sdl_app_platform::get_screens()
 {
     if (screens_stale_.exchange(false))

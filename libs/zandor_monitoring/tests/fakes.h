@@ -79,7 +79,6 @@ public:
     void post_quit(int exit_code) override { quits.push_back(exit_code); }
     void end_frame() override { ++frames_ended; }
     desktop_point pointer_at_message() const override { return pointer; }
-    std::optional<pointer_state> pointer_now() const override { return pointer_state_now; }
     std::vector<window_rect> get_screens() override { return screens; }
 
     bool window_opens = true;
@@ -90,7 +89,6 @@ public:
     std::vector<int> quits;
     int frames_ended = 0;
     desktop_point pointer;
-    std::optional<pointer_state> pointer_state_now;
     std::vector<window_rect> screens;
 };
 

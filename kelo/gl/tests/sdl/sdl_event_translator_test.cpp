@@ -13,7 +13,9 @@
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -27,7 +29,7 @@ constexpr Uint32 window_id = 7;
 constexpr int window_x = 100;
 constexpr int window_y = 50;
 
-sdl_event_translator make_translator()
+sdl_event_translator make_translator(sdl_event_translator::pointer_reader read_pointer = {})
 {
     return sdl_event_translator(
         [](std::uint32_t id, int& x, int& y) {
@@ -43,7 +45,8 @@ sdl_event_translator make_translator()
             width = 640;
             height = 480;
             return true;
-        });
+        },
+        std::move(read_pointer));
 }
 
 SDL_Event key(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0)
@@ -496,7 +499,9 @@ TEST(sdl_event_translator, moves_carry_the_held_buttons)
 TEST(sdl_event_translator, a_button_the_window_system_shows_up_while_sdl_holds_it_is_released_at_once)
 {
     // A middle drag whose release SDL never heard of: the window system's
-    // next event for the window says which buttons are down.
+    // next event for the window says which buttons are down. The window
+    // hears what it would have: the move there with the button held, and
+    // the release.
     const system_event press(ButtonPress, 10, 20, 110, 70, 1000);
     const system_event dragged(MotionNotify, 30, 40, 130, 90, 1010, Button2Mask);
     struct case_ {
@@ -525,7 +530,8 @@ TEST(sdl_event_translator, a_button_the_window_system_shows_up_while_sdl_holds_i
         const auto missed = translator.take_missed_releases();
         const strings sdl_release = translate(translator, {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 1, 50, 60)});
         if (c.released) {
-            EXPECT_EQ(after, (strings{"mbuttonup 50,60 mk=0", "mousemove 50,60 mk=0"})) << c.what;
+            EXPECT_EQ(after, (strings{"mousemove 50,60 mk=16", "mbuttonup 50,60 mk=0", "mousemove 50,60 mk=0"}))
+                << c.what;
             ASSERT_EQ(missed.size(), 1u) << c.what;
             EXPECT_EQ(missed[0].window_id, window_id) << c.what;
             EXPECT_EQ(missed[0].button, SDL_BUTTON_MIDDLE) << c.what << ": SDL is told of it";
@@ -661,15 +667,181 @@ protected:
         std::vector<window_message> messages;
         for (const auto& event : events)
             translator_.translate(event, messages);
+        return dispatched(messages);
+    }
+
+    // The events as the platform takes them in together, after it read the
+    // pointer when a button is held.
+    strings deliver_waiting(const std::vector<SDL_Event>& events)
+    {
+        std::vector<window_message> messages;
+        std::size_t next = 0;
+        translator_.translate_waiting(
+            [&](SDL_Event& event) {
+                if (next == events.size())
+                    return false;
+                event = events[next++];
+                return true;
+            },
+            messages);
+        return dispatched(messages);
+    }
+
+    strings dispatched(const std::vector<window_message>& messages)
+    {
         for (const auto& m : messages)
             gl::message_queue::instance()->dispatch(m);
         return input_->take();
     }
 
-    sdl_event_translator translator_ = make_translator();
+    // Reads desktop_ for the window.
+    sdl_event_translator::pointer_reader reader()
+    {
+        return [this](std::uint32_t id, gl::sdl::system_pointer_event& now) {
+            if (id != window_id || !desktop_)
+                return false;
+            now = *desktop_;
+            return true;
+        };
+    }
+
+    // Presses the button at (10, 20) and drags it out of the window to
+    // (-30, -40), the window system reporting each; a translator made anew.
+    strings press_and_drag_out(Uint8 sdl_button, unsigned int x_mask)
+    {
+        translator_ = make_translator(reader());
+        desktop_.reset();
+        const system_event press(ButtonPress, 10, 20, window_x + 10, window_y + 20, 1000);
+        const system_event out(MotionNotify, -30, -40, window_x - 30, window_y - 40, 1010, x_mask);
+        return deliver({press.event, button(SDL_MOUSEBUTTONDOWN, sdl_button, 1, 10, 20), out.event,
+                        motion(-30, -40, SDL_BUTTON(sdl_button))});
+    }
+
+    // What a reading of the pointer finds; none: the window system cannot say.
+    std::optional<gl::sdl::system_pointer_event> desktop_;
+    sdl_event_translator translator_ = make_translator(reader());
     std::unique_ptr<test::fake_window> window_;
     std::unique_ptr<test::input_recorder> input_;
 };
+
+// A reading of the pointer at (x, y) in the window, with SDL's mask of the
+// core buttons down.
+gl::sdl::system_pointer_event reading(int x, int y, std::uint32_t buttons)
+{
+    gl::sdl::system_pointer_event now;
+    now.what = gl::sdl::system_pointer_event::kind::reading;
+    now.x = x;
+    now.y = y;
+    now.desktop_x = window_x + x;
+    now.desktop_y = window_y + y;
+    now.buttons = buttons;
+    return now;
+}
+
+// The core buttons: SDL's number, the window system's state bit, the toolkit's code.
+struct core_button {
+    const char* name;
+    Uint8 sdl;
+    unsigned int x_mask;
+    int code;
+};
+const core_button core_buttons[] = {{"left", SDL_BUTTON_LEFT, Button1Mask, 0},
+                                    {"middle", SDL_BUTTON_MIDDLE, Button2Mask, 1},
+                                    {"right", SDL_BUTTON_RIGHT, Button3Mask, 2}};
+
+// The lines with the button's code for %d.
+strings with_code(strings lines, int code)
+{
+    for (auto& line : lines)
+        if (const auto at = line.find("%d"); at != std::string::npos)
+            line.replace(at, 2, std::to_string(code));
+    return lines;
+}
+
+TEST_F(sdl_input_path, a_release_that_went_elsewhere_reaches_the_toolkit_once_where_the_pointer_is)
+{
+    // The button is let go where the window never hears of it; the window
+    // system shows it up in a reading of the pointer or in its next event.
+    const system_event back_in(EnterNotify, 50, 60, window_x + 50, window_y + 60, 3000);
+    struct case_ {
+        const char* how;
+        std::vector<SDL_Event> then;  // read after the drag out
+        std::optional<gl::sdl::system_pointer_event> desktop;
+        strings expected;  // %d: the button's code
+    };
+    const case_ cases[] = {
+        {"over another window", {}, reading(-60, -70, 0), {"mouse_input -60 -70 -1 -1", "mouse_input -60 -70 %d 1"}},
+        // SDL let go of its hold as the pointer passed through the window;
+        // coming in again, the window system's event shows the button up.
+        // SDL's move still takes the button for held.
+        {"after SDL let go of its hold",
+         {back_in.event, window_event(SDL_WINDOWEVENT_ENTER), motion(50, 60, 0)},
+         std::nullopt,
+         {"mouse_input 50 60 -1 -1", "mouse_input 50 60 %d 1", "update_mouse 50 60"}},
+        {"after the focus moved",
+         {window_event(SDL_WINDOWEVENT_FOCUS_LOST)},
+         reading(700, 300, 0),
+         {"focus_lost", "mouse_input 700 300 -1 -1", "mouse_input 700 300 %d 1"}},
+    };
+    for (const auto& b : core_buttons) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(b.name) + ", " + c.how;
+            ASSERT_EQ(press_and_drag_out(b.sdl, b.x_mask),
+                      with_code({"mouse_input 10 20 %d 0", "mouse_input -30 -40 -1 -1"}, b.code))
+                << what;
+            desktop_ = c.desktop;
+            std::vector<SDL_Event> then = c.then;
+            for (auto& event : then)
+                if (event.type == SDL_MOUSEMOTION)
+                    event.motion.state = SDL_BUTTON(b.sdl);
+            EXPECT_EQ(deliver_waiting(then), with_code(c.expected, b.code)) << what;
+            const auto missed = translator_.take_missed_releases();
+            ASSERT_EQ(missed.size(), 1u) << what << ": SDL is told of the release once";
+            EXPECT_EQ(missed[0].window_id, window_id) << what;
+            EXPECT_EQ(missed[0].button, b.sdl) << what;
+
+            // SDL's own release, once told, makes nothing; the next click is as ever.
+            EXPECT_EQ(deliver_waiting({button(SDL_MOUSEBUTTONUP, b.sdl, 1, 50, 60)}), strings{}) << what;
+            EXPECT_EQ(deliver({button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, 5, 6), button(SDL_MOUSEBUTTONUP, b.sdl, 1, 5, 6)}),
+                      with_code({"mouse_input 5 6 %d 0", "mouse_input 5 6 %d 1"}, b.code))
+                << what;
+        }
+    }
+}
+
+TEST_F(sdl_input_path, a_reading_of_the_pointer_releases_no_button_held_released_in_time_or_pressed_since)
+{
+    struct case_ {
+        const char* what;
+        std::optional<gl::sdl::system_pointer_event> desktop;
+        bool released_then;  // the release comes to the window after the reading
+        bool pressed_then;   // let go elsewhere, and pressed again after the reading
+        strings expected;    // %d: the button's code
+    };
+    const case_ cases[] = {
+        {"still held", reading(-60, -70, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK), false, false, {}},
+        {"a window system that cannot say", std::nullopt, false, false, {}},
+        {"its release read after the reading", reading(-60, -70, 0), true, false, {"mouse_input -60 -70 %d 1"}},
+        // The new press's own report shows the first one let go.
+        {"pressed again after the reading", reading(-60, -70, 0), false, true,
+         {"mouse_input 5 6 -1 -1", "mouse_input 5 6 %d 1", "mouse_input 5 6 %d 0"}},
+    };
+    for (const auto& b : core_buttons) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(b.name) + ", " + c.what;
+            ASSERT_EQ(press_and_drag_out(b.sdl, b.x_mask).size(), 2u) << what;
+            desktop_ = c.desktop;
+            const system_event release(ButtonRelease, -60, -70, window_x - 60, window_y - 70, 1100, b.x_mask);
+            const system_event press(ButtonPress, 5, 6, window_x + 5, window_y + 6, 5000);
+            std::vector<SDL_Event> then;
+            if (c.released_then)
+                then = {release.event, button(SDL_MOUSEBUTTONUP, b.sdl, 1, -60, -70)};
+            if (c.pressed_then)
+                then = {press.event, button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, 5, 6)};
+            EXPECT_EQ(deliver_waiting(then), with_code(c.expected, b.code)) << what;
+        }
+    }
+}
 
 TEST_F(sdl_input_path, keys_repeat_as_presses_and_release_once)
 {

@@ -213,8 +213,6 @@ void wixel_interface::dispatch_no_item(bool with_modifiers)
 void wixel_interface::update_mouse(int x, int y)
 {
     request_frame();
-    if (is_held(pointer_.state))
-        end_held_press();
     const key_modifiers_state keys = platform_->modifier_keys();
     pointer_.control = keys.ctrl;
     pointer_.alt = keys.alt;
@@ -494,8 +492,11 @@ bool wixel_interface::create_drag(const drag_data& payload)
 void wixel_interface::focus_lost()
 {
     request_frame();
-    // The release of a button held now may never come: end what it holds here.
-    end_held_press();
+    // A drag is abandoned, not dropped where its release lands. The press
+    // ends with its release, which the platform reports also when it went
+    // to another window.
+    if (drag_in_progress_)
+        cancel_drag();
     platform_->show_cursor();
 }
 
@@ -511,18 +512,6 @@ void wixel_interface::pointer_left()
     move_hover_to(nullptr);
     request_frame();
     throw_all_events();
-}
-
-void wixel_interface::end_held_press()
-{
-    // A drag is abandoned, not dropped where the pointer last was.
-    if (drag_in_progress_)
-        cancel_drag();
-    zooming_ = false;
-    if (is_held(pointer_.state)) {
-        const point window = world_to_screen(pointer_.position);
-        mouse_input(window.x, window.y, pointer_.button, action_release);
-    }
 }
 
 void wixel_interface::show_contextual_menu(container& menu)

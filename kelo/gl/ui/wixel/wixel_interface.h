@@ -169,9 +169,8 @@ public:
     // press, 1 release, 4 double click, 5 and 6 the wheel, -1 a move with a
     // button held. True when an item used it.
     bool mouse_input(int x, int y, int button, int action) override;
-    // The window lost the keyboard focus: a held button will not be
-    // released here, so the drag is cancelled, the press ends as a release
-    // and the cursor is shown again.
+    // The window lost the keyboard focus: a drag is cancelled and the
+    // cursor is shown again; a held button ends with its release.
     void focus_lost() override;
     // Nothing is under the pointer here until it comes back in: what
     // changes meanwhile lights nothing up.
@@ -533,10 +532,6 @@ private:
     bool wheel_step(const point& window, const point& p);
     bool zoom_gesture_step(int x, int y);
     void press_step();
-    // Ends what a press whose release will not come holds: a drag is
-    // cancelled, a zoom gesture stops and the press ends as a release
-    // where the pointer was.
-    void end_held_press();
     bool menu_step(bool& handled);
     void note_movement(const point& p);
     void dispatch_no_item(bool with_modifiers);

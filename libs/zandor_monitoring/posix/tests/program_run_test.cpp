@@ -119,6 +119,22 @@ protected:
         return run_for_output(argv, environment_, folder_ / "tool.txt", code);
     }
 
+    // Gives the keyboard focus to the desktop's root window, as another
+    // program's window takes it. The program's window then holds no grip
+    // on the pointer while a button is down: SDL keeps none for a window
+    // without the keyboard, and lets go of the press's own whenever the
+    // pointer comes into the window. A release outside it goes elsewhere.
+    void give_the_keyboard_to_the_desktop()
+    {
+        std::istringstream info(tool({"xwininfo", "-root"}));
+        std::string word;
+        while (info >> word && word != "id:") {
+        }
+        std::string root;
+        info >> root;
+        tool({"xdotool", "windowfocus", "--sync", root});
+    }
+
     // The id of the program's window once it is mapped; empty when none.
     std::string window_id()
     {
@@ -899,11 +915,11 @@ TEST_F(program_drag, two_drags_back_to_back_end_where_the_pointer_was_let_go)
     start_and_wait_for_the_bar();
     ASSERT_FALSE(id_.empty());
     // A drag, then a press and a second drag, each from the window at
-    // (600, 400). The second press comes the pause after the desktop shows
-    // the window where the first drag took it, as a hand presses on the
-    // bar it sees (a press where the window has not yet arrived goes to
-    // the desktop); the program may not yet have handled the first
-    // release. With no move between them the second press finds a window
+    // (600, 400). The second press comes the pause (none, 20 ms, 50 ms,
+    // 1 s) after the desktop shows the window where the first drag took
+    // it, as a hand presses on the bar it sees (a press where the window
+    // has not yet arrived goes to the desktop); the program may not yet
+    // have handled the first release. With no move between them the second press finds a window
     // that moved under a still pointer; a first drag up or left has let go
     // outside the window's old place. The last cases let go outside it and
     // press 300 pixels to the left, on the moved window's bar, where the
@@ -923,6 +939,8 @@ TEST_F(program_drag, two_drags_back_to_back_end_where_the_pointer_was_let_go)
         {100, 75, "0.05", false, 10, 100, 75},     {150, 100, "0.05", true, 10, -60, -40},
         {40, 30, "0.05", true, 10, -130, -90},     {-322, -85, "0.05", true, 310, 50, 40},
         {-322, -85, "0.05", true, 310, -40, -30},  {-322, -85, "1", true, 310, 50, 40},
+        {-100, -75, "0", false, 10, -100, -75},    {60, -60, "0.02", false, 10, 60, -60},
+        {-322, -85, "0", true, 310, 50, 40},
     };
     for (const case_& c : cases) {
         const std::string what = std::to_string(c.first_dx) + ", " + std::to_string(c.first_dy) + " then " +
@@ -1010,8 +1028,9 @@ TEST_F(program_drag, a_grip_drag_past_the_screens_bottom_stops_the_window_at_it)
 }
 
 // The grip pressed the moment the pointer arrives on it, pulled in two
-// moves, three times down and up: each pull takes the whole travel, and the
-// title bar still moves the window afterwards.
+// moves, three times down and up, then once more down while another window
+// has the keyboard: each pull takes the whole travel, and the title bar
+// still moves the window afterwards.
 TEST_F(program_drag, the_grip_pressed_as_the_pointer_arrives_follows_every_pull_and_leaves_the_bar_working)
 {
     start_and_wait_for_the_bar();
@@ -1045,11 +1064,27 @@ TEST_F(program_drag, the_grip_pressed_as_the_pointer_arrives_follows_every_pull_
         ASSERT_TRUE(pull(place_.y + base_height - 5, 300, 100, "pulled down"));
         ASSERT_TRUE(pull(place_.y + base_height + 400 - 5, -300, -100, "pushed back up"));
     }
+    // With the keyboard elsewhere, a pull let go below the window is let go
+    // where the window never hears of it: the program keeps no hold on the
+    // pointer for a window without the keyboard, and the window grown under
+    // the pointer ends the press's own. A step back up, once followed,
+    // shows the program has seen it grow. The pointer is on the grip
+    // already: its coming in would end that hold at the press.
+    give_the_keyboard_to_the_desktop();
+    tool({"xdotool", "mousemove", std::to_string(place_.x + place_.width - 5),
+          std::to_string(place_.y + base_height - 5), "mousedown", "1", "mousemove_relative", "--", "0", "300"});
+    ASSERT_TRUE(height_becomes(base_height + 300, "pulled down, the keyboard elsewhere"));
+    tool({"xdotool", "mousemove_relative", "--", "0", "-1"});
+    ASSERT_TRUE(height_becomes(base_height + 299, "a step back up"));
+    tool({"xdotool", "mousemove_relative", "--", "0", "101", "mouseup", "1"});
+    ASSERT_TRUE(height_becomes(base_height + 400, "let go below the window"));
+    // The title bar then moves the window, and the grip no longer follows
+    // the pointer.
     const int x = place_.x;
     const int y = place_.y;
     drag(1, 30, 20);
     ASSERT_TRUE(lands_at(x + 30, y + 20, "a title-bar drag after the pulls"));
-    EXPECT_EQ(window_geometry(id_).height, base_height);
+    EXPECT_EQ(window_geometry(id_).height, base_height + 400);
     quit();
 }
 
@@ -1266,7 +1301,9 @@ TEST_F(program_run, after_a_middle_drag_let_go_outside_a_click_opens_the_file_me
 
     // A middle press over the plot, 24 pixels above the window's bottom,
     // and a drag out of the window, back in, out again and let go outside,
-    // at a hand's pace.
+    // at a hand's pace, while another window has the keyboard: the release
+    // goes where this window never hears of it.
+    give_the_keyboard_to_the_desktop();
     std::vector<std::string> drag{"xdotool", "mousemove", "--sync", std::to_string(g.x + 1168),
                                   std::to_string(g.y + g.height - 24), "mousedown", "2"};
     const std::vector<std::vector<std::string>> steps = {{"31", "30", "0"},   {"-11", "-48", "0.03"},

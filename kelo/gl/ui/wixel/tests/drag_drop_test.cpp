@@ -224,7 +224,8 @@ TEST_F(drag_drop_test, losing_the_window_focus_abandons_the_drag)
     ui().focus_lost();
     EXPECT_FALSE(ui().is_drag_in_progress());
     EXPECT_EQ(target->leave_calls, 1);
-    EXPECT_TRUE(drops().empty()) << "not dropped where the pointer last was";
+    release({130, 150});
+    EXPECT_TRUE(drops().empty()) << "not dropped where its release landed";
     EXPECT_EQ(ui().get_pointer().state, mouse_state::released);
 }
 

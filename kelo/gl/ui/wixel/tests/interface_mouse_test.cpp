@@ -366,7 +366,7 @@ TEST_F(interface_mouse_test, items_outside_the_alternate_mode_get_unscaled_posit
     EXPECT_EQ(ui().get_pointer().position, (point{130, 150})) << "the interface keeps UI coordinates";
 }
 
-TEST_F(interface_mouse_test, losing_the_window_focus_releases_a_held_button)
+TEST_F(interface_mouse_test, losing_the_window_focus_shows_the_cursor_and_the_press_ends_with_its_release)
 {
     window_box* w = add_window({100, 100}, {300, 200});
     mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
@@ -378,51 +378,16 @@ TEST_F(interface_mouse_test, losing_the_window_focus_releases_a_held_button)
     press({130, 150});
     drag_to({140, 150});
     ASSERT_TRUE(platform_.cursor_hidden);
-    ui().focus_lost();
-    ASSERT_FALSE(probe->calls.empty());
-    EXPECT_EQ(probe->calls.back().state, mouse_state::released);
-    EXPECT_FALSE(platform_.cursor_hidden);
-    EXPECT_EQ(ui().get_pointer().state, mouse_state::released);
     const std::size_t calls = probe->calls.size();
     ui().focus_lost();
-    EXPECT_EQ(probe->calls.size(), calls) << "nothing held: nothing released";
-}
-
-TEST_F(interface_mouse_test, a_press_released_outside_unheard_ends_at_the_next_move_and_frees_left_clicks_and_keys)
-{
-    window_box* w = add_window({100, 100}, {300, 200});
-    mouse_probe* source = add_probe(*w, {20, 40}, {60, 30});
-    mouse_probe* other = add_probe(*w, {150, 40}, {60, 30}, 501);
-    other->key_answer = true;
-    // The middle drag takes rows along: a drag and drop, which holds the keys.
-    source->on_mouse = [this](mouse_state& m) {
-        if (m.state == mouse_state::dragged && !ui().is_drag_in_progress()) {
-            drag_data d;
-            d.source_id = 500;
-            d.source_item = ui().get_focus_item();
-            ui().create_drag(d);
-        }
-    };
-    press({130, 150}, 1);
-    drag_to({140, 150});
-    ASSERT_TRUE(ui().is_drag_in_progress());
-    // Out of the window and back in: the release happened outside, where
-    // this window never heard of it; the move back in holds no button.
-    drag_to({-40, 900});
-    ui().update_mouse(260, 150);
-    EXPECT_EQ(ui().get_pointer().state, mouse_state::moved);
-    EXPECT_FALSE(ui().is_drag_in_progress()) << "abandoned, not dropped where the pointer came back";
-    ASSERT_FALSE(source->calls.empty());
-    EXPECT_EQ(source->calls.back().state, mouse_state::released);
-    EXPECT_EQ(source->calls.back().button, 1);
-
-    press({260, 150});
-    release({260, 150});
-    ASSERT_EQ(other->calls.size(), 2u) << "the left click reaches the item under it";
-    EXPECT_EQ(other->calls[0].state, mouse_state::pressed);
-    EXPECT_EQ(other->calls[0].button, 0);
-    EXPECT_TRUE(ui().keyboard_event(vk::escape, 1));
-    EXPECT_EQ(other->keys.size(), 1u) << "Escape reaches the clicked item";
+    EXPECT_FALSE(platform_.cursor_hidden);
+    EXPECT_EQ(probe->calls.size(), calls) << "the button is still held";
+    EXPECT_EQ(ui().get_pointer().state, mouse_state::dragged);
+    // The release, also one the platform found missing, ends the press.
+    release({150, 150});
+    ASSERT_EQ(probe->calls.size(), calls + 1);
+    EXPECT_EQ(probe->calls.back().state, mouse_state::released);
+    EXPECT_EQ(ui().get_pointer().state, mouse_state::released);
 }
 
 TEST_F(interface_mouse_test, an_item_deleted_by_its_own_handler_ends_the_walk)
