@@ -185,10 +185,15 @@ bool wixel_interface::pointer_inside_window() const
            pointer_in_window_->x < screen_width_ && pointer_in_window_->y < screen_height_;
 }
 
-void wixel_interface::refresh_hover_in_place()
+bool wixel_interface::button_holds_pointer() const
 {
     // A held button keeps what it pressed (a drag, a gesture) whatever passes under it.
-    if (!pointer_inside_window() || is_held(pointer_.state) || drag_in_progress_ || zooming_)
+    return is_held(pointer_.state) || drag_in_progress_ || zooming_;
+}
+
+void wixel_interface::refresh_hover_in_place()
+{
+    if (!pointer_inside_window() || button_holds_pointer())
         return;
     item* target = hover_target(false);
     if (target == hover_item_)
@@ -503,8 +508,8 @@ void wixel_interface::focus_lost()
 void wixel_interface::pointer_left()
 {
     pointer_in_window_.reset();
-    // Nothing here is under the pointer now; a held button keeps what it pressed.
-    if (is_held(pointer_.state) || drag_in_progress_ || zooming_)
+    // Nothing here is under the pointer now.
+    if (button_holds_pointer())
         return;
     const bool tooltip_shown = tooltip_widget_ && tooltip_widget_->visible();
     if (!hover_item_ && !tooltip_shown)

@@ -527,6 +527,7 @@ private:
     // the item now under it lights up as if the pointer had moved there.
     void refresh_hover_in_place();
     bool pointer_inside_window() const;
+    bool button_holds_pointer() const;
     bool inside_menus(const item* it) const;
     bool drag_step();
     bool wheel_step(const point& window, const point& p);
