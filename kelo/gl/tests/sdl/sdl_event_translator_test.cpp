@@ -698,6 +698,7 @@ protected:
     sdl_event_translator::pointer_reader reader()
     {
         return [this](std::uint32_t id, gl::sdl::system_pointer_event& now) {
+            ++readings_;
             if (id != window_id || !desktop_)
                 return false;
             now = *desktop_;
@@ -719,6 +720,7 @@ protected:
 
     // What a reading of the pointer finds; none: the window system cannot say.
     std::optional<gl::sdl::system_pointer_event> desktop_;
+    int readings_ = 0;  // of the pointer, each a round trip to the window system
     sdl_event_translator translator_ = make_translator(reader());
     std::unique_ptr<test::fake_window> window_;
     std::unique_ptr<test::input_recorder> input_;
@@ -840,6 +842,49 @@ TEST_F(sdl_input_path, a_reading_of_the_pointer_releases_no_button_held_released
                 then = {press.event, button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, 5, 6)};
             EXPECT_EQ(deliver_waiting(then), with_code(c.expected, b.code)) << what;
         }
+    }
+}
+
+TEST_F(sdl_input_path, the_pointer_is_read_only_for_batches_that_find_a_core_button_held)
+{
+    // Each reading stalls the window for a round trip to the window system,
+    // which on a remote display is long: nothing the window does with no
+    // button held may ask for one.
+    translator_ = make_translator(reader());
+    desktop_ = reading(10, 20, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK);
+    const system_event left_up(EnterNotify, 10, 20, window_x + 10, window_y + 20, 2000);
+    struct case_ {
+        const char* what;
+        std::vector<SDL_Event> batch;
+        int readings;
+    };
+    const case_ cases[] = {
+        {"nothing waiting", {}, 0},
+        {"moves, keys, text and the wheel",
+         {motion(1, 2, 0), key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), text("a"), key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a),
+          wheel(0, 1, 1, 2), window_event(SDL_WINDOWEVENT_LEAVE)},
+         0},
+        {"a click read whole", {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 5, 6),
+                                button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 5, 6)}, 0},
+        {"after the click", {motion(3, 4, 0)}, 0},
+        {"a side button pressed", {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 1, 5, 6)}, 0},
+        {"the side button held, of whose state the window system says nothing",
+         {motion(7, 8, SDL_BUTTON_X1MASK)}, 0},
+        {"the side button let go", {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_X1, 1, 7, 8)}, 0},
+        {"the left button pressed", {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20)}, 0},
+        {"the left button held, nothing waiting", {}, 1},
+        {"a drag with the left button", {motion(12, 22, SDL_BUTTON_LMASK)}, 1},
+        {"the left button let go", {button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 12, 22)}, 1},
+        {"after the release", {motion(13, 23, 0)}, 0},
+        {"the right button pressed and held", {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 10, 20)}, 0},
+        // The window system's own event shows it let go elsewhere.
+        {"the right button found up", {left_up.event, motion(10, 20, SDL_BUTTON_RMASK)}, 1},
+        {"after the release found", {}, 0},
+    };
+    for (const auto& c : cases) {
+        readings_ = 0;
+        deliver_waiting(c.batch);
+        EXPECT_EQ(readings_, c.readings) << c.what;
     }
 }
 
