@@ -108,7 +108,9 @@ private:
     std::uint32_t buttons_ = 0;        // mk_* flags of the held buttons
     // mk_* flags of buttons released here that SDL still takes for held.
     std::uint32_t released_unseen_ = 0;
-    // mk_* flags of the buttons pressed since the pointer was last read.
+    // mk_* flags of the buttons pressed in the batch translate_waiting is
+    // reading (cleared as it starts): those presses are newer than its
+    // reading of the pointer.
     std::uint32_t pressed_ = 0;
     std::vector<missed_release> missed_;
     // Where presses went: SDL gives a release outside all its windows none.

@@ -1,5 +1,6 @@
 #include "kelo/gl/sdl/sdl_event_translator.h"
 
+#include "kelo/gl/sdl/sdl_button_map.h"
 #include "kelo/gl/sdl/sdl_key_map.h"
 #include "kelo/system/virtual_keys.h"
 #include "kelo/system/win32_messages.h"
@@ -12,51 +13,6 @@
 namespace kelo::gl::sdl {
 
 namespace {
-
-std::uint32_t button_flag(std::uint8_t button)
-{
-    switch (button) {
-    case SDL_BUTTON_LEFT:
-        return mk_lbutton;
-    case SDL_BUTTON_MIDDLE:
-        return mk_mbutton;
-    case SDL_BUTTON_RIGHT:
-        return mk_rbutton;
-    case SDL_BUTTON_X1:
-        return mk_xbutton1;
-    case SDL_BUTTON_X2:
-        return mk_xbutton2;
-    default:
-        return 0;
-    }
-}
-
-// The buttons whose state the window system tells, and their releases.
-struct core_button {
-    std::uint8_t button;
-    std::uint32_t flag;
-    std::uint32_t release;
-};
-constexpr core_button core_buttons[] = {{SDL_BUTTON_LEFT, mk_lbutton, wm_lbuttonup},
-                                        {SDL_BUTTON_MIDDLE, mk_mbutton, wm_mbuttonup},
-                                        {SDL_BUTTON_RIGHT, mk_rbutton, wm_rbuttonup}};
-constexpr std::uint32_t core_button_flags = mk_lbutton | mk_mbutton | mk_rbutton;
-
-std::uint32_t button_flags_of_state(std::uint32_t state)
-{
-    std::uint32_t flags = 0;
-    if (state & SDL_BUTTON_LMASK)
-        flags |= mk_lbutton;
-    if (state & SDL_BUTTON_MMASK)
-        flags |= mk_mbutton;
-    if (state & SDL_BUTTON_RMASK)
-        flags |= mk_rbutton;
-    if (state & SDL_BUTTON_X1MASK)
-        flags |= mk_xbutton1;
-    if (state & SDL_BUTTON_X2MASK)
-        flags |= mk_xbutton2;
-    return flags;
-}
 
 // The character a key-down types on its own, as Win32 gives it: the editing
 // keys and Ctrl with a letter type control characters; 0 for none.
@@ -165,7 +121,7 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
     case SDL_SYSWMEVENT:
         if (system_pointer_event read;
             event.syswm.msg != nullptr && read_system_pointer_event(*event.syswm.msg, read)) {
-            release_buttons_up(read, core_button_flags, out);
+            release_buttons_up(read, core_button_flags(), out);
             system_pointer_ = read;
         }
         break;
@@ -220,7 +176,7 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
 
 void sdl_event_translator::translate_waiting(const event_source& next, std::vector<window_message>& out)
 {
-    const std::uint32_t held = buttons_ & core_button_flags;
+    const std::uint32_t held = buttons_ & core_button_flags();
     system_pointer_event desktop;
     const bool read = held != 0 && read_pointer_ && read_pointer_(press_window_, desktop);
     pressed_ = 0;
@@ -299,8 +255,9 @@ int sdl_event_translator::count_clicks(const SDL_MouseButtonEvent& button,
 void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, int clicks,
                                             std::vector<window_message>& out)
 {
+    const sdl_button* named = find_sdl_button(button.button);
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
-    const std::uint32_t flag = button_flag(button.button);
+    const std::uint32_t flag = named != nullptr ? named->flag : 0;
     if (!down && (released_unseen_ & flag) != 0) {
         released_unseen_ &= ~flag;  // released here already
         return;
@@ -316,30 +273,15 @@ void sdl_event_translator::translate_button(const SDL_MouseButtonEvent& button, 
     // to the window of the press.
     if (down && button.windowID != 0)
         press_window_ = button.windowID;
+    if (named == nullptr)
+        return;
     const std::uint32_t window_id = button.windowID != 0 ? button.windowID : press_window_;
     // Win32 makes every second press in a row a double click.
     const bool double_click = down && clicks >= 2 && clicks % 2 == 0;
-
-    std::uint32_t message = 0;
+    const std::uint32_t message = down ? (double_click ? named->double_click : named->down) : named->up;
     std::uint64_t wparam = mouse_key_flags();
-    switch (button.button) {
-    case SDL_BUTTON_LEFT:
-        message = down ? (double_click ? wm_lbuttondblclk : wm_lbuttondown) : wm_lbuttonup;
-        break;
-    case SDL_BUTTON_RIGHT:
-        message = down ? (double_click ? wm_rbuttondblclk : wm_rbuttondown) : wm_rbuttonup;
-        break;
-    case SDL_BUTTON_MIDDLE:
-        message = down ? (double_click ? wm_mbuttondblclk : wm_mbuttondown) : wm_mbuttonup;
-        break;
-    case SDL_BUTTON_X1:
-    case SDL_BUTTON_X2:
-        message = down ? (double_click ? wm_xbuttondblclk : wm_xbuttondown) : wm_xbuttonup;
-        wparam = make_wparam(static_cast<std::uint32_t>(wparam), button.button == SDL_BUTTON_X1 ? 1u : 2u);
-        break;
-    default:
-        return;
-    }
+    if (named->xbutton != 0)
+        wparam = make_wparam(static_cast<std::uint32_t>(wparam), named->xbutton);
     out.push_back(make(window_id, message, wparam, make_lparam(button.x, button.y)));
 }
 
@@ -350,8 +292,8 @@ void sdl_event_translator::release_buttons_up(const system_pointer_event& system
     if (system.sent)
         return;
     const std::uint32_t down = button_flags_of_state(system.buttons);
-    for (const core_button& c : core_buttons) {
-        if ((buttons_ & checked & c.flag) == 0 || (down & c.flag) != 0)
+    for (const sdl_button& c : sdl_buttons) {
+        if (c.core_number == 0 || (buttons_ & checked & c.flag) == 0 || (down & c.flag) != 0)
             continue;
         pointer_ = {system.desktop_x, system.desktop_y};
         const std::uint64_t at = make_lparam(system.x, system.y);
@@ -359,7 +301,7 @@ void sdl_event_translator::release_buttons_up(const system_pointer_event& system
         buttons_ &= ~c.flag;
         released_unseen_ |= c.flag;
         missed_.push_back({press_window_, c.button});
-        out.push_back(make(press_window_, c.release, mouse_key_flags(), at));
+        out.push_back(make(press_window_, c.up, mouse_key_flags(), at));
     }
 }
 

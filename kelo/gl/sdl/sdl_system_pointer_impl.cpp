@@ -1,5 +1,7 @@
 #include "kelo/gl/sdl/sdl_system_pointer.h"
 
+#include "kelo/gl/sdl/sdl_button_map.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -8,32 +10,20 @@ namespace kelo::gl::sdl {
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 
-// The core buttons, the only ones whose state the window system tells:
-// X's button number and state bit for each of SDL's.
-struct core_button {
-    std::uint8_t sdl_button;
-    unsigned int x_button;
-    unsigned int x_mask;
-};
-constexpr core_button core_buttons[] = {{SDL_BUTTON_LEFT, Button1, Button1Mask},
-                                        {SDL_BUTTON_MIDDLE, Button2, Button2Mask},
-                                        {SDL_BUTTON_RIGHT, Button3, Button3Mask}};
+// X's state bit of a core button.
+unsigned int x_mask_of(const sdl_button& button)
+{
+    // Button1Mask to Button5Mask are consecutive bits.
+    return Button1Mask << (button.core_number - Button1);
+}
 
 std::uint32_t buttons_of_state(unsigned int state)
 {
     std::uint32_t buttons = 0;
-    for (const core_button& b : core_buttons)
-        if (state & b.x_mask)
-            buttons |= SDL_BUTTON(b.sdl_button);
+    for (const sdl_button& b : sdl_buttons)
+        if (b.core_number != 0 && (state & x_mask_of(b)) != 0)
+            buttons |= SDL_BUTTON(b.button);
     return buttons;
-}
-
-const core_button* core_button_of(std::uint8_t sdl_button)
-{
-    for (const core_button& b : core_buttons)
-        if (b.sdl_button == sdl_button)
-            return &b;
-    return nullptr;
 }
 
 // The X11 side of an SDL window; false when it has none.
@@ -142,8 +132,9 @@ void tell_release(std::uint32_t window_id, std::uint8_t button)
 #if defined(SDL_VIDEO_DRIVER_X11)
     // The core buttons only: the window system says nothing of the others'
     // state, so no release of theirs is ever found missing.
-    const core_button* core = core_button_of(button);
-    if (core == nullptr || (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) == 0)
+    const sdl_button* core = find_sdl_button(button);
+    if (core == nullptr || core->core_number == 0 ||
+        (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) == 0)
         return;
     Display* display = nullptr;
     Window window = 0;
@@ -154,8 +145,8 @@ void tell_release(std::uint32_t window_id, std::uint8_t button)
     release.xbutton.display = display;
     release.xbutton.window = window;
     release.xbutton.root = DefaultRootWindow(display);
-    release.xbutton.button = core->x_button;
-    release.xbutton.state = core->x_mask;
+    release.xbutton.button = core->core_number;
+    release.xbutton.state = x_mask_of(*core);
     release.xbutton.same_screen = True;
     XSendEvent(display, window, False, ButtonReleaseMask, &release);
     XFlush(display);
