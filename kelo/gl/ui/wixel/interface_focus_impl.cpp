@@ -395,10 +395,10 @@ void wixel_interface::restore_maximized(container* top, std::int32_t screen_choi
 void wixel_interface::bring_into_view()
 {
     const point bottom_right = screen_to_world({screen_width_, screen_height_});
-    for (container* top : top_containers_) {
-        point p = top->position();
-        const std::int32_t w = top->width();
-        const std::int32_t h = top->height();
+    const auto move_inside = [&bottom_right](container& window) {
+        point p = window.position();
+        const std::int32_t w = window.width();
+        const std::int32_t h = window.height();
         if (p.x < 0)
             p.x = 0;
         else if (p.x + w > bottom_right.x)
@@ -407,8 +407,14 @@ void wixel_interface::bring_into_view()
             p.y = 0;
         else if (p.y + h > bottom_right.y)
             p.y = bottom_right.y - h;
-        top->set_position(p.x, p.y);
-    }
+        window.set_position(p.x, p.y);
+    };
+    for (container* top : top_containers_)
+        move_inside(*top);
+    // Boxes move by their titles too, and one dragged past an edge would
+    // stay there with its title out of reach.
+    for (container* box : popups_)
+        move_inside(*box);
 }
 
 item* wixel_interface::get_item(std::int32_t id, std::int32_t type)

@@ -292,7 +292,7 @@ public:
     // Screen choice 0: the largest screen; n: n screens after the nearest one.
     void maximize(container* top, std::int32_t screen_choice);
     void restore_maximized(container* top, std::int32_t screen_choice);
-    // Every top container moved back inside the window.
+    // Every top container and every box moved back inside the window.
     void bring_into_view();
     // Search over top containers, pop-ups and the active pop-up, with a cache
     // of the top container an id was last found in; type 0 for any type.

@@ -4,12 +4,14 @@
 #include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/menu.h"
 #include "kelo/gl/ui/wixel/menu_button.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/sub_menu_toggle.h"
 #include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/system/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,55 @@ TEST_F(interface_keyboard_test, f3_is_taken_with_any_modifiers_and_brings_window
         EXPECT_EQ(w->position().x, 0);
         EXPECT_FALSE(ui().keyboard_event(114, up)) << "only the press";
         ui().remove_container(w, true);
+    }
+}
+
+TEST_F(interface_keyboard_test, f3_brings_a_box_dragged_past_the_windows_edge_back_with_its_title_in_reach)
+{
+    // A box moves by its title as a window does; dragged past the top edge,
+    // its title is out of reach.
+    struct case_ {
+        const char* what;
+        const char* title;
+        bool modal;
+        point to;  // where the pointer lets go of the title
+    };
+    const case_ cases[] = {
+        {"an Information Box dragged up and left", "Information Box", false, {-40, -30}},
+        {"a Confirmation Box dragged up and left", "Confirmation Box", true, {-40, -30}},
+        {"an Information Box dragged down and right", "Information Box", false, {1300, 740}},
+    };
+    const auto on_title = [](const message_box& box) {
+        return box.position() + point{box.width() / 2, box.bar_size().height / 2};
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        auto* box = new message_box(c.title, "Done.", invalid_id, {0, 0}, c.modal,
+                                    message_box_button{"OK", 0, event(), 13}, nullptr);
+        box->set_fixed(false);
+        ui().popup(box, true);
+        const point grip = on_title(*box);
+        press(grip);
+        drag_to(c.to);
+        release(c.to);
+        ASSERT_EQ(on_title(*box), c.to) << c.what << ": the box follows the pointer past the edge";
+
+        ui().keyboard_event(vk::f3, down);
+        ui().keyboard_event(vk::f3, up);
+        const point back = box->position();
+        EXPECT_GE(back.x, 0) << c.what;
+        EXPECT_GE(back.y, 0) << c.what;
+        EXPECT_LE(back.x + box->width(), 1280) << c.what;
+        EXPECT_LE(back.y + box->height(), 720) << c.what;
+
+        // Its title takes a press in the window again and moves it.
+        const point reach = on_title(*box);
+        EXPECT_TRUE(reach.x >= 0 && reach.x < 1280 && reach.y >= 0 && reach.y < 720) << c.what;
+        press(reach);
+        drag_to(reach + point{20, 10});
+        release(reach + point{20, 10});
+        EXPECT_EQ(box->position(), (back + point{20, 10})) << c.what << ": its title is in reach";
+        TearDown();
     }
 }
 
