@@ -4,6 +4,7 @@
 #include "kelo/gl/gl_vertex_array.h"
 #include "kelo/gl/ui/wixel/hit_query.h"
 #include "kelo/gl/ui/wixel/item.h"
+#include "kelo/gl/ui/wixel/item_type.h"
 
 #include <memory>
 #include <optional>
@@ -126,6 +127,17 @@ public:
     static void reregister_in_ancestors(item& changed, std::int32_t old_id, const std::string& old_string_id);
     // Items with the invalid id and no string id are never registered.
     static bool is_registrable(std::int32_t id, const std::string& string_id);
+
+    // The item as a container when it is one, told by its base type:
+    // searches that visit every child ask this, not the class hierarchy.
+    static container* as_container(item* it)
+    {
+        return it && it->base_type() == base_type::container ? static_cast<container*>(it) : nullptr;
+    }
+    static const container* as_container(const item* it)
+    {
+        return it && it->base_type() == base_type::container ? static_cast<const container*>(it) : nullptr;
+    }
 
     // Accessors.
     const std::vector<item*>& get_children() const { return children_; }
@@ -285,6 +297,12 @@ protected:
     void show_scroll_bars(bool horizontal, bool vertical);
     // (ox, oy) of get_item_at: how far the shown bars scroll the content.
     point scroll_offsets() const;
+    // The children's part of get_item_at: the first child, from the last
+    // to the first, that answers for the point p scrolled by offset.
+    // Containers that know where their children stand look only there.
+    virtual item* child_at(const point& p, const point& offset, const hit_query& query);
+    // One child's answer in that search: null when it does not answer.
+    static item* child_answer(item* child, const point& p, const point& offset, const hit_query& query);
 
     std::vector<item*> children_;
     std::shared_ptr<container> menu_;  // the menu bar

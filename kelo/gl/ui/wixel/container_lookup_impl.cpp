@@ -33,7 +33,7 @@ std::vector<item*> container::get_items(std::int32_t type)
     if (type_matches(this, type))
         found.push_back(this);
     for (item* child : children_) {
-        if (auto* inner = dynamic_cast<container*>(child)) {
+        if (container* inner = as_container(child)) {
             const std::vector<item*> below = inner->get_items(type);
             found.insert(found.end(), below.begin(), below.end());
         } else if (type_matches(child, type)) {
@@ -104,7 +104,7 @@ bool container::is_ancestor_of(const item* it) const
     for (const item* child : children_) {
         if (child == it)
             return true;
-        if (const auto* inner = dynamic_cast<const container*>(child); inner && inner->is_ancestor_of(it))
+        if (const container* inner = as_container(child); inner && inner->is_ancestor_of(it))
             return true;
     }
     return false;
@@ -113,7 +113,7 @@ bool container::is_ancestor_of(const item* it) const
 container* container::get_scroll_container()
 {
     for (item* it = this; it; it = it->get_parent())
-        if (auto* c = dynamic_cast<container*>(it); c && c->v_scroll_shown_)
+        if (container* c = as_container(it); c && c->v_scroll_shown_)
             return c;
     return nullptr;
 }
@@ -144,28 +144,36 @@ item* container::get_item_at(const point& p, const hit_query& query)
                 return bar;
         }
     }
-    const point offset = scroll_offsets();
-    for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
-        item* child = *it;
-        if (!child->visible())
-            continue;
-        const point local = p - child->position() + offset;
-        auto* inner = dynamic_cast<container*>(child);
-        if (inner && query.recursive) {
-            if (item* hit = inner->get_item_at(local, query))
-                return hit;
-            continue;
-        }
-        if (query.containers_only)
-            continue;
-        if (query.focusable_only && !child->accepts_focus())
-            continue;
-        const extent s = child->size();
-        if (local.x >= 0 && local.x <= s.width && local.y >= 0 && local.y <= s.height && child->is_inside(local))
-            return child;
-    }
+    if (item* hit = child_at(p, scroll_offsets(), query))
+        return hit;
     if (is_inside(p))
         return query.focusable_only && !accept_focus_ ? nullptr : this;
+    return nullptr;
+}
+
+item* container::child_at(const point& p, const point& offset, const hit_query& query)
+{
+    for (auto it = children_.rbegin(); it != children_.rend(); ++it)
+        if (item* hit = child_answer(*it, p, offset, query))
+            return hit;
+    return nullptr;
+}
+
+item* container::child_answer(item* child, const point& p, const point& offset, const hit_query& query)
+{
+    if (!child->visible())
+        return nullptr;
+    const point local = p - child->position() + offset;
+    container* inner = as_container(child);
+    if (inner && query.recursive)
+        return inner->get_item_at(local, query);
+    if (query.containers_only)
+        return nullptr;
+    if (query.focusable_only && !child->accepts_focus())
+        return nullptr;
+    const extent s = child->size();
+    if (local.x >= 0 && local.x <= s.width && local.y >= 0 && local.y <= s.height && child->is_inside(local))
+        return child;
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/gl/ui/wixel/child_spans.h"
 #include "kelo/gl/ui/wixel/container.h"
 
 #include <cstdint>
@@ -32,6 +33,9 @@ class widget;
 // anything reads the rows; a replaced row is swapped in where it is; a row
 // shows its column labels only while drawn (list_row). Filling, emptying and
 // rebuilding n rows so stay near linear.
+//
+// Rows stand where the list's layout puts them: the row under a point is
+// found by position among the rows on screen (list_lookup_impl.cpp).
 class list : public container {
 public:
     static constexpr std::int32_t type_code = 13;
@@ -192,6 +196,10 @@ protected:
     static list_item* entry_of(const item* row);
     static sub_list_button* button_of(const item* row);
     bool is_internal_drag(const drag_data& payload) const;
+    // The rows around the point, by where the last layout put them; the
+    // walk over every row while the layout is locked or the rows are out
+    // of order.
+    item* child_at(const point& p, const point& offset, const hit_query& query) override;
     // During an internal drag: opens the collapsed row under the stored drag
     // position once the pointer has rested there long enough.
     void expand_rested_row(std::uint64_t now);
@@ -319,6 +327,8 @@ private:
     // Each row's own width for the label it was measured with: a layout
     // measures only rows whose label changed since.
     std::unordered_map<const list_item*, std::pair<std::string, std::int32_t>> natural_widths_;
+    // Where the shown rows stand, recorded on the first lookup after a layout.
+    child_spans row_spans_;
 };
 
 }  // namespace kelo::wixel

@@ -22,6 +22,7 @@ void list::compute_viewport()
     else
         layout_tree();
     container::compute_viewport();
+    row_spans_.forget();
 }
 
 void list::apply_auto_width()

@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/combo.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/contextual_menu.h"
+#include "kelo/gl/ui/wixel/custom_item.h"
 #include "kelo/gl/ui/wixel/menu_button.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -604,6 +606,65 @@ TEST_F(still_pointer_test, a_disabled_item_under_the_pointer_stays_dark)
         c.act();
         EXPECT_FALSE(under_->is_hovered()) << c.what;
         EXPECT_EQ(ui().get_hover_item(), nullptr) << c.what;
+        TearDown();
+    }
+}
+
+TEST_F(still_pointer_test, what_an_item_says_as_the_still_pointer_comes_or_goes_reaches_the_application_at_once)
+{
+    constexpr std::int32_t came = 7001;
+    constexpr std::int32_t went = 7002;
+    struct case_ {
+        const char* what;
+        // Puts a box over the plot under the pointer, or takes it away, with keys.
+        std::function<void()> act;
+        std::int32_t said;
+    };
+    const auto box = [this] {
+        ui().popup(new message_box("Information Box", "Done", invalid_id, pointer - point{10, 10}, true,
+                                   message_box_button{"OK", 1, event(), vk::enter}, nullptr),
+                   false);
+    };
+    const case_ cases[] = {
+        {"a box opened over the plot", box, went},
+        {"the box over the plot answered with its key",
+         [&] {
+             box();
+             for (int i = 0; i < 3; ++i)
+                 frame();
+             ui().keyboard_event(vk::enter, 1);
+         },
+         came},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        // A plot of the application's own, in front of the probe, that tells
+        // the application when the pointer comes onto it and leaves it.
+        auto* plot = new custom_item("plot", 510);
+        window_->insert_item(plot);
+        plot->set_position(10, 30);
+        plot->set_size(140, 80);
+        const auto say = [plot](std::int32_t kind) {
+            event e;
+            e.id = plot->get_id();
+            e.event_type = kind;
+            plot->throw_event(e);
+        };
+        plot->set_enter_callback([say](const point&, custom_item&) { say(came); });
+        plot->set_leave_callback([say] { say(went); });
+        ui().update_mouse(pointer.x, pointer.y);
+        ASSERT_EQ(ui().get_hover_item(), plot) << c.what;
+        c.act();
+        events.clear();
+        // Frames as the window draws them until what lies under the pointer
+        // has changed; the last of them is the one that saw it.
+        const bool plot_lit = c.said == came;
+        for (int i = 0; i < 3 && (ui().get_hover_item() == plot) != plot_lit; ++i)
+            frame();
+        ASSERT_EQ(ui().get_hover_item() == plot, plot_lit) << c.what;
+        const bool told = std::any_of(events.begin(), events.end(),
+                                      [&](const event& e) { return e.id == 510 && e.event_type == c.said; });
+        EXPECT_TRUE(told) << c.what << ": in the frame that saw the change, with no frame or input after it";
         TearDown();
     }
 }
