@@ -68,7 +68,8 @@ void show_active(view_data& data, hierarchy_list_port& list);
 void show_plotted(view_data& data, hierarchy_list_port& list);
 void show_all(view_data& data, hierarchy_list_port& list);
 // Shows the entries whose names hold any of the blank-separated words
-// (case does not count); an empty text shows all.
+// (case does not count); an empty text shows all. The text the rows
+// already show makes nothing again.
 void search(view_data& data, hierarchy_list_port& list, const std::string& text);
 
 // The plot command: plots the current row's profiler (of several selected

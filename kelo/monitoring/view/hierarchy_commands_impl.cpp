@@ -55,6 +55,7 @@ void show_filtered(view_data& data, hierarchy_list_port& list, bool (*filter)(hi
                 if (filter)
                     filter(*data.root);
             }
+            data.shown_search = filter ? std::nullopt : std::optional<std::string>(std::string());
             list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::clear_rows | hierarchy_flags::expand_rows |
                          cells_flag(data));
         }
@@ -169,6 +170,12 @@ void show_all(view_data& data, hierarchy_list_port& list)
 
 void search(view_data& data, hierarchy_list_port& list, const std::string& text)
 {
+    {
+        guard lock(data.lock);
+        // Typed, then the field left: its rows are there already.
+        if (data.shown_search == text)
+            return;
+    }
     if (text.empty()) {
         show_all(data, list);
         return;
@@ -181,6 +188,7 @@ void search(view_data& data, hierarchy_list_port& list, const std::string& text)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             match(string_utils::split(lowered, ' ', false), *data.root);
         }
+        data.shown_search = text;
         list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::expand_rows | hierarchy_flags::swatches |
                      cells_flag(data));
     }

@@ -319,9 +319,7 @@ void main_view::reset_data()
     view_data& data = get_data();
     {
         std::lock_guard<std::recursive_mutex> guard(data.lock);
-        data.hosts.clear();
-        // A fresh root rather than none: the handlers and passes always find one.
-        data.root = make_root_node();
+        data.clear_entries();
     }
     core_->request_hierarchy(hierarchy_flags::clear_rows);
 }

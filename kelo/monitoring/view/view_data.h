@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,22 @@ struct view_data {
     std::unique_ptr<recording_header> header;
     std::unique_ptr<std::int32_t> frame_index;
     std::unique_ptr<recording_frames> frames;
+    // The search text whose result the entries' visible flags hold ("" when
+    // every entry is shown); none once another filter set them or entries
+    // came that it did not see. The same search again would make the same
+    // rows, so it makes none: a press on a row that ends the search field's
+    // editing still finds its row.
+    std::optional<std::string> shown_search = std::string();
 
     bool is_playing() const { return frame_index != nullptr; }
     // The recorded frame shown; null without a recording.
     const recording_frame* current_frame() const;
     // The entry with this id in the first host (by name) that has one.
     std::shared_ptr<hierarchy_node> find_node(std::uint32_t id) const;
+    // Drops every entry (the root is made anew): none is left hidden.
+    void clear_entries();
+    // Entries came: they are shown, whatever the last search said.
+    void entries_added();
     // Calls `visit` for every entry, hosts in name order, entries in id order.
     template <class Visit>
     void for_each_node(Visit visit) const

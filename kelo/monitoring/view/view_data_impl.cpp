@@ -66,13 +66,31 @@ std::shared_ptr<hierarchy_node> view_data::find_node(std::uint32_t id) const
     return nullptr;
 }
 
+void view_data::clear_entries()
+{
+    hosts.clear();
+    // A fresh root rather than none: the handlers and passes always find one.
+    root = make_root_node();
+    shown_search = std::string();
+}
+
+void view_data::entries_added()
+{
+    if (shown_search && !shown_search->empty())
+        shown_search.reset();
+}
+
 void merge_header(view_data& data, const profiler_message& message, const std::string& local_host)
 {
     std::lock_guard<std::recursive_mutex> guard(data.lock);
     auto& nodes = data.hosts[message.host];
+    const std::size_t known = nodes.size();
+    const std::size_t hosts_shown = data.root->children.size();
     const std::string label = message.host == local_host ? view_data::local_prefix + message.host : message.host;
     const auto host = get_or_create_child(message.timestamp, label, true, data.root, nodes, message.host);
     merge_children(message.timestamp, message.root, host, nodes);
+    if (nodes.size() != known || data.root->children.size() != hosts_shown)
+        data.entries_added();
 }
 
 bool store_frame(view_data& data, const profiler_message& message, const std::string& local_host, plot_view& plots)
@@ -100,6 +118,7 @@ void start_playback(view_data& data, recording_header header, recording_frames f
     auto& nodes = data.hosts[host_name];
     const auto host = get_or_create_child(now_ms, host_name, true, data.root, nodes);
     add_recorded(now_ms, header.root, host, nodes);
+    data.entries_added();
     data.header = std::make_unique<recording_header>(std::move(header));
     data.frames = std::make_unique<recording_frames>(std::move(frames));
     data.frame_index = std::make_unique<std::int32_t>(0);
@@ -111,8 +130,7 @@ void stop_playback(view_data& data)
     data.header.reset();
     data.frames.reset();
     data.frame_index.reset();
-    data.hosts.clear();
-    data.root = make_root_node();
+    data.clear_entries();
 }
 
 std::int32_t step_playback(view_data& data, std::int32_t step)

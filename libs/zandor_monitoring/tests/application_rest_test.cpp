@@ -738,19 +738,17 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             break;
         case opened::quit_box_by_the_close_button: click_close_button(); break;
         case opened::actions_menu: choose(monitoring::main_view::id_hierarchy, "Actions:", 0); break;
-        case opened::row_menu:
+        case opened::row_menu: {
             // The right press on a row takes the focus and ends the edit; the
-            // search it applies makes the rows again, and the menu opens at
-            // the second click.
-            for (int i = 0; i < 2 && !ui_->get_active_popup(); ++i) {
-                ticks(2);
-                auto* rows = dynamic_cast<wixel::list*>(find(monitoring::main_view::id_list, wixel::item_type::list));
-                ASSERT_TRUE(rows && !rows->get_list_items().empty());
-                // On its name, past the fold button.
-                const wixel::item& row = *rows->get_list_items().front();
-                click_at(row.global_position() + wixel::point{60, row.height() / 2}, 2);
-            }
+            // menu opens at the first click all the same.
+            ticks(2);
+            auto* rows = dynamic_cast<wixel::list*>(find(monitoring::main_view::id_list, wixel::item_type::list));
+            ASSERT_TRUE(rows && !rows->get_list_items().empty());
+            // On its name, past the fold button.
+            const wixel::item& row = *rows->get_list_items().front();
+            click_at(row.global_position() + wixel::point{60, row.height() / 2}, 2);
             break;
+        }
         }
         wixel::message_box* box = c.by == opened::actions_menu || c.by == opened::row_menu ? nullptr : last_box();
         ASSERT_TRUE(box ? box->visible() : ui_->get_active_popup() != nullptr) << "nothing opened";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,6 +59,14 @@ protected:
 const std::set<std::string> every_thread_subtree{
     "A\\4242", "A\\4242\\Frame",   "A\\4242\\Frame\\DrawScene", "A\\4242\\Frame\\DrawScene\\Mesh",
     "A\\4242\\Frame\\GpuWait", "A\\17", "A\\17\\Net", "A\\17\\Net\\recv", "B\\9", "B\\9\\Update"};
+const std::set<std::string> draw_branch{"A", "A\\4242", "A\\4242\\Frame", "A\\4242\\Frame\\DrawScene"};
+
+std::set<std::string> every_entry()
+{
+    std::set<std::string> all = every_thread_subtree;
+    all.insert({"A", "B"});
+    return all;
+}
 
 }  // namespace
 
@@ -126,11 +136,9 @@ TEST_F(hierarchy_commands_test, search_shows_entries_holding_any_word_and_their_
         const char* text;
         std::set<std::string> visible;
     };
-    const std::set<std::string> draw_branch{"A", "A\\4242", "A\\4242\\Frame", "A\\4242\\Frame\\DrawScene"};
     std::set<std::string> draw_or_gpu = draw_branch;
     draw_or_gpu.insert("A\\4242\\Frame\\GpuWait");
-    std::set<std::string> everything = every_thread_subtree;
-    everything.insert({"A", "B"});
+    const std::set<std::string> everything = every_entry();
     const case_ cases[] = {
         {"draw", draw_branch},
         {"DRAW  gpu", draw_or_gpu},
@@ -147,6 +155,58 @@ TEST_F(hierarchy_commands_test, search_shows_entries_holding_any_word_and_their_
             << c.text;
     }
     EXPECT_EQ(list_.rebuilds, 5);
+}
+
+TEST_F(hierarchy_commands_test, the_search_its_rows_show_makes_nothing_again_until_entries_come_or_another_filter_ran)
+{
+    struct case_ {
+        const char* what;
+        const char* text;  // searched for before and after
+        std::function<void()> meanwhile;
+        bool searches_again;
+        std::set<std::string> visible;  // after the second search
+    };
+    const std::set<std::string> everything = every_entry();
+    std::set<std::string> draw_or_later = draw_branch;
+    draw_or_later.insert({"C", "C\\5", "C\\5\\Redraw"});
+    std::set<std::string> everything_and_c = everything;
+    everything_and_c.insert({"C", "C\\5", "C\\5\\Redraw", "C\\5\\Idle"});
+    const std::string host_c = R"([{"n":"5","c":[{"n":"Redraw"},{"n":"Idle"}]}])";
+    const auto told_again = [this] {
+        data_.clear_entries();
+        merge(data_, "A", 3, host_a);
+        merge(data_, "B", 3, host_b);
+    };
+    const case_ cases[] = {
+        {"nothing between", "draw", [] {}, false, draw_branch},
+        {"the same entries told again", "draw", [&] { merge(data_, "A", 2, host_a); }, false, draw_branch},
+        // Else Idle would stay shown.
+        {"a host that came", "draw", [&] { merge(data_, "C", 1, host_c); }, true, draw_or_later},
+        {"Show active profilers", "draw", [&] { show_active(data_, list_); }, true, draw_branch},
+        {"Show all profilers, then the empty text", "", [&] { show_all(data_, list_); }, false, everything},
+        {"an empty text after a host came", "", [&] { merge(data_, "C", 1, host_c); }, false, everything_and_c},
+        {"an empty text after Show active profilers", "", [&] { show_active(data_, list_); }, true, everything},
+        // As when a recording is closed and another opened.
+        {"the entries dropped and told again", "draw", [&] { told_again(); }, true, draw_branch},
+        {"an empty text after the entries were dropped and told again", "", [&] { told_again(); }, false,
+         everything},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        data_.hosts.erase("C");
+        data_.root->children.erase(std::remove_if(data_.root->children.begin(), data_.root->children.end(),
+                                                  [](const auto& host) { return host->name == "C"; }),
+                                   data_.root->children.end());
+        search(data_, list_, "zzz");
+        search(data_, list_, c.text);
+        c.meanwhile();
+        list_.flags = 0;
+        list_.rebuilds = 0;
+        search(data_, list_, c.text);
+        EXPECT_EQ(list_.rebuilds, c.searches_again ? 1 : 0);
+        EXPECT_EQ(list_.flags != 0, c.searches_again);
+        EXPECT_EQ(visible(), c.visible);
+    }
 }
 
 TEST_F(hierarchy_commands_test, filters_rebuild_every_row_with_cells_of_the_shown_data)

@@ -379,14 +379,19 @@ protected:
         send(22, 0);
         view_->update();
     }
-    // Each key as the window sends it (down, the character, up), then Enter.
-    void type(const std::string& text)
+    // Each key as the window sends it: down, the character, up.
+    void keys(const std::string& text)
     {
         for (const char c : text) {
             ui().keyboard_event(c, 1);
             ui().treat_char_input(c);
             ui().keyboard_event(c, 3);
         }
+    }
+    // The keys, then Enter.
+    void type(const std::string& text)
+    {
+        keys(text);
         ui().keyboard_event(13, 1);
         ui().keyboard_event(13, 3);
         ui().throw_all_events();
@@ -1607,5 +1612,106 @@ TEST_F(main_view_commands_test, commands_and_searches_that_make_the_rows_again_k
         const std::int32_t from = row(c.selected)->get_row_index();
         press_key(down);
         EXPECT_EQ(list_->get_selected(), from + 1) << "the row below the selected one";
+    }
+}
+
+TEST_F(main_view_commands_test, a_click_on_the_rows_acts_at_once_also_while_the_search_field_is_being_edited)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    auto* field = dynamic_cast<wixel::label*>(ui().get_item(base + 16, wixel::label::type_code));
+    ASSERT_NE(field, nullptr);
+    constexpr std::int32_t escape = 27;
+    constexpr std::int32_t enter = 13;
+    enum class clicked { right_on_a_row, on_a_fold_button, left_on_a_row };
+    enum class field_state { edited_with_a_search_typed, edited_empty, edit_ended_with_enter };
+    struct case_ {
+        const char* what;
+        clicked click;
+        field_state field;
+    };
+    const case_ cases[] = {
+        {"a right click, the field edited after typing fr", clicked::right_on_a_row,
+         field_state::edited_with_a_search_typed},
+        {"a right click, the empty field edited", clicked::right_on_a_row, field_state::edited_empty},
+        {"a right click, after fr and Enter", clicked::right_on_a_row, field_state::edit_ended_with_enter},
+        {"a fold button, the field edited after typing fr", clicked::on_a_fold_button,
+         field_state::edited_with_a_search_typed},
+        {"a fold button, the empty field edited", clicked::on_a_fold_button, field_state::edited_empty},
+        {"a fold button, after fr and Enter", clicked::on_a_fold_button, field_state::edit_ended_with_enter},
+        {"a left click, the field edited after typing fr", clicked::left_on_a_row,
+         field_state::edited_with_a_search_typed},
+        {"a left click, the empty field edited", clicked::left_on_a_row, field_state::edited_empty},
+        {"a left click, after fr and Enter", clicked::left_on_a_row, field_state::edit_ended_with_enter},
+    };
+    // The fold button beside the row's name.
+    const auto fold_button_of = [](const wixel::list_item& entry) -> wixel::item* {
+        const auto* row_widget = dynamic_cast<const wixel::container*>(entry.get_parent());
+        if (!row_widget)
+            return nullptr;
+        for (wixel::item* it : row_widget->get_children())
+            if (it->type() == wixel::item_type::button)
+                return it;
+        return nullptr;
+    };
+    // The window's frames go on between the press and the release.
+    const auto click_with_a_frame_between = [this](const wixel::item& it, std::int32_t button) {
+        const wixel::point p = spot_of(it);
+        ui().mouse_input(p.x, p.y, button, 0);
+        view_->update();
+        ui().mouse_input(p.x, p.y, button, 1);
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every row shown and unfolded, none selected, the field empty and left.
+        send(15, 0);
+        view_->update();
+        expand_all();
+        list_->set_selected(-1);
+        ASSERT_FALSE(field->is_editing());
+
+        click(*field, 0);
+        ASSERT_TRUE(field->is_editing());
+        if (c.field != field_state::edited_empty) {
+            // Each key filters: Frame stays, with its thread and host above it.
+            keys("fr");
+            ASSERT_FALSE(shows_row("Net"));
+        }
+        if (c.field == field_state::edit_ended_with_enter)
+            press_key(enter);
+        view_->update();
+        wixel::list_item* frame = row("Frame");
+        wixel::list_item* thread = row("4242");
+        ASSERT_TRUE(frame && thread);
+        ASSERT_FALSE(thread->is_collapsed());
+
+        switch (c.click) {
+        case clicked::right_on_a_row: {
+            click_with_a_frame_between(*frame, 2);
+            const wixel::item* menu = ui().get_active_popup();
+            EXPECT_TRUE(menu && menu->get_id() == base + 21) << "no row menu";
+            EXPECT_EQ(selected_names(), std::vector<std::string>{"Frame"});
+            break;
+        }
+        case clicked::on_a_fold_button: {
+            wixel::item* button = fold_button_of(*thread);
+            ASSERT_NE(button, nullptr);
+            click_with_a_frame_between(*button, 0);
+            ASSERT_TRUE(shows_row("4242"));
+            EXPECT_TRUE(row("4242")->is_collapsed()) << "not folded";
+            break;
+        }
+        case clicked::left_on_a_row:
+            click_with_a_frame_between(*frame, 0);
+            EXPECT_EQ(selected_names(), std::vector<std::string>{"Frame"});
+            break;
+        }
+        EXPECT_FALSE(field->is_editing());
+        EXPECT_EQ(field->get_name(), c.field == field_state::edited_empty ? "" : "fr");
+
+        if (ui().get_active_popup())
+            press_key(escape);
+        field->set_label("");
+        view_->update();
     }
 }
