@@ -22,6 +22,7 @@
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "libs/zandor_monitoring/program_view.h"
+#include "kelo/system/platform.h"
 #include "kelo/system/win32_messages.h"
 #include "libs/zandor_monitoring/application.h"
 #include "libs/zandor_monitoring/frame_loop.h"
@@ -264,6 +265,8 @@ bool set_scene(scene what, kelo::application& app, reachable_view& view, const s
 
 void frames_while_a_field_is_edited(benchmark::State& state, scene what)
 {
+    // The heap as the program keeps it: what a frame frees serves the next.
+    kelo::platform::keep_freed_memory_for_reuse();
     const char* skin = std::getenv("KELO_SKINS_DIR");
     kelo::directory_registry::instance()->set_directory(
         kelo::directory_registry::skin_key,

@@ -38,4 +38,11 @@ double get_process_age_ms();
 // synchronised across processors: then the counter may be read directly.
 bool is_time_stamp_counter_reliable();
 
+// Keeps the memory a frame frees for the next frame. The GL driver takes
+// and frees megabytes each frame; left to itself, the C library gives the
+// heap's top back to the system whenever it passes a limit it sets from the
+// largest block freed so far, so whether each frame faulted its memory in
+// again depended on the run. Called once, as the program starts.
+void keep_freed_memory_for_reuse();
+
 }  // namespace kelo::platform

@@ -22,12 +22,12 @@ std::string choose_skin_folder(const std::string& from_environment);
 // the window.
 void shut_down_in_order(std::unique_ptr<app_window> window);
 
-// The whole program: one instance, the crash report writer, its own folder
-// as working folder, ./logs/ with the log manager writing, the skin folder,
-// the application and its frame loop, then the ordered shutdown with the
-// log manager last. 0 when it ran (or another instance runs), 1 when the
-// window could not be opened. A lock that cannot be taken does not keep it
-// from running.
+// The whole program: the heap keeping what frames free, one instance, the
+// crash report writer, its own folder as working folder, ./logs/ with the
+// log manager writing, the skin folder, the application and its frame
+// loop, then the ordered shutdown with the log manager last. 0 when it ran
+// (or another instance runs), 1 when the window could not be opened. A lock
+// that cannot be taken does not keep it from running.
 int run_program(app_platform& platform);
 
 }  // namespace kelo

@@ -10,6 +10,7 @@
 #include "kelo/singleton.h"
 #include "kelo/system/crash_report.h"
 #include "kelo/system/message_box.h"
+#include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
 #include "libs/zandor_monitoring/application.h"
 #include "libs/zandor_monitoring/frame_loop.h"
@@ -72,6 +73,7 @@ void shut_down_in_order(std::unique_ptr<app_window> window)
 
 int run_program(app_platform& desktop)
 {
+    platform::keep_freed_memory_for_reuse();
     const auto claim = system_tools::claim_single_instance(instance_guid);
     if (claim == system_tools::instance_claim::held_elsewhere) {
         std::cerr << instance_text << std::endl;

@@ -1,5 +1,6 @@
 #include "kelo/system/platform.h"
 
+#include <malloc.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -102,6 +103,18 @@ bool is_time_stamp_counter_reliable()
     std::ifstream source("/sys/devices/system/clocksource/clocksource0/current_clocksource");
     std::string name;
     return static_cast<bool>(source >> name) && name == "tsc";
+}
+
+void keep_freed_memory_for_reuse()
+{
+#if defined(__GLIBC__)
+    // Where glibc's own adaptation stops on a 64-bit system (blocks up to
+    // 32 MiB from the heap, kept until 64 MiB lie free at its top), fixed
+    // from the start instead of reached by chance.
+    constexpr int mib = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 32 * mib);
+    mallopt(M_TRIM_THRESHOLD, 64 * mib);
+#endif
 }
 
 }  // namespace kelo::platform
