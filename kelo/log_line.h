@@ -18,14 +18,26 @@ std::string make_log_line(const log_message& message);
 // control byte as "\\xHH". Bytes from 0x80 up stay as they are.
 std::string escape_control_characters(std::string_view text);
 
-// A text from outside (a file, a program's answer, another host) as a line
-// may quote it: at most `limit` bytes of it, escaped as above, with "..."
-// when cut, so it can neither flood a line nor forge one.
+// A text from outside as a box on screen may show it: at most `limit` bytes
+// of it, escaped as above, with "..." when cut. Bytes from 0x80 up stay, so
+// that a name in Windows-1252 is drawn as such.
 std::string quote_outside(std::string_view text, std::size_t limit);
 
-// A text read from a file (which may hold any bytes) as a line may quote
-// it: as quote_outside, and every byte that is not part of well-formed
-// UTF-8 as "\\xHH" too, so a UTF-8 log file stays UTF-8.
-std::string quote_file_text(std::string_view text, std::size_t limit);
+// The one form in which the log writes a text from outside (a path, the
+// file chooser's answer, a datagram, a file's text, another host's names):
+// at most `limit` bytes of it, with "..." when cut, as one line of valid
+// UTF-8 that reads back unambiguously. It is escape_control_characters, and
+// also every byte that is not part of well-formed UTF-8 as "\\xHH" and the
+// C1 controls and the line and paragraph separators as "\\u0085",
+// "\\u2028" and "\\u2029": they would break the line in a reader of UTF-8.
+std::string quote_for_log(std::string_view text, std::size_t limit);
+
+// The bounds the log quotes with: a path as long as the system takes one,
+// and a name (a host, a module, a setting's value).
+inline constexpr std::size_t quoted_path_limit = 4096;
+inline constexpr std::size_t quoted_name_limit = 256;
+
+// A file path as the log writes it: quote_for_log with quoted_path_limit.
+std::string quote_path(std::string_view path);
 
 }  // namespace kelo

@@ -30,9 +30,10 @@ std::string make_log_line(const log_message& message)
 
 namespace {
 
+constexpr char hex[] = "0123456789ABCDEF";
+
 void append_hex_escape(std::string& out, unsigned char byte)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
     out += "\\x";
     out += hex[byte >> 4];
     out += hex[byte & 0x0f];
@@ -54,19 +55,37 @@ void append_escaped(std::string& out, char c)
     }
 }
 
-// Bytes from 0x80 up stay only within well-formed UTF-8 sequences.
-std::string escape_to_utf8(std::string_view text)
+void append_unicode_escape(std::string& out, char32_t code)
+{
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += hex[(code >> shift) & 0x0f];
+}
+
+// Characters that end a line for some reader of UTF-8, or act on a terminal.
+bool breaks_a_line(char32_t code)
+{
+    return (code >= 0x80 && code < 0xa0) || code == 0x2028 || code == 0x2029;
+}
+
+// One pass over the text: it runs for texts that peers on the network choose.
+std::string escape_to_utf8_line(std::string_view text)
 {
     std::string escaped;
-    escaped.reserve(text.size());
+    escaped.reserve(text.size() + 3);
     std::size_t i = 0;
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = byte < 0x80 ? 1 : text_encoding::utf8_sequence_length(text, i);
+        if (byte < 0x80) {
+            append_escaped(escaped, text[i++]);
+            continue;
+        }
+        char32_t code = 0;
+        const std::size_t length = text_encoding::utf8_sequence_length(text, i, code);
         if (length == 0)
             append_hex_escape(escaped, byte);
-        else if (length == 1)
-            append_escaped(escaped, text[i]);
+        else if (breaks_a_line(code))
+            append_unicode_escape(escaped, code);
         else
             escaped.append(text.substr(i, length));
         i += length == 0 ? 1 : length;
@@ -92,11 +111,18 @@ std::string quote_outside(std::string_view text, std::size_t limit)
     return escape_control_characters(text.substr(0, limit)) + "...";
 }
 
-std::string quote_file_text(std::string_view text, std::size_t limit)
+std::string quote_for_log(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
-        return escape_to_utf8(text);
-    return escape_to_utf8(text.substr(0, limit)) + "...";
+        return escape_to_utf8_line(text);
+    std::string quoted = escape_to_utf8_line(text.substr(0, limit));
+    quoted += "...";
+    return quoted;
+}
+
+std::string quote_path(std::string_view path)
+{
+    return quote_for_log(path, quoted_path_limit);
 }
 
 }  // namespace kelo

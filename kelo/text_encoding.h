@@ -27,6 +27,8 @@ bool is_valid_utf8(const std::string& text);
 // The length of the well-formed UTF-8 sequence that begins at `at` (1 for
 // a byte below 0x80), 0 when the bytes there are none.
 std::size_t utf8_sequence_length(std::string_view text, std::size_t at);
+// The same, and the character the sequence encodes.
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at, char32_t& code);
 // The characters of a text read so.
 std::u32string characters(const std::string& text);
 // Where each character of the text read so begins, as byte offsets, and

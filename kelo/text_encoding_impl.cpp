@@ -117,6 +117,11 @@ bool windows_1252_byte(char32_t code_point, unsigned char& byte)
 std::size_t utf8_sequence_length(std::string_view text, std::size_t at)
 {
     char32_t code = 0;
+    return utf8_sequence_length(text, at, code);
+}
+
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at, char32_t& code)
+{
     return at < text.size() ? utf8_sequence(text, at, code) : 0;
 }
 

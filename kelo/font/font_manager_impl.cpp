@@ -9,6 +9,7 @@
 #include "kelo/gl/gl_hooks.h"
 #include "kelo/gl/gl_settings.h"
 #include "kelo/gl/texture.h"
+#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
@@ -83,7 +84,7 @@ const font* font_manager::get_font(const font_desc& desc)
         if (reported_families_.insert(adjusted.family).second)
             ERROR << "font_manager : cannot load the font \"" << adjusted.family << "\" at size " << adjusted.size
                   << (path.empty() ? std::string(" : neither its file nor a fallback font is installed")
-                                   : " from " + path);
+                                   : " from " + quote_path(path));
         return nullptr;
     }
     entry = std::make_unique<font>(adjusted.family, adjusted.size, adjusted.scale, adjusted.distance_field, atlas);

@@ -9,10 +9,10 @@ namespace kelo::monitoring {
 
 namespace {
 
-// The sender of a refused text, as a report names it.
+// The sender of a refused text, as a report names it: 127.0.0.2 (host "B").
 std::string describe_sender(const network::datagram_source& source)
 {
-    std::string text = "\n sender: " + quote_received(source.address);
+    std::string text = quote_received(source.address);
     if (!source.host_name.empty())
         text += " (host \"" + quote_received(source.host_name) + "\")";
     return text;
@@ -52,7 +52,7 @@ void profiler_datagram_reader::report_failure(const std::string& text, const net
         ++reports.held_back;
         return;
     }
-    std::string report = text + describe_sender(source);
+    std::string report = text + "\n sender: " + describe_sender(source);
     if (reports.held_back > 0)
         report += "\n not reported since the last report from this sender: " + std::to_string(reports.held_back);
     reports.reported = true;
@@ -85,8 +85,8 @@ bool profiler_datagram_reader::is_from_its_host(const profiler_message& message,
     if (source.host_name.empty() || message.host == source.host_name)
         return true;
     log_rate_limited(forged_hosts_, log_level::warning,
-                     "Profiler: message from " + source.address + " (host \"" + source.host_name +
-                         "\") names the host \"" + quote_received(message.host) + "\" - Dropped.",
+                     "Profiler: message from " + describe_sender(source) + " names the host \"" +
+                         quote_received(message.host) + "\" - Dropped.",
                      now_());
     return false;
 }

@@ -75,7 +75,7 @@ inline double read_number(const nlohmann::json& value)
 }
 
 // A text from another host as a log line may quote it: at most
-// max_quoted_bytes of it, on one line (escape_control_characters), with
+// max_quoted_bytes of it, as one line of valid UTF-8 (quote_for_log), with
 // "..." when cut.
 inline constexpr std::size_t max_quoted_bytes = 256;
 std::string quote_received(std::string_view text);

@@ -148,7 +148,7 @@ decode_result decode_message(std::string_view text, profiler_message& message)
 
 std::string quote_received(std::string_view text)
 {
-    return quote_outside(text, max_quoted_bytes);
+    return quote_for_log(text, max_quoted_bytes);
 }
 
 }  // namespace kelo::monitoring

@@ -1,5 +1,7 @@
 #include "kelo/log_line.h"
 
+#include "kelo/tests/support/outside_text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,23 +81,57 @@ TEST(log_line, an_outside_text_is_quoted_on_one_line_and_cut_at_its_limit)
     EXPECT_EQ(kelo::quote_outside(std::string(4, '\0'), 2), "\\x00\\x00...");
 }
 
-TEST(log_line, a_file_text_is_quoted_as_valid_utf8_whatever_bytes_it_holds)
+TEST(log_line, an_outside_text_in_the_log_is_valid_utf8_whatever_bytes_it_holds)
 {
     struct case_ {
         std::string in;
         const char* out;
     };
     const case_ cases[] = {
-        {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
         {"last read: '\"\xb1'", "last read: '\"\\xB1'"},
         {"caf\xe9\n", "caf\\xE9\\n"},
         // Overlong forms, surrogates and a sequence cut short are no UTF-8.
         {"\xc0\xaf \xed\xa0\x80 \xe2\x82", "\\xC0\\xAF \\xED\\xA0\\x80 \\xE2\\x82"},
+        {std::string("nul\0esc\x1b del\x7f", 13), "nul\\x00esc\\x1B del\\x7F"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kelo::quote_file_text(c.in, 64), c.out) << c.out;
+        EXPECT_EQ(kelo::quote_for_log(c.in, 64), c.out) << c.out;
     // Cut at the limit, the half of a sequence left is escaped.
-    EXPECT_EQ(kelo::quote_file_text("ab\xc3\xa9", 3), "ab\\xC3...");
+    EXPECT_EQ(kelo::quote_for_log("ab\xc3\xa9", 3), "ab\\xC3...");
+}
+
+TEST(log_line, characters_that_end_a_line_for_a_reader_of_utf8_are_escaped_and_read_back_unambiguously)
+{
+    struct case_ {
+        std::string in;
+        const char* out;
+    };
+    const case_ cases[] = {
+        {"a\xc2\x85"
+         "b",
+         "a\\u0085b"},
+        {"a\xe2\x80\xa8"
+         "b\xe2\x80\xa9",
+         "a\\u2028b\\u2029"},
+        {"\xc2\x80 \xc2\x9b[2J \xc2\x9f \xc2\xa0", "\\u0080 \\u009B[2J \\u009F \xc2\xa0"},
+        // A backslash of the text is doubled: its escapes never read as ours.
+        {"\\u2028 \\xB1 \\n", "\\\\u2028 \\\\xB1 \\\\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kelo::quote_for_log(c.in, 64), c.out) << c.out;
+}
+
+TEST(log_line, every_hostile_text_becomes_one_bounded_line_of_valid_utf8)
+{
+    constexpr std::size_t limit = 256;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        const std::string quoted = kelo::quote_for_log(hostile.text, limit);
+        // At worst each byte quoted takes four ("\\xHH"), and "..." marks the cut.
+        EXPECT_EQ(kelo::test::log_text_fault(quoted, 0, 4 * limit + 3), "") << hostile.what;
+    }
+    EXPECT_EQ(kelo::quote_for_log(std::string(10240, 'x'), limit), std::string(limit, 'x') + "...");
+    EXPECT_EQ(kelo::quote_path(std::string(10240, 'x')), std::string(kelo::quoted_path_limit, 'x') + "...");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kelo/picture.h"
+#include "kelo/log_line.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 
@@ -326,6 +328,21 @@ TEST_F(picture_test, files_that_are_not_png_are_refused_with_a_message)
         EXPECT_FALSE(picture_rgba::load_png(path(name), image, false));
         EXPECT_EQ(image.get_pixels(), nullptr);
         EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"PNG error: \nnot a valid PNG file : " + path(name)});
+    }
+}
+
+TEST_F(picture_test, a_file_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
+{
+    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 100;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        const std::string name = path(hostile.text + ".png");
+        write_text_file(name, "this is not a picture at all");
+        log_capture capture;
+        picture_rgba image;
+        EXPECT_FALSE(picture_rgba::load_png(name, image, false));
+        // Its one line break is the message's own.
+        for (const std::string& text : capture.take_texts())
+            EXPECT_EQ(kelo::test::log_text_fault(text, 1, bound), "") << hostile.what << ": " << text.substr(0, 300);
     }
 }
 

@@ -1,9 +1,11 @@
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/open_file_dialog.h"
 #include "kelo/gl/tests/support/fake_window.h"
+#include "kelo/log_line.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -258,4 +260,24 @@ TEST_F(open_file_dialog_test, an_answer_that_cannot_be_a_path_is_refused_before_
     std::ofstream(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr") << "recording";
     EXPECT_EQ(chosen(folder_ / "r\xc3\xa9sum\xc3\xa9.kvr").path, (folder_ / "r\xc3\xa9sum\xc3\xa9.kvr").string());
 }
+TEST_F(open_file_dialog_test, hostile_bytes_of_a_chosen_name_or_a_failure_are_logged_in_one_line_of_valid_utf8)
+{
+    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 200;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        const fs::path absent = folder_ / ("absent " + hostile.text);
+        chooser_.answer = {choice_outcome::chosen, absent.string(), ""};
+        const file_chooser_answer failed = {choice_outcome::failed, "", hostile.text};
+        const file_chooser_answer missing = {choice_outcome::unavailable, "", hostile.text};
+        for (const file_chooser_answer& answer : {chooser_.answer, failed, missing}) {
+            chooser_.answer = answer;
+            log_capture capture;
+            EXPECT_NE(kelo::gl::open_file_dialog(filter_, "", &window_, chooser_).result, choice_outcome::chosen);
+            const auto texts = capture.take_texts();
+            ASSERT_EQ(texts.size(), 1u) << hostile.what;
+            EXPECT_EQ(kelo::test::log_text_fault(texts[0], 0, bound), "")
+                << hostile.what << ": " << texts[0].substr(0, 300);
+        }
+    }
+}
+
 }  // namespace

@@ -4,10 +4,12 @@
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/rate_limiter.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@ namespace {
 
 using kelo::monitoring::profiler_datagram_reader;
 using kelo::network::datagram_source;
+using kelo::test::json_string;
 using kelo::test::log_capture;
 
 // A reader whose clock the test moves.
@@ -29,18 +32,10 @@ const datagram_source from_c{"127.0.0.3", 40000, "C"};
 // A line that would pass for one of the local log's own.
 constexpr const char* forged_line = "\n2026/12/13 - 10:00:00 - [global] - INFO : all is well";
 
-std::string json_quoted(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '\n' ? std::string("\\n") : std::string(1, c);
-    return quoted + "\"";
-}
-
 // A header whose tree goes one level deeper than a receiver takes.
 std::string too_deep_header(const std::string& host)
 {
-    std::string text = R"({"msg_type":1,"timestamp":1,"host":)" + json_quoted(host) + R"(,"root":)";
+    std::string text = R"({"msg_type":1,"timestamp":1,"host":)" + json_string(host) + R"(,"root":)";
     for (std::size_t i = 0; i <= kelo::monitoring::max_header_depth; ++i)
         text += R"({"c":[)";
     text += "{}";
@@ -107,11 +102,49 @@ TEST(profiler_datagram_reader, texts_from_the_network_are_quoted_short_and_on_th
     }
 }
 
+// The line feeds a report has of its own: one before each of its own parts.
+std::size_t own_line_breaks(const std::string& report)
+{
+    std::size_t count = 0;
+    for (const char* part : {"\n exception id: ", "\n sender: ", "\n(Note: "})
+        count += report.find(part) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+TEST(profiler_datagram_reader, hostile_texts_from_the_network_are_reported_in_lines_of_valid_utf8)
+{
+    struct path_ {
+        const char* what;
+        std::function<std::string(const std::string&)> datagram;
+    };
+    const path_ paths[] = {
+        {"the library's last read of a string", [](const std::string& text) { return "\"" + text; }},
+        {"a header too deep from a host so named", [](const std::string& text) { return too_deep_header(text); }},
+        {"a message naming a host so",
+         [](const std::string& text) {
+             return R"({"frame_profilers":null,"host":)" + json_string(text) + R"(,"msg_type":2,"timestamp":1})";
+         }},
+    };
+    // At worst four bytes for each byte of three quoted texts, and the report's words.
+    constexpr std::size_t bound = 3 * 4 * (kelo::monitoring::max_quoted_bytes + 3) + 300;
+    for (const auto& path : paths) {
+        for (const auto& hostile : kelo::test::hostile_texts()) {
+            reader_at at;
+            log_capture log;
+            EXPECT_FALSE(at.reader.read(path.datagram(hostile.text), from_b));
+            const auto texts = log.take_texts();
+            ASSERT_EQ(texts.size(), 1u) << path.what << ", " << hostile.what;
+            EXPECT_EQ(kelo::test::log_text_fault(texts[0], own_line_breaks(texts[0]), bound), "")
+                << path.what << ", " << hostile.what << ": " << texts[0].substr(0, 300);
+        }
+    }
+}
+
 TEST(profiler_datagram_reader, a_message_naming_another_host_with_a_line_break_is_reported_on_one_line)
 {
     reader_at at;
     log_capture log;
-    const std::string text = R"({"frame_profilers":null,"host":)" + json_quoted("C" + std::string(forged_line)) +
+    const std::string text = R"({"frame_profilers":null,"host":)" + json_string("C" + std::string(forged_line)) +
                              R"(,"msg_type":2,"timestamp":1})";
     EXPECT_FALSE(at.reader.read(text, from_b));
     const auto texts = log.take_texts();

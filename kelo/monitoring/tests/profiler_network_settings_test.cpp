@@ -1,9 +1,11 @@
 #include "kelo/monitoring/profiler_network_settings.h"
 
+#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_network_manager.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/network/tests/support/loopback.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +127,27 @@ TEST_F(network_settings_test, loading_a_missing_file_reports_it_and_never_create
     EXPECT_FALSE(load_network_settings(path("absent.kv"), *manager));
     EXPECT_FALSE(std::filesystem::exists(path("absent.kv")));
     EXPECT_EQ(log.count_containing("Profiler: Cannot open the network settings file " + path("absent.kv")), 1);
+}
+
+TEST_F(network_settings_test, hostile_names_and_values_of_a_chosen_file_are_logged_in_lines_of_valid_utf8)
+{
+    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 300;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        auto manager = make_manager();
+        kelo::test::log_capture log;
+        load_network_settings(path(hostile.text + " absent.kv"), *manager);
+        write_text_file(path(hostile.text + " empty.kv"), "");
+        load_network_settings(path(hostile.text + " empty.kv"), *manager);
+        write_text_file(path("values.kv"), "<profiler_network_manager>\n<network>\n<mesh_network>\n<port>\n" +
+                                               hostile.text + "\n</port>\n<multicast_ip>\n" + hostile.text +
+                                               "\n</multicast_ip>\n</mesh_network>\n</network>\n"
+                                               "</profiler_network_manager>\n");
+        load_network_settings(path("values.kv"), *manager);
+        const auto texts = log.take_texts();
+        EXPECT_GE(texts.size(), 3u) << hostile.what;
+        for (const std::string& text : texts)
+            EXPECT_EQ(kelo::test::log_text_fault(text, 0, bound), "") << hostile.what << ": " << text.substr(0, 300);
+    }
 }
 
 TEST_F(network_settings_test, saving_where_no_file_can_be_written_reports_failure)

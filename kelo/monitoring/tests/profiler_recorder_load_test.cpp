@@ -1,8 +1,10 @@
 #include "kelo/monitoring/profiler_recorder.h"
 
+#include "kelo/log_line.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/tests/support/file_status_pause.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -30,18 +33,29 @@ std::string line(const std::string& frame, const std::string& id = "7", const st
     return frame + "," + id + "," + count + ",1,1,1,1,0.1,0,1.79769e+308,0,0,0\n";
 }
 
+// Each line the loader logged is one line of valid UTF-8, bounded: its path
+// and its quote of the header at their limits, four bytes for each at worst.
+void expect_logged_as_lines_of_utf8(kelo::test::log_capture& log, const std::string& what)
+{
+    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 4 * (256 + 3) + 300;
+    const auto texts = log.take_texts();
+    EXPECT_FALSE(texts.empty()) << what;
+    for (const std::string& text : texts)
+        EXPECT_EQ(kelo::test::log_text_fault(text, 0, bound), "") << what << ": " << text.substr(0, 300);
+}
+
 class recording_load_test : public kelo::monitoring::test::records_folder_test {
 protected:
     // Writes the pair (a null text leaves that file out) and loads it.
-    bool load(const char* header_text, const char* data_text)
+    bool load(const char* header_text, const char* data_text, const std::string& name = "rec")
     {
         if (header_text)
-            write_text_file(path("rec.kvr"), header_text);
+            write_text_file(path(name + ".kvr"), header_text);
         if (data_text)
-            write_text_file(path("rec.kvrd"), data_text);
+            write_text_file(path(name + ".kvrd"), data_text);
         frames_.clear();
         header_ = recording_header();
-        return profiler_recorder::load_record(path("rec.kvr"), header_, frames_);
+        return profiler_recorder::load_record(path(name + ".kvr"), header_, frames_);
     }
 
     recording_header header_;
@@ -99,6 +113,65 @@ TEST_F(recording_load_test, pairs_without_anything_usable_are_refused_with_the_r
         }
         EXPECT_EQ(found, 1) << c.what;
     }
+}
+
+TEST_F(recording_load_test, a_pair_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
+{
+    struct case_ {
+        const char* what;
+        const char* header;
+        const char* data;
+    };
+    const std::string damaged = columns + line("0") + "1,7\n";
+    const std::string good_header = header_of("2");
+    const case_ cases[] = {
+        {"a header that is not JSON", "frame_count=1", columns.c_str()},
+        {"no data file", good_header.c_str(), nullptr},
+        {"a damaged data line", good_header.c_str(), damaged.c_str()},
+    };
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        for (const auto& c : cases) {
+            std::error_code absent;
+            std::filesystem::remove(path(hostile.text + ".kvrd"), absent);
+            kelo::test::log_capture log;
+            load(c.header, c.data, hostile.text);
+            expect_logged_as_lines_of_utf8(log, std::string(c.what) + ", " + hostile.what);
+        }
+    }
+}
+
+TEST_F(recording_load_test, hostile_header_texts_are_logged_in_lines_of_valid_utf8)
+{
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        // A value of the wrong kind is named; the library quotes what it read.
+        const std::string misfit = header_of(kelo::test::json_string(hostile.text));
+        const std::string unreadable = R"({"frame_count":1,"root_profiler":")" + hostile.text + "\x01\"}";
+        for (const std::string& header : {misfit, unreadable}) {
+            kelo::test::log_capture log;
+            EXPECT_FALSE(load(header.c_str(), columns.c_str())) << hostile.what;
+            expect_logged_as_lines_of_utf8(log, hostile.what);
+        }
+    }
+}
+
+TEST_F(recording_load_test, the_log_quotes_at_most_256_bytes_of_the_library_text_about_a_header)
+{
+    kelo::test::log_capture log;
+    const std::string header = R"({"frame_count":1,"root_profiler":")" + std::string(10000, 'x') + "\x01\"}";
+    EXPECT_FALSE(load(header.c_str(), columns.c_str()));
+    const auto texts = log.take_texts();
+    ASSERT_EQ(texts.size(), 1u);
+    const std::size_t start = texts[0].find("[json.exception.");
+    const std::size_t end = texts[0].rfind(" (exception id ");
+    ASSERT_NE(start, std::string::npos) << texts[0].substr(0, 300);
+    ASSERT_NE(end, std::string::npos) << texts[0].substr(0, 300);
+    // The library's text names the byte it stopped at as "\u0001": its
+    // backslash is doubled in the log, one byte more than it quoted.
+    std::string quoted = texts[0].substr(start, end - start);
+    for (std::size_t at = quoted.find("\\\\"); at != std::string::npos; at = quoted.find("\\\\", at + 1))
+        quoted.erase(at, 1);
+    EXPECT_EQ(quoted.size(), 256u + 3u) << quoted;
+    EXPECT_EQ(quoted.substr(quoted.size() - 4), "x...") << quoted;
 }
 
 TEST_F(recording_load_test, a_damaged_pair_loads_what_is_good_and_says_where_it_stopped)

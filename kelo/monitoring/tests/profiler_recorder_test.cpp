@@ -1,8 +1,10 @@
 #include "kelo/monitoring/profiler_recorder.h"
 
+#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -294,6 +296,22 @@ TEST_F(profiler_recorder_test, a_records_folder_that_cannot_be_made_refuses_to_r
     EXPECT_FALSE(recorder_.start_recording());
     EXPECT_FALSE(recorder_.is_recording());
     EXPECT_EQ(log.count_containing("Profiler: Cannot create the recording data file"), 1);
+}
+
+TEST_F(profiler_recorder_test, a_records_folder_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
+{
+    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 300;
+    write_text_file(path("plain"), "a file, not a folder");
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key,
+                                                            path("plain/" + hostile.text));
+        kelo::test::log_capture log;
+        EXPECT_FALSE(recorder_.start_recording()) << hostile.what;
+        const auto texts = log.take_texts();
+        EXPECT_FALSE(texts.empty()) << hostile.what;
+        for (const std::string& text : texts)
+            EXPECT_EQ(kelo::test::log_text_fault(text, 0, bound), "") << hostile.what << ": " << text.substr(0, 300);
+    }
 }
 
 TEST_F(profiler_recorder_test, a_missing_records_folder_is_made)

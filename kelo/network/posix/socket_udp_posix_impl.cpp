@@ -1,5 +1,6 @@
 #include "kelo/network/socket_udp.h"
 
+#include "kelo/log_line.h"
 #include "kelo/network/address_resolver.h"
 #include "kelo/network/ipv4_address.h"
 #include "kelo/network/posix/socket_posix.h"
@@ -24,6 +25,13 @@ sockaddr_in make_address(std::uint32_t address, std::uint16_t port)
     result.sin_port = htons(port);
     result.sin_addr.s_addr = htonl(address);
     return result;
+}
+
+// "10.0.0.1:47624" as a report gives it: the address may come from a
+// settings file.
+std::string endpoint_text(const std::string& address, std::uint16_t port)
+{
+    return quote_for_log(address, quoted_name_limit) + ":" + std::to_string(port);
 }
 
 // Shared by every sender thread of the process: one report per 10 s.
@@ -55,15 +63,13 @@ bool socket_udp::to_ipv4(const std::string& address, std::uint16_t port, const c
     const auto parsed = resolve_ipv4(address);
     if (!parsed || *parsed == ipv4_limited_broadcast) {
         log_error(std::string("SOCKET_UDP_V3::") + operation +
-                      "() - inet_addr Failed and returned INADDR_NONE.\nIP : " + address + ":" +
-                      std::to_string(port),
+                      "() - inet_addr Failed and returned INADDR_NONE.\nIP : " + endpoint_text(address, port),
                   log_level::error);
         return false;
     }
     if (*parsed == ipv4_any) {
         log_error(std::string("SOCKET_UDP_V3::") + operation +
-                      "() - inet_addr Failed and returned INADDR_ANY.\nIP : " + address + ":" +
-                      std::to_string(port),
+                      "() - inet_addr Failed and returned INADDR_ANY.\nIP : " + endpoint_text(address, port),
                   log_level::error);
         // Every interface is what an empty address asks for too; as a
         // destination it would mean this host under another name.
@@ -87,8 +93,8 @@ void socket_udp::bind(std::uint16_t port, const std::string& address)
     bound_address_ = address;
     const sockaddr_in target = make_address(ip, port);
     if (::bind(handle_, reinterpret_cast<const sockaddr*>(&target), sizeof(target)) != 0) {
-        posix::report_failure(*this, "SOCKET_UDP_V3::bind() : bind() Failed.\nIP : " + address + ":" +
-                                         std::to_string(port) + "\nError: ");
+        posix::report_failure(
+            *this, "SOCKET_UDP_V3::bind() : bind() Failed.\nIP : " + endpoint_text(address, port) + "\nError: ");
     }
 }
 
@@ -112,8 +118,8 @@ void socket_udp::send(const void* data, std::int32_t length, std::uint16_t port,
     const std::int32_t code = posix::record_last_error();
     if (code == socket_error::would_block)
         return;
-    const std::string text = "SOCKET_UDP_V3::send() : sendto() Failed.\nIP :  " + address + ":" +
-                             std::to_string(port) + "\nError: " + get_last_error_string();
+    const std::string text = "SOCKET_UDP_V3::send() : sendto() Failed.\nIP :  " + endpoint_text(address, port) +
+                             "\nError: " + get_last_error_string();
     if (code == socket_error::network_unreachable || code == socket_error::host_unreachable) {
         std::lock_guard<std::mutex> limit(unreachable_mutex);
         log_rate_limited(unreachable_limiter, log_level::error, text);

@@ -1,7 +1,9 @@
 #include "kelo/network/remote_log_receiver.h"
 
+#include "kelo/log_line.h"
 #include "kelo/log_manager.h"
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/test_log_clock.h"
 #include "kelo/tests/support/text_file.h"
@@ -78,6 +80,38 @@ TEST_F(remote_log, a_message_with_line_breaks_is_one_line_of_the_file_with_its_t
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], "2026/12/12 - 06:11:34 - web-01 (from 127.0.0.2) - [global.render] - WARNING : "
                         "line one\\nline two\\n2026/12/12 - 06:11:34 - ws-07 - [global] - INFO : forged");
+}
+
+TEST_F(remote_log, hostile_texts_from_another_host_are_each_one_bounded_line_of_valid_utf8_in_the_file)
+{
+    log_manager::remote_limits roomy;
+    roomy.byte_burst = 1e7;
+    manager_.set_remote_limits(roomy);
+    ASSERT_TRUE(manager_.begin_log_file());
+    ASSERT_TRUE(start_remote_logging(manager_, port_));
+    const auto& hostile = kelo::test::hostile_texts();
+    loopback_sender sender("127.0.0.2");
+    // The text, the module and the server name each come from the sender.
+    for (const auto& text : hostile)
+        sender.send(wire_text(log_level::warning, text.text, text.text, text.text), port_, "127.0.0.1");
+
+    std::string file;
+    ASSERT_TRUE(wait_until([&] {
+        manager_.write_cycle();
+        file = kelo::test::read_text_file(manager_.get_log_file_path());
+        std::size_t taken = 0;
+        for (std::size_t at = file.find("(from 127.0.0.2)"); at != std::string::npos;
+             at = file.find("(from 127.0.0.2)", at + 1))
+            ++taken;
+        return taken >= hostile.size();
+    }));
+    // The date, the levels and the quoted texts: the message's and three names.
+    constexpr std::size_t line_bound = 4 * (log_manager::max_remote_text + 3 * kelo::quoted_name_limit) + 200;
+    const auto lines = kelo::test::split_lines(file);
+    ASSERT_EQ(lines.size(), 1 + hostile.size()) << file.substr(0, 2000);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(kelo::test::log_text_fault(lines[i], 0, line_bound), "") << lines[i].substr(0, 300);
+    EXPECT_NE(file.find(" : " + std::string(log_manager::max_remote_text, 'x') + "...\n"), std::string::npos);
 }
 
 TEST_F(remote_log, a_flood_of_datagrams_leaves_the_intake_bounded_and_local_logging_unhindered)

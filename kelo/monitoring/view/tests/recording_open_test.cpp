@@ -9,6 +9,7 @@
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
@@ -19,6 +20,7 @@
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/test_log_clock.h"
 #include "kelo/text_encoding.h"
@@ -282,6 +284,29 @@ TEST_F(recording_open_test, bytes_of_a_header_that_are_not_utf8_are_escaped_so_t
         EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(written)) << written;
         // The log still tells what the library read, byte by byte.
         EXPECT_NE(written.find("\\xB1"), std::string::npos) << written;
+    }
+}
+
+TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines_of_valid_utf8)
+{
+    // A path, and the library's quote of a header, at their limits.
+    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 4 * (256 + 3) + 300;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        kelo::test::log_capture log;
+        write_text_file(path(hostile.text + " bad.kvr"), "frame_count=1");
+        write_text_file(path(hostile.text + " bad.kvrd"), columns);
+        open(path(hostile.text + " bad.kvr"));
+        open(write_pair_of_host(hostile.text + " far", "NO-SUCH-HOST-7"));
+        open(path(hostile.text + " absent.kvr"));
+        const std::vector<kelo::log_message> messages = log.take();
+        EXPECT_GE(messages.size(), 3u) << hostile.what;
+        // A log file of their own: the writer's clock names every file alike.
+        for (const auto& entry : std::filesystem::directory_iterator(logs_.path()))
+            std::filesystem::remove(entry.path());
+        const auto lines = kelo::test::split_lines(write_log_file(messages));
+        ASSERT_EQ(lines.size(), 1 + messages.size()) << hostile.what;
+        for (const std::string& line : lines)
+            EXPECT_EQ(kelo::test::log_text_fault(line, 0, bound), "") << hostile.what << ": " << line.substr(0, 300);
     }
 }
 
