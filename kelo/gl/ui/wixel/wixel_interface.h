@@ -85,6 +85,10 @@ public:
     void set_hover_item(item* hovered) { hover_item_ = hovered; }
     item* get_drop_target() const { return drop_target_; }
     container* get_active_popup() const { return active_popup_; }
+    // A field editor that a menu or a box displaced while its field was
+    // being edited: it stands over its window, no longer the active pop-up,
+    // until its owner closes it.
+    container* get_displaced_editor() const { return displaced_editor_; }
     container* get_open_menu_bar() const { return open_menu_bar_; }
     item* get_tooltip_owner() const { return tooltip_owner_; }
     bool is_focus_locked() const { return focus_lock_; }
@@ -412,6 +416,7 @@ private:
     tooltip_widget* tooltip_widget_ = nullptr;  // owned
     item* tooltip_owner_ = nullptr;        // the item whose tooltip is shown
     container* active_popup_ = nullptr;
+    container* displaced_editor_ = nullptr;  // not owned
     std::map<std::int32_t, std::int32_t> lookup_cache_;  // item id to top-container id
 
     // flags
@@ -552,9 +557,15 @@ private:
     void record_undo(const event& e);
     std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
     void take_focus(container* box);
-    // The one focus move: lending on entry into a pop-up when asked, then
-    // focus_out, focus_in, and telling what no longer waits for it.
-    void move_focus(item* target, bool entering);
+    // Whether the active pop-up, displaced now, keeps standing: a field
+    // editor whose field holds the focus and is being edited.
+    bool keeps_its_edit(const container& displaced) const;
+    // The pop-up stops being the active one without closing.
+    void stand_aside(container& editor);
+    // The one writer of the focus item: lending on entry into a pop-up
+    // when asked, then focus_out, focus_in, and, unless told not to,
+    // telling what no longer waits for it.
+    void move_focus(item* target, bool entering, bool settle = true);
     item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
 
     // The keyboard focus lent to an open pop-up: what it goes back to when
