@@ -23,6 +23,7 @@
 #include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,6 @@ namespace {
 
 using draw_access = wixel::wixel_interface::draw_access;
 
-constexpr std::uint64_t tick_ms = 16;
-
 // Pixels (4 bytes each) that two pictures of one size do not share.
 int differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
 {
@@ -50,18 +49,6 @@ int differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::
                         b.begin() + static_cast<std::ptrdiff_t>(i)))
             ++count;
     return count;
-}
-
-// Ticks as the frame loop runs them, 16 ms apart on the interface's clock;
-// the frames drawn.
-int run_ticks(application& app, std::uint64_t& now_ms, const fake_window_state& window, int count)
-{
-    const int before = window.renders;
-    for (int i = 0; i < count; ++i) {
-        now_ms += tick_ms;
-        app.tick();
-    }
-    return window.renders - before;
 }
 
 class application_rest_test : public wixel::test::wixel_fixture {
@@ -261,35 +248,8 @@ TEST_F(application_rest_test, a_modal_box_dims_the_window_frame_by_frame_then_re
 
 // The program with its monitoring view, each drawn frame a real GL frame:
 // what only drawing asks for (a caret, a selection) is paced as well.
-class application_drawn_rest_test : public wixel::test::gl_draw_fixture<1280, 720> {
+class application_drawn_rest_test : public drawn_application_fixture {
 protected:
-    void SetUp() override
-    {
-        gl_draw_fixture::SetUp();
-        if (!window_.ready())
-            return;
-        folder_ = std::make_unique<working_folder>(temp_.path());
-        directory_registry::instance()->set_directory(directory_registry::skin_key, skin_folder_.path());
-        directory_registry::instance()->set_directory(directory_registry::records_key, temp_.path());
-        app_ = std::make_unique<application>(desktop_, make_program_view());
-        std::string error;
-        ASSERT_TRUE(app_->start(error)) << error;
-        desktop_.window.on_render = [this] {
-            render();
-            if (on_frame)
-                on_frame();
-        };
-        ticks(10);
-    }
-    void TearDown() override
-    {
-        app_.reset();
-        folder_.reset();
-        gl_draw_fixture::TearDown();
-    }
-
-    int ticks(int count) { return run_ticks(*app_, platform_.now_ms, desktop_.window, count); }
-
     // The view's field at that offset from its base id.
     wixel::label* field(std::int32_t offset)
     {
@@ -324,12 +284,6 @@ protected:
         glReadPixels(0, 0, screen_w, screen_h, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
         return read;
     }
-
-    temp_folder temp_;
-    std::unique_ptr<working_folder> folder_;
-    fake_platform desktop_;
-    std::unique_ptr<application> app_;
-    std::function<void()> on_frame;
 };
 
 TEST_F(application_drawn_rest_test, left_alone_the_whole_window_draws_no_frame)

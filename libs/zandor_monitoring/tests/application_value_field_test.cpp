@@ -2,7 +2,6 @@
 // a number is half typed: the edit waits for the keyboard to come back.
 #include "libs/zandor_monitoring/application.h"
 
-#include "kelo/directory_registry.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
@@ -10,11 +9,9 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/slider.h"
-#include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
-#include "kelo/tests/support/temp_folder.h"
-#include "libs/zandor_monitoring/tests/fakes.h"
+#include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,37 +28,8 @@ constexpr int escape = 27;
 constexpr int f4 = 115;
 constexpr int double_click = 4;
 
-class application_value_field_test : public wixel::test::gl_draw_fixture<1280, 720> {
+class application_value_field_test : public drawn_application_fixture {
 protected:
-    void SetUp() override
-    {
-        gl_draw_fixture::SetUp();
-        if (!window_.ready())
-            return;
-        folder_ = std::make_unique<working_folder>(temp_.path());
-        directory_registry::instance()->set_directory(directory_registry::skin_key, skin_folder_.path());
-        directory_registry::instance()->set_directory(directory_registry::records_key, temp_.path());
-        app_ = std::make_unique<application>(desktop_, make_program_view());
-        std::string error;
-        ASSERT_TRUE(app_->start(error)) << error;
-        desktop_.window.on_render = [this] { render(); };
-        ticks(10);
-    }
-    void TearDown() override
-    {
-        app_.reset();
-        folder_.reset();
-        gl_draw_fixture::TearDown();
-    }
-
-    // Ticks as the frame loop runs them, 16 ms apart on the interface's clock.
-    void ticks(int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            platform_.now_ms += 16;
-            app_->tick();
-        }
-    }
     wixel::item* find(std::int32_t offset, std::int32_t type)
     {
         return ui_->get_item(application::view_base_id + offset, type);
@@ -123,10 +91,6 @@ protected:
         ticks(70);
     }
 
-    temp_folder temp_;
-    std::unique_ptr<working_folder> folder_;
-    fake_platform desktop_;
-    std::unique_ptr<application> app_;
 };
 
 TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or_a_box_and_takes_the_keys_after_it)

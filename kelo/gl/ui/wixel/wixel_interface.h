@@ -85,10 +85,6 @@ public:
     void set_hover_item(item* hovered) { hover_item_ = hovered; }
     item* get_drop_target() const { return drop_target_; }
     container* get_active_popup() const { return active_popup_; }
-    // A field editor that a menu or a box displaced while its field was
-    // being edited: it stands over its window, no longer the active pop-up,
-    // until its owner closes it.
-    container* get_displaced_editor() const { return displaced_editor_; }
     container* get_open_menu_bar() const { return open_menu_bar_; }
     item* get_tooltip_owner() const { return tooltip_owner_; }
     bool is_focus_locked() const { return focus_lock_; }
@@ -416,7 +412,10 @@ private:
     tooltip_widget* tooltip_widget_ = nullptr;  // owned
     item* tooltip_owner_ = nullptr;        // the item whose tooltip is shown
     container* active_popup_ = nullptr;
-    container* displaced_editor_ = nullptr;  // not owned
+    // A field editor that a menu or a box displaced while its field was
+    // being edited: it stands over its window, no longer the active pop-up,
+    // until its owner closes it. Not owned.
+    container* displaced_editor_ = nullptr;
     std::map<std::int32_t, std::int32_t> lookup_cache_;  // item id to top-container id
 
     // flags

@@ -221,8 +221,23 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
     }
 }
 
-TEST_F(interface_focus_test, a_pop_up_deleted_while_open_gives_the_keyboard_back_to_the_field_it_borrowed_it_from)
+TEST_F(interface_focus_test, a_pop_up_deleted_while_open_gives_the_keyboard_back_once_it_counts_as_gone)
 {
+    // A field that notes, as it gets the keyboard back, whether the pop-up
+    // still counted as alive: whatever the interface does then must not
+    // take the half-destroyed pop-up for a living one.
+    class field_probe : public label {
+    public:
+        using label::label;
+        void focus_in(item* focused) override
+        {
+            if (focused == this)
+                saw_it_alive = saw_it_alive || !watched.expired();
+            label::focus_in(focused);
+        }
+        std::weak_ptr<const void> watched;
+        bool saw_it_alive = false;
+    };
     enum class going { a_box_with_the_focus_inside, the_active_pop_up };
     struct case_ {
         const char* what;
@@ -232,13 +247,12 @@ TEST_F(interface_focus_test, a_pop_up_deleted_while_open_gives_the_keyboard_back
         // The item with the focus goes first, out of the box: the focus is
         // nowhere until the box gives it back.
         {"a box, the focus on an item in it", going::a_box_with_the_focus_inside},
-        // Nothing is asked of the menu once its destructor runs.
         {"the active pop-up, with the focus on it", going::the_active_pop_up},
     };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
         auto* top = add_top(ui(), 1);
-        auto* field = new label("", 2);
+        auto* field = new field_probe("", 2);
         field->set_editable(true);
         top->insert_item(field);
         ui().set_focus(field);
@@ -253,10 +267,12 @@ TEST_F(interface_focus_test, a_pop_up_deleted_while_open_gives_the_keyboard_back
             ui().set_popup(held);
         }
         ASSERT_TRUE(field->is_editing());
+        field->watched = held->lifetime();
 
         delete held;
         EXPECT_EQ(ui().get_focus_item(), field);
         EXPECT_TRUE(field->is_editing());
+        EXPECT_FALSE(field->saw_it_alive) << "its lifetime had not ended when the interface was told";
         EXPECT_EQ(ui().get_active_popup(), nullptr);
         EXPECT_TRUE(ui().get_popups().empty());
         ui().remove_container(top, true);
@@ -620,7 +636,6 @@ TEST_F(interface_focus_drawn_test, a_number_half_typed_in_a_sliders_editor_waits
         press_key(enter);
         EXPECT_EQ(number_->value(), c.value);
         EXPECT_FALSE(number_->get_value_editor().is_open());
-        EXPECT_EQ(ui().get_displaced_editor(), nullptr);
         remove_window();
     }
 }

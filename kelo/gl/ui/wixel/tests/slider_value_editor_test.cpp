@@ -194,7 +194,6 @@ TEST_F(slider_editor_test, a_pop_up_that_displaces_the_editor_takes_no_half_type
         ui().throw_all_events();
         EXPECT_EQ(ui().get_active_popup(), &other);
         EXPECT_EQ(s->get_value_editor().is_open(), c.stands_aside);
-        EXPECT_EQ(ui().get_displaced_editor(), c.stands_aside ? s->get_value_editor().get_popup() : nullptr);
         EXPECT_EQ(s->value(), c.value);
         EXPECT_EQ(events_.size(), c.stands_aside ? 0u : 1u);
         ui().set_popup(nullptr);
@@ -206,7 +205,6 @@ TEST_F(slider_editor_test, a_pop_up_that_displaces_the_editor_takes_no_half_type
         ui().keyboard_event(13, 1);
         EXPECT_EQ(s->value(), 73.0);
         EXPECT_FALSE(s->get_value_editor().is_open());
-        EXPECT_EQ(ui().get_displaced_editor(), nullptr);
     }
 }
 
