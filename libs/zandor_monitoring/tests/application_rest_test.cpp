@@ -582,53 +582,12 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
     constexpr int enter = 13;
     constexpr int escape = 27;
     constexpr int f4 = 115;
-    const auto find = [this](std::int32_t offset, std::int32_t type) {
-        return ui_->get_item(application::view_base_id + offset, type);
-    };
-    const auto centre_of = [](const wixel::item& it) {
-        return it.global_position() + wixel::point{it.width() / 2, it.height() / 2};
-    };
-    const auto click_at = [this](wixel::point p, int button = 0) {
-        ui_->mouse_input(p.x, p.y, button, 0);
-        ui_->mouse_input(p.x, p.y, button, 1);
-    };
-    const auto press_key = [this](int key) {
-        ui_->keyboard_event(key, 1);
-        ui_->keyboard_event(key, 3);
-    };
-    const auto type = [this](const std::string& text) {
-        for (const char c : text) {
-            ui_->keyboard_event(c, 1);
-            ui_->treat_char_input(c);
-            ui_->keyboard_event(c, 3);
-        }
-    };
-    // A click on the menu of that name in the menu bar of the view's window
-    // at that offset, then on its entry at that offset.
-    const auto choose = [&](std::int32_t holder, const std::string& name, std::int32_t entry) {
-        auto* window = dynamic_cast<wixel::container*>(find(holder, wixel::item_type::widget));
-        ASSERT_TRUE(window && window->get_menu());
-        for (wixel::item* title : window->get_menu()->get_children())
-            if (title->get_name() == name)
-                click_at(centre_of(*title));
-        auto* menu = dynamic_cast<wixel::contextual_menu*>(ui_->get_active_popup());
-        ASSERT_NE(menu, nullptr) << name;
-        if (entry != 0) {
-            wixel::item* chosen = menu->get_entries()->get_item(application::view_base_id + entry, 0);
-            ASSERT_NE(chosen, nullptr) << name;
-            click_at(centre_of(*chosen));
-        }
-    };
     // The window's close button, at the right end of its title bar.
     const auto click_close_button = [&] {
         wixel::container& top =
             *dynamic_cast<wixel::container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
         click_at(top.global_position() +
                  wixel::point{top.bar_size().width - top.get_hotspot_size().width / 2, top.bar_size().height / 2});
-    };
-    const auto last_box = [this]() -> wixel::message_box* {
-        const auto& boxes = ui_->get_popups();
-        return boxes.empty() ? nullptr : dynamic_cast<wixel::message_box*>(boxes.back());
     };
     const auto focus_inside = [this](const wixel::item& box) {
         for (const wixel::item* it = ui_->get_focus_item(); it; it = it->get_parent())
@@ -644,14 +603,7 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         return ticks(63);
     };
     // The rows of a recording, for the row menu.
-    const std::string pair = monitoring::test::record_fixture_pair(3);
-    ASSERT_FALSE(pair.empty());
-    wixel::event load(0, application::view_base_id + monitoring::main_view::id_load_recording_path, 0);
-    load.event_type = wixel::event_kind::activation;
-    load.b_value = true;
-    load.s_value = pair;
-    ui_->catch_event(load);
-    ticks(70);
+    load_recording(3);
     wixel::item* elsewhere = find(monitoring::main_view::id_plot_area, 0);
     ASSERT_NE(elsewhere, nullptr);
     // No chooser on the path: opening a recording fails and says so.

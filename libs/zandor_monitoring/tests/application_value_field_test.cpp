@@ -2,20 +2,15 @@
 // a number is half typed: the edit waits for the keyboard to come back.
 #include "libs/zandor_monitoring/application.h"
 
-#include "kelo/gl/ui/wixel/container.h"
-#include "kelo/gl/ui/wixel/contextual_menu.h"
-#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/monitoring/view/main_view.h"
-#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace kelo::test {
@@ -28,70 +23,7 @@ constexpr int escape = 27;
 constexpr int f4 = 115;
 constexpr int double_click = 4;
 
-class application_value_field_test : public drawn_application_fixture {
-protected:
-    wixel::item* find(std::int32_t offset, std::int32_t type)
-    {
-        return ui_->get_item(application::view_base_id + offset, type);
-    }
-    void click_at(const wixel::point& p)
-    {
-        ui_->mouse_input(p.x, p.y, 0, 0);
-        ui_->mouse_input(p.x, p.y, 0, 1);
-    }
-    static wixel::point centre_of(const wixel::item& it)
-    {
-        return it.global_position() + wixel::point{it.width() / 2, it.height() / 2};
-    }
-    void press_key(int key)
-    {
-        ui_->keyboard_event(key, 1);
-        ui_->keyboard_event(key, 3);
-    }
-    // Each key as the window sends it: down, the character, up.
-    void type(const std::string& text)
-    {
-        for (const char c : text) {
-            ui_->keyboard_event(c, 1);
-            ui_->treat_char_input(c);
-            ui_->keyboard_event(c, 3);
-        }
-    }
-    // A click on the menu of that name in the profiling window's menu bar,
-    // then on its entry at that offset (none for 0).
-    void choose(const std::string& name, std::int32_t entry)
-    {
-        auto* window = dynamic_cast<wixel::container*>(find(main_view::id_profiling, wixel::item_type::widget));
-        ASSERT_TRUE(window && window->get_menu());
-        for (wixel::item* title : window->get_menu()->get_children())
-            if (title->get_name() == name)
-                click_at(centre_of(*title));
-        auto* menu = dynamic_cast<wixel::contextual_menu*>(ui_->get_active_popup());
-        ASSERT_NE(menu, nullptr) << name;
-        if (entry == 0)
-            return;
-        wixel::item* chosen = menu->get_entries()->get_item(application::view_base_id + entry, 0);
-        ASSERT_NE(chosen, nullptr) << name;
-        click_at(centre_of(*chosen));
-    }
-    wixel::message_box* last_box()
-    {
-        const auto& boxes = ui_->get_popups();
-        return boxes.empty() ? nullptr : dynamic_cast<wixel::message_box*>(boxes.back());
-    }
-    void load_recording(int frames)
-    {
-        const std::string pair = monitoring::test::record_fixture_pair(frames);
-        ASSERT_FALSE(pair.empty());
-        wixel::event load(0, application::view_base_id + main_view::id_load_recording_path, 0);
-        load.event_type = wixel::event_kind::activation;
-        load.b_value = true;
-        load.s_value = pair;
-        ui_->catch_event(load);
-        ticks(70);
-    }
-
-};
+using application_value_field_test = drawn_application_fixture;
 
 TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or_a_box_and_takes_the_keys_after_it)
 {
@@ -163,10 +95,10 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
 
         wixel::message_box* box = nullptr;
         switch (c.by) {
-        case opened::file_menu: choose("File", 0); break;
-        case opened::settings_menu: choose("Settings", 0); break;
+        case opened::file_menu: choose(main_view::id_profiling, "File", 0); break;
+        case opened::settings_menu: choose(main_view::id_profiling, "Settings", 0); break;
         case opened::network_settings_box:
-            choose("Settings", main_view::id_network_settings);
+            choose(main_view::id_profiling, "Settings", main_view::id_network_settings);
             box = last_box();
             break;
         case opened::quit_box_by_keys:
