@@ -118,10 +118,9 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
             click_at(centre_of(*box->get_button_row()->get_children().back()));
         else
             press_key(escape);
+        // A closed box is deleted by a frame to come.
+        EXPECT_FALSE(box ? box->visible() : ui_->get_active_popup() != nullptr) << "still open";
         ticks(2);
-        if (box) {
-            EXPECT_FALSE(box->visible()) << "still open";
-        }
         type("3");
         press_key(enter);
         ticks(4);
