@@ -203,10 +203,12 @@ void wixel_interface::stand_aside(container& editor)
 //   (hand_focus_over).
 // - Ended as the pop-up closes or dies: the focus goes back to the target
 //   unless a click took it elsewhere meanwhile. A target that no longer
-//   lies on the chain of loans from the focus (settle_loans, after every
+//   lies on the chain of loans from the focus (settle_loans, after each
 //   move of the focus) is told with a second focus_out that the focus will
-//   not come back, so a field ends the edit it kept. A target whose
-//   lifetime token has expired is never called.
+//   not come back, so a field ends the edit it kept. The one move that
+//   settles nothing: an item deleted with the focus out of its parent
+//   leaves the focus nowhere until the pop-up it was in gives it back. A
+//   target whose lifetime token has expired is never called.
 bool wixel_interface::lies_within(const item* it, const item* outer)
 {
     for (; it; it = it->get_parent())
