@@ -23,6 +23,7 @@
 #include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,6 @@ namespace {
 
 using draw_access = wixel::wixel_interface::draw_access;
 
-constexpr std::uint64_t tick_ms = 16;
-
 // Pixels (4 bytes each) that two pictures of one size do not share.
 int differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
 {
@@ -50,18 +49,6 @@ int differing_pixels(const std::vector<std::uint8_t>& a, const std::vector<std::
                         b.begin() + static_cast<std::ptrdiff_t>(i)))
             ++count;
     return count;
-}
-
-// Ticks as the frame loop runs them, 16 ms apart on the interface's clock;
-// the frames drawn.
-int run_ticks(application& app, std::uint64_t& now_ms, const fake_window_state& window, int count)
-{
-    const int before = window.renders;
-    for (int i = 0; i < count; ++i) {
-        now_ms += tick_ms;
-        app.tick();
-    }
-    return window.renders - before;
 }
 
 class application_rest_test : public wixel::test::wixel_fixture {
@@ -261,35 +248,8 @@ TEST_F(application_rest_test, a_modal_box_dims_the_window_frame_by_frame_then_re
 
 // The program with its monitoring view, each drawn frame a real GL frame:
 // what only drawing asks for (a caret, a selection) is paced as well.
-class application_drawn_rest_test : public wixel::test::gl_draw_fixture<1280, 720> {
+class application_drawn_rest_test : public drawn_application_fixture {
 protected:
-    void SetUp() override
-    {
-        gl_draw_fixture::SetUp();
-        if (!window_.ready())
-            return;
-        folder_ = std::make_unique<working_folder>(temp_.path());
-        directory_registry::instance()->set_directory(directory_registry::skin_key, skin_folder_.path());
-        directory_registry::instance()->set_directory(directory_registry::records_key, temp_.path());
-        app_ = std::make_unique<application>(desktop_, make_program_view());
-        std::string error;
-        ASSERT_TRUE(app_->start(error)) << error;
-        desktop_.window.on_render = [this] {
-            render();
-            if (on_frame)
-                on_frame();
-        };
-        ticks(10);
-    }
-    void TearDown() override
-    {
-        app_.reset();
-        folder_.reset();
-        gl_draw_fixture::TearDown();
-    }
-
-    int ticks(int count) { return run_ticks(*app_, platform_.now_ms, desktop_.window, count); }
-
     // The view's field at that offset from its base id.
     wixel::label* field(std::int32_t offset)
     {
@@ -324,12 +284,6 @@ protected:
         glReadPixels(0, 0, screen_w, screen_h, GL_RGBA, GL_UNSIGNED_BYTE, read.data());
         return read;
     }
-
-    temp_folder temp_;
-    std::unique_ptr<working_folder> folder_;
-    fake_platform desktop_;
-    std::unique_ptr<application> app_;
-    std::function<void()> on_frame;
 };
 
 TEST_F(application_drawn_rest_test, left_alone_the_whole_window_draws_no_frame)
@@ -628,53 +582,12 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
     constexpr int enter = 13;
     constexpr int escape = 27;
     constexpr int f4 = 115;
-    const auto find = [this](std::int32_t offset, std::int32_t type) {
-        return ui_->get_item(application::view_base_id + offset, type);
-    };
-    const auto centre_of = [](const wixel::item& it) {
-        return it.global_position() + wixel::point{it.width() / 2, it.height() / 2};
-    };
-    const auto click_at = [this](wixel::point p, int button = 0) {
-        ui_->mouse_input(p.x, p.y, button, 0);
-        ui_->mouse_input(p.x, p.y, button, 1);
-    };
-    const auto press_key = [this](int key) {
-        ui_->keyboard_event(key, 1);
-        ui_->keyboard_event(key, 3);
-    };
-    const auto type = [this](const std::string& text) {
-        for (const char c : text) {
-            ui_->keyboard_event(c, 1);
-            ui_->treat_char_input(c);
-            ui_->keyboard_event(c, 3);
-        }
-    };
-    // A click on the menu of that name in the menu bar of the view's window
-    // at that offset, then on its entry at that offset.
-    const auto choose = [&](std::int32_t holder, const std::string& name, std::int32_t entry) {
-        auto* window = dynamic_cast<wixel::container*>(find(holder, wixel::item_type::widget));
-        ASSERT_TRUE(window && window->get_menu());
-        for (wixel::item* title : window->get_menu()->get_children())
-            if (title->get_name() == name)
-                click_at(centre_of(*title));
-        auto* menu = dynamic_cast<wixel::contextual_menu*>(ui_->get_active_popup());
-        ASSERT_NE(menu, nullptr) << name;
-        if (entry != 0) {
-            wixel::item* chosen = menu->get_entries()->get_item(application::view_base_id + entry, 0);
-            ASSERT_NE(chosen, nullptr) << name;
-            click_at(centre_of(*chosen));
-        }
-    };
     // The window's close button, at the right end of its title bar.
     const auto click_close_button = [&] {
         wixel::container& top =
             *dynamic_cast<wixel::container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
         click_at(top.global_position() +
                  wixel::point{top.bar_size().width - top.get_hotspot_size().width / 2, top.bar_size().height / 2});
-    };
-    const auto last_box = [this]() -> wixel::message_box* {
-        const auto& boxes = ui_->get_popups();
-        return boxes.empty() ? nullptr : dynamic_cast<wixel::message_box*>(boxes.back());
     };
     const auto focus_inside = [this](const wixel::item& box) {
         for (const wixel::item* it = ui_->get_focus_item(); it; it = it->get_parent())
@@ -690,14 +603,7 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         return ticks(63);
     };
     // The rows of a recording, for the row menu.
-    const std::string pair = monitoring::test::record_fixture_pair(3);
-    ASSERT_FALSE(pair.empty());
-    wixel::event load(0, application::view_base_id + monitoring::main_view::id_load_recording_path, 0);
-    load.event_type = wixel::event_kind::activation;
-    load.b_value = true;
-    load.s_value = pair;
-    ui_->catch_event(load);
-    ticks(70);
+    load_recording(3);
     wixel::item* elsewhere = find(monitoring::main_view::id_plot_area, 0);
     ASSERT_NE(elsewhere, nullptr);
     // No chooser on the path: opening a recording fails and says so.

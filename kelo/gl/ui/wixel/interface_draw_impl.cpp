@@ -275,11 +275,12 @@ void wixel_interface::draw()
         }
     }
 
-    if (active_popup_) {
+    if (active_popup_ || displaced_editor_) {
         engine->pop_ortho();
         set_view_projection(screen_width_, screen_height_, false);
-        if (!active_popup_->is_alternate_mode())
-            paint(*active_popup_);
+        for (container* shown : {displaced_editor_, active_popup_})
+            if (shown && !shown->is_alternate_mode())
+                paint(*shown);
     }
 
     disable_fragment_program();

@@ -5,6 +5,8 @@
 #include "kelo/config_singleton.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/rate_limiter.h"
 
@@ -100,7 +102,7 @@ void wixel_interface::take_focus(container* box)
     move_focus(box, false);
 }
 
-void wixel_interface::move_focus(item* target, bool entering)
+void wixel_interface::move_focus(item* target, bool entering, bool settle)
 {
     if (target == focus_item_)
         return;
@@ -108,12 +110,14 @@ void wixel_interface::move_focus(item* target, bool entering)
     if (entering)
         lend_on_entry(target);
     item* previous = focus_item_;
-    if (previous)
+    // An item whose destructor runs is told nothing more.
+    if (previous && !previous->lifetime().expired())
         previous->focus_out(target);
     focus_item_ = target;
     if (target)
         target->focus_in(target);
-    settle_loans();
+    if (settle)
+        settle_loans();
 }
 
 void wixel_interface::popup(container* box, bool centre)
@@ -140,6 +144,11 @@ void wixel_interface::set_popup(container* box)
     container* previous = active_popup_;
     if (previous || box)
         request_frame();
+    if (previous && previous != box && keeps_its_edit(*previous)) {
+        // Nothing closes: the field keeps its edit and its place.
+        stand_aside(*previous);
+        previous = nullptr;
+    }
     if (box && !previous)
         lend_focus(box, current_focus());
     for (focus_loan& loan : focus_loans_)
@@ -149,6 +158,8 @@ void wixel_interface::set_popup(container* box)
         previous->hide();
         previous->throw_event(closed_by_replacement);
     }
+    if (box && box == displaced_editor_)
+        displaced_editor_ = nullptr;
     active_popup_ = box;
     if (box) {
         take_focus(box);
@@ -158,6 +169,46 @@ void wixel_interface::set_popup(container* box)
     }
 }
 
+bool wixel_interface::keeps_its_edit(const container& displaced) const
+{
+    const auto* editor = dynamic_cast<const pop_up*>(&displaced);
+    const auto* field = dynamic_cast<const label*>(focus_item_);
+    return editor && editor->is_field_editor() && field && field->is_editing() && lies_within(field, editor);
+}
+
+void wixel_interface::stand_aside(container& editor)
+{
+    if (displaced_editor_ && displaced_editor_ != &editor) {
+        // One stands aside at a time: an earlier one closes as displaced.
+        container* earlier = std::exchange(displaced_editor_, nullptr);
+        earlier->hide();
+        earlier->throw_event(closed_by_replacement);
+        pop_up_closed(earlier);
+    }
+    displaced_editor_ = &editor;
+    if (active_popup_ == &editor)
+        active_popup_ = nullptr;
+}
+
+// The life of a focus loan. A loan is what a pop-up (a menu, a pressed or
+// open menu bar, a box, a displaced field editor) gives the keyboard back
+// to when it closes.
+// - Made as the focus enters the pop-up from outside it (popup, set_popup,
+//   set_open_menu_bar, lend_on_entry): the focus as it stood, or, when it
+//   stood in a menu, what that menu kept in its place. A box brought
+//   forward again takes a new loan only from outside itself.
+// - Passed on: a menu that replaces the active one takes over its loan; a
+//   pop-up that closes hands what it kept to the loans that pointed inside
+//   it (pop_up_closed); an item made again hands its loans to its heir
+//   (hand_focus_over).
+// - Ended as the pop-up closes or dies: the focus goes back to the target
+//   unless a click took it elsewhere meanwhile. A target that no longer
+//   lies on the chain of loans from the focus (settle_loans, after each
+//   move of the focus) is told with a second focus_out that the focus will
+//   not come back, so a field ends the edit it kept. The one move that
+//   settles nothing: an item deleted with the focus out of its parent
+//   leaves the focus nowhere until the pop-up it was in gives it back. A
+//   target whose lifetime token has expired is never called.
 bool wixel_interface::lies_within(const item* it, const item* outer)
 {
     for (; it; it = it->get_parent())
@@ -176,11 +227,13 @@ const container* wixel_interface::menu_bar_of(const item* it)
 
 const container* wixel_interface::holder_of(const item* at) const
 {
-    if (!at)
+    // Nothing is asked of an item whose destructor runs.
+    if (!at || at->lifetime().expired())
         return nullptr;
     for (const container* menus : {static_cast<const container*>(active_popup_),
-                                   static_cast<const container*>(open_menu_bar_)})
-        if (menus && (menus == at || menus->is_ancestor_of(at)))
+                                   static_cast<const container*>(open_menu_bar_),
+                                   static_cast<const container*>(displaced_editor_)})
+        if (menus && !menus->lifetime().expired() && (menus == at || menus->is_ancestor_of(at)))
             return menus;
     if (const container* bar = menu_bar_of(at))
         return bar;
@@ -222,9 +275,10 @@ bool wixel_interface::lends_focus(const item* from, const item* to) const
 wixel_interface::focus_loan wixel_interface::current_focus() const
 {
     // Menus hold the focus only while they are open: what they keep is
-    // kept in their place. A box opened from a box keeps the item in it.
+    // kept in their place. A box opened from a box, or over a displaced
+    // field editor, keeps the item in it.
     const container* holder = holder_of(focus_item_);
-    if (holder && !contains(popups_, holder))
+    if (holder && !contains(popups_, holder) && holder != displaced_editor_)
         if (const focus_loan* loan = loan_of(holder))
             return *loan;
     return {nullptr, focus_item_, focus_item_ ? focus_item_->lifetime() : std::weak_ptr<const void>()};
@@ -269,7 +323,8 @@ void wixel_interface::pop_up_closed(const item* closing)
             other.alive = loan.alive;
         }
     }
-    const bool menus = std::find(popups_.begin(), popups_.end(), closing) == popups_.end();
+    const bool menus =
+        std::find(popups_.begin(), popups_.end(), closing) == popups_.end() && closing != displaced_editor_;
     const bool inside = !focus_item_ || lies_within(focus_item_, closing) || (menus && menu_bar_of(focus_item_));
     item* const target = loan.alive.expired() ? nullptr : loan.target;
     if (inside && !(focus_lock_ && !target))

@@ -38,6 +38,9 @@ void wixel_interface::draw_top_containers(const container_painter& paint)
             if (top->get_layer() == layer)
                 paint(*top);
     }
+    // A displaced field editor stands over its window, under the boxes.
+    if (displaced_editor_ && displaced_editor_->is_alternate_mode())
+        paint(*displaced_editor_);
 }
 
 void wixel_interface::draw_popups(const container_painter& paint)

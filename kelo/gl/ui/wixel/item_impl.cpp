@@ -25,6 +25,9 @@ item::item(const std::string& name, std::int32_t id) : id_(id), label_(name), di
 
 item::~item()
 {
+    // Expired before the interface hears of it: nothing it holds calls
+    // into an item half destroyed.
+    lifetime_.token.reset();
     if (wixel_interface* ui = wixel_interface::current())
         ui->forget_item(this);
     if (auto* owner = dynamic_cast<container*>(parent_))

@@ -71,6 +71,7 @@ bool slider_value_editor::open(item& owner, const settings& how, const placer& p
     text->set_callback(on_event);
 
     auto box = std::make_unique<pop_up>(&owner);
+    box->set_field_editor(true);
     box->set_callback(on_event);
     box->set_edge_margin(0);
     if (how.min_width)

@@ -82,9 +82,16 @@ public:
     // The owner takes the keys the pop-up leaves unused.
     item* get_attached_item() const override { return get_owner(); }
 
+    // A pop-up that holds a field for its owner (a slider's value editor):
+    // a menu or a box that opens while the field is being edited leaves it
+    // standing, and the field waits for the keyboard as one in a window does.
+    void set_field_editor(bool value) { field_editor_ = value; }
+    bool is_field_editor() const { return field_editor_; }
+
 private:
     item* owner_ = nullptr;
     std::weak_ptr<const void> owner_alive_;
+    bool field_editor_ = false;
 };
 
 }  // namespace kelo::wixel

@@ -412,6 +412,10 @@ private:
     tooltip_widget* tooltip_widget_ = nullptr;  // owned
     item* tooltip_owner_ = nullptr;        // the item whose tooltip is shown
     container* active_popup_ = nullptr;
+    // A field editor that a menu or a box displaced while its field was
+    // being edited: it stands over its window, no longer the active pop-up,
+    // until its owner closes it. Not owned.
+    container* displaced_editor_ = nullptr;
     std::map<std::int32_t, std::int32_t> lookup_cache_;  // item id to top-container id
 
     // flags
@@ -552,9 +556,15 @@ private:
     void record_undo(const event& e);
     std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
     void take_focus(container* box);
-    // The one focus move: lending on entry into a pop-up when asked, then
-    // focus_out, focus_in, and telling what no longer waits for it.
-    void move_focus(item* target, bool entering);
+    // Whether the active pop-up, displaced now, keeps standing: a field
+    // editor whose field holds the focus and is being edited.
+    bool keeps_its_edit(const container& displaced) const;
+    // The pop-up stops being the active one without closing.
+    void stand_aside(container& editor);
+    // The one writer of the focus item: lending on entry into a pop-up
+    // when asked, then focus_out, focus_in, and, unless told not to,
+    // telling what no longer waits for it.
+    void move_focus(item* target, bool entering, bool settle = true);
     item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
 
     // The keyboard focus lent to an open pop-up: what it goes back to when

@@ -87,17 +87,7 @@ void wixel_interface::cancel_drag()
 
 void wixel_interface::forget_item(item* dying)
 {
-    if (focus_item_ == dying) {
-        // The dying item gets no focus_out; its parent takes the focus.
-        focus_item_ = nullptr;
-        if (item* parent = dying->get_parent()) {
-            focus_item_ = parent;
-            parent->focus_in(parent);
-        }
-    }
-    // A pop-up deleted while open closes now; a kept item that dies is
-    // simply not given anything back, as its lifetime token says.
-    pop_up_closed(dying);
+    // Its lifetime token has expired: what follows calls nothing on it.
     if (hover_item_ == dying)
         hover_item_ = nullptr;
     if (tooltip_owner_ == dying)
@@ -126,6 +116,18 @@ void wixel_interface::forget_item(item* dying)
         drag_.source_item = nullptr;
     if (tooltip_widget_ == dying)
         tooltip_widget_ = nullptr;
+    // A pop-up deleted while open closes now and gives back the focus it
+    // held; a kept item that dies is simply not given anything back.
+    pop_up_closed(dying);
+    if (displaced_editor_ == dying)
+        displaced_editor_ = nullptr;
+    if (focus_item_ == dying) {
+        // The dying item gets no focus_out; its parent takes the focus. One
+        // taken out to be deleted has none: the focus is nowhere until the
+        // pop-up it was in gives it back, and what waits for it still waits.
+        item* parent = dying->get_parent();
+        move_focus(parent, false, parent != nullptr);
+    }
     // A top container or pop-up deleted by its user is no longer the interface's to delete.
     for (auto* list : {&top_containers_, &popups_})
         if (const auto found = std::find(list->begin(), list->end(), dying); found != list->end())

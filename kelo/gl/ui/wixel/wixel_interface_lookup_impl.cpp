@@ -77,6 +77,11 @@ item* wixel_interface::get_item_under_mouse(const hit_query& query, bool raise)
     }
     if (focus_lock_)
         return nullptr;
+    if (displaced_editor_) {
+        const point& pointer = displaced_editor_->is_alternate_mode() ? scaled : unscaled_position_;
+        if (item* hit = ask(displaced_editor_, pointer, query))
+            return hit;
+    }
     for (std::int32_t layer = 2; layer >= 0; --layer) {
         for (auto it = top_containers_.rbegin(); it != top_containers_.rend(); ++it) {
             container* top = *it;

@@ -10,6 +10,7 @@
 #include "kelo/gl/ui/wixel/menu.h"
 #include "kelo/gl/ui/wixel/menu_button.h"
 #include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
@@ -220,6 +221,64 @@ TEST_F(interface_focus_test, a_closed_box_gives_the_focus_back_to_what_had_it_un
     }
 }
 
+TEST_F(interface_focus_test, a_pop_up_deleted_while_open_gives_the_keyboard_back_once_it_counts_as_gone)
+{
+    // A field that notes, as it gets the keyboard back, whether the pop-up
+    // still counted as alive: whatever the interface does then must not
+    // take the half-destroyed pop-up for a living one.
+    class field_probe : public label {
+    public:
+        using label::label;
+        void focus_in(item* focused) override
+        {
+            if (focused == this)
+                saw_it_alive = saw_it_alive || !watched.expired();
+            label::focus_in(focused);
+        }
+        std::weak_ptr<const void> watched;
+        bool saw_it_alive = false;
+    };
+    enum class going { a_box_with_the_focus_inside, the_active_pop_up };
+    struct case_ {
+        const char* what;
+        going what_goes;
+    };
+    const case_ cases[] = {
+        // The item with the focus goes first, out of the box: the focus is
+        // nowhere until the box gives it back.
+        {"a box, the focus on an item in it", going::a_box_with_the_focus_inside},
+        {"the active pop-up, with the focus on it", going::the_active_pop_up},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* top = add_top(ui(), 1);
+        auto* field = new field_probe("", 2);
+        field->set_editable(true);
+        top->insert_item(field);
+        ui().set_focus(field);
+        field->set_edit_enable(true);
+        auto* held = new test_container("held", 3);
+        auto* inner = new test_item("inner", 4);
+        held->insert_item(inner);
+        if (c.what_goes == going::a_box_with_the_focus_inside) {
+            ui().popup(held, false);
+            ui().set_focus(inner);
+        } else {
+            ui().set_popup(held);
+        }
+        ASSERT_TRUE(field->is_editing());
+        field->watched = held->lifetime();
+
+        delete held;
+        EXPECT_EQ(ui().get_focus_item(), field);
+        EXPECT_TRUE(field->is_editing());
+        EXPECT_FALSE(field->saw_it_alive) << "its lifetime had not ended when the interface was told";
+        EXPECT_EQ(ui().get_active_popup(), nullptr);
+        EXPECT_TRUE(ui().get_popups().empty());
+        ui().remove_container(top, true);
+    }
+}
+
 // A press and a release at the point, as the window sends them.
 void click_at(wixel_interface& ui, point p, int button = 0)
 {
@@ -315,6 +374,8 @@ protected:
         auto row_menu = std::make_shared<contextual_menu>("", 40, nullptr);
         row_menu->insert_item(menu_button("Act", 41));
         row_->set_contextual_menu(row_menu);
+        number_ = place(new slider("", 7, 0.0, 0.0, 100.0), {20, 180}, {200, 20});
+        number_->set_slider_edit_precision(0);
         for (int i = 0; i < 3; ++i)
             step();
     }
@@ -384,6 +445,7 @@ protected:
     label* elsewhere_ = nullptr;
     combo* pick_ = nullptr;
     label* row_ = nullptr;
+    slider* number_ = nullptr;
 };
 
 TEST_F(interface_focus_drawn_test, a_field_being_edited_gets_the_keyboard_back_or_stops_editing_whatever_pop_up_it_meets)
@@ -505,6 +567,75 @@ TEST_F(interface_focus_drawn_test, a_field_being_edited_gets_the_keyboard_back_o
         SCOPED_TRACE(c.what);
         make_window();
         run(c);
+        remove_window();
+    }
+}
+
+TEST_F(interface_focus_drawn_test, a_number_half_typed_in_a_sliders_editor_waits_through_a_box_or_a_menu)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    struct case_ {
+        const char* what;
+        opened by;
+        closed how;
+        double value;  // after 5, the pop-up, its closing, 3 and Enter
+    };
+    const case_ cases[] = {
+        {"a box open before the editor, OK", opened::box_before_the_click, closed::ok, 53},
+        {"a box opened while editing, OK", opened::box, closed::ok, 53},
+        {"a box opened while editing, Enter", opened::box, closed::enter, 53},
+        {"a box opened while editing, Escape", opened::box, closed::escape, 53},
+        // The click ends the edit and keeps its text, as in any field.
+        {"a box opened while editing, a click elsewhere", opened::box, closed::click_elsewhere, 5},
+        {"a modal box, OK", opened::modal_box, closed::ok, 53},
+        {"a modal box, Enter", opened::modal_box, closed::enter, 53},
+        {"a modal box, Escape", opened::modal_box, closed::escape, 53},
+        {"a menu, an entry", opened::menu, closed::ok, 53},
+        {"a menu, Escape", opened::menu, closed::escape, 53},
+        {"a menu, a click elsewhere", opened::menu, closed::click_elsewhere, 5},
+    };
+    constexpr int enter = 13;
+    constexpr int escape = 27;
+    constexpr int double_click = 4;
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_window();
+        message_box* box = c.by == opened::box_before_the_click ? open_box(false) : nullptr;
+        const point at = centre_of(*number_);
+        for (const int action : {0, 1, double_click, 1})
+            ui().mouse_input(at.x, at.y, 0, action);
+        ASSERT_TRUE(number_->get_value_editor().is_open());
+        type_key(ui(), '5');
+        switch (c.by) {
+        case opened::box: box = open_box(false); break;
+        case opened::modal_box: box = open_box(true); break;
+        case opened::menu: click_at(ui(), centre_of(*top_->get_menu()->get_children().front())); break;
+        default: break;
+        }
+        ASSERT_TRUE(box || ui().get_active_popup()) << "nothing opened";
+        EXPECT_EQ(number_->value(), 0.0) << "the half-typed number was taken";
+        // An editor waiting without the keyboard shows no turning caret.
+        if (ui().get_focus_item() != number_->get_value_editor().get_label()) {
+            EXPECT_EQ(frames_at_rest(), 0);
+        }
+
+        switch (c.how) {
+        case closed::ok:
+            click_at(ui(), centre_of(box ? *box->get_button_row()->get_children().front()
+                                         : *static_cast<contextual_menu*>(ui().get_active_popup())
+                                                ->get_entries()
+                                                ->get_children()
+                                                .front()));
+            break;
+        case closed::enter: press_key(enter); break;
+        case closed::escape: press_key(escape); break;
+        case closed::click_elsewhere: click_at(ui(), centre_of(*elsewhere_)); break;
+        }
+        EXPECT_EQ(ui().get_active_popup(), nullptr) << "still open";
+        type_key(ui(), '3');
+        press_key(enter);
+        EXPECT_EQ(number_->value(), c.value);
+        EXPECT_FALSE(number_->get_value_editor().is_open());
         remove_window();
     }
 }

@@ -166,19 +166,46 @@ TEST_F(slider_editor_test, f2_opens_only_without_modifiers_on_an_editable_slider
     EXPECT_TRUE(s->get_value_editor().is_open());
 }
 
-TEST_F(slider_editor_test, displacement_closes_only_the_editor_pop_up)
+TEST_F(slider_editor_test, a_pop_up_that_displaces_the_editor_takes_no_half_typed_text)
 {
-    auto s = make(0.5);
-    s->open_value_editor();
-    test::test_container other;
-    ui().set_popup(&other);  // displaces the editor: 23 reaches the slider
-    ui().throw_all_events();
-    EXPECT_FALSE(s->get_value_editor().is_open());
-    EXPECT_EQ(ui().get_active_popup(), &other);
-    // The label left edit mode with the pop-up gone: its text is still committed.
-    ASSERT_EQ(events_.size(), 1u);
-    EXPECT_EQ(events_[0].event_type, 12);
-    ui().set_popup(nullptr);
+    struct case_ {
+        const char* what;
+        bool enter_first;
+        bool stands_aside;
+        double value;  // once the other pop-up is open
+    };
+    const case_ cases[] = {
+        {"while the number is typed: the editor stands aside", false, true, 0.5},
+        // Enter's text event is still queued: the editor closes with it.
+        {"once Enter ended the edit: the typed number is taken", true, false, 7.0},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        events_.clear();
+        auto s = make(0.5);
+        s->open_value_editor();
+        label& l = editor_label(*s);
+        l.key_event(16, 3);
+        l.treat_char('7');
+        if (c.enter_first)
+            l.key_event(13, 1);
+        test::test_container other;
+        ui().set_popup(&other);
+        ui().throw_all_events();
+        EXPECT_EQ(ui().get_active_popup(), &other);
+        EXPECT_EQ(s->get_value_editor().is_open(), c.stands_aside);
+        EXPECT_EQ(s->value(), c.value);
+        EXPECT_EQ(events_.size(), c.stands_aside ? 0u : 1u);
+        ui().set_popup(nullptr);
+        if (!c.stands_aside)
+            continue;
+        // The other pop-up gives the keyboard back to the field.
+        EXPECT_EQ(ui().get_focus_item(), &l);
+        ui().treat_char_input('3');
+        ui().keyboard_event(13, 1);
+        EXPECT_EQ(s->value(), 73.0);
+        EXPECT_FALSE(s->get_value_editor().is_open());
+    }
 }
 
 TEST_F(slider_editor_test, a_destroyed_slider_gets_no_late_event)
@@ -193,11 +220,11 @@ TEST_F(slider_editor_test, a_destroyed_slider_gets_no_late_event)
     EXPECT_EQ(ui().get_active_popup(), nullptr);
 }
 
-TEST_F(slider_editor_test, a_box_an_application_event_opens_closes_the_editor_and_f2_opens_it_again)
+TEST_F(slider_editor_test, a_box_an_application_event_opens_leaves_the_edit_waiting_for_its_answer)
 {
     // The application answers an event by opening a modal box, as a quit
     // confirmation does: the box takes the focus from the editing label and
-    // replaces the editor as the active pop-up, both posting to the slider.
+    // the editor stands aside until the box is answered.
     constexpr std::int32_t opens_a_box = 42;
     ui().set_callback([this](event& e) {
         if (e.id == opens_a_box)
@@ -214,22 +241,30 @@ TEST_F(slider_editor_test, a_box_an_application_event_opens_closes_the_editor_an
     ui().keyboard_event(f2, 1);
     ui().keyboard_event(f2, 3);
     ASSERT_TRUE(s->get_value_editor().is_open());
+    ui().treat_char_input('7');
     ui().catch_event(event(0, opens_a_box, 0));
     ui().throw_all_events();
 
     EXPECT_EQ(ui().queued_event_count(), 0u);
-    EXPECT_FALSE(s->get_value_editor().is_open());
-    EXPECT_FALSE(s->is_editing());
-    // The label's text was committed as it left edit mode.
-    ASSERT_EQ(events_.size(), 1u);
-    EXPECT_EQ(events_[0].event_type, 12);
+    EXPECT_TRUE(s->get_value_editor().is_open());
+    EXPECT_TRUE(editor_label(*s).is_editing());
+    EXPECT_TRUE(events_.empty()) << "the half-typed number was taken";
 
     // Enter answers the box; the frame deletes it once hidden, and the
-    // slider has the focus again.
+    // edit has the keyboard again.
     ui().keyboard_event(13, 1);
     ui().keyboard_event(13, 3);
     ui().draw_modal_popup([](container&) {});
     ASSERT_TRUE(ui().get_popups().empty());
+    EXPECT_EQ(ui().get_focus_item(), &editor_label(*s));
+    ui().treat_char_input('3');
+    ui().keyboard_event(13, 1);
+    ui().keyboard_event(13, 3);
+    EXPECT_EQ(s->value(), 73.0);
+    ASSERT_EQ(events_.size(), 1u);
+    EXPECT_EQ(events_[0].event_type, 12);
+
+    // F2 opens it again.
     ui().set_focus(s);
     ui().keyboard_event(f2, 1);
     EXPECT_TRUE(s->get_value_editor().is_open());
