@@ -97,6 +97,7 @@ private:
     void follow_drag(const desktop_point& pointer, int bar_height);
     // Delivers what waits, updates the view and lets the window follow the
     // top widget until none of them changes anything; true when any did.
+    // Changes left after the last round are kept for the next tick.
     bool settle();
     // The window takes the top widget's size; true when it changed.
     bool follow_top_widget();
@@ -117,6 +118,8 @@ private:
     bool screens_set_ = false;
     bool first_frame_logged_ = false;
     bool settle_limit_logged_ = false;
+    // The last settling ended with its last round still changing.
+    bool unsettled_ = false;
 };
 
 }  // namespace kelo

@@ -120,6 +120,7 @@ bool application::settle()
 {
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     bool changed = false;
+    unsettled_ = false;
     for (int round = 0; round < settle_rounds; ++round) {
         // What the events change is laid out before the frame that shows it,
         // not in a frame after it.
@@ -131,7 +132,12 @@ bool application::settle()
         if (!delivered && !round_changed)
             return changed;
         changed = changed || round_changed;
+        unsettled_ = round_changed || (ui != nullptr && ui->queued_event_count() > 0);
     }
+    // A last round that only delivered events which changed nothing and
+    // queued none leaves the layout settled.
+    if (!unsettled_)
+        return changed;
     if (!settle_limit_logged_) {
         // Once: a view that changes at every update would say it every frame.
         settle_limit_logged_ = true;

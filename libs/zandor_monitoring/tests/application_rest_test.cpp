@@ -159,6 +159,24 @@ TEST_F(application_rest_test, a_frame_drawn_before_its_layout_settled_is_said_on
     view_.changes = false;
 }
 
+TEST_F(application_rest_test, a_last_round_of_settling_that_changed_nothing_is_no_warning)
+{
+    kelo::test::log_capture log;
+    // Each of the first three rounds changes the view and leaves an event
+    // for the next; the fourth takes that event and changes nothing.
+    int rounds = 0;
+    view_.on_update = [&] {
+        if (++rounds >= application::settle_rounds)
+            return false;
+        ui_->catch_event(wixel::event(0, 1234, 0));
+        return true;
+    };
+    ui_->catch_event(wixel::event(0, 1234, 0));
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(rounds, application::settle_rounds);
+    EXPECT_EQ(log.count_containing("before its layout settled"), 0);
+}
+
 TEST_F(application_rest_test, an_animation_draws_every_tick_until_it_ends)
 {
     int left = 40;
