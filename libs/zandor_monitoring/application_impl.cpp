@@ -13,10 +13,13 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
+#include "libs/zandor_monitoring/frame_loop.h"
 #include "libs/zandor_monitoring/program_icon.h"
 #include "libs/zandor_monitoring/screen_list.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace kelo {
 
@@ -145,6 +148,20 @@ bool application::settle()
                 << " rounds of settling";
     }
     return changed;
+}
+
+std::uint32_t application::rest_ms() const
+{
+    // What is left unsettled is taken up by the next tick, as soon as the budget allows.
+    if (unsettled_)
+        return 0;
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui == nullptr)
+        return rest_until_message;
+    const std::optional<std::uint64_t> due = ui->time_to_frame_ms();
+    if (!due)
+        return rest_until_message;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(*due, rest_until_message - 1));
 }
 
 bool application::follow_top_widget()
