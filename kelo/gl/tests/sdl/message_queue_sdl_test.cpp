@@ -109,4 +109,21 @@ TEST_F(message_queue_sdl_test, a_terminate_request_ends_the_window_systems_wait_
     terminator.join();
 }
 
+TEST_F(message_queue_sdl_test, while_a_button_is_held_a_wait_ends_within_a_frame_to_look_for_its_release)
+{
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.windowID = window_->get_handle();
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.clicks = 1;
+    press.button.x = 10;
+    press.button.y = 10;
+    ASSERT_EQ(SDL_PushEvent(&press), 1);
+    rest_until(wm_lbuttondown);
+    // Nothing more comes from the window system; the pointer it reports has
+    // no button down, so the release went elsewhere.
+    rest_until(wm_lbuttonup);
+}
+
 }  // namespace
