@@ -5,8 +5,9 @@
 // Then the whole program (its window, view and frame loop; a display is
 // needed) left for 3 s at rest, or with a field opened and left in editing,
 // nothing typed (the search field, the plot's maximum, and, with a recording
-// open, the frame slider's value): the frames it draws a second and the
-// processor time it takes (in cores, the GL driver's threads included).
+// open, the frame slider's value): the frames it draws a second, the
+// processor time it takes (in cores, the GL driver's threads included) and
+// how often its main thread wakes.
 // Last, with a recording open, its rows expanded and a row plotted, a frame
 // asked for at every tick for 3 s: the processor time one frame of the whole
 // window takes.
@@ -39,7 +40,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -91,7 +95,10 @@ void frames_under_a_mouse_flood(benchmark::State& state)
         counting_source messages;
         kelo::system_frame_clock clock;
         std::int64_t ticks = 0;
-        kelo::run_frame_loop(messages, clock, [&ticks] { ++ticks; });
+        kelo::run_frame_loop(messages, clock, [&ticks] {
+            ++ticks;
+            return 0u;
+        });
         const double seconds = std::chrono::duration<double>(steady::now() - start).count();
         kelo::gl::message_queue::destroy_instance();
 
@@ -109,23 +116,32 @@ BENCHMARK(frames_under_a_mouse_flood)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
 
-// The frame loop with the program's ticks until the time is up; each tick
-// runs the step first.
+// The frame loop with the program's ticks until the time is up, when a
+// thread of its own posts the quit, as the desktop's might. Each tick runs
+// the step first; a step asks for a tick as soon as the budget allows.
 void run_program_loop(kelo::application& app, steady::duration how_long, const std::function<void()>& step = {})
 {
     kelo::queue_message_source messages;
     kelo::system_frame_clock clock;
-    const steady::time_point start = steady::now();
-    bool quit = false;
+    std::thread quitter([how_long] {
+        std::this_thread::sleep_for(how_long);
+        kelo::gl::message_queue::instance()->post_quit(0);
+    });
     kelo::run_frame_loop(messages, clock, [&] {
         if (step)
             step();
         app.tick();
-        if (!quit && steady::now() - start >= how_long) {
-            kelo::gl::message_queue::instance()->post_quit(0);
-            quit = true;
-        }
+        return step ? 0u : app.rest_ms();
     });
+    quitter.join();
+}
+
+// How often the calling thread has given up the processor to wait or sleep.
+long voluntary_switches()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
 }
 
 // The program's view, within the bench's reach.
@@ -295,6 +311,7 @@ void frames_while_a_field_is_edited(benchmark::State& state, scene what)
         }
         const std::uint64_t frames_before = ui().get_frame_counter();
         const std::clock_t processor_before = std::clock();
+        const long switches_before = voluntary_switches();
         const steady::time_point start = steady::now();
         // The whole window's frame: one asked for at every tick.
         std::function<void()> step;
@@ -304,6 +321,8 @@ void frames_while_a_field_is_edited(benchmark::State& state, scene what)
         const double seconds = std::chrono::duration<double>(steady::now() - start).count();
         const double processor_seconds = static_cast<double>(std::clock() - processor_before) / CLOCKS_PER_SEC;
         const auto frames = static_cast<double>(ui().get_frame_counter() - frames_before);
+        // The main thread's: each time it slept or waited and woke again.
+        state.counters["wakeups_per_s"] = static_cast<double>(voluntary_switches() - switches_before) / seconds;
         state.counters["frames_per_s"] = frames / seconds;
         state.counters["cpu_cores"] = processor_seconds / seconds;
         state.counters["cpu_ms_per_frame"] = frames > 0 ? processor_seconds * 1000.0 / frames : 0.0;

@@ -30,8 +30,12 @@ void set_double_click_time(int milliseconds);
 void capture_mouse(bool capture);
 
 // Translates pending platform events into the message queue, waiting up to
-// wait_ms for a first one. False when no platform event source runs.
+// wait_ms for a first one (a negative wait: no limit). False when no
+// platform event source runs.
 bool pump_events(int wait_ms);
+
+// Ends a wait of pump_events at once, or the next one; any thread may call it.
+void wake_events();
 
 // The GL context current on the calling thread, or null.
 void* get_current_render_context();

@@ -29,14 +29,44 @@ bool replaces(const window_message& earlier, const window_message& later)
 
 void message_queue::post(const window_message& message)
 {
+    bool wake_waiter = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!messages_.empty() && replaces(messages_.back(), message))
             messages_.back() = message;
         else
             messages_.push_back(message);
+        wake_waiter = wait_needs_waking();
     }
     posted_.notify_all();
+    if (wake_waiter)
+        wake_pump();
+}
+
+void message_queue::wake()
+{
+    bool wake_waiter = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
+        wake_waiter = wait_needs_waking();
+    }
+    posted_.notify_all();
+    if (wake_waiter)
+        wake_pump();
+}
+
+bool message_queue::wait_needs_waking() const
+{
+    return waiting_ && waiter_ != std::this_thread::get_id();
+}
+
+void message_queue::wake_pump()
+{
+    if (wake_)
+        wake_();
+    else
+        platform::wake_events();
 }
 
 void message_queue::post_quit(int exit_code)
@@ -63,9 +93,10 @@ bool message_queue::pump(int wait_ms)
     return pump_ ? pump_(wait_ms) : platform::pump_events(wait_ms);
 }
 
-void message_queue::set_event_pump(event_pump pump)
+void message_queue::set_event_pump(event_pump pump, event_wake wake)
 {
     pump_ = std::move(pump);
+    wake_ = std::move(wake);
 }
 
 bool message_queue::take(window_message& message)
@@ -106,6 +137,33 @@ bool message_queue::get(window_message& message, int timeout_ms)
             posted_.wait_for(lock, std::chrono::milliseconds(slice), [this] { return !messages_.empty(); });
         }
     }
+}
+
+void message_queue::wait(int timeout_ms)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (std::exchange(woken_, false) || !messages_.empty())
+            return;
+        waiting_ = true;
+        waiter_ = std::this_thread::get_id();
+    }
+    if (!pump(timeout_ms)) {
+        // No platform: only a post or a wake can end it.
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto news = [this] { return woken_ || !messages_.empty(); };
+        if (timeout_ms < 0)
+            posted_.wait(lock, news);
+        else
+            posted_.wait_for(lock, std::chrono::milliseconds(timeout_ms), news);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        waiting_ = false;
+        woken_ = false;
+    }
+    // Taken in as a peek's intake is: handled, it leaves the next peek to the frame.
+    intake_pending_ = size() > 0;
 }
 
 void message_queue::dispatch(const window_message& message)

@@ -67,6 +67,12 @@ public:
     // screens and the window's place, then, only when something changed or
     // moves, drawing and the textures released during the frame.
     void tick();
+    // After a tick: how long the program may rest before its next tick when
+    // no message comes. 0 while a frame is wanted or changes are left from
+    // the last settling; until the interface's next frame is due (a caret's
+    // turn, a tooltip's wait, a fade's step); rest_until_message when
+    // nothing is due. Nothing else in a tick changes with time alone.
+    std::uint32_t rest_ms() const;
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);
     // The top widget (made once) and, inside it, the view's container.
@@ -97,6 +103,7 @@ private:
     void follow_drag(const desktop_point& pointer, int bar_height);
     // Delivers what waits, updates the view and lets the window follow the
     // top widget until none of them changes anything; true when any did.
+    // Changes left after the last round are kept for the next tick.
     bool settle();
     // The window takes the top widget's size; true when it changed.
     bool follow_top_widget();
@@ -117,6 +124,8 @@ private:
     bool screens_set_ = false;
     bool first_frame_logged_ = false;
     bool settle_limit_logged_ = false;
+    // The last settling ended with its last round still changing.
+    bool unsettled_ = false;
 };
 
 }  // namespace kelo

@@ -13,10 +13,13 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
+#include "libs/zandor_monitoring/frame_loop.h"
 #include "libs/zandor_monitoring/program_icon.h"
 #include "libs/zandor_monitoring/screen_list.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace kelo {
 
@@ -120,6 +123,7 @@ bool application::settle()
 {
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     bool changed = false;
+    unsettled_ = false;
     for (int round = 0; round < settle_rounds; ++round) {
         // What the events change is laid out before the frame that shows it,
         // not in a frame after it.
@@ -131,7 +135,12 @@ bool application::settle()
         if (!delivered && !round_changed)
             return changed;
         changed = changed || round_changed;
+        unsettled_ = round_changed || (ui != nullptr && ui->queued_event_count() > 0);
     }
+    // A last round that only delivered events which changed nothing and
+    // queued none leaves the layout settled.
+    if (!unsettled_)
+        return changed;
     if (!settle_limit_logged_) {
         // Once: a view that changes at every update would say it every frame.
         settle_limit_logged_ = true;
@@ -139,6 +148,20 @@ bool application::settle()
                 << " rounds of settling";
     }
     return changed;
+}
+
+std::uint32_t application::rest_ms() const
+{
+    // What is left unsettled is taken up by the next tick, as soon as the budget allows.
+    if (unsettled_)
+        return 0;
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (ui == nullptr)
+        return rest_until_message;
+    const std::optional<std::uint64_t> due = ui->time_to_frame_ms();
+    if (!due)
+        return rest_until_message;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(*due, rest_until_message - 1));
 }
 
 bool application::follow_top_widget()

@@ -5,6 +5,7 @@
 #include "kelo/timing/time.h"
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace kelo {
@@ -14,18 +15,40 @@ std::uint32_t frame_sleep_ms(std::uint32_t elapsed_ms)
     return elapsed_ms >= frame_budget_ms ? 0 : frame_budget_ms - elapsed_ms;
 }
 
-int run_frame_loop(message_source& messages, frame_clock& clock, const std::function<void()>& tick)
+namespace {
+
+// Unsigned, as the clock's difference is: a clock that stepped back gives a
+// huge figure, so no sleep rather than a long one.
+std::uint32_t elapsed_since(frame_clock& clock, std::int64_t start)
+{
+    return static_cast<std::uint32_t>(clock.now_ms() - start);
+}
+
+// After a tick: the rest of the frame, or, when nothing is due within it,
+// one wait until something is.
+void end_tick_pass(message_source& messages, frame_clock& clock, std::int64_t start, std::uint32_t rest_ms)
+{
+    const std::uint32_t left = frame_sleep_ms(elapsed_since(clock, start));
+    if (rest_ms <= left) {
+        clock.sleep_ms(left);
+        return;
+    }
+    messages.wait(rest_ms);
+    // Woken early by a message: the next tick still keeps to the budget.
+    if (const std::uint32_t still_left = frame_sleep_ms(elapsed_since(clock, start)); still_left > 0)
+        clock.sleep_ms(still_left);
+}
+
+}  // namespace
+
+int run_frame_loop(message_source& messages, frame_clock& clock, const frame_tick& tick)
 {
     for (;;) {
         const std::int64_t start = clock.now_ms();
         // Every pass sleeps first, so the main thread never spins.
         clock.sleep_ms(1);
         if (!messages.peek()) {
-            tick();
-            // Unsigned, as the clock's difference is: a clock that stepped
-            // back gives a huge figure, so no sleep rather than a long one.
-            const auto elapsed = static_cast<std::uint32_t>(clock.now_ms() - start);
-            clock.sleep_ms(frame_sleep_ms(elapsed));
+            end_tick_pass(messages, clock, start, tick());
             continue;
         }
         gl::window_message message;
@@ -57,6 +80,16 @@ void queue_message_source::dispatch(const gl::window_message& message)
 {
     if (gl::message_queue* queue = gl::message_queue::instance())
         queue->dispatch(message);
+}
+
+void queue_message_source::wait(std::uint32_t timeout_ms)
+{
+    gl::message_queue* queue = gl::message_queue::instance();
+    if (queue == nullptr)
+        return;
+    queue->wait(timeout_ms >= static_cast<std::uint32_t>(std::numeric_limits<int>::max())
+                    ? -1
+                    : static_cast<int>(timeout_ms));
 }
 
 std::int64_t system_frame_clock::now_ms()

@@ -50,7 +50,10 @@ int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
         INFO << application::program_name << " started";
         queue_message_source messages;
         system_frame_clock clock;
-        code = run_frame_loop(messages, clock, [&app] { app->tick(); });
+        code = run_frame_loop(messages, clock, [&app] {
+            app->tick();
+            return app->rest_ms();
+        });
     }
     window = app->take_window();
     return code;

@@ -15,6 +15,39 @@ namespace kelo::gl::platform {
 
 namespace {
 
+// SDL turns a terminate request (SIGTERM, SIGINT) into its quit event when it
+// next looks at its events; one that lands just as a wait begins would
+// otherwise wait for the next event. So no single wait lasts longer.
+constexpr int longest_wait_ms = 5000;
+// While a button is held, each intake reads the pointer for a release that
+// went elsewhere: a wait then lasts a frame at most, as a pass of the
+// frame loop does.
+constexpr int held_button_wait_ms = 16;
+
+// Waits up to wait_ms (negative: no limit) for an event; false when none came.
+bool wait_for_event(SDL_Event& event, int wait_ms)
+{
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(wait_ms, 0));
+    for (;;) {
+        int slice = longest_wait_ms;
+        if (wait_ms >= 0) {
+            const Uint64 now = SDL_GetTicks64();
+            if (now >= deadline)
+                return false;
+            slice = static_cast<int>(std::min<Uint64>(deadline - now, longest_wait_ms));
+        }
+        if (SDL_WaitEventTimeout(&event, slice) == 1)
+            return true;
+    }
+}
+
+// The event that only ends a wait; the translator passes over it.
+Uint32 wake_event_type()
+{
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 template <void (*get)(SDL_Window*, int*, int*)>
 bool window_geometry(std::uint32_t window_id, int& first, int& second)
 {
@@ -78,9 +111,11 @@ bool pump_events(int wait_ms)
 {
     if (!sdl::is_video_running())
         return false;
+    if (wait_ms != 0 && translator().holds_core_button())
+        wait_ms = wait_ms < 0 ? held_button_wait_ms : std::min(wait_ms, held_button_wait_ms);
     bool first = true;
     const auto next = [&](SDL_Event& event) {
-        const bool waited = std::exchange(first, false) && wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) == 1;
+        const bool waited = std::exchange(first, false) && wait_ms != 0 && wait_for_event(event, wait_ms);
         if (!waited && SDL_PollEvent(&event) != 1)
             return false;
         if (event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr)
@@ -95,6 +130,18 @@ bool pump_events(int wait_ms)
         for (const auto& message : messages)
             queue->post(message);
     return true;
+}
+
+void wake_events()
+{
+    if (!sdl::is_video_running())
+        return;
+    const Uint32 type = wake_event_type();
+    if (type == static_cast<Uint32>(-1))
+        return;
+    SDL_Event wake{};
+    wake.type = type;
+    SDL_PushEvent(&wake);
 }
 
 void* get_current_render_context()

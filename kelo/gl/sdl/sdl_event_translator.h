@@ -70,6 +70,9 @@ public:
     void translate_waiting(const event_source& next, std::vector<window_message>& out);
 
     message_modifiers get_modifiers() const;
+    // A core button is held here: only a reading of the pointer may show
+    // its release, so whoever waits for events must not wait long.
+    bool holds_core_button() const;
 
     // The releases found missing since the last call, which SDL should be
     // told of; its own release of them, when it comes, makes no message.

@@ -48,6 +48,11 @@ sdl_event_translator::sdl_event_translator(geometry_lookup position, geometry_lo
 {
 }
 
+bool sdl_event_translator::holds_core_button() const
+{
+    return (buttons_ & core_button_flags()) != 0;
+}
+
 message_modifiers sdl_event_translator::get_modifiers() const
 {
     message_modifiers held;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,6 +126,115 @@ TEST_F(message_queue_test, get_with_a_timeout_gives_up_when_nothing_comes)
     next.message = wm_paint;
     EXPECT_FALSE(queue().get(next, 1));
     EXPECT_EQ(next.message, wm_paint);  // untouched
+}
+
+// A platform whose wait for events lasts until its wake is called.
+class blocking_platform {
+public:
+    bool pump(int wait_ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++pumps_;
+        changed_.notify_all();
+        if (wait_ms != 0)
+            changed_.wait(lock, [this] { return woken_; });
+        woken_ = false;
+        return true;
+    }
+    void wake()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woken_ = true;
+        ++wakes;
+        changed_.notify_all();
+    }
+    // Until the queue has asked it for events that many times.
+    void wait_for_pumps(int count)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return pumps_ >= count; });
+    }
+
+    int wakes = 0;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int pumps_ = 0;
+    bool woken_ = false;
+};
+
+TEST_F(message_queue_test, a_post_or_a_wake_from_another_thread_ends_the_platforms_wait)
+{
+    struct case_ {
+        const char* what;
+        bool posts;
+    };
+    const case_ cases[] = {{"a post", true}, {"a wake", false}};
+    for (const auto& c : cases) {
+        message_queue::destroy_instance();
+        blocking_platform platform;
+        queue().set_event_pump([&](int wait_ms) { return platform.pump(wait_ms); }, [&] { platform.wake(); });
+        std::thread other([&] {
+            platform.wait_for_pumps(1);
+            if (c.posts)
+                queue().post(message(wm_close));
+            else
+                queue().wake();
+        });
+        queue().wait(-1);
+        other.join();
+        EXPECT_EQ(platform.wakes, 1) << c.what;
+        EXPECT_EQ(queue().size(), c.posts ? 1u : 0u) << c.what;
+    }
+}
+
+TEST_F(message_queue_test, a_wait_ends_before_it_asks_the_platform_for_a_message_queued_or_a_wake_given_before_it)
+{
+    int pumps = 0;
+    queue().set_event_pump([&](int) {
+        ++pumps;
+        return true;
+    });
+    queue().post(message(wm_char));
+    queue().wait(-1);
+    EXPECT_EQ(pumps, 0) << "a message waits";
+    window_message next;
+    ASSERT_TRUE(queue().get(next));
+
+    std::thread other([this] { queue().wake(); });
+    other.join();
+    queue().wait(-1);
+    EXPECT_EQ(pumps, 0) << "woken before the wait";
+    queue().wait(0);
+    EXPECT_EQ(pumps, 1) << "a wake ends one wait, not the next";
+}
+
+TEST_F(message_queue_test, the_platforms_own_events_posted_during_its_wait_do_not_wake_it_again)
+{
+    int wakes = 0;
+    queue().set_event_pump(
+        [&](int) {
+            queue().post(message(wm_keydown, 'A'));
+            queue().post(message(wm_keyup, 'A'));
+            return true;
+        },
+        [&] { ++wakes; });
+    queue().wait(-1);
+    EXPECT_EQ(queue().size(), 2u);
+    EXPECT_EQ(wakes, 0);
+}
+
+TEST_F(message_queue_test, without_a_platform_a_wait_ends_at_a_post_from_another_thread_or_its_limit)
+{
+    queue().set_event_pump([](int) { return false; });
+    queue().wait(1);
+    EXPECT_EQ(queue().size(), 0u) << "nothing came within the limit";
+
+    std::thread poster([this] { queue().post(message(wm_close)); });
+    queue().wait(-1);
+    poster.join();
+    EXPECT_EQ(queue().size(), 1u);
 }
 
 TEST_F(message_queue_test, dispatch_hands_the_message_its_modifiers_and_pointer_to_the_window_procedure)

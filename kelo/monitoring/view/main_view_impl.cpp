@@ -1,5 +1,6 @@
 #include "kelo/monitoring/view/main_view.h"
 
+#include "kelo/gl/message_queue.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/list.h"
@@ -31,6 +32,14 @@ wixel::container* as_container(wixel::item* it)
     return it && it->base_type() == wixel::base_type::container ? static_cast<wixel::container*>(it) : nullptr;
 }
 
+// What another thread marked for the view's next update: a main thread
+// resting with nothing due must come to it.
+void wake_main_thread()
+{
+    if (gl::message_queue* queue = gl::message_queue::instance())
+        queue->wake();
+}
+
 cell_scale current_cell_scale()
 {
     auto* repositories = profiler_repositories::instance();
@@ -43,13 +52,16 @@ cell_scale current_cell_scale()
 
 main_view::main_view(const std::shared_ptr<profiler_network_manager>& manager)
     : manager_(manager),
-      core_(std::make_unique<view_core>(manager)),
+      core_(std::make_unique<view_core>(manager, wake_main_thread)),
       hierarchy_(std::make_unique<hierarchy_view>(0, core_->get_recorder()))
 {
     if (!manager_)
         return;
     // The dialog's rows are widgets: the main thread refreshes them.
-    servers_connection_ = manager_->get_mesh_network().servers_changed.connect([this] { servers_changed_ = true; });
+    servers_connection_ = manager_->get_mesh_network().servers_changed.connect([this] {
+        servers_changed_ = true;
+        wake_main_thread();
+    });
 }
 
 main_view::~main_view()

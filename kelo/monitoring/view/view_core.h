@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -27,8 +28,10 @@ public:
     static constexpr std::uint32_t dirty_view_size = 0x80;
 
     // Without a manager nothing is connected; with one, its header and frame
-    // signals reach on_header and on_frame on the manager's threads.
-    explicit view_core(const std::shared_ptr<profiler_network_manager>& manager);
+    // signals reach on_header and on_frame on the manager's threads, and
+    // taken_in is called there after each, for whoever shows the view.
+    explicit view_core(const std::shared_ptr<profiler_network_manager>& manager,
+                       std::function<void()> taken_in = {});
     // The handlers are disconnected first (a running one is waited for), so
     // none reaches a released member; a running recording is then stopped,
     // so its header is written.
@@ -68,6 +71,7 @@ private:
     // The host names a recording of this path may come from.
     std::vector<std::string> recording_hosts(const std::string& path) const;
 
+    std::function<void()> taken_in_;
     connection_ptr header_connection_;
     connection_ptr frame_connection_;
     plot_view plots_;

@@ -7,20 +7,29 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 
+#include <utility>
+
 namespace kelo::monitoring {
 
-view_core::view_core(const std::shared_ptr<profiler_network_manager>& manager) : manager_(manager)
+view_core::view_core(const std::shared_ptr<profiler_network_manager>& manager, std::function<void()> taken_in)
+    : taken_in_(std::move(taken_in)), manager_(manager)
 {
     if (!manager_)
         return;
     header_connection_ = manager_->header_ready.connect(
         [this](const profiler_network_manager::message_ptr& message) {
-            if (message)
-                on_header(*message);
+            if (!message)
+                return;
+            on_header(*message);
+            if (taken_in_)
+                taken_in_();
         });
     frame_connection_ = manager_->frame_ready.connect([this](const profiler_network_manager::message_ptr& message) {
-        if (message)
-            on_frame(*message);
+        if (!message)
+            return;
+        on_frame(*message);
+        if (taken_in_)
+            taken_in_();
     });
 }
 

@@ -2,63 +2,24 @@
 
 #include "kelo/gl/message_queue.h"
 #include "kelo/system/win32_messages.h"
+#include "libs/zandor_monitoring/tests/driven_loop.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using kelo::gl::window_message;
 
-// What the loop did, in order: "sleep N", "tick", "dispatch M".
+using kelo::test::driven_loop;
 using journal = std::vector<std::string>;
 
-class fake_messages : public kelo::message_source {
-public:
-    explicit fake_messages(journal& log) : log_(log) {}
-
-    bool peek() override { return !queue.empty(); }
-    bool get(window_message& message) override
-    {
-        message = queue.front();
-        queue.pop_front();
-        return message.message != kelo::wm_quit;
-    }
-    void dispatch(const window_message& message) override { log_.push_back("dispatch " + std::to_string(message.message)); }
-
-    void post(std::uint32_t kind, std::uint64_t wparam = 0)
-    {
-        window_message message;
-        message.message = kind;
-        message.wparam = wparam;
-        queue.push_back(message);
-    }
-
-    std::deque<window_message> queue;
-
-private:
-    journal& log_;
-};
-
-// Time moves only when the loop sleeps or a tick says it took a while.
-class fake_clock : public kelo::frame_clock {
-public:
-    explicit fake_clock(journal& log) : log_(log) {}
-
-    std::int64_t now_ms() override { return now; }
-    void sleep_ms(std::uint32_t ms) override
-    {
-        log_.push_back("sleep " + std::to_string(ms));
-        now += ms;
-    }
-
-    std::int64_t now = 1000;
-
-private:
-    journal& log_;
+// The loop's time, as the fakes start it.
+struct driven_time {
+    std::uint64_t now = 1000;
 };
 
 TEST(frame_loop, a_tick_sleeps_out_the_rest_of_its_16_ms)
@@ -81,34 +42,34 @@ TEST(frame_loop, the_one_ms_sleep_counts_in_the_budget_of_a_tick)
     // With the 1 ms sleep, a tick of 14 ms ends 15 ms into the pass.
     const case_ cases[] = {{0, "sleep 15"}, {14, "sleep 1"}, {15, "sleep 0"}, {39, "sleep 0"}};
     for (const auto& c : cases) {
-        journal log;
-        fake_messages messages(log);
-        fake_clock clock(log);
+        driven_time time;
+        driven_loop loop(time.now);
         int ticks = 0;
-        kelo::run_frame_loop(messages, clock, [&] {
-            log.push_back("tick");
-            clock.now += c.tick_ms;
+        kelo::run_frame_loop(loop, loop, [&] {
+            loop.journal.push_back("tick");
+            time.now += static_cast<std::uint64_t>(c.tick_ms);
             if (++ticks == 1)
-                messages.post(kelo::wm_quit);
+                loop.post(kelo::wm_quit);
+            return 0u;
         });
         const journal expected = {"sleep 1", "tick", c.sleep_after, "sleep 1"};
-        EXPECT_EQ(log, expected) << c.tick_ms;
+        EXPECT_EQ(loop.journal, expected) << c.tick_ms;
     }
 }
 
 TEST(frame_loop, waiting_messages_go_one_per_pass_and_no_tick_runs_until_they_are_done)
 {
-    journal log;
-    fake_messages messages(log);
-    fake_clock clock(log);
-    messages.post(kelo::wm_keydown);
-    messages.post(kelo::wm_char);
-    messages.post(kelo::wm_keyup);
+    driven_time time;
+    driven_loop loop(time.now);
+    loop.post(kelo::wm_keydown);
+    loop.post(kelo::wm_char);
+    loop.post(kelo::wm_keyup);
     int ticks = 0;
-    const int code = kelo::run_frame_loop(messages, clock, [&] {
-        log.push_back("tick");
+    const int code = kelo::run_frame_loop(loop, loop, [&] {
+        loop.journal.push_back("tick");
         if (++ticks == 2)
-            messages.post(kelo::wm_quit, 7);
+            loop.post(kelo::wm_quit, 7);
+        return 0u;
     });
 
     const journal expected = {
@@ -119,21 +80,97 @@ TEST(frame_loop, waiting_messages_go_one_per_pass_and_no_tick_runs_until_they_ar
         "sleep 1", "tick", "sleep 15",
         "sleep 1",
     };
-    EXPECT_EQ(log, expected);
+    EXPECT_EQ(loop.journal, expected);
     EXPECT_EQ(code, 7);
-    EXPECT_TRUE(messages.queue.empty());
+    EXPECT_EQ(loop.waiting(), 0u);
 }
 
 TEST(frame_loop, the_quit_message_ends_the_loop_without_a_dispatch_or_tick)
 {
-    journal log;
-    fake_messages messages(log);
-    fake_clock clock(log);
-    messages.post(kelo::wm_quit, 0);
-    messages.post(kelo::wm_char);
-    EXPECT_EQ(kelo::run_frame_loop(messages, clock, [&] { log.push_back("tick"); }), 0);
-    EXPECT_EQ(log, journal{"sleep 1"});
-    EXPECT_EQ(messages.queue.size(), 1u);
+    driven_time time;
+    driven_loop loop(time.now);
+    loop.post(kelo::wm_quit, 0);
+    loop.post(kelo::wm_char);
+    const auto tick = [&] {
+        loop.journal.push_back("tick");
+        return 0u;
+    };
+    EXPECT_EQ(kelo::run_frame_loop(loop, loop, tick), 0);
+    EXPECT_EQ(loop.journal, journal{"sleep 1"});
+    EXPECT_EQ(loop.waiting(), 1u);
+}
+
+TEST(frame_loop, a_tick_rests_in_one_wait_only_when_nothing_is_due_within_its_frame)
+{
+    struct case_ {
+        std::uint32_t rest_ms;
+        const char* after_tick;
+    };
+    // The tick ends 1 ms into its pass: 15 ms of the budget are left.
+    const case_ cases[] = {{0, "sleep 15"},   {10, "sleep 15"}, {15, "sleep 15"},
+                           {16, "wait 16"},   {500, "wait 500"}, {kelo::rest_until_message, "wait"}};
+    for (const auto& c : cases) {
+        driven_time time;
+        driven_loop loop(time.now);
+        // Whatever the rest, the quit comes at 1600.
+        loop.post_at(1600, kelo::wm_quit);
+        bool first = true;
+        kelo::run_frame_loop(loop, loop, [&] {
+            loop.journal.push_back("tick");
+            return std::exchange(first, false) ? c.rest_ms : 0u;
+        });
+        ASSERT_GE(loop.journal.size(), 3u) << c.rest_ms;
+        EXPECT_EQ(loop.journal[2], c.after_tick) << c.rest_ms;
+        EXPECT_EQ(loop.waits, c.rest_ms > 15 ? 1 : 0) << c.rest_ms;
+    }
+}
+
+TEST(frame_loop, a_rest_ends_when_the_next_tick_is_due_and_that_tick_runs_then)
+{
+    driven_time time;
+    driven_loop loop(time.now);
+    int ticks = 0;
+    kelo::run_frame_loop(loop, loop, [&] {
+        loop.journal.push_back("tick at " + std::to_string(time.now));
+        if (++ticks == 3)
+            loop.post(kelo::wm_quit);
+        // A caret's turn every 500 ms on this clock.
+        return static_cast<std::uint32_t>(500 - time.now % 500);
+    });
+    const journal expected = {"sleep 1", "tick at 1001", "wait 499", "sleep 1", "tick at 1501", "wait 499",
+                              "sleep 1", "tick at 2001", "wait 499", "sleep 15", "sleep 1"};
+    EXPECT_EQ(loop.journal, expected);
+}
+
+TEST(frame_loop, a_message_ends_a_rest_at_once_and_the_next_tick_still_keeps_the_frame_budget)
+{
+    struct case_ {
+        std::uint64_t arrives;
+        journal expected;
+    };
+    const std::string key = "dispatch " + std::to_string(kelo::wm_keydown);
+    const case_ cases[] = {
+        // 4 ms into the pass: the pass sleeps out its budget before the message.
+        {1004, {"sleep 1", "tick at 1001", "wait", "sleep 12", "sleep 1", key, "sleep 1", "tick at 1018"}},
+        // Long after: handled at once.
+        {9000, {"sleep 1", "tick at 1001", "wait", "sleep 1", key, "sleep 1", "tick at 9002"}},
+    };
+    for (const auto& c : cases) {
+        driven_time time;
+        driven_loop loop(time.now);
+        loop.post_at(c.arrives, kelo::wm_keydown);
+        int ticks = 0;
+        kelo::run_frame_loop(loop, loop, [&] {
+            loop.journal.push_back("tick at " + std::to_string(time.now));
+            if (++ticks == 2)
+                loop.post(kelo::wm_quit);
+            return kelo::rest_until_message;
+        });
+        ASSERT_GE(loop.journal.size(), c.expected.size()) << c.arrives;
+        EXPECT_EQ(journal(loop.journal.begin(), loop.journal.begin() + static_cast<std::ptrdiff_t>(c.expected.size())),
+                  c.expected)
+            << c.arrives;
+    }
 }
 
 // The window messages of the rendering layer's queue, counting the moves handled.
@@ -183,7 +220,11 @@ TEST(frame_loop, a_mouse_moving_at_1000_hz_still_leaves_at_least_30_frames_a_sec
     });
     counted_queue_source messages;
     int ticks = 0;
-    EXPECT_EQ(kelo::run_frame_loop(messages, clock, [&] { ++ticks; }), 0);
+    const auto tick = [&] {
+        ++ticks;
+        return 0u;
+    };
+    EXPECT_EQ(kelo::run_frame_loop(messages, clock, tick), 0);
     kelo::gl::message_queue::destroy_instance();
 
     EXPECT_GE(ticks, 3 * 30);

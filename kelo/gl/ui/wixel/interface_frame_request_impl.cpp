@@ -24,4 +24,14 @@ bool wixel_interface::frame_wanted() const
     return frame_due_ms_ == 0 || (frame_due_ms_ != no_frame_due && platform_->now_ms() >= frame_due_ms_);
 }
 
+std::optional<std::uint64_t> wixel_interface::time_to_frame_ms() const
+{
+    if (frame_wanted())
+        return 0;
+    if (frame_due_ms_ == no_frame_due)
+        return std::nullopt;
+    // Not wanted yet: due later than now.
+    return frame_due_ms_ - platform_->now_ms();
+}
+
 }  // namespace kelo::wixel

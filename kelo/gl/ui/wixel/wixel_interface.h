@@ -256,6 +256,9 @@ public:
     // True when a frame should be drawn now: one is due, or events wait for
     // the frame that delivers them.
     bool frame_wanted() const;
+    // How long on the platform's clock until a frame is wanted: 0 when one
+    // is wanted now, none when nothing asked for one.
+    std::optional<std::uint64_t> time_to_frame_ms() const;
 
     // ---- Layout files (interface_layout_impl.cpp) ----
     // The application's factory for child blocks of its own kinds.

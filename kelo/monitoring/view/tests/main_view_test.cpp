@@ -1,6 +1,7 @@
 #include "kelo/monitoring/view/main_view.h"
 
 #include "kelo/directory_registry.h"
+#include "kelo/gl/message_queue.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
@@ -12,15 +13,18 @@
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/shared_thread_map.h"
+#include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace kelo::monitoring;
 using kelo::wixel::test::fake_toggle;
@@ -160,6 +164,42 @@ TEST_F(main_view_test, server_changes_reach_the_dialog_on_the_main_thread_only)
     EXPECT_EQ(refreshes, 1);
     networked.update();
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(main_view_test, news_from_the_networks_threads_ends_the_main_threads_rest)
+{
+    kelo::gl::message_queue::destroy_instance();
+    kelo::gl::message_queue& queue = *kelo::gl::message_queue::instance();
+    // A platform that only counts the waits it was asked for: a woken
+    // queue ends its wait before it asks.
+    int platform_waits = 0;
+    queue.set_event_pump([&](int wait_ms) {
+        platform_waits += wait_ms != 0 ? 1 : 0;
+        return true;
+    });
+    const auto manager = std::make_shared<profiler_network_manager>(std::make_shared<shared_thread_map>());
+    main_view networked(manager);
+    const std::pair<const char*, std::function<void()>> news[] = {
+        {"the hosts changed", [&] { manager->get_mesh_network().servers_changed(); }},
+        {"a header", [&] {
+             manager->header_ready(std::make_shared<const profiler_message>(
+                 kelo::monitoring::test::header_message("H", 5, R"([{"n":"4242","c":[{"n":"Frame"}]}])")));
+         }},
+        {"a frame", [&] {
+             auto frame = std::make_shared<profiler_message>();
+             frame->msg_type = profiler_message::frame_kind;
+             frame->host = "H";
+             manager->frame_ready(frame);
+         }},
+    };
+    for (const auto& [what, arrive] : news) {
+        std::thread network(arrive);
+        network.join();
+        queue.wait(-1);
+        EXPECT_EQ(platform_waits, 0) << what;
+        platform_waits = 0;
+    }
+    kelo::gl::message_queue::destroy_instance();
 }
 
 TEST_F(main_view_test, profiling_runs_only_while_the_view_is_shown_and_not_minimised)

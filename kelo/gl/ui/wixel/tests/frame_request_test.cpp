@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,23 @@ TEST_F(frame_request_test, a_frame_asked_for_a_later_time_is_wanted_from_then_on
     ui().draw();
     platform_.now_ms = start + 1000;
     EXPECT_FALSE(ui().frame_wanted());
+}
+
+TEST_F(frame_request_test, the_time_to_the_next_frame_counts_down_to_the_one_asked_for)
+{
+    ui().draw();
+    EXPECT_EQ(ui().time_to_frame_ms(), std::nullopt) << "nothing asked for";
+    const std::uint64_t start = platform_.now_ms;
+    ui().request_frame_at(start + 100);
+    EXPECT_EQ(ui().time_to_frame_ms(), std::optional<std::uint64_t>(100));
+    platform_.now_ms = start + 99;
+    EXPECT_EQ(ui().time_to_frame_ms(), std::optional<std::uint64_t>(1));
+    platform_.now_ms = start + 250;
+    EXPECT_EQ(ui().time_to_frame_ms(), std::optional<std::uint64_t>(0)) << "overdue";
+    ui().draw();
+    EXPECT_EQ(ui().time_to_frame_ms(), std::nullopt);
+    ui().catch_event(event(0, 1234, 0));
+    EXPECT_EQ(ui().time_to_frame_ms(), std::optional<std::uint64_t>(0)) << "an event waits for its frame";
 }
 
 TEST_F(frame_request_test, the_tooltip_asks_for_the_frame_after_the_pointers_rest)

@@ -1,0 +1,117 @@
+// The program's own frame loop at rest, on the interface's clock: the main
+// thread wakes only for what is due or arrives.
+#include "libs/zandor_monitoring/application.h"
+
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/monitoring/view/main_view.h"
+#include "kelo/system/win32_messages.h"
+#include "libs/zandor_monitoring/frame_loop.h"
+#include "libs/zandor_monitoring/tests/driven_loop.h"
+#include "libs/zandor_monitoring/tests/rest_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace kelo::test {
+namespace {
+
+constexpr std::uint64_t span_ms = 10000;
+
+// What the main thread did over a span: each sleep and each wait it came
+// back from is a wake-up.
+struct wake_ups {
+    int sleeps = 0;
+    int waits = 0;
+    int frames = 0;
+
+    int total() const { return sleeps + waits; }
+};
+
+// The program's loop as main runs it, until a quit that arrives after the span.
+wake_ups run_loop_for(application& app, std::uint64_t& now_ms, const fake_window_state& window, std::uint64_t span)
+{
+    driven_loop loop(now_ms);
+    loop.post_at(now_ms + span, wm_quit);
+    const int before = window.renders;
+    run_frame_loop(loop, loop, [&app] {
+        app.tick();
+        return app.rest_ms();
+    });
+    return {loop.sleeps, loop.waits, window.renders - before};
+}
+
+TEST_F(application_rest_test, left_alone_the_main_thread_sleeps_in_one_wait_until_a_message_comes)
+{
+    const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+    EXPECT_EQ(woke.frames, 0);
+    // The first pass's 1 ms sleep, the rest, and the 1 ms sleep of the pass that quits.
+    EXPECT_LE(woke.total(), 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+}
+
+TEST_F(application_rest_test, what_is_still_moving_is_drawn_every_16_ms_and_then_the_loop_rests)
+{
+    struct case_ {
+        const char* what;
+        int moving_frames;  // asked for one after another
+        bool view_changing;  // at every update, so settling never ends
+    };
+    const case_ cases[] = {
+        {"an animation of 40 frames", 40, false},
+        {"a view that changes at every update", 0, true},
+    };
+    for (const auto& c : cases) {
+        int left = c.moving_frames;
+        on_frame = [&] {
+            if (--left > 0)
+                ui_->request_frame();
+        };
+        view_.changes = c.view_changing;
+        ui_->request_frame();
+        const wake_ups moving = run_loop_for(*app_, platform_.now_ms, desktop_.window, 1000);
+        // 1000 / 16 passes, each a 1 ms sleep and the rest of its frame.
+        if (c.view_changing)
+            EXPECT_GE(moving.frames, 60) << c.what;
+        else
+            EXPECT_EQ(moving.frames, 40) << c.what;
+        view_.changes = false;
+        on_frame = nullptr;
+        const wake_ups after = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+        EXPECT_LE(after.frames, 1) << c.what << ": the frame that shows the last change";
+        EXPECT_LE(after.total(), 3) << c.what;
+    }
+}
+
+TEST_F(application_drawn_rest_test, left_alone_the_whole_window_wakes_the_main_thread_for_nothing)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // The pointer's rest over: the frame that looks for a tooltip is behind.
+    ticks(70);
+    const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+    EXPECT_EQ(woke.frames, 0);
+    // The first pass's 1 ms sleep, the rest, and the 1 ms sleep of the pass that quits.
+    EXPECT_LE(woke.total(), 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+}
+
+TEST_F(application_drawn_rest_test, a_field_in_editing_wakes_the_main_thread_only_for_its_carets_turns)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    wixel::label* search = field(monitoring::main_view::id_search);
+    ASSERT_NE(search, nullptr);
+    ticks(70);
+    click_into(*search);
+    ticks(2);
+    ASSERT_TRUE(search->is_editing());
+    const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+    // The caret turns twice a second: one rest ends at each turn, whose
+    // pass sleeps its 1 ms first and draws the turn; and the pass that quits.
+    EXPECT_GE(woke.frames, 19);
+    EXPECT_LE(woke.frames, 21);
+    EXPECT_LE(woke.waits, woke.frames + 1);
+    EXPECT_LE(woke.total(), 2 * woke.frames + 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+    EXPECT_TRUE(search->is_editing());
+}
+
+}  // namespace
+}  // namespace kelo::test
