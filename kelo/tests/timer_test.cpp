@@ -20,7 +20,7 @@ using kelo::test::test_timer_clock;
 using namespace std::chrono_literals;
 using ms_list = std::vector<long long>;
 
-// Records the clock's time when each call starts and ends; the test waits on
+// Records the clock's time when each call starts; the test waits on
 // the count. A call may take time on the clock, as a slow job would.
 class call_log {
 public:
@@ -37,7 +37,6 @@ public:
                 test_clock_->advance(work[call]);
             std::lock_guard<std::mutex> lock(mutex_);
             starts_.push_back(begin);
-            ends_.push_back(clock_.now());
             changed_.notify_all();
         };
     }
@@ -58,11 +57,6 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return starts_;
     }
-    std::vector<kelo::timer_clock::time_point> ends()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return ends_;
-    }
 
 private:
     kelo::timer_clock& clock_;
@@ -70,7 +64,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<kelo::timer_clock::time_point> starts_;
-    std::vector<kelo::timer_clock::time_point> ends_;
 };
 
 ms_list in_ms(const std::vector<kelo::timer_clock::time_point>& times)
@@ -81,81 +74,80 @@ ms_list in_ms(const std::vector<kelo::timer_clock::time_point>& times)
     return out;
 }
 
-// Runs a timer until it has made `count` calls: each time it waits, the
-// clock moves to the deadline it waits for.
-void run_calls(kelo::timer& t, test_timer_clock& clock, call_log& calls, std::size_t count)
-{
-    t.start_timer();
-    for (std::size_t waits = 1;; ++waits) {
-        ASSERT_TRUE(clock.wait_for_waits(waits)) << "the timer stopped waiting after " << calls.count() << " calls";
-        if (calls.count() >= count)
-            break;
-        clock.advance_to(clock.deadlines().back());
+// A started timer on a clock the test moves, its calls logged; the nth call
+// takes work[n] on the clock.
+struct clocked_timer {
+    explicit clocked_timer(std::uint32_t interval, std::vector<std::chrono::milliseconds> work = {})
+        : t(interval, clock)
+    {
+        t.set_callback(calls.callback(std::move(work)));
+        t.start_timer();
     }
-    t.stop_timer();
-}
+
+    // Lets the timer make `count` calls in all, moving the clock to each
+    // deadline it waits for, then stops it.
+    void run_calls(std::size_t count)
+    {
+        for (std::size_t waits = 1;; ++waits) {
+            ASSERT_TRUE(clock.wait_for_waits(waits)) << "the timer stopped waiting after " << calls.count() << " calls";
+            if (calls.count() >= count)
+                break;
+            clock.advance_to(clock.deadlines().back());
+        }
+        t.stop_timer();
+    }
+
+    test_timer_clock clock;
+    call_log calls{clock};
+    kelo::timer t;
+};
 
 TEST(timer, the_first_call_comes_at_once)
 {
     // The clock never moves: a first call that waited for anything never comes.
-    test_timer_clock clock;
-    call_log calls(clock);
-    kelo::timer t(10000, clock);
-    t.set_callback(calls.callback());
-    t.start_timer();
-    ASSERT_TRUE(calls.wait_for_calls(1));
-    t.stop_timer();
-    EXPECT_EQ(in_ms(calls.starts()), ms_list{0});
+    clocked_timer timed(10000);
+    ASSERT_TRUE(timed.calls.wait_for_calls(1));
+    timed.t.stop_timer();
+    EXPECT_EQ(in_ms(timed.calls.starts()), ms_list{0});
 }
 
 TEST(timer, calls_start_one_interval_apart)
 {
     for (std::uint32_t interval : {50u, 200u}) {
-        test_timer_clock clock;
-        call_log calls(clock);
-        kelo::timer t(interval, clock);
-        t.set_callback(calls.callback());
-        run_calls(t, clock, calls, 4);
+        clocked_timer timed(interval);
+        timed.run_calls(4);
         const long long i = interval;
-        EXPECT_EQ(in_ms(calls.starts()), (ms_list{0, i, 2 * i, 3 * i})) << interval;
-        EXPECT_EQ(in_ms(clock.deadlines()), (ms_list{i, 2 * i, 3 * i, 4 * i})) << interval;
+        EXPECT_EQ(in_ms(timed.calls.starts()), (ms_list{0, i, 2 * i, 3 * i})) << interval;
+        EXPECT_EQ(in_ms(timed.clock.deadlines()), (ms_list{i, 2 * i, 3 * i, 4 * i})) << interval;
     }
 }
 
-TEST(timer, a_wake_up_before_the_deadline_calls_nothing_and_keeps_the_deadline)
+TEST(timer, a_wake_up_calls_only_past_the_deadline_and_the_next_interval_counts_from_that_call)
 {
-    test_timer_clock clock;
-    call_log calls(clock);
-    kelo::timer t(50, clock);
-    t.set_callback(calls.callback());
-    t.start_timer();
-    ASSERT_TRUE(clock.wait_for_waits(1));
-    clock.advance(49ms);
-    ASSERT_TRUE(clock.wait_for_waits(2));
-    EXPECT_EQ(calls.count(), 1u);
-    clock.advance(1ms);
-    ASSERT_TRUE(calls.wait_for_calls(2));
-    t.stop_timer();
-    EXPECT_EQ(in_ms(calls.starts()), (ms_list{0, 50}));
-    EXPECT_EQ(in_ms(clock.deadlines()).front(), 50);
-    EXPECT_EQ(in_ms(clock.deadlines()).at(1), 50);
-}
-
-TEST(timer, after_a_late_wake_up_the_next_interval_counts_from_the_late_call)
-{
-    // A busy machine wakes the timer 100 ms after its deadline: the call
-    // comes then, and the next one interval after it.
-    test_timer_clock clock;
-    call_log calls(clock);
-    kelo::timer t(50, clock);
-    t.set_callback(calls.callback());
-    t.start_timer();
-    ASSERT_TRUE(clock.wait_for_waits(1));
-    clock.advance(150ms);
-    ASSERT_TRUE(clock.wait_for_waits(2));
-    t.stop_timer();
-    EXPECT_EQ(in_ms(calls.starts()), (ms_list{0, 150}));
-    EXPECT_EQ(in_ms(clock.deadlines()), (ms_list{50, 200}));
+    // A 50 ms timer woken when the clock has moved on by `step` after its
+    // first call, then left to wait again.
+    struct case_ {
+        std::chrono::milliseconds step;
+        ms_list starts;
+        ms_list deadlines;
+    };
+    const case_ cases[] = {
+        // Early: no call, and the same deadline again.
+        {49ms, {0}, {50, 50}},
+        {50ms, {0, 50}, {50, 100}},
+        // A busy machine wakes it 100 ms late: the call comes then, and the
+        // next one interval after it.
+        {150ms, {0, 150}, {50, 200}},
+    };
+    for (const auto& c : cases) {
+        clocked_timer timed(50);
+        ASSERT_TRUE(timed.clock.wait_for_waits(1));
+        timed.clock.advance(c.step);
+        ASSERT_TRUE(timed.clock.wait_for_waits(2));
+        timed.t.stop_timer();
+        EXPECT_EQ(in_ms(timed.calls.starts()), c.starts) << c.step.count();
+        EXPECT_EQ(in_ms(timed.clock.deadlines()), c.deadlines) << c.step.count();
+    }
 }
 
 TEST(timer, a_slow_call_delays_the_next_only_when_it_overruns_the_interval)
@@ -175,13 +167,10 @@ TEST(timer, a_slow_call_delays_the_next_only_when_it_overruns_the_interval)
         {200, {400ms, 400ms}, {0, 400, 800}, {1000}},
     };
     for (const auto& c : cases) {
-        test_timer_clock clock;
-        call_log calls(clock);
-        kelo::timer t(c.interval, clock);
-        t.set_callback(calls.callback(c.work));
-        run_calls(t, clock, calls, 3);
-        EXPECT_EQ(in_ms(calls.starts()), c.starts) << c.interval;
-        EXPECT_EQ(in_ms(clock.deadlines()), c.deadlines) << c.interval;
+        clocked_timer timed(c.interval, c.work);
+        timed.run_calls(3);
+        EXPECT_EQ(in_ms(timed.calls.starts()), c.starts) << c.interval;
+        EXPECT_EQ(in_ms(timed.clock.deadlines()), c.deadlines) << c.interval;
     }
 }
 
@@ -203,20 +192,16 @@ TEST(timer, calls_on_the_steady_clock_come_no_sooner_than_their_intervals)
 TEST(timer, stop_wakes_a_waiting_timer_at_once)
 {
     // The clock never reaches the deadline: only the stop can end the wait.
-    test_timer_clock clock;
-    call_log calls(clock);
-    kelo::timer t(10000, clock);
-    t.set_callback(calls.callback());
-    t.start_timer();
-    ASSERT_TRUE(clock.wait_for_waits(1));
-    auto stopping = std::async(std::launch::async, [&] { t.stop_timer(); });
+    clocked_timer timed(10000);
+    ASSERT_TRUE(timed.clock.wait_for_waits(1));
+    auto stopping = std::async(std::launch::async, [&] { timed.t.stop_timer(); });
     const bool stopped = stopping.wait_for(10s) == std::future_status::ready;
     if (!stopped)
-        clock.advance(10000ms);  // lets the timer end so the test can
+        timed.clock.advance(10000ms);  // lets the timer end so the test can
     stopping.get();
     EXPECT_TRUE(stopped);
-    EXPECT_FALSE(t.is_running());
-    EXPECT_EQ(calls.count(), 1u);
+    EXPECT_FALSE(timed.t.is_running());
+    EXPECT_EQ(timed.calls.count(), 1u);
 }
 
 TEST(timer, a_stop_during_a_call_returns_after_the_call_and_calls_no_more)
@@ -259,16 +244,12 @@ TEST(timer, stopping_a_stopped_timer_and_destroying_an_unstarted_one_do_nothing)
 TEST(timer, a_second_start_logs_once_and_keeps_one_thread)
 {
     kelo::test::log_capture capture;
-    test_timer_clock clock;
-    call_log calls(clock);
-    kelo::timer t(10000, clock);
-    t.set_callback(calls.callback());
-    t.start_timer();
-    t.start_timer();
-    ASSERT_TRUE(calls.wait_for_calls(1));
-    t.stop_timer();
+    clocked_timer timed(10000);
+    timed.t.start_timer();
+    ASSERT_TRUE(timed.calls.wait_for_calls(1));
+    timed.t.stop_timer();
     EXPECT_EQ(capture.count_containing("timer::start_timer() : thread already running, could not start timer."), 1);
-    EXPECT_EQ(calls.starts().size(), 1u);
+    EXPECT_EQ(timed.calls.starts().size(), 1u);
 }
 
 TEST(timer, settings_changed_while_running_apply_at_the_next_start)
