@@ -23,7 +23,10 @@ function(kelo_tests name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The timeout only stops a test that hangs: it stays far above the slowest
+  # test on a busy machine (the back-to-back drags take 30 s on a quiet one,
+  # over 300 s at a load of 90 on 8 cores).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1500)
   # The discovered tests would take only the first entry of a list property,
   # so their environment is set by a script ctest reads after them. No session
   # bus for tests: without one SDL's D-Bus start forks a child to launch a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -8,6 +9,25 @@
 #include <thread>
 
 namespace kelo {
+
+// What a timer reads of time and how it waits for it. Tests give a clock
+// they move themselves, so that what the timer decides does not depend on
+// how busy the machine is.
+class timer_clock {
+public:
+    using time_point = std::chrono::steady_clock::time_point;
+
+    virtual ~timer_clock() = default;
+    virtual time_point now() = 0;
+    // Called with lock held on the mutex wake_up waits with. Returns once
+    // the deadline has passed or wake_up was notified, or earlier: the
+    // timer looks at the time and its stop flag again either way.
+    virtual void wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& wake_up,
+                            time_point deadline) = 0;
+
+    // The steady clock and the condition variable's own wait.
+    static timer_clock& system();
+};
 
 // Calls a function periodically on a thread of its own: at once when started,
 // then once per interval measured from the start of one call to the start of
@@ -20,7 +40,7 @@ namespace kelo {
 // overrides on_timer() stops the timer in its own destructor.
 class timer {
 public:
-    explicit timer(std::uint32_t interval_ms);
+    explicit timer(std::uint32_t interval_ms, timer_clock& clock = timer_clock::system());
     virtual ~timer();
     timer(const timer&) = delete;
     timer& operator=(const timer&) = delete;
@@ -48,6 +68,7 @@ private:
 
     std::function<void()> callback_;
     std::uint32_t interval_ms_ = 0;
+    timer_clock* clock_ = nullptr;
     std::mutex mutex_;
     bool stop_ = false;
     std::thread worker_;

@@ -3,11 +3,28 @@
 #include "kelo/date_time.h"
 #include "kelo/log_manager.h"
 
-#include <chrono>
-
 namespace kelo {
 
-timer::timer(std::uint32_t interval_ms) : interval_ms_(interval_ms) {}
+namespace {
+
+class steady_timer_clock : public timer_clock {
+public:
+    time_point now() override { return std::chrono::steady_clock::now(); }
+    void wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& wake_up, time_point deadline) override
+    {
+        wake_up.wait_until(lock, deadline);
+    }
+};
+
+}  // namespace
+
+timer_clock& timer_clock::system()
+{
+    static steady_timer_clock clock;
+    return clock;
+}
+
+timer::timer(std::uint32_t interval_ms, timer_clock& clock) : interval_ms_(interval_ms), clock_(&clock) {}
 
 timer::~timer()
 {
@@ -44,17 +61,19 @@ void timer::stop_timer()
 
 void timer::work(std::function<void()> function, std::uint32_t interval_ms)
 {
-    using clock = std::chrono::steady_clock;
     const auto interval = std::chrono::milliseconds(interval_ms);
-    auto start = clock::now();
+    auto start = clock_->now();
     for (;;) {
         function();
+        const auto deadline = start + interval;
         std::unique_lock<std::mutex> lock(mutex_);
         // A call that overran its interval finds the deadline passed: no wait.
-        if (wake_up_.wait_until(lock, start + interval, [this] { return stop_; }))
+        while (!stop_ && clock_->now() < deadline)
+            clock_->wait_until(lock, wake_up_, deadline);
+        if (stop_)
             return;
         lock.unlock();
-        start = clock::now();
+        start = clock_->now();
     }
 }
 

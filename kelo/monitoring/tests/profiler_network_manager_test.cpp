@@ -625,10 +625,12 @@ TEST(profiler_network_manager, a_flood_of_junk_from_an_accepted_host_leaves_a_re
         std::unique_lock<std::mutex> lock(mutex);
         got_through = arrived.wait_for(lock, std::chrono::milliseconds(50), [&] { return genuine; });
     }
-    const auto elapsed = std::chrono::steady_clock::now() - began;
     ASSERT_TRUE(got_through);
     a->set_running(false);
     EXPECT_FALSE(a->is_running());
+    // Every report came between the first junk and the stop, however slowly
+    // a busy machine decoded the junk that was still queued.
+    const auto elapsed = std::chrono::steady_clock::now() - began;
 
     std::size_t reports = 0;
     std::size_t bytes = 0;

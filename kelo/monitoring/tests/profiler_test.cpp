@@ -190,11 +190,15 @@ TEST(profiler, a_copy_carries_everything_but_registration)
 TEST(profiler, a_real_clock_measures_a_positive_duration)
 {
     profiler timed("draw", true, false);
+    // Bracketed by readings of the same clock: however long a busy machine
+    // takes, the measure lies within the bracket, in milliseconds.
+    const std::int64_t before = kelo::monitoring::profiler_clock::now();
     timed.start();
     timed.stop();
+    const std::int64_t after = kelo::monitoring::profiler_clock::now();
     EXPECT_EQ(timed.get_cpu_stats().count, 1);
     EXPECT_GE(timed.get_cpu_stats().last, 0.0);
-    EXPECT_LT(timed.get_cpu_stats().last, 1000.0);
+    EXPECT_LE(timed.get_cpu_stats().last, kelo::monitoring::profiler_clock::to_ms(after - before));
 }
 
 // GPU timing as the profiler sees it: a list, a context question, queries.

@@ -110,12 +110,14 @@ private:
 };
 
 // Runs a program to its end and gives its output (standard output and
-// error together); the exit code in code.
+// error together); the exit code in code, -2 when it hung. The limit only
+// catches a hang: on a machine loaded to 100 on 8 cores a screenshot of the
+// whole screen takes up to 10 s.
 inline std::string run_for_output(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
                                   const std::string& scratch_file, int* code = nullptr)
 {
     child_process child(argv, environment, scratch_file);
-    const auto status = child.wait_exit(std::chrono::seconds(20));
+    const auto status = child.wait_exit(std::chrono::seconds(120));
     if (code != nullptr)
         *code = status.value_or(-2);
     std::string text;

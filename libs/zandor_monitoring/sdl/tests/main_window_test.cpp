@@ -2,6 +2,7 @@
 
 #include "kelo/gl/gl.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
+#include "kelo/gl/ui/wixel/tests/support/fake_ui_platform.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/system/win32_messages.h"
 
@@ -11,6 +12,7 @@
 #include <SDL_syswm.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -75,6 +77,10 @@ TEST(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that
     kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
     ASSERT_TRUE(window.init(""));
     kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    // A clock that stands still: on a busy machine the real one reaches the
+    // tooltip's wait between two cases, and that frame is wanted for its own sake.
+    kelo::wixel::test::fake_ui_platform::state platform;
+    ui->set_platform(std::make_unique<kelo::wixel::test::fake_ui_platform>(platform));
     struct case_ {
         const char* what;
         std::uint32_t message;
