@@ -13,7 +13,6 @@
 namespace kelo::wixel {
 namespace {
 
-using test::fill;
 using test::mouse_probe;
 using test::window_box;
 
