@@ -333,7 +333,7 @@ TEST_F(picture_test, files_that_are_not_png_are_refused_with_a_message)
 
 TEST_F(picture_test, a_file_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
 {
-    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 100;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         const std::string name = path(hostile.text + ".png");
         write_text_file(name, "this is not a picture at all");
@@ -341,8 +341,7 @@ TEST_F(picture_test, a_file_named_with_hostile_bytes_is_logged_in_lines_of_valid
         picture_rgba image;
         EXPECT_FALSE(picture_rgba::load_png(name, image, false));
         // Its one line break is the message's own.
-        for (const std::string& text : capture.take_texts())
-            EXPECT_EQ(kelo::test::log_text_fault(text, 1, bound), "") << hostile.what << ": " << text.substr(0, 300);
+        kelo::test::expect_clean_log_texts(capture.take_texts(), hostile.what, 1, bound);
     }
 }
 

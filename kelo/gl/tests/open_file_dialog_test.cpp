@@ -262,7 +262,7 @@ TEST_F(open_file_dialog_test, an_answer_that_cannot_be_a_path_is_refused_before_
 }
 TEST_F(open_file_dialog_test, hostile_bytes_of_a_chosen_name_or_a_failure_are_logged_in_one_line_of_valid_utf8)
 {
-    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 200;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 200;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         const fs::path absent = folder_ / ("absent " + hostile.text);
         chooser_.answer = {choice_outcome::chosen, absent.string(), ""};
@@ -274,8 +274,7 @@ TEST_F(open_file_dialog_test, hostile_bytes_of_a_chosen_name_or_a_failure_are_lo
             EXPECT_NE(kelo::gl::open_file_dialog(filter_, "", &window_, chooser_).result, choice_outcome::chosen);
             const auto texts = capture.take_texts();
             ASSERT_EQ(texts.size(), 1u) << hostile.what;
-            EXPECT_EQ(kelo::test::log_text_fault(texts[0], 0, bound), "")
-                << hostile.what << ": " << texts[0].substr(0, 300);
+            kelo::test::expect_clean_log_texts(texts, hostile.what, 0, bound);
         }
     }
 }

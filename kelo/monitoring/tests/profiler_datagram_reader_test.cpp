@@ -126,7 +126,7 @@ TEST(profiler_datagram_reader, hostile_texts_from_the_network_are_reported_in_li
          }},
     };
     // At worst four bytes for each byte of three quoted texts, and the report's words.
-    constexpr std::size_t bound = 3 * 4 * (kelo::monitoring::max_quoted_bytes + 3) + 300;
+    constexpr std::size_t bound = 3 * kelo::test::quoted_at_most(kelo::monitoring::max_quoted_bytes) + 300;
     for (const auto& path : paths) {
         for (const auto& hostile : kelo::test::hostile_texts()) {
             reader_at at;
@@ -134,8 +134,8 @@ TEST(profiler_datagram_reader, hostile_texts_from_the_network_are_reported_in_li
             EXPECT_FALSE(at.reader.read(path.datagram(hostile.text), from_b));
             const auto texts = log.take_texts();
             ASSERT_EQ(texts.size(), 1u) << path.what << ", " << hostile.what;
-            EXPECT_EQ(kelo::test::log_text_fault(texts[0], own_line_breaks(texts[0]), bound), "")
-                << path.what << ", " << hostile.what << ": " << texts[0].substr(0, 300);
+            kelo::test::expect_clean_log_texts(texts, std::string(path.what) + ", " + hostile.what,
+                                               own_line_breaks(texts[0]), bound);
         }
     }
 }

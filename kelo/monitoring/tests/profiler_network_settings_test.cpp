@@ -131,7 +131,7 @@ TEST_F(network_settings_test, loading_a_missing_file_reports_it_and_never_create
 
 TEST_F(network_settings_test, hostile_names_and_values_of_a_chosen_file_are_logged_in_lines_of_valid_utf8)
 {
-    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 300;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         auto manager = make_manager();
         kelo::test::log_capture log;
@@ -145,8 +145,7 @@ TEST_F(network_settings_test, hostile_names_and_values_of_a_chosen_file_are_logg
         load_network_settings(path("values.kv"), *manager);
         const auto texts = log.take_texts();
         EXPECT_GE(texts.size(), 3u) << hostile.what;
-        for (const std::string& text : texts)
-            EXPECT_EQ(kelo::test::log_text_fault(text, 0, bound), "") << hostile.what << ": " << text.substr(0, 300);
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0, bound);
     }
 }
 

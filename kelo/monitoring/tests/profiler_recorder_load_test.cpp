@@ -37,11 +37,11 @@ std::string line(const std::string& frame, const std::string& id = "7", const st
 // and its quote of the header at their limits, four bytes for each at worst.
 void expect_logged_as_lines_of_utf8(kelo::test::log_capture& log, const std::string& what)
 {
-    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 4 * (256 + 3) + 300;
+    constexpr std::size_t bound =
+        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(256) + 300;
     const auto texts = log.take_texts();
     EXPECT_FALSE(texts.empty()) << what;
-    for (const std::string& text : texts)
-        EXPECT_EQ(kelo::test::log_text_fault(text, 0, bound), "") << what << ": " << text.substr(0, 300);
+    kelo::test::expect_clean_log_texts(texts, what, 0, bound);
 }
 
 class recording_load_test : public kelo::monitoring::test::records_folder_test {

@@ -300,7 +300,7 @@ TEST_F(profiler_recorder_test, a_records_folder_that_cannot_be_made_refuses_to_r
 
 TEST_F(profiler_recorder_test, a_records_folder_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
 {
-    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 300;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 300;
     write_text_file(path("plain"), "a file, not a folder");
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key,
@@ -309,8 +309,7 @@ TEST_F(profiler_recorder_test, a_records_folder_named_with_hostile_bytes_is_logg
         EXPECT_FALSE(recorder_.start_recording()) << hostile.what;
         const auto texts = log.take_texts();
         EXPECT_FALSE(texts.empty()) << hostile.what;
-        for (const std::string& text : texts)
-            EXPECT_EQ(kelo::test::log_text_fault(text, 0, bound), "") << hostile.what << ": " << text.substr(0, 300);
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0, bound);
     }
 }
 

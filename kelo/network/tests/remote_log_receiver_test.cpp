@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,8 +110,8 @@ TEST_F(remote_log, hostile_texts_from_another_host_are_each_one_bounded_line_of_
     constexpr std::size_t line_bound = 4 * (log_manager::max_remote_text + 3 * kelo::quoted_name_limit) + 200;
     const auto lines = kelo::test::split_lines(file);
     ASSERT_EQ(lines.size(), 1 + hostile.size()) << file.substr(0, 2000);
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_EQ(kelo::test::log_text_fault(lines[i], 0, line_bound), "") << lines[i].substr(0, 300);
+    // After the log's own notice that the file begins.
+    kelo::test::expect_clean_log_texts(std::span(lines).subspan(1), "a line from 127.0.0.2", 0, line_bound);
     EXPECT_NE(file.find(" : " + std::string(log_manager::max_remote_text, 'x') + "...\n"), std::string::npos);
 }
 

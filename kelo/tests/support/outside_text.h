@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,17 @@ std::string json_string(const std::string& text);
 // control character, no line or paragraph separator, at most `bound` bytes.
 // Empty when it is.
 std::string log_text_fault(const std::string& text, std::size_t line_breaks, std::size_t bound);
+
+// Expects each text the log took to hold no fault of log_text_fault; a
+// failure names `what` and shows the start of the text.
+void expect_clean_log_texts(std::span<const std::string> texts, const std::string& what, std::size_t line_breaks,
+                            std::size_t bound);
+
+// A bound on the bytes of a text quoted at `limit`: each byte may become four
+// ("\xHH"), and the "..." of a cut is counted at four a byte as well.
+constexpr std::size_t quoted_at_most(std::size_t limit)
+{
+    return 4 * (limit + 3);
+}
 
 }  // namespace kelo::test

@@ -2,6 +2,8 @@
 
 #include "kelo/text_encoding.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -79,6 +81,13 @@ std::string log_text_fault(const std::string& text, std::size_t line_breaks, std
     if (breaks != line_breaks)
         return std::to_string(breaks) + " line feeds, not " + std::to_string(line_breaks);
     return "";
+}
+
+void expect_clean_log_texts(std::span<const std::string> texts, const std::string& what, std::size_t line_breaks,
+                            std::size_t bound)
+{
+    for (const std::string& text : texts)
+        EXPECT_EQ(log_text_fault(text, line_breaks, bound), "") << what << ": " << text.substr(0, 300);
 }
 
 }  // namespace kelo::test

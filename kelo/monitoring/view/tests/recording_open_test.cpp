@@ -290,7 +290,8 @@ TEST_F(recording_open_test, bytes_of_a_header_that_are_not_utf8_are_escaped_so_t
 TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines_of_valid_utf8)
 {
     // A path, and the library's quote of a header, at their limits.
-    constexpr std::size_t bound = 4 * (kelo::quoted_path_limit + 3) + 4 * (256 + 3) + 300;
+    constexpr std::size_t bound =
+        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(256) + 300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::test::log_capture log;
         write_text_file(path(hostile.text + " bad.kvr"), "frame_count=1");
@@ -305,8 +306,7 @@ TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines
             std::filesystem::remove(entry.path());
         const auto lines = kelo::test::split_lines(write_log_file(messages));
         ASSERT_EQ(lines.size(), 1 + messages.size()) << hostile.what;
-        for (const std::string& line : lines)
-            EXPECT_EQ(kelo::test::log_text_fault(line, 0, bound), "") << hostile.what << ": " << line.substr(0, 300);
+        kelo::test::expect_clean_log_texts(lines, hostile.what, 0, bound);
     }
 }
 
