@@ -20,6 +20,7 @@
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -500,9 +501,6 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         {"the row menu, Escape", opened::row_menu, closed::escape, false},
         {"the row menu, a click elsewhere", opened::row_menu, closed::click_elsewhere, false},
     };
-    constexpr int enter = 13;
-    constexpr int escape = 27;
-    constexpr int f4 = 115;
     // The window's close button, at the right end of its title bar.
     const auto click_close_button = [&] {
         wixel::container& top =
@@ -558,11 +556,7 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             choose(monitoring::main_view::id_profiling, "File", monitoring::main_view::id_open_recording);
             break;
         }
-        case opened::quit_box_by_keys:
-            platform_.keys = {true, false, false};
-            press_key(f4);
-            platform_.keys = {};
-            break;
+        case opened::quit_box_by_keys: press_quit_keys(); break;
         case opened::quit_box_by_the_close_button: click_close_button(); break;
         case opened::actions_menu: choose(monitoring::main_view::id_hierarchy, "Actions:", 0); break;
         case opened::row_menu: {
@@ -596,14 +590,14 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             // Enter reaches a box that opened before only once it has the focus.
             if (!focus_inside(*box))
                 click_at(centre_of(*box->get_children().front()));
-            press_key(enter);
+            press_key(vk::enter);
             break;
-        case closed::escape: press_key(escape); break;
+        case closed::escape: press_key(vk::escape); break;
         case closed::click_elsewhere: click_at(centre_of(*elsewhere)); break;
         case closed::the_close_button_then_escape:
             click_close_button();
             ASSERT_NE(last_box(), box) << "no quit box";
-            press_key(escape);
+            press_key(vk::escape);
             break;
         }
         const bool box_stays = c.how == closed::click_elsewhere || c.how == closed::the_close_button_then_escape ||
@@ -621,7 +615,7 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
             EXPECT_EQ(ui_->get_focus_item(), search);
             EXPECT_TRUE(search->is_editing());
             EXPECT_EQ(search->get_name(), "Draw") << "the keys went elsewhere, or the caret moved";
-            press_key(escape);
+            press_key(vk::escape);
         } else {
             EXPECT_FALSE(search->is_editing());
             EXPECT_EQ(frames_at_rest(), 0) << "the window does not rest";

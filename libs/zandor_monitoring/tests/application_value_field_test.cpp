@@ -6,7 +6,9 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/slider.h"
+#include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/monitoring/view/main_view.h"
+#include "kelo/system/virtual_keys.h"
 #include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +19,6 @@ namespace kelo::test {
 namespace {
 
 using main_view = monitoring::main_view;
-
-constexpr int enter = 13;
-constexpr int escape = 27;
-constexpr int f4 = 115;
-constexpr int double_click = 4;
 
 using application_value_field_test = drawn_application_fixture;
 
@@ -49,9 +46,7 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
     const auto frame_slider = [this] {
         return dynamic_cast<wixel::slider*>(find(main_view::id_frame_slider, wixel::slider::type_code));
     };
-    const auto plot_maximum = [this] {
-        return dynamic_cast<wixel::label*>(find(main_view::id_plot_max, wixel::item_type::label));
-    };
+    const auto plot_maximum = [this] { return this->field(main_view::id_plot_max); };
     // What the program took last: the frame shown, or the plot's scale
     // (its second number follows the maximum; the first is the field).
     const auto taken = [&](field f) -> std::string {
@@ -65,15 +60,12 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
     };
     const auto start_editing = [&](field f) {
         if (f == field::frame_slider) {
-            const wixel::point p = frame_slider()->global_position() + wixel::point{4, frame_slider()->height() / 2};
-            ui_->mouse_input(p.x, p.y, 0, 0);
-            ui_->mouse_input(p.x, p.y, 0, 1);
-            ui_->mouse_input(p.x, p.y, 0, double_click);
-            ui_->mouse_input(p.x, p.y, 0, 1);
+            wixel::test::double_click_at(
+                *ui_, frame_slider()->global_position() + wixel::point{4, frame_slider()->height() / 2});
             ASSERT_TRUE(frame_slider()->is_editing());
         } else {
             wixel::label& l = *plot_maximum();
-            click_at(l.global_position() + wixel::point{6, l.height() / 2});
+            click_into(l);
             ASSERT_TRUE(l.is_editing());
         }
     };
@@ -81,7 +73,7 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
     const auto set_value = [&](field f, const std::string& text) {
         start_editing(f);
         type(text);
-        press_key(enter);
+        press_key(vk::enter);
         ticks(4);
         ASSERT_EQ(shown(f), std::stod(text));
     };
@@ -102,9 +94,7 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
             box = last_box();
             break;
         case opened::quit_box_by_keys:
-            platform_.keys = {true, false, false};
-            press_key(f4);
-            platform_.keys = {};
+            press_quit_keys();
             box = last_box();
             break;
         }
@@ -117,12 +107,12 @@ TEST_F(application_value_field_test, a_number_half_typed_waits_through_a_menu_or
         if (c.by == opened::network_settings_box)
             click_at(centre_of(*box->get_button_row()->get_children().back()));
         else
-            press_key(escape);
+            press_key(vk::escape);
         // A closed box is deleted by a frame to come.
         EXPECT_FALSE(box ? box->visible() : ui_->get_active_popup() != nullptr) << "still open";
         ticks(2);
         type("3");
-        press_key(enter);
+        press_key(vk::enter);
         ticks(4);
         EXPECT_EQ(shown(c.in), 53.0) << "the edit did not get the keyboard back";
         EXPECT_NE(taken(c.in), before);

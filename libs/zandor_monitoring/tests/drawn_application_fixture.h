@@ -5,10 +5,12 @@
 #include "kelo/gl/ui/wixel/contextual_menu.h"
 #include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "libs/zandor_monitoring/application.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
@@ -73,6 +75,11 @@ protected:
     {
         return ui_->get_item(application::view_base_id + offset, type);
     }
+    // The view's field at that offset from its base id.
+    wixel::label* field(std::int32_t offset)
+    {
+        return dynamic_cast<wixel::label*>(find(offset, wixel::item_type::label));
+    }
     static wixel::point centre_of(const wixel::item& it)
     {
         return it.global_position() + wixel::point{it.width() / 2, it.height() / 2};
@@ -82,10 +89,19 @@ protected:
         ui_->mouse_input(p.x, p.y, button, 0);
         ui_->mouse_input(p.x, p.y, button, 1);
     }
+    // A click as the user gives it, a little inside the field's left end.
+    void click_into(const wixel::label& l) { click_at(l.global_position() + wixel::point{6, l.height() / 2}); }
     void press_key(int key)
     {
         ui_->keyboard_event(key, 1);
         ui_->keyboard_event(key, 3);
+    }
+    // Ctrl+F4: the keys that ask to quit.
+    void press_quit_keys()
+    {
+        platform_.keys = {true, false, false};
+        press_key(vk::f4);
+        platform_.keys = {};
     }
     // Each key: down, its character, up.
     void type(const std::string& text)

@@ -88,20 +88,6 @@ protected:
 // what only drawing asks for (a caret, a selection) is paced as well.
 class application_drawn_rest_test : public drawn_application_fixture {
 protected:
-    // The view's field at that offset from its base id.
-    wixel::label* field(std::int32_t offset)
-    {
-        return dynamic_cast<wixel::label*>(ui_->get_item(application::view_base_id + offset, wixel::item_type::label));
-    }
-
-    // A click as the user gives it, a little inside the field's left end.
-    void click_into(const wixel::label& l)
-    {
-        const wixel::point at = l.global_position() + wixel::point{6, l.height() / 2};
-        ui_->mouse_input(at.x, at.y, 0, 0);
-        ui_->mouse_input(at.x, at.y, 0, 1);
-    }
-
     // Whether the drawn frame shows the caret: its column is not the
     // field's white.
     bool caret_shown(const wixel::label& l) const

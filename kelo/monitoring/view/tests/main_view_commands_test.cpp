@@ -28,6 +28,7 @@
 #include "kelo/monitoring/view/view_list.h"
 #include "kelo/network/mesh_network.h"
 #include "kelo/system/system_tools.h"
+#include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -1621,8 +1622,6 @@ TEST_F(main_view_commands_test, a_click_on_the_rows_acts_at_once_also_while_the_
     make_gui_with_recording(2, true);
     auto* field = dynamic_cast<wixel::label*>(ui().get_item(base + 16, wixel::label::type_code));
     ASSERT_NE(field, nullptr);
-    constexpr std::int32_t escape = 27;
-    constexpr std::int32_t enter = 13;
     enum class clicked { right_on_a_row, on_a_fold_button, left_on_a_row };
     enum class field_state { edited_with_a_search_typed, edited_empty, edit_ended_with_enter };
     struct case_ {
@@ -1678,7 +1677,7 @@ TEST_F(main_view_commands_test, a_click_on_the_rows_acts_at_once_also_while_the_
             ASSERT_FALSE(shows_row("Net"));
         }
         if (c.field == field_state::edit_ended_with_enter)
-            press_key(enter);
+            press_key(kelo::vk::enter);
         view_->update();
         wixel::list_item* frame = row("Frame");
         wixel::list_item* thread = row("4242");
@@ -1710,7 +1709,7 @@ TEST_F(main_view_commands_test, a_click_on_the_rows_acts_at_once_also_while_the_
         EXPECT_EQ(field->get_name(), c.field == field_state::edited_empty ? "" : "fr");
 
         if (ui().get_active_popup())
-            press_key(escape);
+            press_key(kelo::vk::escape);
         field->set_label("");
         view_->update();
     }

@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/tab_header_events.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/gl/ui/wixel/window_geometry.h"
 
@@ -18,19 +19,12 @@
 namespace kelo::wixel {
 namespace {
 
+using test::double_click_at;
 using test::window_box;
 using access = wixel_interface::state_access;
 
 class container_mouse_test : public test::input_fixture {
 protected:
-    // The first click focuses, the second comes as a double click.
-    void double_click(point p)
-    {
-        press(p);
-        release(p);
-        ui().mouse_input(p.x, p.y, 0, 4);
-        release(p);
-    }
     std::vector<std::int32_t> kinds() const
     {
         std::vector<std::int32_t> found;
@@ -285,10 +279,10 @@ TEST_F(container_mouse_test, the_maximise_button_asks_to_maximise_or_to_come_bac
 TEST_F(container_mouse_test, minimise_restores_a_minimised_window_and_double_click_on_the_bar_does_the_same)
 {
     window_box* w = full_window();
-    double_click({150, 105});
+    double_click_at(ui(), {150, 105});
     EXPECT_TRUE(w->is_minimized());
     EXPECT_EQ(w->size(), w->bar_size());
-    double_click({150, 105});
+    double_click_at(ui(), {150, 105});
     EXPECT_FALSE(w->is_minimized());
     EXPECT_EQ(w->size(), (extent{200, 100}));
     EXPECT_EQ(kinds(), (std::vector<std::int32_t>{19, 20}));
@@ -435,7 +429,7 @@ TEST_F(container_mouse_test, a_double_click_on_an_editable_title_opens_the_edito
     window_box* w = full_window();
     w->set_label("Old");
     w->set_title_editable(true);
-    double_click({150, 105});
+    double_click_at(ui(), {150, 105});
     ASSERT_TRUE(w->is_editing_title());
     EXPECT_FALSE(w->is_minimized()) << "editing instead of minimising";
     container* editor = w->get_title_editor();

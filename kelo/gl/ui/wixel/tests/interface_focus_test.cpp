@@ -13,8 +13,10 @@
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
+#include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/system/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 namespace kelo::wixel {
 namespace {
 
+using test::double_click_at;
 using test::test_container;
 using test::test_item;
 using access = wixel_interface::state_access;
@@ -407,6 +410,35 @@ protected:
         ui().popup(box, false);
         return box;
     }
+    // A box, modal or not, or the bar's first menu, opened over the window:
+    // the box, if one opened. The other pop-ups are the tests' own.
+    message_box* open_pop_up(opened by)
+    {
+        switch (by) {
+        case opened::box: return open_box(false);
+        case opened::modal_box: return open_box(true);
+        case opened::menu: click_at(ui(), centre_of(*top_->get_menu()->get_children().front())); break;
+        default: break;
+        }
+        return nullptr;
+    }
+    // The box, or else the open menu, closed as the user does it: OK or the
+    // first entry, Enter, Escape, or a click elsewhere on the window.
+    void close_pop_up(closed how, message_box* box)
+    {
+        switch (how) {
+        case closed::ok:
+            click_at(ui(), centre_of(box ? *box->get_button_row()->get_children().front()
+                                         : *static_cast<contextual_menu*>(ui().get_active_popup())
+                                                ->get_entries()
+                                                ->get_children()
+                                                .front()));
+            break;
+        case closed::enter: press_key(vk::enter); break;
+        case closed::escape: press_key(vk::escape); break;
+        case closed::click_elsewhere: click_at(ui(), centre_of(*elsewhere_)); break;
+        }
+    }
 
     bool focus_inside(const container& box) const
     {
@@ -485,8 +517,6 @@ TEST_F(interface_focus_drawn_test, a_field_being_edited_gets_the_keyboard_back_o
         {"a row menu, Escape", opened::row_menu, closed::escape, false},
         {"a row menu, a click elsewhere", opened::row_menu, closed::click_elsewhere, false},
     };
-    constexpr int enter = 13;
-    constexpr int escape = 27;
     const auto run = [&](const case_& c) {
         // In no case a caret without the keyboard: while the field waits
         // for it, nothing on the window moves.
@@ -505,14 +535,12 @@ TEST_F(interface_focus_drawn_test, a_field_being_edited_gets_the_keyboard_back_o
 
         switch (c.by) {
         case opened::box_before_the_click: break;
-        case opened::box: box = open_box(false); break;
-        case opened::modal_box: box = open_box(true); break;
-        case opened::menu: click_at(ui(), centre_of(*top_->get_menu()->get_children().front())); break;
         case opened::drop_down:
             // Open while the button is held: the release chooses.
             ui().mouse_input(centre_of(*pick_).x, centre_of(*pick_).y, 0, 0);
             break;
         case opened::row_menu: click_at(ui(), centre_of(*row_), 2); break;
+        default: box = open_pop_up(c.by); break;
         }
         ASSERT_TRUE(box || ui().get_active_popup()) << "nothing opened";
         no_caret_without_the_keyboard();
@@ -520,27 +548,15 @@ TEST_F(interface_focus_drawn_test, a_field_being_edited_gets_the_keyboard_back_o
         // Enter and Escape reach a box that was open before only once it has the focus.
         if (box && (c.how == closed::enter || c.how == closed::escape) && !focus_inside(*box))
             click_at(ui(), centre_of(*box->get_children().front()));
+        // A drop-down held open chooses, or closes, where the button is let go.
         const bool held = c.by == opened::drop_down;
         point let_go = centre_of(*pick_);
-        switch (c.how) {
-        case closed::ok:
-            if (box)
-                click_at(ui(), centre_of(*box->get_button_row()->get_children().front()));
-            else if (held)
-                let_go = centre_of(*pick_->get_combo_list()->get_list_items().back());
-            else
-                click_at(ui(), centre_of(*static_cast<contextual_menu*>(ui().get_active_popup())
-                                     ->get_entries()->get_children().front()));
-            break;
-        case closed::enter: press_key(enter); break;
-        case closed::escape: press_key(escape); break;
-        case closed::click_elsewhere:
-            if (held)
-                let_go = centre_of(*elsewhere_);
-            else
-                click_at(ui(), centre_of(*elsewhere_));
-            break;
-        }
+        if (held && c.how == closed::ok)
+            let_go = centre_of(*pick_->get_combo_list()->get_list_items().back());
+        else if (held && c.how == closed::click_elsewhere)
+            let_go = centre_of(*elsewhere_);
+        else
+            close_pop_up(c.how, box);
         if (held) {
             ui().mouse_input(let_go.x, let_go.y, -1, -1);
             ui().mouse_input(let_go.x, let_go.y, 0, 1);
@@ -594,24 +610,15 @@ TEST_F(interface_focus_drawn_test, a_number_half_typed_in_a_sliders_editor_waits
         {"a menu, Escape", opened::menu, closed::escape, 53},
         {"a menu, a click elsewhere", opened::menu, closed::click_elsewhere, 5},
     };
-    constexpr int enter = 13;
-    constexpr int escape = 27;
-    constexpr int double_click = 4;
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
         make_window();
         message_box* box = c.by == opened::box_before_the_click ? open_box(false) : nullptr;
-        const point at = centre_of(*number_);
-        for (const int action : {0, 1, double_click, 1})
-            ui().mouse_input(at.x, at.y, 0, action);
+        double_click_at(ui(), centre_of(*number_));
         ASSERT_TRUE(number_->get_value_editor().is_open());
         type_key(ui(), '5');
-        switch (c.by) {
-        case opened::box: box = open_box(false); break;
-        case opened::modal_box: box = open_box(true); break;
-        case opened::menu: click_at(ui(), centre_of(*top_->get_menu()->get_children().front())); break;
-        default: break;
-        }
+        if (c.by != opened::box_before_the_click)
+            box = open_pop_up(c.by);
         ASSERT_TRUE(box || ui().get_active_popup()) << "nothing opened";
         EXPECT_EQ(number_->value(), 0.0) << "the half-typed number was taken";
         // An editor waiting without the keyboard shows no turning caret.
@@ -619,21 +626,10 @@ TEST_F(interface_focus_drawn_test, a_number_half_typed_in_a_sliders_editor_waits
             EXPECT_EQ(frames_at_rest(), 0);
         }
 
-        switch (c.how) {
-        case closed::ok:
-            click_at(ui(), centre_of(box ? *box->get_button_row()->get_children().front()
-                                         : *static_cast<contextual_menu*>(ui().get_active_popup())
-                                                ->get_entries()
-                                                ->get_children()
-                                                .front()));
-            break;
-        case closed::enter: press_key(enter); break;
-        case closed::escape: press_key(escape); break;
-        case closed::click_elsewhere: click_at(ui(), centre_of(*elsewhere_)); break;
-        }
+        close_pop_up(c.how, box);
         EXPECT_EQ(ui().get_active_popup(), nullptr) << "still open";
         type_key(ui(), '3');
-        press_key(enter);
+        press_key(vk::enter);
         EXPECT_EQ(number_->value(), c.value);
         EXPECT_FALSE(number_->get_value_editor().is_open());
         remove_window();
