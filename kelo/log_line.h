@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/log_message.h"
+#include "kelo/outside_text.h"
 
 #include <string>
 #include <string_view>
@@ -33,11 +34,6 @@ std::string quote_outside(std::string_view text, std::size_t limit);
 // paragraph separators as "\\u0085", "\\u2028" and "\\u2029": they would
 // break the line in a reader of UTF-8.
 std::string quote_for_log(std::string_view text, std::size_t limit);
-
-// The bounds the log quotes with: a path as long as the system takes one,
-// and a name (a host, a module, a setting's value).
-inline constexpr std::size_t quoted_path_limit = 4096;
-inline constexpr std::size_t quoted_name_limit = 256;
 
 // A file path as the log writes it: quote_for_log with quoted_path_limit.
 std::string quote_path(std::string_view path);

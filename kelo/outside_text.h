@@ -7,7 +7,11 @@
 
 namespace kelo {
 
-// How much of a text from outside the log quotes before it cuts.
+// How much of a text from outside the log quotes before it cuts, in bytes:
+// a path as long as the system takes one, and a name.
+inline constexpr std::size_t quoted_path_limit = 4096;
+inline constexpr std::size_t quoted_name_limit = 256;
+
 enum class outside_bound {
     name,  // a host, module or thread name, a setting's value, a short message
     path,  // a path, or a text as long as one: a system message naming a path

@@ -67,7 +67,7 @@ std::vector<std::string> view_core::recording_hosts(const std::string& path) con
         const auto servers = manager_->get_mesh_network().get_server_names();
         known.insert(known.end(), servers.begin(), servers.end());
     }
-    return recording_host_candidates(system_tools::get_computer_name(), known, path);
+    return recording_host_candidates(system_tools::get_computer_name().raw(), known, path);
 }
 
 bool view_core::load_recording(const std::string& path, std::uint64_t now_ms)

@@ -182,7 +182,8 @@ bool system_tools::open_with_desktop(const std::string& path)
     pid_t pid = 0;
     const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        ERROR.module("system") << "cannot open " << path << " with xdg-open: " << platform::error_string(error);
+        ERROR.module("system") << "cannot open " << outside_path(path)
+                               << " with xdg-open: " << platform::error_string(error);
         return false;
     }
     started.push_back(pid);
@@ -219,10 +220,10 @@ void system_tools::list_directory(const std::shared_ptr<file_info>& root, const 
     ::closedir(folder);
 }
 
-std::string system_tools::get_environment_variable(const std::string& name)
+outside_text system_tools::get_environment_variable(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());
-    return value ? std::string(value) : std::string();
+    return outside_path(value ? std::string(value) : std::string());
 }
 
 }  // namespace kelo

@@ -438,7 +438,7 @@ TEST_F(recording_open_test, frames_without_lines_open_without_a_word_and_show_do
 
 TEST_F(recording_open_test, a_recording_without_ids_made_on_this_computer_shows_its_values)
 {
-    const std::string computer = kelo::system_tools::get_computer_name();
+    const std::string computer = kelo::system_tools::get_computer_name().raw();
     open(write_pair_of_host("rec_here", computer));
     ASSERT_TRUE(view_->get_data().is_playing());
     EXPECT_TRUE(boxes_.empty());

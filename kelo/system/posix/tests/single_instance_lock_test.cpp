@@ -86,7 +86,7 @@ TEST(single_instance_lock, is_in_the_runtime_folder_else_in_tmp_under_the_users_
         {"a/b", "", 7, "/tmp/a_b-7.lock"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(single_instance_lock_path(c.name, c.runtime, c.user), c.path) << c.name << " " << c.runtime;
+        EXPECT_EQ(single_instance_lock_path(c.name, kelo::outside_path(c.runtime), c.user).raw(), c.path) << c.name << " " << c.runtime;
 }
 
 TEST(single_instance_lock, two_users_without_a_runtime_folder_each_hold_their_own)
@@ -95,8 +95,8 @@ TEST(single_instance_lock, two_users_without_a_runtime_folder_each_hold_their_ow
         GTEST_SKIP() << "needs root, to run a process as another user";
     runtime_folder none(std::nullopt);
     const std::string name = unique_name("users");
-    const std::string root_lock = single_instance_lock_path(name, "", 0);
-    const std::string nobody_lock = single_instance_lock_path(name, "", nobody);
+    const std::string root_lock = single_instance_lock_path(name, {}, 0).raw();
+    const std::string nobody_lock = single_instance_lock_path(name, {}, nobody).raw();
 
     EXPECT_EQ(system_tools::claim_single_instance(name), claim::claimed);
     EXPECT_EQ(claim_as_user(nobody, name), claim::claimed) << "root's lock refused another user";

@@ -322,9 +322,9 @@ TEST(system_tools, count_entries_counts_children_at_every_depth)
 TEST(system_tools, environment_variables_read_as_set)
 {
     ::setenv("KELO_TEST_VARIABLE", "some value", 1);
-    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE"), "some value");
+    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE").raw(), "some value");
     ::unsetenv("KELO_TEST_VARIABLE");
-    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE"), "");
+    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE").raw(), "");
 }
 
 TEST(system_tools, the_computer_name_is_the_host_name)
@@ -335,7 +335,7 @@ TEST(system_tools, the_computer_name_is_the_host_name)
     expected = expected.substr(0, expected.find('.'));
     if (expected.empty())
         expected = "localhost";
-    EXPECT_EQ(system_tools::get_computer_name(), expected);
+    EXPECT_EQ(system_tools::get_computer_name().raw(), expected);
 }
 
 TEST(system_tools, the_desktop_opener_gets_the_path_as_one_argument_without_a_shell)
