@@ -34,7 +34,8 @@ public:
         static constexpr std::int32_t failed = 2;
 
         std::int32_t code = failed;
-        std::string message;
+        // Names the path, so it is outside text as the path is.
+        outside_text message;
     };
 
     // Kinds of listed entries, the bits of the listing filter.

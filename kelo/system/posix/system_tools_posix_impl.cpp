@@ -78,25 +78,25 @@ std::string system_tools::get_executable_directory()
 system_tools::result system_tools::make_directory(const std::string& path)
 {
     result outcome;
-    outcome.message = "make directory for path " + path + " failed ";
     if (path.empty()) {
-        outcome.message = "make_directory : empty path";
+        outcome.message = outside_path("make_directory : empty path");
         return outcome;
     }
     if (::mkdir(path.c_str(), 0777) == 0) {
         outcome.code = result::created;
-        outcome.message.clear();
         return outcome;
     }
     const int error = errno;
+    std::string why;
     if (error == EEXIST) {
         outcome.code = result::already_exists;
-        outcome.message += "path already exists";
+        why = "path already exists";
     } else if (error == ENOENT) {
-        outcome.message += "path not found";
+        why = "path not found";
     } else {
-        outcome.message += "with error (" + platform::error_string(error) + ")";
+        why = "with error (" + platform::error_string(error) + ")";
     }
+    outcome.message = outside_path("make directory for path " + path + " failed " + why);
     return outcome;
 }
 
