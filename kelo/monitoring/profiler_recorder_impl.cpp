@@ -208,7 +208,8 @@ bool profiler_recorder::stop_recording()
     data_stream_->close();
     const bool data_written = !data_stream_->fail();
     if (!data_written)
-        ERROR << "Profiler: The recording data file " << outside_path(data_path_) << " could not be written completely.";
+        ERROR << "Profiler: The recording data file " << outside_path(data_path_)
+              << " could not be written completely.";
     return write_header() && data_written;
 }
 

@@ -1,7 +1,9 @@
 #include "kelo/network/mesh_network.h"
 
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -388,6 +390,19 @@ TEST(mesh_network, a_group_must_be_a_multicast_address)
     EXPECT_EQ(log.count_containing("is no multicast group"), 4);
     mesh.set_multicast_ip("");
     EXPECT_EQ(mesh.get_multicast_ip(), "");
+}
+
+TEST(mesh_network, a_refused_group_of_any_bytes_is_reported_quoted)
+{
+    mesh_network mesh(free_port());
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        kelo::test::log_capture log;
+        mesh.set_multicast_ip(hostile.text);
+        const auto texts = log.take_texts();
+        ASSERT_EQ(texts.size(), 1u) << hostile.what;
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
+                                           kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
+    }
 }
 
 TEST(mesh_network, a_new_host_table_keeps_known_destinations_and_drops_unknown_ones)
