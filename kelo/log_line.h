@@ -25,8 +25,8 @@ std::string escape_control_characters(std::string_view text);
 // drawn as such.
 std::string quote_outside(std::string_view text, std::size_t limit);
 
-// The one form in which the log writes a text from outside (a path, the
-// file chooser's answer, a datagram, a file's text, another host's names):
+// The one form in which the log writes a text from outside (outside_text
+// writes itself so; a received log message's fields are stored so):
 // at most `limit` bytes of it, with "..." when cut (never inside a UTF-8
 // character), as one line of valid UTF-8 that reads back unambiguously.
 // It is escape_control_characters, and also every byte that is not part of
