@@ -10,11 +10,13 @@
 #include "kelo/gl/ui/wixel/shortcut.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,8 @@ public:
     std::vector<draw_range> get_vertex_group(std::int32_t group) const;
     std::size_t get_vertex_group_count() const { return vertex_groups_.size(); }
 
-    // Expires when the item is destroyed: deferred work holds it to know the
-    // item is still there.
+    // Expires as the item's destruction begins: deferred work holds it to
+    // know the item is still there.
     std::weak_ptr<const void> lifetime() const { return lifetime_.token; }
 
     // Events. Fills in an empty name (the label) and string id, stamps the
@@ -192,6 +194,15 @@ public:
     // own handler when it has one (delivered only while the item lives),
     // else for the application's callback.
     void throw_event(event e);
+
+    // Items are made and deleted through item's own pair. A deleted item's
+    // life ends before its most derived destructor runs: what a widget's
+    // destructor sets off (a pop-up it owns closing and giving the keyboard
+    // back) no longer reaches it.
+    static void* operator new(std::size_t size);
+    static void operator delete(item* it, std::destroying_delete_t);
+    // Frees an item whose constructor threw.
+    static void operator delete(void* storage) noexcept;
 
 protected:
     // For an item's destructor: its lifetime ends before the queue runs, so
