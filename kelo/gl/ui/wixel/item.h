@@ -53,7 +53,9 @@ public:
 
     // The virtual interface, in slot order.
     virtual ~item();
-    virtual std::int32_t base_type() const;
+    // Fixed as the item is made: container and as_container rely on it, so
+    // no widget says otherwise.
+    virtual std::int32_t base_type() const final;
     virtual std::int32_t type() const = 0;
     virtual void set_label(const std::string& text);
     virtual void set_text_alignment(const std::int32_t& horizontal, const std::int32_t& vertical);
@@ -205,6 +207,13 @@ public:
     static void operator delete(void* storage) noexcept;
 
 protected:
+    // Only container's constructor makes one: the item is a container.
+    class container_kind {
+        friend class container;
+        container_kind() = default;
+    };
+    item(const std::string& name, std::int32_t id, container_kind);
+
     // For an item's destructor: its lifetime ends before the queue runs, so
     // the event is queued free of it and still reaches the callback.
     void throw_parting_event(event e);
@@ -299,6 +308,7 @@ private:
     };
 
     lifetime_token lifetime_;
+    bool is_container_ = false;
 
     void queue_event(event e, bool tied_to_lifetime);
 };

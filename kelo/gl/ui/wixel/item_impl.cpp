@@ -23,6 +23,11 @@ item::item(const std::string& name, std::int32_t id) : id_(id), label_(name), di
     }
 }
 
+item::item(const std::string& name, std::int32_t id, container_kind) : item(name, id)
+{
+    is_container_ = true;
+}
+
 void* item::operator new(std::size_t size)
 {
     return ::operator new(size);
@@ -56,7 +61,7 @@ item::~item()
 
 std::int32_t item::base_type() const
 {
-    return base_type::item;
+    return is_container_ ? base_type::container : base_type::item;
 }
 
 void item::set_text_alignment(const std::int32_t& horizontal, const std::int32_t& vertical)
