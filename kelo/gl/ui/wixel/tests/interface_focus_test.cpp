@@ -498,6 +498,57 @@ TEST_F(interface_focus_test, a_window_whose_destructor_has_begun_is_called_no_mo
     }
 }
 
+TEST_F(interface_focus_test, a_second_editor_set_aside_closes_the_first_and_no_key_reaches_it_unseen)
+{
+    // Slider A's editor stands aside for a box holding slider B; B's editor
+    // stands aside for a second box. Only one editor is kept (and drawn)
+    // standing aside: A's edit ends, keeping its number as a field does,
+    // and the keys never reach it unseen.
+    ui().set_screen_size(1280, 720);
+    auto* top = add_top(ui(), 1);
+    top->set_size(1280, 700);
+    auto* first = new slider("", 2, 0.0, 0.0, 100.0);
+    first->set_slider_edit_precision(0);
+    top->insert_item(first);
+    double_click_at(ui(), centre_of(*first));
+    ASSERT_TRUE(first->get_value_editor().is_open());
+    type_key(ui(), '5');
+
+    auto* second = new slider("", 3, 0.0, 0.0, 100.0);
+    second->set_slider_edit_precision(0);
+    auto* box = new message_box("Box", "", 10, {300, 200}, false, message_box_button{"OK", 0, event(), -1}, second);
+    ui().popup(box, false);
+    ASSERT_TRUE(first->get_value_editor().is_open()) << "the first editor waits for the box";
+    double_click_at(ui(), centre_of(*second));
+    ASSERT_TRUE(second->get_value_editor().is_open());
+    type_key(ui(), '7');
+
+    auto* over = new message_box("Over", "", 11, {700, 200}, false, message_box_button{"OK", 0, event(), -1}, nullptr);
+    ui().popup(over, false);
+    ui().throw_all_events();
+    EXPECT_TRUE(second->get_value_editor().is_open()) << "the second editor waits for the box over it";
+    EXPECT_FALSE(first->get_value_editor().is_open()) << "two editors stand aside, one of them out of sight";
+    EXPECT_EQ(first->value(), 5.0);
+
+    // Each box answered with OK, then a digit and Enter typed: the second
+    // number ends, and the keys after the first box find no editor out of
+    // sight.
+    const auto answer_then_type = [this](message_box& answered, char digit) {
+        click_at(ui(), centre_of(*answered.get_button_row()->get_children().front()));
+        type_key(ui(), digit);
+        ui().keyboard_event(vk::enter, 1);
+        ui().keyboard_event(vk::enter, 3);
+        ui().throw_all_events();
+    };
+    answer_then_type(*over, '3');
+    EXPECT_EQ(second->value(), 73.0);
+    answer_then_type(*box, '9');
+    EXPECT_EQ(first->value(), 5.0) << "the keys went to an editor out of sight";
+    EXPECT_FALSE(first->get_value_editor().is_open());
+    ui().draw_popups([](container&) {});
+    ui().remove_container(top, true);
+}
+
 // A window drawn with GL, holding a field, something else to click, a
 // menu bar, a combo and an item with a row menu: the pop-ups a field
 // being edited meets.
