@@ -77,7 +77,21 @@ std::optional<std::uint64_t> first_frame_after_shown(application& app, std::uint
 
 // The rest fixtures, named for what these tests count: the main thread's wake-ups.
 class application_wake_test : public application_rest_test {};
-class application_drawn_wake_test : public application_drawn_rest_test {};
+class application_drawn_wake_test : public application_drawn_rest_test {
+protected:
+    // The search field clicked into once the pointer's rest is over; null
+    // when it did not start editing.
+    wixel::label* search_in_editing()
+    {
+        wixel::label* search = field(monitoring::main_view::id_search);
+        if (search == nullptr)
+            return nullptr;
+        ticks(70);
+        click_into(*search);
+        ticks(2);
+        return search->is_editing() ? search : nullptr;
+    }
+};
 
 TEST_F(application_wake_test, left_alone_the_main_thread_sleeps_in_one_wait_until_a_message_comes)
 {
@@ -175,12 +189,8 @@ TEST_F(application_drawn_wake_test, left_alone_the_whole_window_wakes_the_main_t
 TEST_F(application_drawn_wake_test, a_field_in_editing_wakes_the_main_thread_only_for_its_carets_turns)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    wixel::label* search = field(monitoring::main_view::id_search);
+    wixel::label* search = search_in_editing();
     ASSERT_NE(search, nullptr);
-    ticks(70);
-    click_into(*search);
-    ticks(2);
-    ASSERT_TRUE(search->is_editing());
     const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
     // The caret turns twice a second: one rest ends at each turn, whose
     // pass sleeps its 1 ms first and draws the turn; and the pass that quits.
@@ -194,12 +204,8 @@ TEST_F(application_drawn_wake_test, a_field_in_editing_wakes_the_main_thread_onl
 TEST_F(application_drawn_wake_test, minimised_with_a_field_in_editing_it_wakes_for_no_turn_of_the_caret)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    wixel::label* search = field(monitoring::main_view::id_search);
+    wixel::label* search = search_in_editing();
     ASSERT_NE(search, nullptr);
-    ticks(70);
-    click_into(*search);
-    ticks(2);
-    ASSERT_TRUE(search->is_editing());
     desktop_.window.shown = false;
     const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
     EXPECT_EQ(woke.frames, 0);
