@@ -6,7 +6,6 @@
 #include "kelo/log_stream.h"
 #include "kelo/system/win32_messages.h"
 
-
 namespace kelo {
 
 main_window::main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style)
@@ -35,7 +34,7 @@ bool main_window::init(const std::string& skin_folder)
 
 void main_window::render()
 {
-    // The frame loop rests while the window is out of sight; nothing waits here.
+    // Out of sight nothing is drawn; the frame loop rests instead.
     if (!is_shown())
         return;
     gl::gl_context* context = get_context();
