@@ -117,6 +117,9 @@ public:
     // A press is extending the selection with the pointer.
     bool is_mouse_selecting() const { return mouse_selecting_; }
     bool click_search_field(const mouse_state& state);
+    // What the search field's clear icon does: the text emptied, its event
+    // thrown, and editing ended (which throws another while it was on).
+    void clear_text();
     // 1 clear icon, 2 search icon, 3 text area.
     std::int32_t search_field_part_at(std::int32_t x, std::int32_t y) const;
     // The index inside a line at a local x.
