@@ -148,15 +148,14 @@ TEST_F(thread_test, a_standard_exception_is_logged_and_shown_once_and_ends_the_t
 
 TEST_F(thread_test, an_exceptions_own_text_is_logged_quoted_whatever_it_holds)
 {
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        kelo::test::log_capture capture;
-        scripted_thread t([&](void*) { throw std::runtime_error(hostile.text); });
-        t.start(nullptr);
-        EXPECT_TRUE(t.release());
-        // Its one line break is the message's own.
-        kelo::test::expect_clean_log_texts(capture.take_texts(), hostile.what, 1,
-                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
-    }
+    // Its one line break is the message's own.
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            scripted_thread t([&](void*) { throw std::runtime_error(hostile); });
+            t.start(nullptr);
+            EXPECT_TRUE(t.release());
+        },
+        1, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
 }
 
 TEST_F(thread_test, another_exception_is_also_written_to_the_system_log)

@@ -142,17 +142,14 @@ TEST(glyph_atlas, a_bitmap_larger_than_its_place_is_cut_to_it_with_one_warning)
 // The font's path names a folder of the system's or the user's.
 TEST(glyph_atlas, the_warning_quotes_a_font_path_of_any_bytes)
 {
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        atlas_fixture f;
-        f.atlas.path = kelo::outside_path("/fonts/" + hostile.text + ".ttf");
-        f.source->shapes['a'].rendered_width = 14;
-        kelo::test::log_capture capture;
-        f.atlas.prepare('a');
-        const auto texts = capture.take_texts();
-        ASSERT_EQ(texts.size(), 1u) << hostile.what;
-        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
-                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
-    }
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            atlas_fixture f;
+            f.atlas.path = kelo::outside_path("/fonts/" + hostile + ".ttf");
+            f.source->shapes['a'].rendered_width = 14;
+            f.atlas.prepare('a');
+        },
+        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ TEST(gl_context, the_platforms_word_on_a_failure_is_logged_quoted_whatever_it_ho
         int attempts = 0;
         kelo::gl::make_current_with_retries([&] { return ++attempts == 2; },
                                             [&] { return kelo::outside_text(hostile.text); });
-        kelo::test::expect_clean_log_texts(capture.take_texts(), hostile.what, 0,
+        // The failure with the platform's word, then the late success.
+        const auto texts = capture.take_texts();
+        EXPECT_EQ(texts.size(), 2u) << hostile.what;
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
                                            kelo::test::quoted_at_most(kelo::quoted_name_limit) + 100);
     }
 }

@@ -43,16 +43,12 @@ TEST(gl_debug_output, a_message_is_logged_with_its_length_or_up_to_its_end)
 
 TEST(gl_debug_output, a_driver_message_of_any_bytes_is_logged_quoted_on_its_line)
 {
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        log_capture capture;
-        const auto length = static_cast<GLsizei>(hostile.text.size());
-        kelo::gl::debug_message_callback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, 0, GL_DEBUG_SEVERITY_HIGH, length,
-                                         hostile.text.c_str(), nullptr);
-        const auto texts = capture.take_texts();
-        ASSERT_EQ(texts.size(), 1u) << hostile.what;
-        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
-                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) + 4);
-    }
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            kelo::gl::debug_message_callback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, 0, GL_DEBUG_SEVERITY_HIGH,
+                                             static_cast<GLsizei>(hostile.size()), hostile.c_str(), nullptr);
+        },
+        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 4);
 }
 
 TEST(gl_debug_output, errors_are_logged_and_notes_of_performance_or_low_severity_are_verbose)

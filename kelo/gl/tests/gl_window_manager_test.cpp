@@ -193,15 +193,12 @@ TEST_F(window_procedure, exceptions_in_a_handler_are_logged_and_never_leave_the_
 
 TEST_F(window_procedure, an_exceptions_own_text_is_logged_quoted_whatever_it_holds)
 {
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        kelo::test::log_capture capture;
-        window_->before_event = [&](std::uint32_t) { throw std::runtime_error(hostile.text); };
-        EXPECT_NO_THROW(send(wm_keydown, vk::key_a));
-        const auto texts = capture.take_texts();
-        ASSERT_EQ(texts.size(), 1u) << hostile.what;
-        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
-                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
-    }
+    kelo::test::expect_one_clean_log_text_for_each(
+        [this](const std::string& hostile) {
+            window_->before_event = [&](std::uint32_t) { throw std::runtime_error(hostile); };
+            EXPECT_NO_THROW(send(wm_keydown, vk::key_a));
+        },
+        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
 }
 
 TEST_F(window_procedure, without_a_registered_input_messages_are_handled_and_dropped)

@@ -395,14 +395,8 @@ TEST(mesh_network, a_group_must_be_a_multicast_address)
 TEST(mesh_network, a_refused_group_of_any_bytes_is_reported_quoted)
 {
     mesh_network mesh(free_port());
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        kelo::test::log_capture log;
-        mesh.set_multicast_ip(hostile.text);
-        const auto texts = log.take_texts();
-        ASSERT_EQ(texts.size(), 1u) << hostile.what;
-        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
-                                           kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
-    }
+    kelo::test::expect_one_clean_log_text_for_each([&](const std::string& hostile) { mesh.set_multicast_ip(hostile); },
+                                                   0, kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
 }
 
 TEST(mesh_network, a_new_host_table_keeps_known_destinations_and_drops_unknown_ones)

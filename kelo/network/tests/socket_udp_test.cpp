@@ -232,15 +232,10 @@ TEST(socket_udp, joining_something_that_is_no_group_is_reported)
 TEST(socket_udp, a_multicast_interface_of_any_bytes_is_reported_quoted)
 {
     socket_udp sender;
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        kelo::test::log_capture log;
-        sender.set_multicast_interface(hostile.text);
-        const auto texts = log.take_texts();
-        ASSERT_EQ(texts.size(), 1u) << hostile.what;
-        // The report's own lines: the address and the error.
-        kelo::test::expect_clean_log_texts(texts, hostile.what, 2,
-                                           kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
-    }
+    // The report's own lines: the address and the error.
+    kelo::test::expect_one_clean_log_text_for_each(
+        [&](const std::string& hostile) { sender.set_multicast_interface(hostile); }, 2,
+        kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
 }
 
 TEST(socket_udp, the_first_socket_starts_the_count_and_the_last_ends_it)

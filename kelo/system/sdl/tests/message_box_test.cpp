@@ -55,13 +55,13 @@ TEST(message_box, switched_off_boxes_are_logged_and_answered_at_once)
 TEST(message_box, a_box_logged_instead_keeps_its_texts_on_one_line_of_valid_utf8)
 {
     scoped_environment off("KELO_NO_MESSAGE_BOX", "1");
-    for (const auto& hostile : kelo::test::hostile_texts()) {
-        kelo::test::log_capture capture;
-        EXPECT_FALSE(kelo::platform::show_message_box(hostile.text, "cannot start:\n" + hostile.text));
-        kelo::test::expect_clean_log_texts(capture.take_texts(), hostile.what, 0,
-                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) +
-                                               kelo::test::quoted_at_most(kelo::quoted_name_limit) + 100);
-    }
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            EXPECT_FALSE(kelo::platform::show_message_box(hostile, "cannot start:\n" + hostile));
+        },
+        0,
+        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+            100);
 }
 
 TEST(message_box, without_a_display_boxes_are_logged_and_answered_at_once)
