@@ -141,6 +141,23 @@ std::size_t utf8_cut_length(std::string_view text, std::size_t limit)
     return limit;
 }
 
+std::size_t utf8_tail_length(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    const std::size_t cut = text.size() - limit;
+    // A sequence that spans the cut begins in the 3 bytes before it.
+    for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
+        const std::size_t start = cut - back;
+        const auto byte = static_cast<unsigned char>(text[start]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = utf8_sequence_length(text, start);
+        return length > back ? text.size() - (start + length) : limit;
+    }
+    return limit;
+}
+
 bool is_valid_utf8(const std::string& text)
 {
     std::size_t i = 0;
