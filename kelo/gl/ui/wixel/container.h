@@ -34,7 +34,6 @@ public:
 
     // Item operations the container overrides, in slot order.
     ~container() override;
-    std::int32_t base_type() const override;
     std::int32_t type() const override;
     extent size() const override;
     void compute_size() override;
