@@ -143,6 +143,8 @@ void wixel_interface::popup(container* box, bool centre)
     focus_lock_ = box->is_modal();
     if (centre)
         set_item_centered(box);
+    // Opened at the pointer near an edge, it can still be taken by its title.
+    box->keep_title_in_reach();
 }
 
 void wixel_interface::set_popup(container* box)

@@ -17,6 +17,7 @@
 #include "kelo/gl/ui/wixel/skin.h"
 #include "kelo/gl/ui/wixel/text_metrics.h"
 #include "kelo/gl/ui/wixel/ui_platform.h"
+#include "kelo/gl/ui/wixel/window_geometry.h"
 #include "kelo/gl/ui/wixel/window_control.h"
 #include "kelo/signal.h"
 #include "kelo/singleton.h"
@@ -141,8 +142,12 @@ public:
     float get_ui_scale() const { return ui_scale_; }
     void set_snap_distance(std::int32_t distance) { snap_distance_ = distance; }
     std::int32_t get_snap_distance() const { return snap_distance_; }
-    // Stores the size and applies the zoom again.
+    // Stores the size and applies the zoom again; every window keeps its
+    // title bar in reach in a window made smaller.
     void set_screen_size(std::int32_t width, std::int32_t height);
+    // The program's window in UI coordinates: where the interface shows;
+    // without area while its size is unknown.
+    window_rect window_area() const;
     // The largest zoom: beyond it one UI pixel would cover the screen many times over.
     static constexpr float max_zoom = 100.0f;
     // Within [1, max_zoom] (1 for NaN); the view offset keeps the top-left corner fixed.

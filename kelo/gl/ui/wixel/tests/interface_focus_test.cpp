@@ -16,10 +16,12 @@
 #include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/window_geometry.h"
 #include "kelo/system/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -940,6 +942,32 @@ TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_wi
         ui().bring_into_view();
         EXPECT_EQ(top->position(), to) << from.x << ", " << from.y;
         ui().remove_container(top, true);
+    }
+}
+
+TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_can_be_taken_by_its_title)
+{
+    ui().set_screen_size(1280, 720);
+    struct case_ {
+        const char* what;
+        point at;
+    };
+    const case_ cases[] = {
+        {"by the right edge", {1270, 300}},
+        {"by the bottom edge", {300, 715}},
+        {"above the top", {300, -40}},
+        {"left of the left edge", {-900, 300}},
+    };
+    for (const auto& c : cases) {
+        auto* box = new message_box("Confirmation Box", "Sure?", invalid_id, c.at, true,
+                                    message_box_button{"OK", 1, event(), 13},
+                                    message_box_button{"Cancel", 0, event(), 27}, nullptr);
+        ui().popup(box, false);
+        const point p = box->position();
+        const extent bar = box->bar_size();
+        EXPECT_TRUE(p.y >= 0 && p.y + bar.height <= 720) << c.what << ": " << p.y;
+        EXPECT_GE(std::min(p.x + bar.width, 1280) - std::max(p.x, 0), reachable_bar_width) << c.what << ": " << p.x;
+        box->key_event(27, 1);
     }
 }
 
