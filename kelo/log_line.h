@@ -24,7 +24,7 @@ std::string escape_control_characters(std::string_view text);
 // its start and its end stay, so a path keeps its file name. A cut never
 // splits a UTF-8 character. Bytes from 0x80 up stay, so that a name in
 // Windows-1252 is drawn as such.
-std::string quote_outside(std::string_view text, std::size_t limit);
+std::string quote_for_box(std::string_view text, std::size_t limit);
 
 // The one form in which the log writes a text from outside (outside_text
 // writes itself so; a received log message's fields are stored so):

@@ -73,7 +73,7 @@ open_file_choice existing_file(const std::string& path, const std::string& start
     if (!std::filesystem::is_regular_file(status)) {
         const std::string why = not_a_file(status, error);
         WARNING << "open_file_dialog : " << outside_path(path) << why;
-        return unusable(choice_outcome::refused, quote_outside(path, shown_path_limit) + why);
+        return unusable(choice_outcome::refused, quote_for_box(path, shown_path_limit) + why);
     }
     open_file_choice choice;
     choice.result = choice_outcome::chosen;
@@ -93,7 +93,7 @@ open_file_choice take_answer(const file_chooser_answer& answer, const std::strin
     case choice_outcome::failed:
         ERROR << "open_file_dialog : the file chooser failed : " << outside_text(answer.detail);
         return unusable(choice_outcome::failed,
-                        "the file chooser failed (" + quote_outside(answer.detail, shown_path_limit) + ").");
+                        "the file chooser failed (" + quote_for_box(answer.detail, shown_path_limit) + ").");
     case choice_outcome::unavailable:
         ERROR << "open_file_dialog : no file chooser is installed (zenity or kdialog) : "
               << outside_text(answer.detail);

@@ -363,7 +363,7 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 // file x.kvr cannot be read: it is a folder."
 std::string cannot_read(const char* which, const std::string& path, const std::string& problem)
 {
-    return std::string("its ") + which + " file " + quote_outside(path, max_named_path) + " cannot be read" +
+    return std::string("its ") + which + " file " + quote_for_box(path, max_named_path) + " cannot be read" +
            (problem.empty() ? "" : ": " + problem) + ".";
 }
 
