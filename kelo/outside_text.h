@@ -7,8 +7,9 @@
 
 namespace kelo {
 
-// How much of a text from outside the log quotes before it cuts, in bytes:
-// a path as long as the system takes one, and a name.
+// How much of a text from outside is quoted before it is cut, in bytes: in
+// the log, a path as long as the system takes one, and a name; in a box, a
+// name or a path alike.
 inline constexpr std::size_t quoted_path_limit = 4096;
 inline constexpr std::size_t quoted_name_limit = 256;
 

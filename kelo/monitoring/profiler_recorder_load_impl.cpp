@@ -24,9 +24,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// The most of a path the notes for the user name.
-constexpr std::size_t max_named_path = 256;
-
 // The path without its extension; a "." in a folder name is no extension.
 std::string remove_file_extension(const std::string& path)
 {
@@ -363,7 +360,7 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 // file x.kvr cannot be read: it is a folder."
 std::string cannot_read(const char* which, const std::string& path, const std::string& problem)
 {
-    return std::string("its ") + which + " file " + quote_for_box(path, max_named_path) + " cannot be read" +
+    return std::string("its ") + which + " file " + quote_for_box(path, quoted_name_limit) + " cannot be read" +
            (problem.empty() ? "" : ": " + problem) + ".";
 }
 

@@ -173,7 +173,7 @@ TEST(log_line, characters_that_end_a_line_for_a_reader_of_utf8_are_escaped_and_r
 
 TEST(log_line, every_hostile_text_becomes_one_bounded_line_of_valid_utf8)
 {
-    constexpr std::size_t limit = 256;
+    constexpr std::size_t limit = kelo::quoted_name_limit;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         const std::string quoted = kelo::quote_for_log(hostile.text, limit);
         // At worst each byte quoted takes four ("\\xHH"), and "..." marks the cut.
