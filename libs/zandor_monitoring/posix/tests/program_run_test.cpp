@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -603,6 +604,22 @@ namespace {
 // A recording pair made by the project's recorder, as a user would keep it,
 // and the desktop's chooser, scripted on PATH: it answers with the pair's
 // header. The pair's header path; empty when none could be made.
+// The desktop's chooser, scripted on PATH: it answers with `answer`, which
+// holds no quote.
+void use_chooser_answering(const temp_folder& folder, const std::string& display,
+                           std::vector<std::string>& environment, const std::string& answer)
+{
+    const std::string bin = folder / "bin";
+    fs::create_directories(bin);
+    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + answer + "'\n");
+    fs::permissions(bin + "/zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    environment = environment_with({{"DISPLAY", display},
+                                    {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                    {"XDG_RUNTIME_DIR", folder / "run"},
+                                    {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+}
+
 std::string use_recording_chooser(const temp_folder& folder, const std::string& display,
                                   std::vector<std::string>& environment)
 {
@@ -611,15 +628,7 @@ std::string use_recording_chooser(const temp_folder& folder, const std::string& 
     directory_registry::instance()->set_directory(directory_registry::records_key, records);
     const std::string pair = monitoring::test::record_fixture_pair(3);
     directory_registry::instance()->set_directory(directory_registry::records_key, "");
-    const std::string bin = folder / "bin";
-    fs::create_directory(bin);
-    write_text_file(bin + "/zenity", "#!/bin/sh\nprintf '%s\\n' '" + pair + "'\n");
-    fs::permissions(bin + "/zenity", fs::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    environment = environment_with({{"DISPLAY", display},
-                                    {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
-                                    {"XDG_RUNTIME_DIR", folder / "run"},
-                                    {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+    use_chooser_answering(folder, display, environment, pair);
     return pair;
 }
 
@@ -721,6 +730,157 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     quit();
     const std::string log = log_text(folder_.path());
     EXPECT_EQ(log.find("could not be opened"), std::string::npos) << log;
+}
+
+// A box's title bar: red turning to orange, as the window's own.
+bool is_bar_colour(const rgb& c)
+{
+    return c.r > 150 && c.g < 130 && c.b < 80 && c.r - c.g > 80;
+}
+
+struct bar_rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;  // past the last column
+    int bottom = 0;  // past the last row
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// The title bar of a box in the window: the tallest band of rows that each
+// hold 16 pixels of bar colour (a frame's line is one row), which is not the
+// window's own bar (at its top, as wide as the window; it is dark while a
+// box has the keyboard). Empty when none is 8 rows tall.
+std::optional<bar_rect> box_title_bar(const picture<4>& shot, int x, int y, int width, int height)
+{
+    std::optional<bar_rect> best;
+    std::optional<bar_rect> band;
+    for (int row = y; row <= y + height; ++row) {
+        int count = 0, left = x + width, right = x;
+        for (int column = x; row < y + height && column < x + width; ++column)
+            if (is_bar_colour(pixel(shot, column, row))) {
+                ++count;
+                left = std::min(left, column);
+                right = column + 1;
+            }
+        if (count >= 16) {
+            if (!band)
+                band = bar_rect{left, row, right, row + 1};
+            band->left = std::min(band->left, left);
+            band->right = std::max(band->right, right);
+            band->bottom = row + 1;
+            continue;
+        }
+        const bool window_bar = band && band->top <= y + 2 && band->width() >= width - 4;
+        if (band && !window_bar && band->height() >= 8 && (!best || band->height() > best->height()))
+            best = band;
+        band.reset();
+    }
+    return best;
+}
+
+TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_window_and_still_answers)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    const auto bar_now = [&](const std::string& name) {
+        return wait_until_still(id, g, shot, name) ? box_title_bar(shot, g.x, g.y, g.width, g.height)
+                                                   : std::nullopt;
+    };
+
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(poll_until([&] { return (bar = bar_now("asked.png")).has_value(); }, 60s)) << "no quit box";
+    const int whole_width = bar->width();
+
+    // Each drag takes the bar where it shows and lets go outside the window.
+    struct drag {
+        const char* where;
+        int x;
+        int y;
+    };
+    const drag drags[] = {
+        {"right", 1915, 300}, {"left", 2, 300},   {"down", 900, 1075}, {"up", 900, 2},
+        {"down_right", 1915, 1075}, {"up_left", 2, 2}, {"up_right", 1915, 2}, {"down_left", 2, 1075},
+    };
+    for (const drag& d : drags) {
+        const int from_x = (bar->left + bar->right) / 2;
+        const int from_y = (bar->top + bar->bottom) / 2;
+        tool({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y), "mousedown", "1",
+              "mousemove", "--sync", std::to_string(d.x), std::to_string(d.y), "mouseup", "1"});
+        const auto before = *bar;
+        const bool moved = poll_until(
+            [&] {
+                bar = bar_now("dragged.png");
+                return bar && (bar->left != before.left || bar->top != before.top || bar->right != before.right);
+            },
+            30s);
+        std::error_code ignored;
+        fs::copy_file(folder_ / "dragged.png", std::string("program_run_box_dragged_") + d.where + ".png",
+                      fs::copy_options::overwrite_existing, ignored);
+        ASSERT_TRUE(moved) << d.where << ": the box did not move, or no part of its bar is in the window";
+        EXPECT_GE(bar->width(), 60) << d.where;
+        EXPECT_GE(bar->height(), 12) << d.where;
+        EXPECT_GE(bar->left, g.x) << d.where;
+        EXPECT_LE(bar->right, g.x + g.width) << d.where;
+        EXPECT_GE(bar->top, g.y) << d.where;
+        EXPECT_LE(bar->bottom, g.y + g.height) << d.where;
+    }
+
+    // Taken again by what shows of it, it comes back whole, and still answers.
+    tool({"xdotool", "mousemove", "--sync", std::to_string((bar->left + bar->right) / 2),
+          std::to_string((bar->top + bar->bottom) / 2), "mousedown", "1", "mousemove", "--sync",
+          std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3), "mouseup", "1"});
+    EXPECT_TRUE(poll_until([&] { return (bar = bar_now("back.png")) && bar->width() == whole_width; }, 30s))
+        << "the box did not come back whole";
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Escape left the box";
+    EXPECT_TRUE(program_process_->running()) << "the box answered Yes";
+    quit();
+}
+
+TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
+{
+    // Longer than the window is wide in any font, and past the box's bound.
+    use_chooser_answering(folder_, display_, environment_, "/missing/" + std::string(300, 'W') + ".kvr");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+
+    // File, then "Open Recording".
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    click(60, 33);
+    ASSERT_TRUE(poll_until([&] { return screenshot("menu.png", shot) && drawn_pixels(shot, g.x + 8, g.y + 46, 110, 12) > 30; },
+                           30s));
+    click(55, 52);
+    std::optional<bar_rect> bar;
+    const bool told = poll_until(
+        [&] { return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height)); },
+        60s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "told.png", "program_run_long_name.png", fs::copy_options::overwrite_existing, ignored);
+    ASSERT_TRUE(told) << "no box after choosing a missing file";
+    EXPECT_GT(bar->left, g.x) << "the box's left end is out of the window";
+    EXPECT_LT(bar->right, g.x + g.width) << "the box's right end is out of the window";
+    // Its text, wrapped, is drawn inside the box below its bar.
+    EXPECT_GT(drawn_pixels(shot, bar->left, bar->bottom, bar->width(), 40), 300);
+
+    tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "closed.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Enter left the box";
+    quit();
+    EXPECT_NE(log_text(folder_.path()).find(std::string(300, 'W') + ".kvr"), std::string::npos)
+        << "the log lost the whole name";
 }
 
 }  // namespace
