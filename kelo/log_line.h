@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/log_message.h"
+#include "kelo/outside_text.h"
 
 #include <string>
 #include <string_view>
@@ -23,10 +24,10 @@ std::string escape_control_characters(std::string_view text);
 // its start and its end stay, so a path keeps its file name. A cut never
 // splits a UTF-8 character. Bytes from 0x80 up stay, so that a name in
 // Windows-1252 is drawn as such.
-std::string quote_outside(std::string_view text, std::size_t limit);
+std::string quote_for_box(std::string_view text, std::size_t limit);
 
-// The one form in which the log writes a text from outside (a path, the
-// file chooser's answer, a datagram, a file's text, another host's names):
+// The one form in which the log writes a text from outside (outside_text
+// writes itself so; a received log message's fields are stored so):
 // at most `limit` bytes of it, with "..." when cut (never inside a UTF-8
 // character), as one line of valid UTF-8 that reads back unambiguously.
 // It is escape_control_characters, and also every byte that is not part of
@@ -34,11 +35,6 @@ std::string quote_outside(std::string_view text, std::size_t limit);
 // paragraph separators as "\\u0085", "\\u2028" and "\\u2029": they would
 // break the line in a reader of UTF-8.
 std::string quote_for_log(std::string_view text, std::size_t limit);
-
-// The bounds the log quotes with: a path as long as the system takes one,
-// and a name (a host, a module, a setting's value).
-inline constexpr std::size_t quoted_path_limit = 4096;
-inline constexpr std::size_t quoted_name_limit = 256;
 
 // A file path as the log writes it: quote_for_log with quoted_path_limit.
 std::string quote_path(std::string_view path);

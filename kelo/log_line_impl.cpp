@@ -104,7 +104,7 @@ std::string escape_control_characters(std::string_view text)
     return escaped;
 }
 
-std::string quote_outside(std::string_view text, std::size_t limit)
+std::string quote_for_box(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
         return escape_control_characters(text);

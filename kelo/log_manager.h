@@ -150,7 +150,7 @@ public:
     bool is_level_recorded(log_level level) const;
     void set_level_recorded(log_level level, bool recorded);
 
-    // The name local messages carry: the host name in lower case.
+    // The name local messages carry: the host name in lower case, quoted.
     const std::string& get_server_name() const { return server_name_; }
 
     // The folder of log files begun from now on; "./" until replaced.

@@ -30,9 +30,11 @@ namespace {
 
 constexpr std::uint64_t default_retention_days = 30;
 
+// Every line shows it: quoted, as the machine's name may hold any bytes.
 std::string make_server_name(const std::optional<std::string>& host_name)
 {
-    return string_utils::to_lower(host_name ? *host_name : system_tools::get_computer_name());
+    return outside_text(string_utils::to_lower(host_name ? *host_name : system_tools::get_computer_name().raw()))
+        .quoted();
 }
 
 // What a message costs while it waits: its record and its texts.

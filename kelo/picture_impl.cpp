@@ -1,8 +1,8 @@
 #include "kelo/picture.h"
 
 #include "kelo/kelo_assert.h"
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
 
 #include <png.h>
@@ -134,7 +134,7 @@ bool write_rows(png_structp png, png_infop info, std::FILE* file, const std::uin
 
 void log_read_failure(const std::string& path)
 {
-    ERROR << "PNG CRC error in file : " << quote_path(path);
+    ERROR << "PNG CRC error in file : " << outside_path(path);
 }
 
 // RGB rows packed at the start of the buffer become RGBA with alpha 255,
@@ -263,7 +263,7 @@ bool picture<N>::read_png(std::FILE* file, const std::string& path, picture& ima
     png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof(signature), file) != sizeof(signature) ||
         png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
-        ERROR << "PNG error: \nnot a valid PNG file : " << quote_path(path);
+        ERROR << "PNG error: \nnot a valid PNG file : " << outside_path(path);
         return false;
     }
 
@@ -297,7 +297,7 @@ bool picture<N>::read_png(std::FILE* file, const std::string& path, picture& ima
     if (image.width_ != layout.width || image.height_ != layout.height || !image.pixels_) {
         if (!image.create(static_cast<int>(layout.width), static_cast<int>(layout.height))) {
             const std::uint64_t bytes = static_cast<std::uint64_t>(layout.width) * layout.height * 4;
-            ERROR << "PNG ERROR - " << quote_path(path) << " - not enough memory to allocate : " << (bytes >> 20)
+            ERROR << "PNG ERROR - " << outside_path(path) << " - not enough memory to allocate : " << (bytes >> 20)
                   << "MB";
             return false;
         }

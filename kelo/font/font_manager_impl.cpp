@@ -9,8 +9,8 @@
 #include "kelo/gl/gl_hooks.h"
 #include "kelo/gl/gl_settings.h"
 #include "kelo/gl/texture.h"
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 
@@ -81,10 +81,14 @@ const font* font_manager::get_font(const font_desc& desc)
     std::unique_ptr<font>& entry = fonts_[adjusted];
     if (!atlas) {
         // Without this, every label of the font would silently stay blank.
-        if (reported_families_.insert(adjusted.family).second)
-            ERROR << "font_manager : cannot load the font \"" << adjusted.family << "\" at size " << adjusted.size
-                  << (path.empty() ? std::string(" : neither its file nor a fallback font is installed")
-                                   : " from " + quote_path(path));
+        if (reported_families_.insert(adjusted.family).second) {
+            auto report = ERROR << "font_manager : cannot load the font \"" << outside_text(adjusted.family)
+                                << "\" at size " << adjusted.size;
+            if (path.empty())
+                report << " : neither its file nor a fallback font is installed";
+            else
+                report << " from " << outside_path(path);
+        }
         return nullptr;
     }
     entry = std::make_unique<font>(adjusted.family, adjusted.size, adjusted.scale, adjusted.distance_field, atlas);

@@ -180,7 +180,7 @@ std::shared_ptr<glyph_atlas> font_rasterizer::rasterize(const std::string& path,
     auto source = std::make_unique<freetype_glyph_source>(library_, face, distance_field);
 
     auto atlas = std::make_shared<glyph_atlas>();
-    atlas->path = path;
+    atlas->path = outside_path(path);
     atlas->raster_size = size;
     atlas->distance_field = distance_field;
     atlas->line_height = static_cast<std::int32_t>(face->size->metrics.height >> 6);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kelo/outside_text.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -88,7 +90,8 @@ struct atlas_page {
 // it is first laid out (prepare). Fonts of several scales share one atlas.
 // Main thread.
 struct glyph_atlas {
-    std::string path;
+    // The font file: its folder and name are the system's or the user's.
+    outside_text path;
     std::int32_t raster_size = 0;
     bool distance_field = false;
     std::int32_t line_height = 0;  // whole pixels

@@ -2,7 +2,6 @@
 
 #include "kelo/font/atlas_upload.h"
 #include "kelo/font/glyph_prerenderer.h"
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/text_encoding.h"
 
@@ -167,7 +166,7 @@ void glyph_atlas::render_into_page(glyph& g)
         warned_clipped_ = true;
         char name[16];
         std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(g.code_point));
-        WARNING << "glyph_atlas : the character " << name << " of " << quote_path(path)
+        WARNING << "glyph_atlas : the character " << name << " of " << path
                 << " is larger than its place in the atlas and is drawn cut";
     }
     copy_into_page(bitmap, g.bitmap_width, g.bitmap_rows, page(g.page), width, static_cast<std::int32_t>(g.cell_x),

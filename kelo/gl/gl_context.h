@@ -2,6 +2,7 @@
 
 #include "kelo/gl/context_data.h"
 #include "kelo/gl/window_message.h"
+#include "kelo/outside_text.h"
 
 #include <array>
 #include <atomic>
@@ -141,7 +142,9 @@ private:
 };
 
 // Calls attempt up to ten times in a row until it succeeds, logging each
-// failure with error_text() and a late success; logs the final failure.
-bool make_current_with_retries(const std::function<bool()>& attempt, const std::function<std::string()>& error_text);
+// failure with error_text() (the platform's word, quoted) and a late
+// success; logs the final failure.
+bool make_current_with_retries(const std::function<bool()>& attempt,
+                               const std::function<outside_text()>& error_text);
 
 }  // namespace kelo::gl

@@ -261,7 +261,8 @@ void gl_context::clear_context_data()
     context_data_vao_.clear();
 }
 
-bool make_current_with_retries(const std::function<bool()>& attempt, const std::function<std::string()>& error_text)
+bool make_current_with_retries(const std::function<bool()>& attempt,
+                               const std::function<outside_text()>& error_text)
 {
     int tries = 0;
     bool ok = false;

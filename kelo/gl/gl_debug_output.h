@@ -2,6 +2,7 @@
 
 #include "kelo/config_singleton.h"
 #include "kelo/gl/gl.h"
+#include "kelo/outside_text.h"
 
 #include <string>
 
@@ -12,11 +13,13 @@ namespace kelo::gl {
 // everything off unless verbose; else the source, type and severity masks.
 void apply_debug_message_filter(const gl_settings_block& settings);
 
-// The text a debug message is logged with: "GL> " and the message.
-std::string debug_message_text(GLsizei length, const GLchar* message);
+// The driver's text of a debug message: `length` bytes, or up to its end
+// when negative.
+outside_text debug_message_text(GLsizei length, const GLchar* message);
 
-// The driver's debug callback: errors of the driver are logged as ERROR,
-// performance notes and low or notification severities as VERBOSE.
+// The driver's debug callback: "GL> " and the message, quoted; errors of the
+// driver are logged as ERROR, performance notes and low or notification
+// severities as VERBOSE.
 void GLAPIENTRY debug_message_callback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                        const GLchar* message, const void* user);
 

@@ -51,27 +51,22 @@ void apply_debug_message_filter(const gl_settings_block& settings)
             glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, severities[bit], 0, nullptr, GL_FALSE);
 }
 
-std::string debug_message_text(GLsizei length, const GLchar* message)
+outside_text debug_message_text(GLsizei length, const GLchar* message)
 {
-    std::string text = "GL> ";
     if (message == nullptr)
-        return text;
-    if (length >= 0)
-        text.append(message, static_cast<std::size_t>(length));
-    else
-        text.append(message);
-    return text;
+        return outside_text();
+    return outside_path(length >= 0 ? std::string(message, static_cast<std::size_t>(length)) : std::string(message));
 }
 
 void GLAPIENTRY debug_message_callback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length,
                                        const GLchar* message, const void*)
 {
-    const std::string text = debug_message_text(length, message);
+    const outside_text text = debug_message_text(length, message);
     if (type != GL_DEBUG_TYPE_PERFORMANCE && severity != GL_DEBUG_SEVERITY_LOW &&
         severity != GL_DEBUG_SEVERITY_NOTIFICATION)
-        ERROR << text;
+        ERROR << "GL> " << text;
     else
-        VERBOSE << text;
+        VERBOSE << "GL> " << text;
 }
 
 }  // namespace kelo::gl

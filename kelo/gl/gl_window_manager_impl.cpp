@@ -3,6 +3,7 @@
 #include "kelo/gl/gl_platform.h"
 #include "kelo/gl/gl_window.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,7 +28,9 @@ std::int64_t gl_window_manager::window_event_callback(window_handle window, std:
             break;
         }
     } catch (const std::exception& error) {
-        ERROR << "Main Thread : exception during gl_window_manager::window_event_callback() - " << error.what();
+        // Whatever threw wrote the text; a file system error names its paths.
+        ERROR << "Main Thread : exception during gl_window_manager::window_event_callback() - "
+              << outside_path(error.what());
     } catch (...) {
         ERROR << "Main Thread : exception during gl_window_manager::window_event_callback()";
     }

@@ -25,9 +25,6 @@ gl_window* foreground_window()
     return nullptr;
 }
 
-// The most of a chosen path the reason repeats.
-constexpr std::size_t shown_path_limit = 256;
-
 open_file_choice unusable(choice_outcome result, std::string reason)
 {
     open_file_choice choice;
@@ -72,8 +69,8 @@ open_file_choice existing_file(const std::string& path, const std::string& start
     const std::filesystem::file_status status = std::filesystem::status(file, error);
     if (!std::filesystem::is_regular_file(status)) {
         const std::string why = not_a_file(status, error);
-        WARNING << "open_file_dialog : " << quote_path(path) << why;
-        return unusable(choice_outcome::refused, quote_outside(path, shown_path_limit) + why);
+        WARNING << "open_file_dialog : " << outside_path(path) << why;
+        return unusable(choice_outcome::refused, quote_for_box(path, quoted_name_limit) + why);
     }
     open_file_choice choice;
     choice.result = choice_outcome::chosen;
@@ -91,12 +88,12 @@ open_file_choice take_answer(const file_chooser_answer& answer, const std::strin
     case choice_outcome::refused:
         return no_file_path(answer.detail);
     case choice_outcome::failed:
-        ERROR << "open_file_dialog : the file chooser failed : " << quote_for_log(answer.detail, shown_path_limit);
+        ERROR << "open_file_dialog : the file chooser failed : " << outside_text(answer.detail);
         return unusable(choice_outcome::failed,
-                        "the file chooser failed (" + quote_outside(answer.detail, shown_path_limit) + ").");
+                        "the file chooser failed (" + quote_for_box(answer.detail, quoted_name_limit) + ").");
     case choice_outcome::unavailable:
         ERROR << "open_file_dialog : no file chooser is installed (zenity or kdialog) : "
-              << quote_for_log(answer.detail, shown_path_limit);
+              << outside_text(answer.detail);
         return unusable(choice_outcome::unavailable, "no file chooser is installed (zenity or kdialog).");
     }
     return {};

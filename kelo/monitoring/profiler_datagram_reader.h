@@ -19,7 +19,7 @@ namespace kelo::monitoring {
 // junk must not flood the log: a text that cannot be decoded is reported at
 // most once per interval per sender address, with the count of failures
 // held back since its last report, and every text that comes from the
-// network is quoted on its line and cut short (quote_received).
+// network is quoted on its line and cut short (outside_text).
 //
 // Used by one thread at a time (the mesh's receiver thread).
 class profiler_datagram_reader {

@@ -12,9 +12,9 @@ namespace {
 // The sender of a refused text, as a report names it: 127.0.0.2 (host "B").
 std::string describe_sender(const network::datagram_source& source)
 {
-    std::string text = quote_received(source.address);
+    std::string text = outside_text(source.address).quoted();
     if (!source.host_name.empty())
-        text += " (host \"" + quote_received(source.host_name) + "\")";
+        text += " (host \"" + source.host_name.quoted() + "\")";
     return text;
 }
 
@@ -82,11 +82,11 @@ bool profiler_datagram_reader::is_from_its_host(const profiler_message& message,
 {
     // A mesh without a host table knows no sender by name: the message's
     // own host is all there is.
-    if (source.host_name.empty() || message.host == source.host_name)
+    if (source.host_name.empty() || message.host == source.host_name.raw())
         return true;
     log_rate_limited(forged_hosts_, log_level::warning,
                      "Profiler: message from " + describe_sender(source) + " names the host \"" +
-                         quote_received(message.host) + "\" - Dropped.",
+                         outside_text(message.host).quoted() + "\" - Dropped.",
                      now_());
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/monitoring/profiler_message.h"
+#include "kelo/outside_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,7 @@ enum class decode_outcome {
 
 struct decode_result {
     decode_outcome outcome = decode_outcome::ignored;
-    std::string error_text;
+    outside_text error_text;
     int error_id = 0;
 };
 
@@ -74,14 +75,8 @@ inline double read_number(const nlohmann::json& value)
     return value.get<double>();
 }
 
-// A text from another host as a log line may quote it: at most
-// max_quoted_bytes of it, as one line of valid UTF-8 (quote_for_log), with
-// "..." when cut.
-inline constexpr std::size_t max_quoted_bytes = 256;
-std::string quote_received(std::string_view text);
-
-// The log texts of a refused text. Texts from the sender are quoted with
-// quote_received, so they can neither flood a line nor forge one.
+// The log texts of a refused text. Texts from the sender are quoted as
+// outside text, so they can neither flood a line nor forge one.
 std::string describe_rejection(decode_outcome outcome, const std::string& host);
 std::string describe_failure(const decode_result& result);
 

@@ -1,6 +1,5 @@
 #include "kelo/monitoring/profiler_message_decoding.h"
 
-#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 
 namespace kelo::monitoring {
@@ -138,17 +137,13 @@ decode_result decode_message(std::string_view text, profiler_message& message)
         }
     } catch (const json::exception& error) {
         result.outcome = decode_outcome::failed;
-        result.error_text = error.what();
+        // The library's words quote the bytes it stopped at.
+        result.error_text = outside_text(error.what());
         result.error_id = error.id;
     } catch (...) {
         result.outcome = decode_outcome::ignored;
     }
     return result;
-}
-
-std::string quote_received(std::string_view text)
-{
-    return quote_for_log(text, max_quoted_bytes);
 }
 
 }  // namespace kelo::monitoring

@@ -36,7 +36,7 @@ bool is_recorded_id(const nlohmann::json& value);
 // the library's document reader (without building its document for the
 // usual shapes). False for a text that is not a header or frame message: a
 // text that is not JSON, or has a missing or mistyped member, is logged as
-// an ERROR with the library's exception text (at most max_quoted_bytes of
+// an ERROR with the library's exception text (at most quoted_name_limit of
 // it, on one line) and id; a header whose tree is beyond the bounds is
 // logged through `rejections` (a bad sender cannot flood the log); a
 // message of another kind, or without "msg_type", is dropped silently. On

@@ -37,12 +37,12 @@ std::string describe_rejection(decode_outcome outcome, const std::string& host)
     const std::string what = outcome == decode_outcome::too_deep
                                  ? "is deeper than " + std::to_string(max_header_depth) + " levels."
                                  : "has more than " + std::to_string(max_header_nodes) + " nodes.";
-    return "Profiler: Header from \"" + quote_received(host) + "\" dropped: its profiler tree " + what;
+    return "Profiler: Header from \"" + outside_text(host).quoted() + "\" dropped: its profiler tree " + what;
 }
 
 std::string describe_failure(const decode_result& result)
 {
-    return "Profiler: Exception raised during server message serialization: " + quote_received(result.error_text) +
+    return "Profiler: Exception raised during server message serialization: " + result.error_text.quoted() +
            "\n exception id: " + std::to_string(result.error_id);
 }
 

@@ -1,9 +1,9 @@
 #include "kelo/monitoring/profiler_network_settings.h"
 
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_network_manager.h"
 #include "kelo/monitoring/profiler_recorder.h"
+#include "kelo/outside_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/xml_stream.h"
 
@@ -28,7 +28,7 @@ bool save_network_settings(const std::string& path, const profiler_network_manag
 {
     std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out.is_open()) {
-        ERROR << "Profiler: Cannot write the network settings file " << quote_path(path);
+        ERROR << "Profiler: Cannot write the network settings file " << outside_path(path);
         return false;
     }
     // The port is a number: no digit grouping of the user's locale.
@@ -40,7 +40,7 @@ bool save_network_settings(const std::string& path, const profiler_network_manag
     writer.close_block(network_tag).close_block(outer_tag);
     out.close();
     if (out.fail()) {
-        ERROR << "Profiler: The network settings file " << quote_path(path) << " could not be written completely.";
+        ERROR << "Profiler: The network settings file " << outside_path(path) << " could not be written completely.";
         return false;
     }
     return true;
@@ -50,7 +50,7 @@ bool load_network_settings(const std::string& path, profiler_network_manager& ma
 {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
-        WARNING << "Profiler: Cannot open the network settings file " << quote_path(path);
+        WARNING << "Profiler: Cannot open the network settings file " << outside_path(path);
         return false;
     }
     in.imbue(std::locale::classic());
@@ -62,7 +62,7 @@ bool load_network_settings(const std::string& path, profiler_network_manager& ma
         });
     });
     if (!loaded)
-        WARNING << "Profiler: The file " << quote_path(path) << " holds no network settings; nothing was loaded.";
+        WARNING << "Profiler: The file " << outside_path(path) << " holds no network settings; nothing was loaded.";
     return loaded;
 }
 

@@ -2,10 +2,10 @@
 
 #include "kelo/directory_registry.h"
 #include "kelo/kelo_assert.h"
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/profiler_message_writer.h"
+#include "kelo/outside_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 
@@ -110,8 +110,8 @@ std::string profiler_recorder::get_folder()
     if (!folder.empty() && !system_tools::is_directory(folder)) {
         const auto made = system_tools::make_directories(folder, false);
         if (made.code == system_tools::result::failed)
-            ERROR << "Profiler: Cannot create the records folder " << quote_path(folder) << ": "
-                  << quote_for_log(made.message, quoted_path_limit);
+            ERROR << "Profiler: Cannot create the records folder " << outside_path(folder) << ": "
+                  << made.message;
     }
     return folder;
 }
@@ -157,17 +157,17 @@ bool profiler_recorder::start_recording()
         if (create_new_file(data_path)) {
             claimed = true;
         } else if (!system_tools::file_exists(data_path)) {
-            ERROR << "Profiler: Cannot create the recording data file " << quote_path(data_path);
+            ERROR << "Profiler: Cannot create the recording data file " << outside_path(data_path);
             return false;
         }
     }
     if (!claimed) {
-        ERROR << "Profiler: No free recording name left for " << quote_path(make_path(folder, name, ""));
+        ERROR << "Profiler: No free recording name left for " << outside_path(make_path(folder, name, ""));
         return false;
     }
     auto stream = open_for_writing(data_path);
     if (!stream) {
-        ERROR << "Profiler: Cannot open the recording data file " << quote_path(data_path);
+        ERROR << "Profiler: Cannot open the recording data file " << outside_path(data_path);
         return false;
     }
     *stream << column_line;
@@ -208,7 +208,8 @@ bool profiler_recorder::stop_recording()
     data_stream_->close();
     const bool data_written = !data_stream_->fail();
     if (!data_written)
-        ERROR << "Profiler: The recording data file " << quote_path(data_path_) << " could not be written completely.";
+        ERROR << "Profiler: The recording data file " << outside_path(data_path_)
+              << " could not be written completely.";
     return write_header() && data_written;
 }
 
@@ -216,13 +217,13 @@ bool profiler_recorder::write_header()
 {
     // Never appended to: a header file of that name is another recording's.
     if (!create_new_file(header_path_)) {
-        ERROR << "Profiler: Cannot create the recording header file " << quote_path(header_path_)
+        ERROR << "Profiler: Cannot create the recording header file " << outside_path(header_path_)
               << (system_tools::file_exists(header_path_) ? " (it exists already)" : "");
         return false;
     }
     auto stream = open_for_writing(header_path_);
     if (!stream) {
-        ERROR << "Profiler: Cannot open the recording header file " << quote_path(header_path_);
+        ERROR << "Profiler: Cannot open the recording header file " << outside_path(header_path_);
         return false;
     }
     try {
@@ -237,7 +238,7 @@ bool profiler_recorder::write_header()
     }
     stream->close();
     if (stream->fail()) {
-        ERROR << "Profiler: The recording header file " << quote_path(header_path_) << " could not be written.";
+        ERROR << "Profiler: The recording header file " << outside_path(header_path_) << " could not be written.";
         return false;
     }
     return true;

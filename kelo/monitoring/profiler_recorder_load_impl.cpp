@@ -24,12 +24,6 @@ namespace {
 
 using json = nlohmann::json;
 
-// The most of a path the notes for the user name.
-constexpr std::size_t max_named_path = 256;
-// The most of a text about a header (the library's, or a fault naming its
-// values) that the log quotes.
-constexpr std::size_t max_quoted_error = 256;
-
 // The path without its extension; a "." in a folder name is no extension.
 std::string remove_file_extension(const std::string& path)
 {
@@ -316,8 +310,8 @@ bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
 // bytes, which are escaped, so the log stays one line of UTF-8 text.
 void log_library_error(const std::string& path, const json::exception& error)
 {
-    ERROR << "Profiler: Exception raised during deserialization of the recording header file " << quote_path(path)
-          << ": " << quote_for_log(error.what(), max_quoted_error) << " (exception id " << error.id << ").";
+    ERROR << "Profiler: Exception raised during deserialization of the recording header file " << outside_path(path)
+          << ": " << outside_text(error.what()) << " (exception id " << error.id << ").";
 }
 
 bool parse_header(const std::string& path, const std::string& text, recording_header& header,
@@ -325,7 +319,7 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 {
     std::size_t extent = 0;
     if (!first_text_extent(text, profiler_recorder::max_header_nesting, extent)) {
-        ERROR << "Profiler: The recording header file " << quote_path(path) << " is damaged: it nests deeper than "
+        ERROR << "Profiler: The recording header file " << outside_path(path) << " is damaged: it nests deeper than "
               << profiler_recorder::max_header_nesting << " levels.";
         notes.failure = "its header file is damaged: it nests deeper than " +
                         std::to_string(profiler_recorder::max_header_nesting) + " levels.";
@@ -335,14 +329,14 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
         // One JSON text; whatever follows it is not read.
         const json value = json::parse(text.data(), text.data() + extent);
         if (const std::string fault = header_fault(value); !fault.empty()) {
-            ERROR << "Profiler: The recording header file " << quote_path(path)
-                  << " is damaged: " << quote_for_log(fault, max_quoted_error) << ".";
+            ERROR << "Profiler: The recording header file " << outside_path(path)
+                  << " is damaged: " << outside_text(fault) << ".";
             notes.failure = "its header file is damaged: " + fault + ".";
             return false;
         }
         header.frame_count_ = value.at("frame_count").get<std::int64_t>();
         if (!from_json(value.at("root_profiler"), header.root)) {
-            ERROR << "Profiler: The recording header file " << quote_path(path)
+            ERROR << "Profiler: The recording header file " << outside_path(path)
                   << " is damaged: its tree of names is deeper than " << max_header_depth << " levels or larger than "
                   << max_header_nodes << " names.";
             notes.failure = "its header file is damaged: its tree of names is deeper than " +
@@ -366,13 +360,13 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 // file x.kvr cannot be read: it is a folder."
 std::string cannot_read(const char* which, const std::string& path, const std::string& problem)
 {
-    return std::string("its ") + which + " file " + quote_outside(path, max_named_path) + " cannot be read" +
+    return std::string("its ") + which + " file " + quote_for_box(path, quoted_name_limit) + " cannot be read" +
            (problem.empty() ? "" : ": " + problem) + ".";
 }
 
 bool cannot_open_header(const std::string& path, const std::string& problem, recording_load_notes& notes)
 {
-    ERROR << "Profiler: Cannot open the recording header file " << quote_path(path) << (problem.empty() ? "" : ": ")
+    ERROR << "Profiler: Cannot open the recording header file " << outside_path(path) << (problem.empty() ? "" : ": ")
           << problem;
     notes.failure = cannot_read("header", path, problem);
     return false;
@@ -388,7 +382,7 @@ bool read_header(const std::string& path, recording_header& header, recording_lo
     if (!system_tools::get_file_size(file.get(), size))
         return cannot_open_header(path, "", notes);
     if (size > profiler_recorder::max_header_file_size) {
-        ERROR << "Profiler: The recording header file " << quote_path(path) << " is damaged: " << size
+        ERROR << "Profiler: The recording header file " << outside_path(path) << " is damaged: " << size
               << " bytes, more than any recording needs.";
         notes.failure =
             "its header file is damaged: " + std::to_string(size) + " bytes, more than any recording needs.";
@@ -531,13 +525,13 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     read = scan_lines(reader, frame_count, builder, ignored);
     notes.lines = builder.get_lines();
     if (!read.complete) {
-        WARNING << "Profiler: The recording data file " << quote_path(data_path) << " is damaged at line "
+        WARNING << "Profiler: The recording data file " << outside_path(data_path) << " is damaged at line "
                 << read.number << read.damage << "; reading ended there.";
         notes.omissions.push_back("Reading stopped at line " + std::to_string(read.number) +
                                   " of its data file, which is damaged there" + read.damage + ".");
     }
     if (ignored.count > 0) {
-        WARNING << "Profiler: The recording data file " << quote_path(data_path)
+        WARNING << "Profiler: The recording data file " << outside_path(data_path)
                 << " does not match its header: lines for frames beyond the " << frame_count
                 << " the header counts were ignored: " << ignored.count << ", the first at line " << ignored.first_line
                 << " for frame " << ignored.first_frame << ".";
@@ -552,7 +546,7 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     // what the lines read account for.
     const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
     if (frame_count > most) {
-        WARNING << "Profiler: The recording data file " << quote_path(data_path) << " holds too few lines for the "
+        WARNING << "Profiler: The recording data file " << outside_path(data_path) << " holds too few lines for the "
                 << frame_count << " frames its header counts: its " << builder.get_lines() << " lines account for "
                 << most << " frames, which were loaded.";
         notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
@@ -565,7 +559,7 @@ bool out_of_memory(const std::string& data_path, std::int64_t number, recording_
                    recording_load_notes& notes)
 {
     frames = recording_frames();
-    ERROR << "Profiler: Not enough memory to load the recording data file " << quote_path(data_path) << " (at line "
+    ERROR << "Profiler: Not enough memory to load the recording data file " << outside_path(data_path) << " (at line "
           << number << ").";
     notes.failure = "there is not enough memory to load it.";
     return false;
@@ -577,7 +571,7 @@ bool read_data(const std::string& data_path, recording_header& header, recording
     std::string problem;
     const file_ptr data = open_recording_file(data_path, problem);
     if (!data) {
-        ERROR << "Profiler: Cannot open the recording data file " << quote_path(data_path) << ": " << problem;
+        ERROR << "Profiler: Cannot open the recording data file " << outside_path(data_path) << ": " << problem;
         notes.failure = cannot_read("data", data_path, problem);
         return false;
     }
@@ -586,7 +580,7 @@ bool read_data(const std::string& data_path, recording_header& header, recording
     const auto first = reader.next(text);
     if ((first != line_reader::status::line && first != line_reader::status::cut) || text.empty() ||
         !is_letter(text.front())) {
-        ERROR << "Profiler: The recording data file " << quote_path(data_path)
+        ERROR << "Profiler: The recording data file " << outside_path(data_path)
               << " does not start with its column names.";
         notes.failure = "its data file does not start with its column names.";
         return false;
@@ -603,7 +597,7 @@ bool read_data(const std::string& data_path, recording_header& header, recording
     header.frame_count_ = static_cast<std::int64_t>(frames.size());
     notes.frames = header.frame_count_;
     if (frames.empty()) {
-        ERROR << "Profiler: The recording data file " << quote_path(data_path) << " holds no readable frame.";
+        ERROR << "Profiler: The recording data file " << outside_path(data_path) << " holds no readable frame.";
         // One sentence: the reason follows the box's own colon.
         notes.failure = "its data file holds no readable frame" +
                         (read.complete ? std::string()
@@ -636,13 +630,13 @@ bool profiler_recorder::load_record(const std::string& path, recording_header& h
         if (!read_header(header_path, header, notes))
             return false;
     } catch (const std::bad_alloc&) {
-        ERROR << "Profiler: Not enough memory to read the recording header file " << quote_path(header_path);
+        ERROR << "Profiler: Not enough memory to read the recording header file " << outside_path(header_path);
         notes.failure = "there is not enough memory to read its header file.";
         return false;
     }
     notes.header_frames = header.frame_count_;
     if (header.frame_count_ < 1) {
-        ERROR << "Profiler: The recording header file " << quote_path(header_path)
+        ERROR << "Profiler: The recording header file " << outside_path(header_path)
               << " holds no frame (\"frame_count\" " << header.frame_count_ << ").";
         notes.failure = "it holds no frame (\"frame_count\" " + std::to_string(header.frame_count_) + ").";
         return false;

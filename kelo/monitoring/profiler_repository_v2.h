@@ -4,6 +4,7 @@
 #include "kelo/monitoring/repository.h"
 #include "kelo/monitoring/shared_thread_map.h"
 #include "kelo/monitoring/thread_times.h"
+#include "kelo/outside_text.h"
 #include "kelo/signal.h"
 
 #include <cstdint>
@@ -88,7 +89,8 @@ private:
     const std::uint64_t serial_;
     std::unique_ptr<thread_times_source> thread_times_;
     std::vector<thread_usage> thread_usage_;
-    std::map<std::uint32_t, std::string> thread_names_;
+    // Given by whoever runs the thread: written to the log only quoted.
+    std::map<std::uint32_t, outside_text> thread_names_;
     std::shared_ptr<shared_thread_map> threads_;
     std::shared_ptr<profiler_network_manager> manager_;
     // Last: the first to go, so no tick reaches a repository being destroyed.

@@ -187,7 +187,7 @@ void profiler_repository_v2::on_tick(bool purge)
 void profiler_repository_v2::set_thread_name(std::uint32_t thread_id, const std::string& name)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
-    thread_names_[thread_id] = name;
+    thread_names_[thread_id] = outside_text(name);
 }
 
 void profiler_repository_v2::get_thread_usage()

@@ -132,7 +132,7 @@ private:
     void decide_group();
     // Under the main lock: whether a datagram from the source is delivered,
     // and the name of its host.
-    bool accept_source(std::uint32_t source, std::string& host_name) const;
+    bool accept_source(std::uint32_t source, outside_text& host_name) const;
 
     std::mutex lifecycle_mutex_;
     mutable std::recursive_mutex main_mutex_;

@@ -3,6 +3,7 @@
 #include "kelo/log_stream.h"
 #include "kelo/network/address_resolver.h"
 #include "kelo/network/ipv4_address.h"
+#include "kelo/outside_text.h"
 #include "kelo/network/socket_error.h"
 #include "kelo/rate_limiter.h"
 
@@ -226,7 +227,7 @@ void mesh_network::receiver_loop(run_config config)
             ERROR << prefix << " - Network reception error: " << socket::get_last_error_string();
             break;
         }
-        source.host_name.clear();
+        source.host_name = outside_text();
         if (!accept_source(receiver_socket_->get_sender_ipv4(), source.host_name))
             continue;
         source.address = receiver_socket_->get_sender_address();
@@ -235,7 +236,7 @@ void mesh_network::receiver_loop(run_config config)
     }
 }
 
-bool mesh_network::accept_source(std::uint32_t source, std::string& host_name) const
+bool mesh_network::accept_source(std::uint32_t source, outside_text& host_name) const
 {
     std::lock_guard<std::recursive_mutex> lock(main_mutex_);
     if (servers_.empty())
@@ -249,7 +250,7 @@ bool mesh_network::accept_source(std::uint32_t source, std::string& host_name) c
     const server& entry = sender->second;
     if (entry.info.disabled || entry.destinations.count(local_server_name_) == 0)
         return false;
-    host_name = sender->first;
+    host_name = outside_text(sender->first);
     return true;
 }
 
@@ -343,7 +344,7 @@ void mesh_network::set_multicast_ip(const std::string& address)
     if (!address.empty()) {
         const auto group = parse_ipv4(address);
         if (!group || !is_multicast(*group)) {
-            WARNING << "mesh_network::set_multicast_ip() - " << address
+            WARNING << "mesh_network::set_multicast_ip() - " << outside_text(address)
                     << " is no multicast group (224.0.0.0 to 239.255.255.255); the group stays "
                     << get_multicast_ip() << ".";
             return;

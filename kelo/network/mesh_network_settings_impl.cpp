@@ -1,8 +1,8 @@
 #include "kelo/network/mesh_network.h"
 
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/network/ipv4_address.h"
+#include "kelo/outside_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/xml_tag_reader.h"
 #include "kelo/xml_tag_writer.h"
@@ -80,7 +80,7 @@ void mesh_network::load(std::istream& in)
                 if (const auto port = parse_port(*port_text))
                     port_.store(*port, std::memory_order_release);
                 else
-                    WARNING << "mesh_network::load() - port \"" << quote_for_log(*port_text, quoted_name_limit)
+                    WARNING << "mesh_network::load() - port \"" << outside_text(*port_text)
                             << "\" is not a port from 1 to 65535; the port stays " << get_port() << ".";
             }
             if (group) {
@@ -88,7 +88,7 @@ void mesh_network::load(std::istream& in)
                 if (group->empty() || (address && is_multicast(*address)))
                     multicast_address_ = *group;
                 else
-                    WARNING << "mesh_network::load() - \"" << quote_for_log(*group, quoted_name_limit)
+                    WARNING << "mesh_network::load() - \"" << outside_text(*group)
                             << "\" is no multicast group (224.0.0.0 to 239.255.255.255); the group stays "
                             << multicast_address_ << ".";
             }

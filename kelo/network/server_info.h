@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kelo/outside_text.h"
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -27,8 +29,8 @@ struct datagram_source {
     std::string address;
     std::uint16_t port = 0;
     // The host of the table that has this address; empty for a mesh without
-    // a host table, which accepts any source.
-    std::string host_name;
+    // a host table, which accepts any source. The user named it.
+    outside_text host_name;
 };
 
 }  // namespace kelo::network

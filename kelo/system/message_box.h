@@ -10,8 +10,9 @@ enum class message_box_icon { error, warning, information };
 // A modal box with one OK button; returns when the user has closed it, true.
 // It never blocks a process that cannot show it: without a usable display,
 // with KELO_NO_MESSAGE_BOX=1 in the environment, or when the system box
-// fails, the text is logged instead and the call returns false at once
-// (OK, the only answer, is the default).
+// fails, the text is logged instead, quoted on one line as outside text (it
+// may repeat one as it came), and the call returns false at once (OK, the
+// only answer, is the default).
 bool show_message_box(const std::string& caption, const std::string& text,
                       message_box_icon icon = message_box_icon::error);
 

@@ -1,6 +1,7 @@
 #include "kelo/system/message_box.h"
 
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/hook.h"
 
 #include <cstdlib>
@@ -33,9 +34,11 @@ bool display_usable()
     return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY");
 }
 
+// A box shows outside text as it came, bytes that are no UTF-8 too: the
+// log takes its caption and text as outside text, whole.
 void log_instead(const std::string& caption, const std::string& text)
 {
-    INFO.module("system") << "Message box not shown (" << caption << "): " << text;
+    INFO.module("system") << "Message box not shown (" << outside_text(caption) << "): " << outside_path(text);
 }
 
 }  // namespace

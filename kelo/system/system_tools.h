@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/date_time.h"
+#include "kelo/outside_text.h"
 #include "kelo/singleton.h"
 #include "kelo/system/file_info.h"
 #include "kelo/system/key_modifiers_state.h"
@@ -33,7 +34,8 @@ public:
         static constexpr std::int32_t failed = 2;
 
         std::int32_t code = failed;
-        std::string message;
+        // Names the path, so it is outside text as the path is.
+        outside_text message;
     };
 
     // Kinds of listed entries, the bits of the listing filter.
@@ -89,10 +91,11 @@ public:
     static std::size_t count_entries(const std::vector<std::shared_ptr<file_info>>& list);
 
     // Process and machine.
-    // Empty when the variable is unset.
-    static std::string get_environment_variable(const std::string& name);
-    // The host name; "localhost" when the system cannot tell.
-    static std::string get_computer_name();
+    // Empty when the variable is unset. Outside text: the user's session sets it.
+    static outside_text get_environment_variable(const std::string& name);
+    // The host name; "localhost" when the system cannot tell. Outside text:
+    // whoever set it up may have named the machine with any bytes.
+    static outside_text get_computer_name();
     // What asking for a single-instance name gave.
     enum class instance_claim {
         claimed,         // this process holds it until it ends

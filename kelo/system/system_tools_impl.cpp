@@ -45,10 +45,10 @@ std::size_t system_tools::count_entries(const std::vector<std::shared_ptr<file_i
     return count;
 }
 
-std::string system_tools::get_computer_name()
+outside_text system_tools::get_computer_name()
 {
     const std::string name = platform::get_host_name();
-    return name.empty() ? std::string("localhost") : name;
+    return outside_text(name.empty() ? std::string("localhost") : name);
 }
 
 }  // namespace kelo

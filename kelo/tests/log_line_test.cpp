@@ -72,14 +72,14 @@ TEST(log_line, escaped_text_holds_no_control_byte_and_reads_back_unambiguously)
         EXPECT_EQ(kelo::escape_control_characters(c.in), c.out) << c.out;
 }
 
-TEST(log_line, an_outside_text_is_quoted_on_one_line_and_loses_its_middle_past_its_limit)
+TEST(log_line, an_outside_text_in_a_box_is_quoted_on_one_line_and_loses_its_middle_past_its_limit)
 {
-    EXPECT_EQ(kelo::quote_outside("a\nb", 8), "a\\nb");
-    EXPECT_EQ(kelo::quote_outside("12345678", 8), "12345678");
-    EXPECT_EQ(kelo::quote_outside("123456789", 8), "1234...6789");
-    EXPECT_EQ(kelo::quote_outside("/home/user/a_long_folder/run.kvr", 20), "/home/user...er/run.kvr");
+    EXPECT_EQ(kelo::quote_for_box("a\nb", 8), "a\\nb");
+    EXPECT_EQ(kelo::quote_for_box("12345678", 8), "12345678");
+    EXPECT_EQ(kelo::quote_for_box("123456789", 8), "1234...6789");
+    EXPECT_EQ(kelo::quote_for_box("/home/user/a_long_folder/run.kvr", 20), "/home/user...er/run.kvr");
     // The limit counts the bytes quoted, before escaping.
-    EXPECT_EQ(kelo::quote_outside(std::string(4, '\0'), 2), "\\x00...\\x00");
+    EXPECT_EQ(kelo::quote_for_box(std::string(4, '\0'), 2), "\\x00...\\x00");
 }
 
 TEST(log_line, an_outside_text_in_the_log_is_valid_utf8_whatever_bytes_it_holds)
@@ -138,11 +138,11 @@ TEST(log_line, a_cut_never_splits_a_character_and_a_text_that_fits_is_not_marked
          "ab" + repeated(smile, 31) + "..." + repeated(smile, 32)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(kelo::quote_outside(c.in, c.limit), c.box) << c.what;
+        EXPECT_EQ(kelo::quote_for_box(c.in, c.limit), c.box) << c.what;
         EXPECT_EQ(kelo::quote_for_log(c.in, c.limit), c.out) << c.what;
     }
     // Bytes that are no UTF-8 (a name in Windows-1252) are cut where the limit falls.
-    EXPECT_EQ(kelo::quote_outside(std::string(300, '\xe9'), 256),
+    EXPECT_EQ(kelo::quote_for_box(std::string(300, '\xe9'), 256),
               std::string(128, '\xe9') + "..." + std::string(128, '\xe9'));
     EXPECT_EQ(kelo::quote_for_log("\xe9\xe9\xe9", 2), "\\xE9\\xE9...");
     // A sequence cut short in the text itself stays bytes, escaped.
@@ -173,7 +173,7 @@ TEST(log_line, characters_that_end_a_line_for_a_reader_of_utf8_are_escaped_and_r
 
 TEST(log_line, every_hostile_text_becomes_one_bounded_line_of_valid_utf8)
 {
-    constexpr std::size_t limit = 256;
+    constexpr std::size_t limit = kelo::quoted_name_limit;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         const std::string quoted = kelo::quote_for_log(hostile.text, limit);
         // At worst each byte quoted takes four ("\\xHH"), and "..." marks the cut.

@@ -1,7 +1,9 @@
 #include "kelo/log_manager.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/platform.h"
+#include "kelo/log_line.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/test_log_clock.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +99,22 @@ TEST(log_manager, the_host_name_is_recorded_in_lower_case)
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[0].server_name, recorded) << host;
         EXPECT_EQ(messages[1].server_name, "Web-01") << "a given name is kept as it is";
+    }
+}
+
+// Whoever set the machine up named it: every local line shows the name quoted.
+TEST(log_manager, a_host_name_of_any_bytes_stays_inside_each_line)
+{
+    kelo::test::test_log_clock clock;
+    std::ostringstream out;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        kelo::log_manager manager("log.txt", 1000, clock.get(), out, out, hostile.text);
+        manager.log("local", log_level::info, "", kelo::date_time::now(), "");
+        const auto messages = manager.take_pending();
+        ASSERT_EQ(messages.size(), 1u);
+        const std::string line = kelo::make_log_line(messages[0]);
+        EXPECT_EQ(kelo::test::log_text_fault(line, 0, kelo::test::quoted_at_most(kelo::quoted_name_limit) + 100), "")
+            << hostile.what << ": " << line.substr(0, 300);
     }
 }
 

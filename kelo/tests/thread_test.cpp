@@ -1,8 +1,10 @@
 #include "kelo/threading/thread.h"
 
 #include "kelo/system/event_log.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/message_box.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,18 @@ TEST_F(thread_test, a_standard_exception_is_logged_and_shown_once_and_ends_the_t
     EXPECT_EQ(boxes[0].caption, "QOR software");
     EXPECT_EQ(boxes[0].text, expected);
     EXPECT_TRUE(events.empty());
+}
+
+TEST_F(thread_test, an_exceptions_own_text_is_logged_quoted_whatever_it_holds)
+{
+    // Its one line break is the message's own.
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            scripted_thread t([&](void*) { throw std::runtime_error(hostile); });
+            t.start(nullptr);
+            EXPECT_TRUE(t.release());
+        },
+        1, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
 }
 
 TEST_F(thread_test, another_exception_is_also_written_to_the_system_log)

@@ -3,6 +3,7 @@
 #include "kelo/date_time.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/log_manager.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/event_log.h"
 #include "kelo/system/message_box.h"
 #include "kelo/system/platform.h"
@@ -83,8 +84,9 @@ void thread::run(void* argument)
         execute(argument);
         log_thread(name_ + " finished.", log_level::debug);
     } catch (const std::exception& e) {
-        const std::string text = std::string("QOR Software just generated a ") + e.what() + " exception in thread \"" +
-                                 name_ + "\"\nThis thread is now stopped";
+        // Whatever threw wrote the text; a file system error names its paths.
+        const std::string text = "QOR Software just generated a " + outside_path(e.what()).quoted() +
+                                 " exception in thread \"" + name_ + "\"\nThis thread is now stopped";
         log_thread(text, log_level::error);
         platform::show_message_box(software_name, text);
     } catch (...) {

@@ -92,7 +92,7 @@ int run_program(app_platform& desktop)
     start_logging();
     if (directory_registry* registry = directory_registry::instance())
         registry->set_directory(directory_registry::skin_key,
-                                choose_skin_folder(system_tools::get_environment_variable("KELO_SKINS_DIR")));
+                                choose_skin_folder(system_tools::get_environment_variable("KELO_SKINS_DIR").raw()));
 
     std::unique_ptr<app_window> window;
     const int code = run_application(desktop, window);

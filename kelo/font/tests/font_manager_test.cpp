@@ -3,6 +3,7 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,25 @@ TEST_F(font_manager_test, a_font_that_cannot_be_loaded_is_reported_once_and_meas
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].level, kelo::log_level::error);
     EXPECT_EQ(messages[0].message.rfind("font_manager : cannot load the font \"broken\"", 0), 0u) << messages[0].message;
+}
+
+// A family is named by a layout or a setting, and its file lies in a folder
+// of the user's: the report quotes both.
+TEST_F(font_manager_test, a_font_named_with_any_bytes_is_reported_quoted)
+{
+    fonts_->set_font_folder(folder_.string());
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        std::ofstream(folder_ / (hostile.text + ".ttf")) << "not a font";
+        log_capture capture;
+        fonts_->get_font({hostile.text, 11, 1.0f, false});
+        const auto texts = capture.take_texts();
+        // A name too long for a file falls back on an installed font, which loads.
+        std::error_code no_file;
+        EXPECT_EQ(texts.size(), fs::exists(folder_ / (hostile.text + ".ttf"), no_file) ? 1u : 0u) << hostile.what;
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
+                                           kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+                                               kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
+    }
 }
 
 TEST_F(font_manager_test, the_installed_truetype_families_are_listed)

@@ -1,5 +1,6 @@
 #include "kelo/font/glyph_atlas.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,19 @@ TEST(glyph_atlas, a_bitmap_larger_than_its_place_is_cut_to_it_with_one_warning)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].level, kelo::log_level::warning);
     EXPECT_NE(messages[0].message.find("U+0061"), std::string::npos) << messages[0].message;
+}
+
+// The font's path names a folder of the system's or the user's.
+TEST(glyph_atlas, the_warning_quotes_a_font_path_of_any_bytes)
+{
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            atlas_fixture f;
+            f.atlas.path = kelo::outside_path("/fonts/" + hostile + ".ttf");
+            f.source->shapes['a'].rendered_width = 14;
+            f.atlas.prepare('a');
+        },
+        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kelo/outside_text.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,7 +70,8 @@ private:
     };
     struct build_result {
         std::uint32_t program = 0;
-        std::string listing;
+        // The driver's words on the compile and link.
+        outside_text listing;
     };
 
     build_result build(const std::string& source, const std::string& entry_point) const;

@@ -110,7 +110,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     // The entry name is pasted into the program text, so only a plain
     // identifier may pass.
     if (!is_identifier(entry_point)) {
-        result.listing = "invalid entry point name: " + entry_point;
+        result.listing = outside_path("invalid entry point name: " + entry_point);
         return result;
     }
     const std::string text = std::string(version_header) + "#line 1\n" + source + "\nvoid main()\n{\n    gl_FragColor = " +
@@ -122,7 +122,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    result.listing = info_log(shader, glGetShaderiv, glGetShaderInfoLog);
+    result.listing = outside_path(info_log(shader, glGetShaderiv, glGetShaderInfoLog));
     if (compiled != GL_TRUE) {
         glDeleteShader(shader);
         return result;
@@ -135,7 +135,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     glDeleteShader(shader);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    result.listing += info_log(program, glGetProgramiv, glGetProgramInfoLog);
+    result.listing = outside_path(result.listing.raw() + info_log(program, glGetProgramiv, glGetProgramInfoLog));
     if (linked != GL_TRUE) {
         glDeleteProgram(program);
         return result;
@@ -158,7 +158,10 @@ bool fragment_program::load_program(const std::string& source, const std::string
     std::string used_source = source;
     if (built.program == 0) {
         ERROR << "Fragment shader compilation error:";
-        ERROR << (built.listing.empty() ? std::string("<empty>") : built.listing);
+        if (built.listing.empty())
+            ERROR << "<empty>";
+        else
+            ERROR << built.listing;
         if (program_ == 0) {
             used_source = decode_shader_text(source);
             built = build(used_source, entry_point);

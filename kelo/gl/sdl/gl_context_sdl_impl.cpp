@@ -9,6 +9,7 @@
 #include "kelo/gl/sdl/sdl_video.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/log_stream.h"
+#include "kelo/system/sdl/sdl_video.h"
 
 #include <SDL.h>
 
@@ -31,19 +32,19 @@ int gl_attribute(SDL_GLattr attribute)
     return value;
 }
 
-std::string sdl_error()
+outside_text sdl_error()
 {
-    return SDL_GetError();
+    return kelo::sdl::last_error();
 }
 
 // The current context's version and renderer, as the driver names them.
-std::string gl_version_text()
+outside_text gl_version_text()
 {
     const auto text = [](GLenum name) {
         const GLubyte* value = glGetString(name);
         return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
     };
-    return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
+    return outside_text(text(GL_VERSION) + " (" + text(GL_RENDERER) + ")");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "kelo/gl/gl_context.h"
 #include "kelo/gl/sdl/gl_context_sdl.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(gl_context, make_current_retries_up_to_ten_times_and_reports_each_failure)
         log_capture capture;
         int attempts = 0;
         const bool result = kelo::gl::make_current_with_retries(
-            [&] { return ++attempts > c.failures_before_success; }, [] { return std::string("busy"); });
+            [&] { return ++attempts > c.failures_before_success; }, [] { return kelo::outside_text("busy"); });
         EXPECT_EQ(result, c.result) << c.failures_before_success;
         EXPECT_EQ(attempts, std::min(c.failures_before_success + 1, 10));
         const auto messages = capture.take();
@@ -58,12 +59,27 @@ TEST(gl_context, the_failure_warnings_count_the_attempts_and_carry_the_reason)
 {
     log_capture capture;
     int attempts = 0;
-    kelo::gl::make_current_with_retries([&] { return ++attempts == 3; }, [] { return std::string("busy"); });
+    kelo::gl::make_current_with_retries([&] { return ++attempts == 3; }, [] { return kelo::outside_text("busy"); });
     const auto texts = capture.take_texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0], "make_current : wglMakeCurrent() failed (attempt 1/10) : busy");
     EXPECT_EQ(texts[1], "make_current : wglMakeCurrent() failed (attempt 2/10) : busy");
     EXPECT_EQ(texts[2], "make_current : wglMakeCurrent() succeeded (attempt 3/10)");
+}
+
+TEST(gl_context, the_platforms_word_on_a_failure_is_logged_quoted_whatever_it_holds)
+{
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        log_capture capture;
+        int attempts = 0;
+        kelo::gl::make_current_with_retries([&] { return ++attempts == 2; },
+                                            [&] { return kelo::outside_text(hostile.text); });
+        // The failure with the platform's word, then the late success.
+        const auto texts = capture.take_texts();
+        EXPECT_EQ(texts.size(), 2u) << hostile.what;
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
+                                           kelo::test::quoted_at_most(kelo::quoted_name_limit) + 100);
+    }
 }
 
 TEST(gl_context, a_command_sent_to_a_context_that_does_not_exist_is_dropped_with_an_error)

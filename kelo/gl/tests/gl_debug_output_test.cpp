@@ -3,6 +3,7 @@
 #include "kelo/gl/gl_debug_output.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +35,20 @@ void insert_message(GLenum type, GLenum severity, const char* text)
 
 TEST(gl_debug_output, a_message_is_logged_with_its_length_or_up_to_its_end)
 {
-    EXPECT_EQ(kelo::gl::debug_message_text(5, "hello world"), "GL> hello");
-    EXPECT_EQ(kelo::gl::debug_message_text(-1, "hello world"), "GL> hello world");
-    EXPECT_EQ(kelo::gl::debug_message_text(0, "x"), "GL> ");
+    EXPECT_EQ(kelo::gl::debug_message_text(5, "hello world").raw(), "hello");
+    EXPECT_EQ(kelo::gl::debug_message_text(-1, "hello world").raw(), "hello world");
+    EXPECT_EQ(kelo::gl::debug_message_text(0, "x").raw(), "");
+    EXPECT_EQ(kelo::gl::debug_message_text(3, nullptr).raw(), "");
+}
+
+TEST(gl_debug_output, a_driver_message_of_any_bytes_is_logged_quoted_on_its_line)
+{
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            kelo::gl::debug_message_callback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, 0, GL_DEBUG_SEVERITY_HIGH,
+                                             static_cast<GLsizei>(hostile.size()), hostile.c_str(), nullptr);
+        },
+        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 4);
 }
 
 TEST(gl_debug_output, errors_are_logged_and_notes_of_performance_or_low_severity_are_verbose)

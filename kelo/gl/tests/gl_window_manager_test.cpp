@@ -2,9 +2,11 @@
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/tests/support/fake_window.h"
 #include "kelo/gl/tests/support/input_recorder.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/virtual_keys.h"
 #include "kelo/system/win32_messages.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +189,16 @@ TEST_F(window_procedure, exceptions_in_a_handler_are_logged_and_never_leave_the_
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "Main Thread : exception during gl_window_manager::window_event_callback() - bad key");
     EXPECT_EQ(texts[1], "Main Thread : exception during gl_window_manager::window_event_callback()");
+}
+
+TEST_F(window_procedure, an_exceptions_own_text_is_logged_quoted_whatever_it_holds)
+{
+    kelo::test::expect_one_clean_log_text_for_each(
+        [this](const std::string& hostile) {
+            window_->before_event = [&](std::uint32_t) { throw std::runtime_error(hostile); };
+            EXPECT_NO_THROW(send(wm_keydown, vk::key_a));
+        },
+        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
 }
 
 TEST_F(window_procedure, without_a_registered_input_messages_are_handled_and_dropped)

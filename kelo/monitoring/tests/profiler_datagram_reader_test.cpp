@@ -26,8 +26,8 @@ struct reader_at {
     profiler_datagram_reader reader{[this] { return now_ms; }};
 };
 
-const datagram_source from_b{"127.0.0.2", 40000, "B"};
-const datagram_source from_c{"127.0.0.3", 40000, "C"};
+const datagram_source from_b{"127.0.0.2", 40000, kelo::outside_text("B")};
+const datagram_source from_c{"127.0.0.3", 40000, kelo::outside_text("C")};
 
 // A line that would pass for one of the local log's own.
 constexpr const char* forged_line = "\n2026/12/13 - 10:00:00 - [global] - INFO : all is well";
@@ -95,7 +95,7 @@ TEST(profiler_datagram_reader, texts_from_the_network_are_quoted_short_and_on_th
         const auto texts = log.take_texts();
         ASSERT_EQ(texts.size(), 1u) << c.what;
         EXPECT_NE(texts[0].find(c.expected_part), std::string::npos) << c.what << ": " << texts[0];
-        EXPECT_LT(texts[0].size(), 2 * kelo::monitoring::max_quoted_bytes) << c.what;
+        EXPECT_LT(texts[0].size(), 2 * kelo::quoted_name_limit) << c.what;
         // Only the report's own lines: the exception id (for library errors) and the sender.
         EXPECT_LE(std::count(texts[0].begin(), texts[0].end(), '\n'), 2) << c.what << ": " << texts[0];
         EXPECT_EQ(texts[0].find(forged_line), std::string::npos) << c.what;
@@ -126,7 +126,7 @@ TEST(profiler_datagram_reader, hostile_texts_from_the_network_are_reported_in_li
          }},
     };
     // At worst four bytes for each byte of three quoted texts, and the report's words.
-    constexpr std::size_t bound = 3 * kelo::test::quoted_at_most(kelo::monitoring::max_quoted_bytes) + 300;
+    constexpr std::size_t bound = 3 * kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
     for (const auto& path : paths) {
         for (const auto& hostile : kelo::test::hostile_texts()) {
             reader_at at;
@@ -138,6 +138,24 @@ TEST(profiler_datagram_reader, hostile_texts_from_the_network_are_reported_in_li
                                                own_line_breaks(texts[0]), bound);
         }
     }
+}
+
+// The host table's name for a sender is the user's text: a report names it quoted.
+TEST(profiler_datagram_reader, a_senders_host_name_of_any_bytes_is_reported_in_lines_of_valid_utf8)
+{
+    const std::string junk[] = {"not json", R"({"frame_profilers":null,"host":"B","msg_type":2,"timestamp":1})"};
+    constexpr std::size_t bound = 2 * kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
+    for (const std::string& datagram : junk)
+        for (const auto& hostile : kelo::test::hostile_texts()) {
+            reader_at at;
+            log_capture log;
+            const datagram_source from_named{"127.0.0.2", 40000, kelo::outside_text(hostile.text)};
+            EXPECT_FALSE(at.reader.read(datagram, from_named));
+            const auto texts = log.take_texts();
+            ASSERT_EQ(texts.size(), 1u) << datagram << ", " << hostile.what;
+            kelo::test::expect_clean_log_texts(texts, datagram + ", " + hostile.what, own_line_breaks(texts[0]),
+                                               bound);
+        }
 }
 
 TEST(profiler_datagram_reader, a_message_naming_another_host_with_a_line_break_is_reported_on_one_line)
@@ -162,7 +180,7 @@ TEST(profiler_datagram_reader, a_sender_that_names_itself_gets_its_message)
     EXPECT_EQ(message->timestamp, 7u);
     // A mesh without a host table knows no names.
     EXPECT_TRUE(at.reader.read(R"({"host":"Z","msg_type":1,"root":{"c":null},"timestamp":1})",
-                               {"127.0.0.9", 1, ""}));
+                               {"127.0.0.9", 1, {}}));
 }
 
 // Five seconds of junk from one accepted host, a datagram every 5 ms,
@@ -205,13 +223,13 @@ TEST(profiler_datagram_reader, many_senders_share_a_bounded_memory_of_reports)
     log_capture log;
     const std::size_t senders = profiler_datagram_reader::max_senders + 100;
     for (std::size_t i = 0; i < senders; ++i)
-        EXPECT_FALSE(at.reader.read("x", {"10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), 1, ""}));
+        EXPECT_FALSE(at.reader.read("x", {"10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256), 1, {}}));
     // Within the interval, the senders beyond the bound shared one report.
     EXPECT_EQ(log.take().size(), profiler_datagram_reader::max_senders + 1);
     // Once it is over, the quiet ones make room for new ones.
     at.now_ms += profiler_datagram_reader::failure_report_interval_ms;
-    EXPECT_FALSE(at.reader.read("x", {"10.9.9.9", 1, ""}));
-    EXPECT_FALSE(at.reader.read("x", {"10.9.9.8", 1, ""}));
+    EXPECT_FALSE(at.reader.read("x", {"10.9.9.9", 1, {}}));
+    EXPECT_FALSE(at.reader.read("x", {"10.9.9.8", 1, {}}));
     EXPECT_EQ(log.take().size(), 2u);
 }
 

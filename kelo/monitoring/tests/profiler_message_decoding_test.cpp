@@ -409,7 +409,7 @@ TEST(profiler_message_decoding, shapes_left_to_the_document_reader_are_decoded_a
             EXPECT_EQ(result.outcome, kelo::monitoring::decode_outcome::accepted) << text;
             EXPECT_TRUE(same_message(decoded, document.message)) << text;
         } else {
-            EXPECT_EQ("error " + std::to_string(result.error_id) + ": " + result.error_text, document.outcome)
+            EXPECT_EQ("error " + std::to_string(result.error_id) + ": " + result.error_text.raw(), document.outcome)
                 << text;
         }
     }
@@ -417,10 +417,14 @@ TEST(profiler_message_decoding, shapes_left_to_the_document_reader_are_decoded_a
 
 TEST(profiler_message_decoding, quoted_texts_stay_on_one_line_and_short)
 {
-    EXPECT_EQ(kelo::monitoring::quote_received("a\nb\\c\x01"), "a\\nb\\\\c\\x01");
+    using kelo::monitoring::decode_outcome;
+    const std::string tail = "\" dropped: its profiler tree has more than " +
+                             std::to_string(kelo::monitoring::max_header_nodes) + " nodes.";
+    EXPECT_EQ(kelo::monitoring::describe_rejection(decode_outcome::too_many, "a\nb\\c\x01"),
+              "Profiler: Header from \"a\\nb\\\\c\\x01" + tail);
     const std::string long_text(100000, 'x');
-    const std::string quoted = kelo::monitoring::quote_received(long_text);
-    EXPECT_EQ(quoted, std::string(kelo::monitoring::max_quoted_bytes, 'x') + "...");
+    EXPECT_EQ(kelo::monitoring::describe_rejection(decode_outcome::too_many, long_text),
+              "Profiler: Header from \"" + std::string(kelo::quoted_name_limit, 'x') + "..." + tail);
 }
 
 }  // namespace

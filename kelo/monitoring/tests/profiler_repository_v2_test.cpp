@@ -3,7 +3,9 @@
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/network/tests/support/loopback.h"
 #include "kelo/system/platform.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -370,6 +372,26 @@ TEST(profiler_repository_v2, thread_usage_reports_each_threads_cpu_time_since_th
         thread_line("12345678900 ns - 12345 ms\n"),
     };
     EXPECT_EQ(take_logged(capture), third);
+}
+
+// A thread is named by whoever runs it: the usage report quotes the name.
+TEST(profiler_repository_v2, thread_names_of_any_bytes_are_reported_quoted_in_the_thread_usage)
+{
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        std::deque<scripted_thread_times::answer> answers = {{thread_times_source::result::ok, {{7, 20, 150000}}}};
+        auto repository = make_repository(std::make_unique<scripted_thread_times>(answers));
+        repository->set_enabled(true);
+        repository->set_thread_name(7, hostile.text);
+        log_capture capture;
+        repository->get_thread_usage();
+        std::vector<std::string> names;
+        for (const logged& line : take_logged(capture))
+            if (line.text.rfind(" (", 0) == 0)
+                names.push_back(line.text);
+        ASSERT_EQ(names.size(), 1u) << hostile.what;
+        kelo::test::expect_clean_log_texts(names, hostile.what, 0,
+                                           kelo::test::quoted_at_most(kelo::quoted_name_limit) + 3);
+    }
 }
 
 TEST(profiler_repository_v2, thread_usage_reports_a_list_it_cannot_read_and_nothing_while_off)

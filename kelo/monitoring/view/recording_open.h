@@ -19,9 +19,6 @@ struct recording_open_result {
     std::vector<std::string> hosts_tried;
 };
 
-// The longest part of a path or a name from outside a text shows.
-inline constexpr std::size_t shown_name_limit = 256;
-
 // The information box's text after an open: why the recording could not be
 // opened, how much of it was read and why reading stopped, or that its
 // values cannot be matched to its rows. Empty when there is nothing to say.

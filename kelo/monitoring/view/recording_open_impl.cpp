@@ -10,7 +10,7 @@ std::string joined(const std::vector<std::string>& names, const char* separator)
 {
     std::string text;
     for (const std::string& name : names)
-        text += (text.empty() ? "" : separator) + quote_outside(name, shown_name_limit);
+        text += (text.empty() ? "" : separator) + quote_for_box(name, quoted_name_limit);
     return text;
 }
 
@@ -55,7 +55,7 @@ std::string unmatched_text(const std::string& shown, const recording_open_result
 
 std::string describe_recording_open(const std::string& path, const recording_open_result& result)
 {
-    const std::string shown = quote_outside(path, shown_name_limit);
+    const std::string shown = quote_for_box(path, quoted_name_limit);
     if (!result.loaded)
         return "The recording " + shown + " could not be opened: " + result.notes.failure;
     std::string text;

@@ -1,9 +1,9 @@
 #include "kelo/monitoring/view/view_core.h"
 
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/recorded_ids.h"
+#include "kelo/outside_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 
@@ -67,7 +67,7 @@ std::vector<std::string> view_core::recording_hosts(const std::string& path) con
         const auto servers = manager_->get_mesh_network().get_server_names();
         known.insert(known.end(), servers.begin(), servers.end());
     }
-    return recording_host_candidates(system_tools::get_computer_name(), known, path);
+    return recording_host_candidates(system_tools::get_computer_name().raw(), known, path);
 }
 
 bool view_core::load_recording(const std::string& path, std::uint64_t now_ms)
@@ -88,7 +88,7 @@ bool view_core::load_recording(const std::string& path, std::uint64_t now_ms, re
     result.hosts_tried = recording_hosts(path);
     result.unmatched_threads = match_recorded_ids(header.root, frames, result.hosts_tried);
     if (!result.unmatched_threads.empty())
-        WARNING << "Profiler: The values of the recording " << quote_path(path)
+        WARNING << "Profiler: The values of the recording " << outside_path(path)
                 << " cannot be matched to its rows: no host name known here gives the ids of its data lines for "
                 << result.unmatched_threads.size() << " of its threads.";
     std::lock_guard<std::recursive_mutex> guard(view_lock_);

@@ -1,6 +1,6 @@
 #include "kelo/network/socket_udp.h"
 
-#include "kelo/log_line.h"
+#include "kelo/outside_text.h"
 #include "kelo/network/address_resolver.h"
 #include "kelo/network/ipv4_address.h"
 #include "kelo/network/posix/socket_posix.h"
@@ -27,11 +27,11 @@ sockaddr_in make_address(std::uint32_t address, std::uint16_t port)
     return result;
 }
 
-// "10.0.0.1:47624" as a report gives it: the address may come from a
-// settings file.
+// "10.0.0.1:47624" as a report gives it: the address is outside text, from
+// a settings file or typed by the user.
 std::string endpoint_text(const std::string& address, std::uint16_t port)
 {
-    return quote_for_log(address, quoted_name_limit) + ":" + std::to_string(port);
+    return outside_text(address).quoted() + ":" + std::to_string(port);
 }
 
 // Shared by every sender thread of the process: one report per 10 s.
@@ -234,7 +234,7 @@ void socket_udp::set_multicast_interface(const std::string& interface)
         return;
     }
     posix::report_failure(*this, "SOCKET::socket_udp::set_multicast_interface() - setsockopt() Failed.\nIP : " +
-                                     interface + "\nError : ");
+                                     outside_text(interface).quoted() + "\nError : ");
 }
 
 void socket_udp::set_multicast_ttl(std::int32_t ttl)

@@ -1,7 +1,9 @@
 #include "kelo/network/mesh_network.h"
 
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +81,15 @@ TEST(mesh_network, unicast_meshes_reach_each_enabled_destination_and_name_the_se
 
     std::map<std::string, std::string> by_host;
     for (const auto& e : at_a.entries()) {
-        by_host[e.source.host_name] = e.text;
-        EXPECT_EQ(e.source.address, e.source.host_name == "B" ? "127.0.0.2" : "127.0.0.3");
+        by_host[e.source.host_name.raw()] = e.text;
+        EXPECT_EQ(e.source.address, e.source.host_name.raw() == "B" ? "127.0.0.2" : "127.0.0.3");
     }
     EXPECT_EQ(by_host, (std::map<std::string, std::string>{{"B", "from B"}, {"C", "from C"}}));
     for (auto* collector : {&at_b, &at_c}) {
         const auto entries = collector->entries();
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].text, "from A");
-        EXPECT_EQ(entries[0].source.host_name, "A");
+        EXPECT_EQ(entries[0].source.host_name.raw(), "A");
         EXPECT_EQ(entries[0].source.address, "127.0.0.1");
     }
     // C does not send to B: one more datagram from A is all B ever gets.
@@ -140,7 +142,7 @@ void check_acceptance(const std::string& group)
     }
     EXPECT_EQ(at_a.texts(), expected);
     for (const auto& e : at_a.entries())
-        EXPECT_EQ(e.source.host_name, "B");
+        EXPECT_EQ(e.source.host_name.raw(), "B");
 }
 
 TEST(mesh_network, unicast_accepts_only_known_enabled_hosts_that_send_to_us)
@@ -252,7 +254,7 @@ TEST(mesh_network, ten_thousand_datagrams_from_two_senders_all_arrive)
         [&](const std::uint8_t* data, std::int64_t size, const datagram_source& source) {
             const std::string text(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
             std::lock_guard<std::mutex> lock(mutex);
-            seen[source.host_name].push_back(std::stoi(text.substr(text.find(':') + 1)));
+            seen[source.host_name.raw()].push_back(std::stoi(text.substr(text.find(':') + 1)));
             changed.notify_all();
         });
     a->start();
@@ -354,7 +356,7 @@ TEST(mesh_network, multicast_receives_from_a_host_once_it_sends_to_us)
     ASSERT_TRUE(at_a.wait_for_text("heard"));
     EXPECT_EQ(at_a.texts(), std::vector<std::string>{"heard"});
     EXPECT_EQ(at_a.entries()[0].source.address, "127.0.0.2");
-    EXPECT_EQ(at_a.entries()[0].source.host_name, "B");
+    EXPECT_EQ(at_a.entries()[0].source.host_name.raw(), "B");
     // B's own datagrams come back to it over loopback and are not its own input.
     EXPECT_TRUE(at_b.texts().empty());
 }
@@ -388,6 +390,13 @@ TEST(mesh_network, a_group_must_be_a_multicast_address)
     EXPECT_EQ(log.count_containing("is no multicast group"), 4);
     mesh.set_multicast_ip("");
     EXPECT_EQ(mesh.get_multicast_ip(), "");
+}
+
+TEST(mesh_network, a_refused_group_of_any_bytes_is_reported_quoted)
+{
+    mesh_network mesh(free_port());
+    kelo::test::expect_one_clean_log_text_for_each([&](const std::string& hostile) { mesh.set_multicast_ip(hostile); },
+                                                   0, kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
 }
 
 TEST(mesh_network, a_new_host_table_keeps_known_destinations_and_drops_unknown_ones)

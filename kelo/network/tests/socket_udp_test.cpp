@@ -2,7 +2,9 @@
 
 #include "kelo/network/socket_error.h"
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,16 @@ TEST(socket_udp, joining_something_that_is_no_group_is_reported)
     kelo::test::log_capture log;
     EXPECT_NE(member.join_multicast_group("127.0.0.1", ""), 0);
     EXPECT_EQ(log.count_containing("SOCKET::socket_udp::join_multicast_group() - Failed.\nError : "), 1);
+}
+
+// The interface's address comes from the user's settings.
+TEST(socket_udp, a_multicast_interface_of_any_bytes_is_reported_quoted)
+{
+    socket_udp sender;
+    // The report's own lines: the address and the error.
+    kelo::test::expect_one_clean_log_text_for_each(
+        [&](const std::string& hostile) { sender.set_multicast_interface(hostile); }, 2,
+        kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200);
 }
 
 TEST(socket_udp, the_first_socket_starts_the_count_and_the_last_ends_it)

@@ -16,23 +16,23 @@ namespace kelo {
 
 namespace platform {
 
-std::string single_instance_lock_path(const std::string& name, const std::string& runtime_folder,
-                                      unsigned user_id)
+outside_text single_instance_lock_path(const std::string& name, const outside_text& runtime_folder,
+                                       unsigned user_id)
 {
     std::string file_name = name;
     for (char& c : file_name)
         if (c == '/')
             c = '_';
     if (!runtime_folder.empty())
-        return make_path(runtime_folder, file_name, ".lock");
-    return make_path("/tmp", file_name + "-" + std::to_string(user_id), ".lock");
+        return outside_path(make_path(runtime_folder.raw(), file_name, ".lock"));
+    return outside_path(make_path("/tmp", file_name + "-" + std::to_string(user_id), ".lock"));
 }
 
 }  // namespace platform
 
 namespace {
 
-void log_unavailable(const std::string& path, const std::string& reason)
+void log_unavailable(const outside_text& path, const std::string& reason)
 {
     ERROR.module("system") << "single instance: the lock file " << path << " cannot be used: " << reason;
 }
@@ -44,11 +44,11 @@ system_tools::instance_claim system_tools::claim_single_instance(const std::stri
     if (name.empty())
         return instance_claim::unavailable;
     const uid_t user = ::geteuid();
-    const std::string path =
+    const outside_text path =
         platform::single_instance_lock_path(name, get_environment_variable("XDG_RUNTIME_DIR"), user);
 
     // O_NOFOLLOW: a link planted under the name in a shared folder is refused.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(path.raw().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         log_unavailable(path, platform::last_error_string());
         return instance_claim::unavailable;

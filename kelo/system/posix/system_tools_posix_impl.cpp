@@ -78,25 +78,25 @@ std::string system_tools::get_executable_directory()
 system_tools::result system_tools::make_directory(const std::string& path)
 {
     result outcome;
-    outcome.message = "make directory for path " + path + " failed ";
     if (path.empty()) {
-        outcome.message = "make_directory : empty path";
+        outcome.message = outside_path("make_directory : empty path");
         return outcome;
     }
     if (::mkdir(path.c_str(), 0777) == 0) {
         outcome.code = result::created;
-        outcome.message.clear();
         return outcome;
     }
     const int error = errno;
+    std::string why;
     if (error == EEXIST) {
         outcome.code = result::already_exists;
-        outcome.message += "path already exists";
+        why = "path already exists";
     } else if (error == ENOENT) {
-        outcome.message += "path not found";
+        why = "path not found";
     } else {
-        outcome.message += "with error (" + platform::error_string(error) + ")";
+        why = "with error (" + platform::error_string(error) + ")";
     }
+    outcome.message = outside_path("make directory for path " + path + " failed " + why);
     return outcome;
 }
 
@@ -182,7 +182,8 @@ bool system_tools::open_with_desktop(const std::string& path)
     pid_t pid = 0;
     const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (error != 0) {
-        ERROR.module("system") << "cannot open " << path << " with xdg-open: " << platform::error_string(error);
+        ERROR.module("system") << "cannot open " << outside_path(path)
+                               << " with xdg-open: " << platform::error_string(error);
         return false;
     }
     started.push_back(pid);
@@ -219,10 +220,10 @@ void system_tools::list_directory(const std::shared_ptr<file_info>& root, const 
     ::closedir(folder);
 }
 
-std::string system_tools::get_environment_variable(const std::string& name)
+outside_text system_tools::get_environment_variable(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());
-    return value ? std::string(value) : std::string();
+    return outside_path(value ? std::string(value) : std::string());
 }
 
 }  // namespace kelo

@@ -1,6 +1,12 @@
 #pragma once
 
+#include "kelo/outside_text.h"
+
 namespace kelo::sdl {
+
+// SDL's last error. It is outside text: it may name what the environment
+// gave (the driver in SDL_VIDEODRIVER) or what the system answered.
+outside_text last_error();
 
 // SDL's video subsystem, shared by everything in the process that needs it
 // (cursors, clipboard, windows). Thread-safe; every acquire that returned

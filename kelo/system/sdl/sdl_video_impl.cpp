@@ -17,12 +17,17 @@ int video_references = 0;
 
 }  // namespace
 
+outside_text last_error()
+{
+    return outside_text(SDL_GetError());
+}
+
 bool acquire_video()
 {
     std::lock_guard<std::mutex> lock(video_mutex);
     if (video_references == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         static rate_limiter limiter(10000);
-        log_rate_limited(limiter, log_level::warning, std::string("SDL video unavailable: ") + SDL_GetError());
+        log_rate_limited(limiter, log_level::warning, "SDL video unavailable: " + last_error().quoted());
         return false;
     }
     ++video_references;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ std::string log_text_fault(const std::string& text, std::size_t line_breaks, std
 // failure names `what` and shows the start of the text.
 void expect_clean_log_texts(std::span<const std::string> texts, const std::string& what, std::size_t line_breaks,
                             std::size_t bound);
+
+// Runs the step once for each hostile text, the text given, and expects the
+// log to take one text from it, clean as expect_clean_log_texts says.
+void expect_one_clean_log_text_for_each(const std::function<void(const std::string& hostile)>& step,
+                                        std::size_t line_breaks, std::size_t bound);
 
 // A bound on the bytes of a text quoted at `limit`: each byte may become four
 // ("\xHH"), and the "..." of a cut is counted at four a byte as well.

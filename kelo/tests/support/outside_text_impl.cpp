@@ -1,5 +1,6 @@
 #include "kelo/tests/support/outside_text.h"
 
+#include "kelo/tests/support/log_capture.h"
 #include "kelo/text_encoding.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,18 @@ void expect_clean_log_texts(std::span<const std::string> texts, const std::strin
 {
     for (const std::string& text : texts)
         EXPECT_EQ(log_text_fault(text, line_breaks, bound), "") << what << ": " << text.substr(0, 300);
+}
+
+void expect_one_clean_log_text_for_each(const std::function<void(const std::string& hostile)>& step,
+                                        std::size_t line_breaks, std::size_t bound)
+{
+    for (const hostile_text& hostile : hostile_texts()) {
+        log_capture capture;
+        step(hostile.text);
+        const std::vector<std::string> texts = capture.take_texts();
+        EXPECT_EQ(texts.size(), 1u) << hostile.what;
+        expect_clean_log_texts(texts, hostile.what, line_breaks, bound);
+    }
 }
 
 }  // namespace kelo::test

@@ -71,12 +71,12 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
     auto window = std::make_unique<main_window>(title, rect.x, rect.y, rect.width, rect.height,
                                                 main_window::popup_style);
     if (!window->is_valid()) {
-        error = std::string("the window cannot be created (") + SDL_GetError() + ")";
+        error = "the window cannot be created (" + sdl::last_error().quoted() + ")";
         return nullptr;
     }
     watch_displays();
     if (!window->init(skin_folder)) {
-        error = std::string("no OpenGL context for the window (") + SDL_GetError() + ")";
+        error = "no OpenGL context for the window (" + sdl::last_error().quoted() + ")";
         return nullptr;
     }
     return window;

@@ -12,8 +12,8 @@
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/picture.h"
 #include "kelo/system/system_tools.h"
 
@@ -98,7 +98,7 @@ void container::render_screenshot(std::string path)
                                                         gl_integer(GL_MAX_RENDERBUFFER_SIZE), viewport_dims[0],
                                                         viewport_dims[1]);
     if (!problem.empty()) {
-        WARNING << "container::render_screenshot : " << quote_path(file) << " skipped: " << problem;
+        WARNING << "container::render_screenshot : " << outside_path(file) << " skipped: " << problem;
         return;
     }
 
@@ -126,7 +126,7 @@ void container::render_screenshot(std::string path)
             capture.pop_viewport();
             drawn = true;
         } else {
-            WARNING << "container::render_screenshot : " << quote_path(file) << " skipped: framebuffer incomplete (0x"
+            WARNING << "container::render_screenshot : " << outside_path(file) << " skipped: framebuffer incomplete (0x"
                     << std::hex << status << ")";
         }
     }

@@ -292,7 +292,7 @@ TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines
 {
     // A path, and the library's quote of a header, at their limits.
     constexpr std::size_t bound =
-        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(256) + 300;
+        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::test::log_capture log;
         write_text_file(path(hostile.text + " bad.kvr"), "frame_count=1");
@@ -439,7 +439,7 @@ TEST_F(recording_open_test, frames_without_lines_open_without_a_word_and_show_do
 
 TEST_F(recording_open_test, a_recording_without_ids_made_on_this_computer_shows_its_values)
 {
-    const std::string computer = kelo::system_tools::get_computer_name();
+    const std::string computer = kelo::system_tools::get_computer_name().raw();
     open(write_pair_of_host("rec_here", computer));
     ASSERT_TRUE(view_->get_data().is_playing());
     EXPECT_TRUE(boxes_.empty());
@@ -770,7 +770,7 @@ bool cut_inside_a_character(const std::string& path, std::size_t limit)
 
 TEST_F(recording_open_box_test, a_long_name_in_a_box_fits_the_window_in_valid_utf8_with_its_start_and_its_file_name)
 {
-    constexpr std::size_t limit = shown_name_limit;
+    constexpr std::size_t limit = kelo::quoted_name_limit;
     const std::string e_acute = "\xc3\xa9";
     const std::string euro = "\xe2\x82\xac";
     enum class cut { none, between, inside };

@@ -2,6 +2,7 @@
 #include "kelo/system/system_tools.h"
 
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <fcntl.h>
@@ -86,7 +87,8 @@ TEST(single_instance_lock, is_in_the_runtime_folder_else_in_tmp_under_the_users_
         {"a/b", "", 7, "/tmp/a_b-7.lock"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(single_instance_lock_path(c.name, c.runtime, c.user), c.path) << c.name << " " << c.runtime;
+        EXPECT_EQ(single_instance_lock_path(c.name, kelo::outside_path(c.runtime), c.user).raw(), c.path)
+            << c.name << " " << c.runtime;
 }
 
 TEST(single_instance_lock, two_users_without_a_runtime_folder_each_hold_their_own)
@@ -95,8 +97,8 @@ TEST(single_instance_lock, two_users_without_a_runtime_folder_each_hold_their_ow
         GTEST_SKIP() << "needs root, to run a process as another user";
     runtime_folder none(std::nullopt);
     const std::string name = unique_name("users");
-    const std::string root_lock = single_instance_lock_path(name, "", 0);
-    const std::string nobody_lock = single_instance_lock_path(name, "", nobody);
+    const std::string root_lock = single_instance_lock_path(name, {}, 0).raw();
+    const std::string nobody_lock = single_instance_lock_path(name, {}, nobody).raw();
 
     EXPECT_EQ(system_tools::claim_single_instance(name), claim::claimed);
     EXPECT_EQ(claim_as_user(nobody, name), claim::claimed) << "root's lock refused another user";
@@ -164,6 +166,23 @@ TEST(single_instance_lock, a_lock_that_cannot_be_opened_is_logged_with_its_reaso
         EXPECT_EQ(texts[0].find("Another instance"), std::string::npos) << texts[0];
     }
     EXPECT_FALSE(kelo::system_tools::file_exists(runtime / "victim")) << "the planted link was followed";
+}
+
+// The runtime folder is the session's text: the lock's path is logged quoted.
+TEST(single_instance_lock, a_runtime_folder_of_any_bytes_is_logged_quoted)
+{
+    temp_folder runtime;
+    for (const auto& hostile : kelo::test::hostile_texts()) {
+        runtime_folder folder(runtime / hostile.text);
+        kelo::test::log_capture capture;
+        EXPECT_EQ(system_tools::claim_single_instance("name"), claim::unavailable) << hostile.what;
+        const auto texts = capture.take_texts();
+        ASSERT_EQ(texts.size(), 1u) << hostile.what;
+        EXPECT_EQ(texts[0].rfind("single instance: the lock file " + runtime.path() + "/", 0), 0u)
+            << texts[0].substr(0, 300);
+        kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
+                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) + 200);
+    }
 }
 
 TEST(single_instance_lock, a_lock_held_elsewhere_is_told_apart_and_not_logged)

@@ -1,7 +1,7 @@
 #include "kelo/system/system_tools.h"
 
-#include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -56,26 +56,26 @@ TEST(system_tools, make_directory_reports_each_outcome_with_its_text)
 
     const result created = system_tools::make_directory(fresh);
     EXPECT_EQ(created.code, result::created);
-    EXPECT_EQ(created.message, "");
+    EXPECT_EQ(created.message.raw(), "");
     EXPECT_TRUE(system_tools::is_directory(fresh));
 
     const result again = system_tools::make_directory(fresh);
     EXPECT_EQ(again.code, result::already_exists);
-    EXPECT_EQ(again.message, "make directory for path " + fresh + " failed path already exists");
+    EXPECT_EQ(again.message.raw(), "make directory for path " + fresh + " failed path already exists");
 
     const result missing_parent = system_tools::make_directory(orphan);
     EXPECT_EQ(missing_parent.code, result::failed);
-    EXPECT_EQ(missing_parent.message, "make directory for path " + orphan + " failed path not found");
+    EXPECT_EQ(missing_parent.message.raw(), "make directory for path " + orphan + " failed path not found");
 
     const result empty = system_tools::make_directory("");
     EXPECT_EQ(empty.code, result::failed);
-    EXPECT_EQ(empty.message, "make_directory : empty path");
+    EXPECT_EQ(empty.message.raw(), "make_directory : empty path");
 
     write_file(folder / "plain");
     const result under_a_file = system_tools::make_directory(folder / "plain/child");
     EXPECT_EQ(under_a_file.code, result::failed);
-    EXPECT_NE(under_a_file.message.find("failed with error (err=20 (0x14) "), std::string::npos)
-        << under_a_file.message;
+    EXPECT_NE(under_a_file.message.raw().find("failed with error (err=20 (0x14) "), std::string::npos)
+        << under_a_file.message.raw();
 }
 
 TEST(system_tools, make_directories_makes_only_the_last_level_unless_recursive)
@@ -85,7 +85,7 @@ TEST(system_tools, make_directories_makes_only_the_last_level_unless_recursive)
 
     const result shallow = system_tools::make_directories(deep, false);
     EXPECT_EQ(shallow.code, result::failed);
-    EXPECT_EQ(shallow.message, system_tools::make_directory(deep).message);
+    EXPECT_EQ(shallow.message.raw(), system_tools::make_directory(deep).message.raw());
     EXPECT_FALSE(system_tools::is_directory(folder / "a"));
 
     EXPECT_EQ(system_tools::make_directories(deep + "/", true).code, result::created);
@@ -322,9 +322,9 @@ TEST(system_tools, count_entries_counts_children_at_every_depth)
 TEST(system_tools, environment_variables_read_as_set)
 {
     ::setenv("KELO_TEST_VARIABLE", "some value", 1);
-    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE"), "some value");
+    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE").raw(), "some value");
     ::unsetenv("KELO_TEST_VARIABLE");
-    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE"), "");
+    EXPECT_EQ(system_tools::get_environment_variable("KELO_TEST_VARIABLE").raw(), "");
 }
 
 TEST(system_tools, the_computer_name_is_the_host_name)
@@ -335,7 +335,7 @@ TEST(system_tools, the_computer_name_is_the_host_name)
     expected = expected.substr(0, expected.find('.'));
     if (expected.empty())
         expected = "localhost";
-    EXPECT_EQ(system_tools::get_computer_name(), expected);
+    EXPECT_EQ(system_tools::get_computer_name().raw(), expected);
 }
 
 TEST(system_tools, the_desktop_opener_gets_the_path_as_one_argument_without_a_shell)

@@ -1,6 +1,8 @@
 #include "kelo/system/message_box.h"
 #include "kelo/system/sdl/sdl_video.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/outside_text.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -46,6 +48,20 @@ TEST(message_box, switched_off_boxes_are_logged_and_answered_at_once)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("Caption"), std::string::npos);
     EXPECT_NE(texts[0].find("What happened"), std::string::npos);
+}
+
+// A box shows what it is given as it came (a path in Windows-1252 too); the
+// log takes the box's texts quoted.
+TEST(message_box, a_box_logged_instead_keeps_its_texts_on_one_line_of_valid_utf8)
+{
+    scoped_environment off("KELO_NO_MESSAGE_BOX", "1");
+    kelo::test::expect_one_clean_log_text_for_each(
+        [](const std::string& hostile) {
+            EXPECT_FALSE(kelo::platform::show_message_box(hostile, "cannot start:\n" + hostile));
+        },
+        0,
+        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+            100);
 }
 
 TEST(message_box, without_a_display_boxes_are_logged_and_answered_at_once)

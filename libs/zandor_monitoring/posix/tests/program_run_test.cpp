@@ -2,6 +2,7 @@
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/picture.h"
+#include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/posix/tests/child_process.h"
@@ -539,6 +540,47 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
     EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
+}
+
+// Why a text the program wrote is no set of clean lines: a character that is
+// no UTF-8 or breaks a line, or a line that begins inside a hostile text
+// (their forged part always follows "name"). Empty when it is clean.
+std::string unclean_log_lines(const std::string& text)
+{
+    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (std::string fault = log_text_fault(text, breaks, text.size()); !fault.empty())
+        return fault;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (const auto forged = line.find("forged");
+            forged != std::string::npos && line.rfind("name", forged) == std::string::npos)
+            return "a line of its own: " + line.substr(0, 200);
+    return "";
+}
+
+// SDL names the video driver it was given in its error, which the program
+// logs as it gives up and again as the box it cannot show; the lock file's
+// path comes from the runtime folder. Both are the environment's texts.
+TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_only_quoted)
+{
+    for (const auto& hostile : hostile_texts()) {
+        fs::remove_all(folder_ / "logs");
+        environment_ = environment_with({{"DISPLAY", ":" + std::to_string(65000 + ::getpid() % 500)},
+                                         {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                         {"SDL_VIDEODRIVER", hostile.text},
+                                         {"XDG_RUNTIME_DIR", folder_ / ("run/" + hostile.text)}});
+        program_process_ = start_program("program.txt");
+        ASSERT_EQ(program_process_->wait_exit(60s), std::optional<int>(1)) << hostile.what;
+        const std::string log = log_text(folder_.path());
+        for (const char* site : {"single instance: the lock file", "SDL video unavailable: ",
+                                 "zandor_monitoring cannot start: the window cannot be created (",
+                                 "Message box not shown (zandor_monitoring): "})
+            EXPECT_NE(log.find(site), std::string::npos) << hostile.what << ": " << site << "\n"
+                                                         << log.substr(0, 2000);
+        EXPECT_EQ(unclean_log_lines(log), "") << hostile.what;
+        EXPECT_EQ(unclean_log_lines(read_text_file(folder_ / "program.txt")), "") << hostile.what;
+    }
 }
 
 TEST_F(program_run, a_lock_file_it_cannot_open_does_not_keep_it_from_starting)
