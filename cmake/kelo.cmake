@@ -22,7 +22,8 @@ function(kelo_tests name)
   cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support kelo_keep_libraries_loaded GTest::gtest
+                                        GTest::gmock)
   # The timeout only stops a test that hangs: it stays far above the slowest
   # test on a busy machine (the back-to-back drags take 30 s on a quiet one,
   # over 300 s at a load of 90 on 8 cores).
