@@ -37,12 +37,15 @@ function(kelo_tests name)
   # 16 bytes into a page for a glibc 2.19 header and reads a bogus range from
   # it: the leak check at exit then crashes now and then, depending only on
   # where the heap put that block. Dynamic TLS is not ours to scan.
+  # The sanitizers' options add to those ctest was started with (the options
+  # scripts/test.sh sets, or report_objects=1 to look into a leak), and the
+  # suppression files' paths are quoted: a clone's folder may hold a space.
   set(environment
-    "ASAN_OPTIONS=intercept_tls_get_addr=0"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt"
-    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt"
-    "DBUS_SESSION_BUS_ADDRESS=disabled:")
+    "ASAN_OPTIONS=path_list_append:intercept_tls_get_addr=0"
+    "LSAN_OPTIONS=path_list_append:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt\""
+    "TSAN_OPTIONS=path_list_append:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt\""
+    "DBUS_SESSION_BUS_ADDRESS=set:disabled:")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-  file(WRITE "${script}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  file(WRITE "${script}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${environment}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
