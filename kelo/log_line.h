@@ -19,17 +19,19 @@ std::string make_log_line(const log_message& message);
 std::string escape_control_characters(std::string_view text);
 
 // A text from outside as a box on screen may show it: at most `limit` bytes
-// of it, escaped as above, with "..." when cut. Bytes from 0x80 up stay, so
-// that a name in Windows-1252 is drawn as such.
+// of it, escaped as above, with "..." when cut. A cut never splits a UTF-8
+// character. Bytes from 0x80 up stay, so that a name in Windows-1252 is
+// drawn as such.
 std::string quote_outside(std::string_view text, std::size_t limit);
 
 // The one form in which the log writes a text from outside (a path, the
 // file chooser's answer, a datagram, a file's text, another host's names):
-// at most `limit` bytes of it, with "..." when cut, as one line of valid
-// UTF-8 that reads back unambiguously. It is escape_control_characters, and
-// also every byte that is not part of well-formed UTF-8 as "\\xHH" and the
-// C1 controls and the line and paragraph separators as "\\u0085",
-// "\\u2028" and "\\u2029": they would break the line in a reader of UTF-8.
+// at most `limit` bytes of it, with "..." when cut (never inside a UTF-8
+// character), as one line of valid UTF-8 that reads back unambiguously.
+// It is escape_control_characters, and also every byte that is not part of
+// well-formed UTF-8 as "\\xHH" and the C1 controls and the line and
+// paragraph separators as "\\u0085", "\\u2028" and "\\u2029": they would
+// break the line in a reader of UTF-8.
 std::string quote_for_log(std::string_view text, std::size_t limit);
 
 // The bounds the log quotes with: a path as long as the system takes one,

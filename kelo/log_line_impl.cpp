@@ -108,14 +108,14 @@ std::string quote_outside(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
         return escape_control_characters(text);
-    return escape_control_characters(text.substr(0, limit)) + "...";
+    return escape_control_characters(text.substr(0, text_encoding::utf8_cut_length(text, limit))) + "...";
 }
 
 std::string quote_for_log(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
         return escape_to_utf8_line(text);
-    std::string quoted = escape_to_utf8_line(text.substr(0, limit));
+    std::string quoted = escape_to_utf8_line(text.substr(0, text_encoding::utf8_cut_length(text, limit)));
     quoted += "...";
     return quoted;
 }

@@ -125,6 +125,22 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at, char32_t
     return at < text.size() ? utf8_sequence(text, at, code) : 0;
 }
 
+std::size_t utf8_cut_length(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    // A sequence is at most 4 bytes, so one that spans the cut begins in the 3 bytes before it.
+    for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
+        const std::size_t start = limit - back;
+        const auto byte = static_cast<unsigned char>(text[start]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const std::size_t length = utf8_sequence_length(text, start);
+        return length > back ? start : limit;
+    }
+    return limit;
+}
+
 bool is_valid_utf8(const std::string& text)
 {
     std::size_t i = 0;

@@ -1,6 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
+
+namespace kelo::gl {
+
+// One frame of the program's loop, in ms: a tick and the 1 ms sleep before
+// it share it, and while a button is held no wait for platform events lasts
+// longer.
+inline constexpr std::uint32_t frame_budget_ms = 16;
+
+}  // namespace kelo::gl
 
 // What the rendering layer needs of the windowing platform beyond windows and
 // contexts, behind plain functions. Implemented under kelo/gl/<platform>/.

@@ -97,8 +97,46 @@ TEST(log_line, an_outside_text_in_the_log_is_valid_utf8_whatever_bytes_it_holds)
     };
     for (const auto& c : cases)
         EXPECT_EQ(kelo::quote_for_log(c.in, 64), c.out) << c.out;
-    // Cut at the limit, the half of a sequence left is escaped.
-    EXPECT_EQ(kelo::quote_for_log("ab\xc3\xa9", 3), "ab\\xC3...");
+}
+
+std::string repeated(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    for (std::size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST(log_line, a_cut_never_splits_a_character_and_a_text_that_fits_is_not_marked_cut)
+{
+    const std::string e_acute = "\xc3\xa9", euro = "\xe2\x82\xac", smile = "\xf0\x9f\x98\x80";
+    struct case_ {
+        const char* what;
+        std::string in;
+        std::size_t limit;
+        std::string out;
+    };
+    const case_ cases[] = {
+        {"300 ascii", std::string(300, 'W'), 256, std::string(256, 'W') + "..."},
+        {"exactly the limit", std::string(256, 'W'), 256, std::string(256, 'W')},
+        {"one byte past", std::string(257, 'W'), 256, std::string(256, 'W') + "..."},
+        {"two-byte, cut between", repeated(e_acute, 200), 256, repeated(e_acute, 128) + "..."},
+        {"two-byte, cut inside", repeated(e_acute, 200), 255, repeated(e_acute, 127) + "..."},
+        {"two-byte, exactly the limit", repeated(e_acute, 128), 256, repeated(e_acute, 128)},
+        {"three-byte, cut after one", repeated(euro, 100), 256, repeated(euro, 85) + "..."},
+        {"three-byte, cut after two", "a" + repeated(euro, 100), 256, "a" + repeated(euro, 85) + "..."},
+        {"four-byte, cut inside", "ab" + repeated(smile, 80), 256, "ab" + repeated(smile, 63) + "..."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kelo::quote_outside(c.in, c.limit), c.out) << c.what;
+        EXPECT_EQ(kelo::quote_for_log(c.in, c.limit), c.out) << c.what;
+    }
+    // Bytes that are no UTF-8 (a name in Windows-1252) are cut where the limit falls.
+    EXPECT_EQ(kelo::quote_outside(std::string(300, '\xe9'), 256), std::string(256, '\xe9') + "...");
+    EXPECT_EQ(kelo::quote_for_log("\xe9\xe9\xe9", 2), "\\xE9\\xE9...");
+    // A sequence cut short in the text itself stays bytes, escaped.
+    EXPECT_EQ(kelo::quote_for_log("ab\xc3", 3), "ab\\xC3");
+    EXPECT_EQ(kelo::quote_for_log("ab\xc3\xa9", 3), "ab...");
 }
 
 TEST(log_line, characters_that_end_a_line_for_a_reader_of_utf8_are_escaped_and_read_back_unambiguously)

@@ -29,8 +29,10 @@ class app_window {
 public:
     virtual ~app_window() = default;
 
-    // One frame of the interface; a minimised window only waits instead.
+    // One frame of the interface; a window out of sight draws nothing.
     virtual void render() = 0;
+    // False while the window is minimised or hidden: nothing drawn would be seen.
+    virtual bool is_shown() const = 0;
     // Position and size in desktop pixels, as last set.
     virtual window_rect get_rect() const = 0;
     virtual void set_rect(const window_rect& rect) = 0;

@@ -65,13 +65,18 @@ public:
     // window following the top widget's size, again until nothing changes
     // (at most settle_rounds), the interface's screen list following the
     // screens and the window's place, then, only when something changed or
-    // moves, drawing and the textures released during the frame.
+    // moves and the window is shown, drawing and the textures released
+    // during the frame. What is asked for while the window is out of sight
+    // is drawn once it is shown again.
     void tick();
     // After a tick: how long the program may rest before its next tick when
     // no message comes. 0 while a frame is wanted or changes are left from
     // the last settling; until the interface's next frame is due (a caret's
     // turn, a tooltip's wait, a fade's step); rest_until_message when
-    // nothing is due. Nothing else in a tick changes with time alone.
+    // nothing is due. Nothing else in a tick changes with time alone. While
+    // the window is minimised or hidden a frame is no reason to wake: only
+    // changes and events left for the next tick are, and the message that
+    // shows the window again ends the rest.
     std::uint32_t rest_ms() const;
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);

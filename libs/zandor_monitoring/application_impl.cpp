@@ -108,7 +108,8 @@ void application::tick()
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (ui != nullptr && changed)
         ui->request_frame();
-    if (ui != nullptr && !ui->frame_wanted())
+    // Out of sight, the request waits for the window to be shown again.
+    if (!window_->is_shown() || (ui != nullptr && !ui->frame_wanted()))
         return;
     window_->render();
     platform_.end_frame();
@@ -132,8 +133,11 @@ bool application::settle()
             ui->throw_all_events();
         bool round_changed = view_->update();
         round_changed = follow_top_widget() || round_changed;
-        if (!delivered && !round_changed)
+        if (!delivered && !round_changed) {
+            // Settled: a round after changes found none left.
+            unsettled_ = false;
             return changed;
+        }
         changed = changed || round_changed;
         unsettled_ = round_changed || (ui != nullptr && ui->queued_event_count() > 0);
     }
@@ -158,6 +162,11 @@ std::uint32_t application::rest_ms() const
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (ui == nullptr)
         return rest_until_message;
+    if (window_ && !window_->is_shown()) {
+        // Events still waiting are delivered by a tick, seen or not; a
+        // frame waits for the message that shows the window again.
+        return ui->queued_event_count() > 0 ? 0 : rest_until_message;
+    }
     const std::optional<std::uint64_t> due = ui->time_to_frame_ms();
     if (!due)
         return rest_until_message;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kelo/gl/gl_platform.h"
 #include "kelo/gl/window_message.h"
 
 #include <cstdint>
@@ -8,8 +9,8 @@
 
 namespace kelo {
 
-// The frame budget: a tick and the 1 ms sleep before it share these.
-inline constexpr std::uint32_t frame_budget_ms = 16;
+// The frame budget: a tick and the 1 ms sleep before it share it.
+using gl::frame_budget_ms;
 
 // How long to sleep after a tick that ended elapsed_ms after the pass began:
 // the rest of the budget, 0 once the budget is used up.

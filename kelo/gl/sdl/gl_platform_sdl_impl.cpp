@@ -19,10 +19,6 @@ namespace {
 // next looks at its events; one that lands just as a wait begins would
 // otherwise wait for the next event. So no single wait lasts longer.
 constexpr int longest_wait_ms = 5000;
-// While a button is held, each intake reads the pointer for a release that
-// went elsewhere: a wait then lasts a frame at most, as a pass of the
-// frame loop does.
-constexpr int held_button_wait_ms = 16;
 
 // Waits up to wait_ms (negative: no limit) for an event; false when none came.
 bool wait_for_event(SDL_Event& event, int wait_ms)
@@ -111,8 +107,12 @@ bool pump_events(int wait_ms)
 {
     if (!sdl::is_video_running())
         return false;
+    // While a button is held, each intake reads the pointer for a release
+    // that went elsewhere: a wait then lasts a frame at most, as a pass of
+    // the frame loop does.
+    constexpr int frame_ms = static_cast<int>(frame_budget_ms);
     if (wait_ms != 0 && translator().holds_core_button())
-        wait_ms = wait_ms < 0 ? held_button_wait_ms : std::min(wait_ms, held_button_wait_ms);
+        wait_ms = wait_ms < 0 ? frame_ms : std::min(wait_ms, frame_ms);
     bool first = true;
     const auto next = [&](SDL_Event& event) {
         const bool waited = std::exchange(first, false) && wait_ms != 0 && wait_for_event(event, wait_ms);

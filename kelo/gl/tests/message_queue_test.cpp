@@ -3,6 +3,7 @@
 #include "kelo/gl/tests/support/fake_window.h"
 #include "kelo/gl/tests/support/input_recorder.h"
 #include "kelo/system/win32_messages.h"
+#include "kelo/tests/support/hang_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,7 @@ TEST_F(message_queue_test, a_post_or_a_wake_from_another_thread_ends_the_platfor
         message_queue::destroy_instance();
         blocking_platform platform;
         queue().set_event_pump([&](int wait_ms) { return platform.pump(wait_ms); }, [&] { platform.wake(); });
+        const test::hang_guard guard(std::string("the platform's wait, ended by ") + c.what);
         std::thread other([&] {
             platform.wait_for_pumps(1);
             if (c.posts)
@@ -231,6 +233,7 @@ TEST_F(message_queue_test, without_a_platform_a_wait_ends_at_a_post_from_another
     queue().wait(1);
     EXPECT_EQ(queue().size(), 0u) << "nothing came within the limit";
 
+    const test::hang_guard guard("a wait without a platform, ended by a post");
     std::thread poster([this] { queue().post(message(wm_close)); });
     queue().wait(-1);
     poster.join();

@@ -55,7 +55,9 @@ void show_filtered(view_data& data, hierarchy_list_port& list, bool (*filter)(hi
                 if (filter)
                     filter(*data.root);
             }
-            data.shown_search = filter ? std::nullopt : std::optional<std::string>(std::string());
+            // A filter's rows are made for the empty search field: the field
+            // emptied, or left empty, keeps them.
+            data.shown_search = std::string();
             list.request(hierarchy_flags::rebuild_rows | hierarchy_flags::clear_rows | hierarchy_flags::expand_rows |
                          cells_flag(data));
         }

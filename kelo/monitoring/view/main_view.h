@@ -176,6 +176,9 @@ private:
     // Commands (main_view_commands_impl.cpp).
     std::unique_ptr<hierarchy_list_port> list_port();
     void run_hierarchy_command(std::int32_t offset);
+    // A "Show ..." filter replaces the search: the search field is emptied
+    // and left, so it never names a search the rows do not show.
+    void end_search();
     gl::open_file_choice choose_file(const char* filter);
     void open_recording(const wixel::event& e);
     void load_recording_and_tell(const std::string& path);

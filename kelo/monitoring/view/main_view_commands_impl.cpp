@@ -199,12 +199,15 @@ void main_view::run_hierarchy_command(std::int32_t offset)
         return;
     switch (offset) {
     case id_show_plotted:
+        end_search();
         show_plotted(data, *list);
         break;
     case id_show_active:
+        end_search();
         show_active(data, *list);
         break;
     case id_show_all:
+        end_search();
         show_all(data, *list);
         break;
     case id_search:
@@ -226,6 +229,13 @@ void main_view::run_hierarchy_command(std::int32_t offset)
     default:
         break;
     }
+}
+
+void main_view::end_search()
+{
+    auto* field = dynamic_cast<wixel::label*>(find_item(base_id_ + id_search, wixel::item_type::label));
+    if (field && (field->is_editing() || !field->get_name().empty()))
+        field->clear_text();
 }
 
 gl::open_file_choice main_view::choose_file(const char* filter)

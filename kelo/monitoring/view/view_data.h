@@ -36,11 +36,11 @@ struct view_data {
     std::unique_ptr<recording_header> header;
     std::unique_ptr<std::int32_t> frame_index;
     std::unique_ptr<recording_frames> frames;
-    // The search text whose result the entries' visible flags hold ("" when
-    // every entry is shown); none once another filter set them or entries
-    // came that it did not see. The same search again would make the same
-    // rows, so it makes none: a press on a row that ends the search field's
-    // editing still finds its row.
+    // The search text whose result the entries' visible flags hold: "" when
+    // no search filters them (every entry shown, or the active or plotted
+    // ones); none once entries came that a search did not see. The same
+    // search again would make the same rows, so it makes none: a press on a
+    // row that ends the search field's editing still finds its row.
     std::optional<std::string> shown_search = std::string();
 
     bool is_playing() const { return frame_index != nullptr; }

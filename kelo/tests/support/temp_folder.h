@@ -49,6 +49,8 @@ public:
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
     }
+    // The folder the steps came from: where a test leaves what it shows.
+    const std::filesystem::path& previous() const { return previous_; }
 
 private:
     std::filesystem::path previous_;

@@ -4,7 +4,6 @@
 #include "libs/zandor_monitoring/app_platform.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace kelo {
@@ -15,8 +14,6 @@ class main_window : public gl::gl_window_sdl, public app_window {
 public:
     // The borderless pop-up style the application asks for.
     static constexpr std::uint32_t popup_style = 0x86000000;
-    // A minimised window waits this long instead of drawing.
-    static constexpr std::uint32_t iconic_wait_ms = 33;
 
     // Creates and shows the window; init() brings up GL and the toolkit.
     main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style);
@@ -31,6 +28,8 @@ public:
 
     // app_window
     void render() override;
+    // Shown and not minimised, as the window system last told SDL.
+    bool is_shown() const override;
     window_rect get_rect() const override;
     void set_rect(const window_rect& rect) override;
     void minimize() override;
@@ -43,13 +42,9 @@ public:
     // The base's messages first, then the size: the viewport follows it.
     bool window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam) override;
 
-    // Tests replace the wait of a minimised window.
-    void set_sleep(std::function<void(std::uint32_t)> sleep) { sleep_ = std::move(sleep); }
-
 private:
     // The window's own init(skin folder) brings GL up; callers never pick the context's form.
     using gl::gl_window_sdl::init;
-    std::function<void(std::uint32_t)> sleep_;
 };
 
 }  // namespace kelo

@@ -6,14 +6,10 @@
 #include "kelo/log_stream.h"
 #include "kelo/system/win32_messages.h"
 
-#include <chrono>
-#include <thread>
-
 namespace kelo {
 
 main_window::main_window(const std::string& title, int x, int y, int width, int height, std::uint32_t style)
-    : gl_window_sdl(title, x, y, width, height, style, true),
-      sleep_([](std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); })
+    : gl_window_sdl(title, x, y, width, height, style, true)
 {
 }
 
@@ -38,10 +34,9 @@ bool main_window::init(const std::string& skin_folder)
 
 void main_window::render()
 {
-    if (is_iconic()) {
-        sleep_(iconic_wait_ms);
+    // Out of sight nothing is drawn; the frame loop rests instead.
+    if (!is_shown())
         return;
-    }
     gl::gl_context* context = get_context();
     context->make_current();
     const window_rect rect = get_rect();
@@ -57,6 +52,11 @@ void main_window::render()
     if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
         ui->draw();
     context->swap_buffers();
+}
+
+bool main_window::is_shown() const
+{
+    return is_visible() && !is_iconic();
 }
 
 window_rect main_window::get_rect() const

@@ -460,7 +460,7 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         row_menu,
     };
     // The last: the window's close button, then Escape in the quit box.
-    enum class closed { ok, enter, escape, click_elsewhere, the_close_button_then_escape };
+    enum class closed { ok, enter, escape, click_elsewhere, the_close_button_then_escape, a_filter_entry };
     struct case_ {
         const char* what;
         opened by;
@@ -493,7 +493,9 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         {"the quit box by the close button, Cancel", opened::quit_box_by_the_close_button, closed::ok, false},
         {"the quit box by the close button, Escape", opened::quit_box_by_the_close_button, closed::escape, false},
         // Enter chooses nothing in a menu.
-        {"Actions:, an entry", opened::actions_menu, closed::ok, true},
+        {"Actions:, Activate all profilers", opened::actions_menu, closed::ok, true},
+        // A filter ends the search it replaces.
+        {"Actions:, Show all profilers", opened::actions_menu, closed::a_filter_entry, false},
         {"Actions:, Escape", opened::actions_menu, closed::escape, true},
         {"Actions:, a click elsewhere", opened::actions_menu, closed::click_elsewhere, false},
         // The right press on the row selects it and takes the focus.
@@ -577,13 +579,17 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
 
         switch (c.how) {
         case closed::ok:
+        case closed::a_filter_entry:
             if (box) {
                 // "OK", or "Cancel" in the quit box.
                 click_at(centre_of(*box->get_button_row()->get_children().back()));
             } else {
+                // Of "Actions:", its first entry, or its last: a filter.
                 auto* menu = dynamic_cast<wixel::contextual_menu*>(ui_->get_active_popup());
                 ASSERT_NE(menu, nullptr);
-                click_at(centre_of(*menu->get_entries()->get_children().back()));
+                const auto& entries = menu->get_entries()->get_children();
+                const bool first = c.by == opened::actions_menu && c.how == closed::ok;
+                click_at(centre_of(*(first ? entries.front() : entries.back())));
             }
             break;
         case closed::enter:
@@ -619,6 +625,9 @@ TEST_F(application_drawn_rest_test, the_search_field_gets_the_keyboard_back_or_s
         } else {
             EXPECT_FALSE(search->is_editing());
             EXPECT_EQ(frames_at_rest(), 0) << "the window does not rest";
+        }
+        if (c.how == closed::a_filter_entry) {
+            EXPECT_EQ(search->get_name(), "") << "the field names a search the rows do not show";
         }
 
     };

@@ -1,5 +1,7 @@
 // The program's own frame loop at rest, on the interface's clock: the main
-// thread wakes only for what is due or arrives.
+// thread wakes only for what is due or arrives, and, while the window is
+// out of sight, not even for a frame. (application_rest_test.cpp: the
+// frames a tick draws.)
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/gl/ui/wixel/label.h"
@@ -12,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace kelo::test {
 namespace {
@@ -42,7 +47,53 @@ wake_ups run_loop_for(application& app, std::uint64_t& now_ms, const fake_window
     return {loop.sleeps, loop.waits, window.renders - before};
 }
 
-TEST_F(application_rest_test, left_alone_the_main_thread_sleeps_in_one_wait_until_a_message_comes)
+// Shown again by the window system's message 1 s into a rest; the window
+// then asks for a frame, as the real one does for whatever it is told. How
+// long after the message the first frame was drawn, on the loop's clock.
+std::optional<std::uint64_t> first_frame_after_shown(application& app, std::uint64_t& now_ms,
+                                                     fake_window_state& window)
+{
+    driven_loop loop(now_ms);
+    const std::uint64_t shown_at = now_ms + 1000;
+    loop.post_at(shown_at, wm_showwindow, 1);
+    loop.post_at(shown_at + 1000, wm_quit);
+    int renders_when_shown = -1;
+    loop.on_dispatch = [&](const gl::window_message& message) {
+        if (message.message != wm_showwindow)
+            return;
+        window.shown = true;
+        renders_when_shown = window.renders;
+        wixel::wixel_interface::current()->request_frame();
+    };
+    std::optional<std::uint64_t> drawn;
+    run_frame_loop(loop, loop, [&] {
+        app.tick();
+        if (!drawn && renders_when_shown >= 0 && window.renders > renders_when_shown)
+            drawn = now_ms - shown_at;
+        return app.rest_ms();
+    });
+    return drawn;
+}
+
+// The rest fixtures, named for what these tests count: the main thread's wake-ups.
+class application_wake_test : public application_rest_test {};
+class application_drawn_wake_test : public application_drawn_rest_test {
+protected:
+    // The search field clicked into once the pointer's rest is over; null
+    // when it did not start editing.
+    wixel::label* search_in_editing()
+    {
+        wixel::label* search = field(monitoring::main_view::id_search);
+        if (search == nullptr)
+            return nullptr;
+        ticks(70);
+        click_into(*search);
+        ticks(2);
+        return search->is_editing() ? search : nullptr;
+    }
+};
+
+TEST_F(application_wake_test, left_alone_the_main_thread_sleeps_in_one_wait_until_a_message_comes)
 {
     const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
     EXPECT_EQ(woke.frames, 0);
@@ -50,7 +101,17 @@ TEST_F(application_rest_test, left_alone_the_main_thread_sleeps_in_one_wait_unti
     EXPECT_LE(woke.total(), 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
 }
 
-TEST_F(application_rest_test, what_is_still_moving_is_drawn_every_16_ms_and_then_the_loop_rests)
+TEST_F(application_wake_test, a_change_is_drawn_and_the_loop_rests_in_the_same_pass)
+{
+    bool changed = true;
+    view_.on_update = [&] { return std::exchange(changed, false); };
+    const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+    EXPECT_EQ(woke.frames, 1);
+    // The first pass's 1 ms sleep, its tick that draws, the rest, and the pass that quits.
+    EXPECT_LE(woke.total(), 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+}
+
+TEST_F(application_wake_test, what_is_still_moving_is_drawn_every_16_ms_and_then_the_loop_rests)
 {
     struct case_ {
         const char* what;
@@ -83,7 +144,38 @@ TEST_F(application_rest_test, what_is_still_moving_is_drawn_every_16_ms_and_then
     }
 }
 
-TEST_F(application_drawn_rest_test, left_alone_the_whole_window_wakes_the_main_thread_for_nothing)
+TEST_F(application_wake_test, minimised_it_sleeps_in_one_wait_whatever_asks_for_a_frame_and_draws_at_once_when_shown)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a frame asked for", [&] { ui_->request_frame(); }},
+        {"a frame due in 500 ms", [&] { ui_->request_frame_at(platform_.now_ms + 500); }},
+        {"an animation", [&] {
+             on_frame = [&] { ui_->request_frame(); };
+             ui_->request_frame();
+         }},
+        {"the view changed", [&] {
+             bool changed = true;
+             view_.on_update = [changed]() mutable { return std::exchange(changed, false); };
+         }},
+    };
+    for (const auto& [what, asks] : cases) {
+        desktop_.window.shown = false;
+        asks();
+        const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+        EXPECT_EQ(woke.frames, 0) << what;
+        // The first pass's 1 ms sleep, the rest, and the 1 ms sleep of the pass that quits.
+        EXPECT_LE(woke.total(), 3) << what << ": " << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+        // Two passes: the one that takes the message, the one that draws.
+        const std::optional<std::uint64_t> drawn = first_frame_after_shown(*app_, platform_.now_ms, desktop_.window);
+        ASSERT_TRUE(drawn.has_value()) << what;
+        EXPECT_LE(*drawn, 2u) << what;
+        on_frame = nullptr;
+        view_.on_update = nullptr;
+        ticks(70);
+    }
+}
+
+TEST_F(application_drawn_wake_test, left_alone_the_whole_window_wakes_the_main_thread_for_nothing)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
     // The pointer's rest over: the frame that looks for a tooltip is behind.
@@ -94,15 +186,11 @@ TEST_F(application_drawn_rest_test, left_alone_the_whole_window_wakes_the_main_t
     EXPECT_LE(woke.total(), 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
 }
 
-TEST_F(application_drawn_rest_test, a_field_in_editing_wakes_the_main_thread_only_for_its_carets_turns)
+TEST_F(application_drawn_wake_test, a_field_in_editing_wakes_the_main_thread_only_for_its_carets_turns)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    wixel::label* search = field(monitoring::main_view::id_search);
+    wixel::label* search = search_in_editing();
     ASSERT_NE(search, nullptr);
-    ticks(70);
-    click_into(*search);
-    ticks(2);
-    ASSERT_TRUE(search->is_editing());
     const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
     // The caret turns twice a second: one rest ends at each turn, whose
     // pass sleeps its 1 ms first and draws the turn; and the pass that quits.
@@ -110,6 +198,21 @@ TEST_F(application_drawn_rest_test, a_field_in_editing_wakes_the_main_thread_onl
     EXPECT_LE(woke.frames, 21);
     EXPECT_LE(woke.waits, woke.frames + 1);
     EXPECT_LE(woke.total(), 2 * woke.frames + 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+    EXPECT_TRUE(search->is_editing());
+}
+
+TEST_F(application_drawn_wake_test, minimised_with_a_field_in_editing_it_wakes_for_no_turn_of_the_caret)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    wixel::label* search = search_in_editing();
+    ASSERT_NE(search, nullptr);
+    desktop_.window.shown = false;
+    const wake_ups woke = run_loop_for(*app_, platform_.now_ms, desktop_.window, span_ms);
+    EXPECT_EQ(woke.frames, 0);
+    EXPECT_LE(woke.total(), 3) << woke.sleeps << " sleeps and " << woke.waits << " waits in 10 s";
+    const std::optional<std::uint64_t> drawn = first_frame_after_shown(*app_, platform_.now_ms, desktop_.window);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_LE(*drawn, 2u);
     EXPECT_TRUE(search->is_editing());
 }
 

@@ -103,13 +103,16 @@ protected:
         press_key(vk::f4);
         platform_.keys = {};
     }
-    // Each key: down, its character, up.
+    // Each key: down, its character, up. A letter's key is the capital's
+    // code: the small letters' codes are function and number-pad keys (r is
+    // F3).
     void type(const std::string& text)
     {
         for (const char c : text) {
-            ui_->keyboard_event(c, 1);
+            const int key = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+            ui_->keyboard_event(key, 1);
             ui_->treat_char_input(c);
-            ui_->keyboard_event(c, 3);
+            ui_->keyboard_event(key, 3);
         }
     }
     // A click on the menu of that name in the menu bar of the view's window

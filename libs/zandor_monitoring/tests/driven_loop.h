@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,13 +21,22 @@ namespace kelo::test {
 // when the loop sleeps or rests, or the test moves it; messages arrive at the
 // times the test sets, and a rest ends at the first of them. What the loop
 // did is kept in order: "sleep N", "wait N" ("wait" with no limit),
-// "dispatch M", and whatever the test's tick adds.
+// "dispatch M", and whatever the test's tick adds. A loop that never ends
+// fails the test: past pass_limit passes, or at a rest nothing ends, a quit
+// comes.
 class driven_loop : public message_source, public frame_clock {
 public:
+    // Far more passes than any test's span takes.
+    static constexpr int pass_limit = 100000;
+
     explicit driven_loop(std::uint64_t& now) : now_(now) {}
 
     bool peek() override
     {
+        if (++passes_ == pass_limit) {
+            ADD_FAILURE() << "the loop still runs after " << pass_limit << " passes";
+            post(wm_quit);
+        }
         arrive();
         return !queue_.empty();
     }
@@ -39,6 +49,8 @@ public:
     void dispatch(const gl::window_message& message) override
     {
         journal.push_back("dispatch " + std::to_string(message.message));
+        if (on_dispatch)
+            on_dispatch(message);
     }
     void wait(std::uint32_t timeout_ms) override
     {
@@ -83,6 +95,8 @@ public:
     std::vector<std::string> journal;
     int waits = 0;
     int sleeps = 0;
+    // What the window does with a message dispatched to it.
+    std::function<void(const gl::window_message&)> on_dispatch;
 
 private:
     void arrive()
@@ -94,6 +108,7 @@ private:
     }
 
     std::uint64_t& now_;
+    int passes_ = 0;
     std::multimap<std::uint64_t, gl::window_message> arrivals_;
     std::deque<gl::window_message> queue_;
 };

@@ -17,6 +17,8 @@ struct fake_window_state {
     window_rect rect;
     int renders = 0;
     int minimized = 0;
+    // False while the desktop keeps it minimised or hidden.
+    bool shown = true;
     std::string title;
     int icon_width = 0;
     int icon_height = 0;
@@ -30,12 +32,14 @@ class fake_window : public app_window {
 public:
     explicit fake_window(fake_window_state& state) : state_(state) {}
 
+    // Counted; out of sight, nothing is drawn, as in the real window.
     void render() override
     {
         ++state_.renders;
-        if (state_.on_render)
+        if (state_.shown && state_.on_render)
             state_.on_render();
     }
+    bool is_shown() const override { return state_.shown; }
     window_rect get_rect() const override { return state_.rect; }
     void set_rect(const window_rect& rect) override
     {

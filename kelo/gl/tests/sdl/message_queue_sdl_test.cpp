@@ -4,20 +4,27 @@
 #include "kelo/gl/sdl/gl_window_sdl.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/system/win32_messages.h"
+#include "kelo/tests/support/hang_guard.h"
+#include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <chrono>
 #include <csignal>
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -68,9 +75,10 @@ protected:
     }
 
     // Rests, with no limit, until a message of that kind comes; what comes
-    // before it is dropped.
-    void rest_until(std::uint32_t kind)
+    // before it is dropped. Still resting after hang_limit, the test fails.
+    void rest_until(std::uint32_t kind, std::chrono::milliseconds hang_limit = std::chrono::seconds(10))
     {
+        const test::hang_guard guard("a rest for message " + std::to_string(kind), hang_limit);
         for (;;) {
             queue().wait(-1);
             window_message next;
@@ -107,6 +115,56 @@ TEST_F(message_queue_sdl_test, a_terminate_request_ends_the_window_systems_wait_
     std::thread terminator = once_resting([main_thread] { ::pthread_kill(main_thread, SIGTERM); });
     rest_until(wm_quit);
     terminator.join();
+}
+
+// What the thread's system call is now: its number, -1 when it runs, or
+// none where the system does not say.
+std::optional<long> system_call_of(pid_t thread)
+{
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    std::string first;
+    if (!(file >> first))
+        return std::nullopt;
+    return first == "running" ? -1 : std::stol(first);
+}
+
+// The thread sleeps in the system's wait for a file to be readable.
+bool sleeps_in_poll(pid_t thread)
+{
+    const std::optional<long> call = system_call_of(thread);
+#if defined(SYS_poll)
+    if (call == SYS_poll)
+        return true;
+#endif
+    return call == SYS_ppoll;
+}
+
+TEST_F(message_queue_sdl_test, a_terminate_request_that_lands_as_the_wait_begins_ends_it_within_5_s)
+{
+    struct sigaction handler {};
+    ::sigaction(SIGTERM, nullptr, &handler);
+    if (handler.sa_handler == SIG_DFL)
+        GTEST_SKIP() << "SDL keeps no handler for SIGTERM in this process";
+    const auto main_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    if (!system_call_of(main_thread))
+        GTEST_SKIP() << "the system does not say what a thread waits in";
+    // The request is taken on another thread: nothing interrupts the main
+    // thread's wait, as when the request lands just before the wait begins.
+    sigset_t terminate;
+    sigemptyset(&terminate);
+    sigaddset(&terminate, SIGTERM);
+    sigset_t before;
+    ::pthread_sigmask(SIG_BLOCK, &terminate, &before);
+    std::thread terminator = once_resting([main_thread, terminate] {
+        if (!test::wait_until([main_thread] { return sleeps_in_poll(main_thread); }))
+            ADD_FAILURE() << "the main thread never slept in the window system's wait";
+        ::pthread_sigmask(SIG_UNBLOCK, &terminate, nullptr);
+        ::raise(SIGTERM);
+    });
+    // The wait's longest slice, 5 s, and a margin far above any machine's delay.
+    rest_until(wm_quit, std::chrono::seconds(15));
+    terminator.join();
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 TEST_F(message_queue_sdl_test, while_a_button_is_held_a_wait_ends_within_a_frame_to_look_for_its_release)

@@ -117,11 +117,15 @@ public:
     // A press is extending the selection with the pointer.
     bool is_mouse_selecting() const { return mouse_selecting_; }
     bool click_search_field(const mouse_state& state);
+    // What the search field's clear icon does: the text emptied, its event
+    // thrown, and editing ended (which throws another while it was on).
+    void clear_text();
     // 1 clear icon, 2 search icon, 3 text area.
     std::int32_t search_field_part_at(std::int32_t x, std::int32_t y) const;
     // The index inside a line at a local x.
     std::int32_t hit_index(std::int32_t line_index, std::int32_t x) const;
-    // The x, relative to the item, at which a line's text starts.
+    // The x, relative to the item, at which a line's text starts (scrolled
+    // while the search field is edited).
     std::int32_t line_left(std::int32_t line_index) const;
 
     // Drawing: the marker (1 pixel wide) or one box per selected line, for
@@ -142,6 +146,9 @@ public:
         std::int32_t clear_state = 1;
     };
     search_icons search_icon_boxes(const point& origin) const;
+    // Where the search field shows the text being edited: inside its frame,
+    // left of its icons.
+    text_box search_text_area(const point& origin) const;
 
 private:
     // One "<label_info_item>" record of the layout block, after its opening word.
@@ -177,15 +184,20 @@ private:
     std::int32_t first_line_end() const;
 
     // Drawing.
+    // The search field's edited text scrolls; other labels' edit boxes widen.
+    bool scrolls_text() const { return skin_type_ == search_field_skin && editable_ && edit_enable_; }
+    // Scrolls the edited text of the search field just as far as brings the
+    // caret into its text area, and no farther than its end needs.
+    void keep_caret_in_view();
     void draw_group(std::int32_t index);
     void draw_editing(const point& origin, float alpha);
     // The caret or the selection, while the label has the keyboard.
     void draw_markers(const point& origin, float alpha);
     void draw_display(const point& origin, float alpha);
     void draw_search_field(const point& origin, float alpha);
-    // Scissors to the label inside the clip already set; nothing when they
-    // do not meet.
-    void clip_to(const point& origin, const gl::scissor_rect& current, bool enabled) const;
+    // Scissors to the area (the label's, or a part of it) inside the clip
+    // already set; nothing when they do not meet.
+    void clip_to(const text_box& area, const gl::scissor_rect& current, bool enabled) const;
     // Each text line through the interface in its current text colour.
     void draw_text_lines(const point& origin, float alpha);
     void draw_placeholder(const point& origin, float alpha);
@@ -205,6 +217,10 @@ private:
     std::string placeholder_ = "Search";
     gl::gl_vertex_array<gl::vertex_v2f> vertices_;
     std::int32_t hovered_part_ = 0;
+    // How far the search field's edited text is scrolled to the left, as
+    // last drawn: the text runs on past the field's end instead of widening
+    // it, and the caret stays in view.
+    std::int32_t text_scroll_ = 0;
 };
 
 }  // namespace kelo::wixel

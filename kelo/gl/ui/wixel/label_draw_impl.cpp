@@ -31,6 +31,8 @@ constexpr rgba dark_background{0.1176, 0.1176, 0.1176, 1.0};
 constexpr std::int32_t search_icon_right_gap = 3;
 constexpr std::int32_t clear_icon_gap = 5;
 constexpr std::int32_t state_icon_right_gap = 5;
+// The edited text of the search field stops this short of its icons.
+constexpr std::int32_t text_area_icon_gap = 2;
 // The selection's brightness goes from 0.7 to 0.9 and back once every 2 pi
 // of these milliseconds (about 1.6 s).
 constexpr double pulse_ms_per_radian = 250.0;
@@ -275,6 +277,38 @@ label::search_icons label::search_icon_boxes(const point& origin) const
     return icons;
 }
 
+text_box label::search_text_area(const point& origin) const
+{
+    const search_icons icons = search_icon_boxes(origin);
+    std::int32_t right = origin.x + size_.width - 1;
+    for (const std::optional<text_box>& icon : {icons.clear, icons.search})
+        if (icon)
+            right = std::min(right, icon->x - text_area_icon_gap);
+    return {origin.x + 1, origin.y + 1, std::max(0, right - origin.x - 1), std::max(0, size_.height - 2)};
+}
+
+void label::keep_caret_in_view()
+{
+    if (!scrolls_text() || label_text_lines_.empty() || !has_font()) {
+        text_scroll_ = 0;
+        return;
+    }
+    std::int32_t line_index = 0;
+    std::int32_t index = 0;
+    pos_to_line_index(marker_end_, line_index, index);
+    const label_text_line& line = label_text_lines_[static_cast<std::size_t>(line_index)];
+    const text_box area = search_text_area({0, 0});
+    // The caret is one column wide: its column stays inside the area.
+    const std::int32_t last = area.x + area.width - 1;
+    const std::int32_t start = text_left(line.label_width_);
+    const std::int32_t caret = start + text_width(line.label_string_.substr(0, static_cast<std::size_t>(index)));
+    if (caret - text_scroll_ > last)
+        text_scroll_ = caret - last;
+    if (caret - text_scroll_ < start)
+        text_scroll_ = caret - start;
+    text_scroll_ = std::clamp(text_scroll_, 0, std::max(0, start + line.label_width_ - last));
+}
+
 void label::on_draw(const point& origin, float alpha)
 {
     const gl::scoped_debug_group group("label::on_draw()", 0);
@@ -297,6 +331,9 @@ void label::draw_editing(const point& origin, float alpha)
     gl::scissor_keeper::instance()->set_state(false);
     if (skin_type_ == search_field_skin) {
         draw_search_field(origin, alpha);
+        // The caret and the text stay in the field, clear of its icons.
+        keep_caret_in_view();
+        clip_to(search_text_area(origin), saved_clip.rect(), saved_clip.enabled());
     } else {
         paint(edit_box_white, colorize::vertex, alpha, 1.0);
         draw_group(0);
@@ -379,7 +416,7 @@ void label::draw_display(const point& origin, float alpha)
     if (!show_label_)
         return;
     const scissor_scope saved_clip;
-    clip_to(origin, saved_clip.rect(), saved_clip.enabled());
+    clip_to({origin.x, origin.y, size_.width, size_.height}, saved_clip.rect(), saved_clip.enabled());
     const text_color_scope saved_colour(*ui);
     if (!automatic_text_color_)
         ui->set_text_color(text_color_);
@@ -389,14 +426,14 @@ void label::draw_display(const point& origin, float alpha)
         draw_text_lines(origin, alpha);
 }
 
-void label::clip_to(const point& origin, const gl::scissor_rect& current, bool enabled) const
+void label::clip_to(const text_box& area, const gl::scissor_rect& current, bool enabled) const
 {
     wixel_interface* ui = wixel_interface::current();
-    if (!ui || size_.width <= 0 || size_.height <= 0)
+    if (!ui || area.width <= 0 || area.height <= 0)
         return;
     const gl::scissor_rect bound = enabled ? current : gl::scissor_rect{0, 0, ui->width(), ui->height()};
-    const point top_left = ui->world_to_screen(origin);
-    const point bottom_right = ui->world_to_screen(origin + point{size_.width, size_.height});
+    const point top_left = ui->world_to_screen({area.x, area.y});
+    const point bottom_right = ui->world_to_screen({area.x + area.width, area.y + area.height});
     // Window rows count from the bottom.
     const std::int32_t x0 = std::max(top_left.x, bound.x);
     const std::int32_t x1 = std::min(bottom_right.x, bound.x + bound.width);

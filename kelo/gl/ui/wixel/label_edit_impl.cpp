@@ -146,6 +146,7 @@ void label::set_edit_enable(bool on)
 {
     if (edit_enable_ == on)
         return;
+    text_scroll_ = 0;
     if (on) {
         // Lines read from a file need not match the text: the markers walk both.
         ensure_layout();

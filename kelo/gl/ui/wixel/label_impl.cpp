@@ -46,7 +46,8 @@ label::label(const label& other)
       validation_regex_(other.validation_regex_),
       placeholder_(other.placeholder_),
       vertices_(other.vertices_),
-      hovered_part_(other.hovered_part_)
+      hovered_part_(other.hovered_part_),
+      text_scroll_(other.text_scroll_)
 {
 }
 
@@ -171,7 +172,8 @@ void label::set_font(const font_desc& desc)
 
 extent label::size() const
 {
-    if (editable_ && edit_enable_)
+    // The search field draws no edit box: its text scrolls within it.
+    if (editable_ && edit_enable_ && skin_type_ != search_field_skin)
         return {std::max(size_.width, label_size_.width + 8), std::max(size_.height, label_size_.height)};
     return {size_.width, size_.height};
 }
@@ -418,7 +420,8 @@ void label::ensure_layout()
 std::int32_t label::line_left(std::int32_t line_index) const
 {
     const bool known = line_index >= 0 && static_cast<std::size_t>(line_index) < label_text_lines_.size();
-    return text_left(known ? label_text_lines_[static_cast<std::size_t>(line_index)].label_width_ : 0);
+    const std::int32_t width = known ? label_text_lines_[static_cast<std::size_t>(line_index)].label_width_ : 0;
+    return text_left(width) - (scrolls_text() ? text_scroll_ : 0);
 }
 
 std::int32_t label::text_left(std::int32_t w) const

@@ -145,9 +145,7 @@ bool label::click_search_field(const mouse_state& m)
 {
     switch (search_field_part_at(m.local_position.x, m.local_position.y)) {
     case 1:
-        layout_label("");
-        throw_value_changed();
-        set_edit_enable(false);
+        clear_text();
         return true;
     case 3:
         set_edit_enable(true);
@@ -155,6 +153,13 @@ bool label::click_search_field(const mouse_state& m)
     default:
         return false;
     }
+}
+
+void label::clear_text()
+{
+    layout_label("");
+    throw_value_changed();
+    set_edit_enable(false);
 }
 
 void label::mouse_on(const point& local)

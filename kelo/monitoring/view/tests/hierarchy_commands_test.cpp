@@ -185,7 +185,13 @@ TEST_F(hierarchy_commands_test, the_search_its_rows_show_makes_nothing_again_unt
         {"Show active profilers", "draw", [&] { show_active(data_, list_); }, true, draw_branch},
         {"Show all profilers, then the empty text", "", [&] { show_all(data_, list_); }, false, everything},
         {"an empty text after a host came", "", [&] { merge(data_, "C", 1, host_c); }, false, everything_and_c},
-        {"an empty text after Show active profilers", "", [&] { show_active(data_, list_); }, true, everything},
+        // The field emptied as a filter is chosen, or left empty after it.
+        {"an empty text after Show plot profilers", "",
+         [&] {
+             node_at(data_, "A\\17\\Net")->plotted = true;
+             show_plotted(data_, list_);
+         },
+         false, {"A", "A\\17", "A\\17\\Net"}},
         // As when a recording is closed and another opened.
         {"the entries dropped and told again", "draw", [&] { told_again(); }, true, draw_branch},
         {"an empty text after the entries were dropped and told again", "", [&] { told_again(); }, false,

@@ -389,6 +389,31 @@ protected:
             ui().keyboard_event(c, 3);
         }
     }
+    // A click with the window's frames going on between the press and the
+    // release.
+    void click_with_a_frame_between(const wixel::item& it, std::int32_t button)
+    {
+        const wixel::point p = spot_of(it);
+        ui().mouse_input(p.x, p.y, button, 0);
+        view_->update();
+        ui().mouse_input(p.x, p.y, button, 1);
+    }
+    // From every row shown and unfolded, none selected and the search field
+    // left empty: the text typed into the field, then Enter when asked.
+    void search_from_every_row(wixel::label& field, const std::string& text, bool then_enter)
+    {
+        send(15, 0);
+        view_->update();
+        expand_all();
+        list_->set_selected(-1);
+        ASSERT_FALSE(field.is_editing());
+        click(field, 0);
+        ASSERT_TRUE(field.is_editing());
+        keys(text);
+        if (then_enter)
+            press_key(kelo::vk::enter);
+        view_->update();
+    }
     // The keys, then Enter.
     void type(const std::string& text)
     {
@@ -1653,32 +1678,14 @@ TEST_F(main_view_commands_test, a_click_on_the_rows_acts_at_once_also_while_the_
                 return it;
         return nullptr;
     };
-    // The window's frames go on between the press and the release.
-    const auto click_with_a_frame_between = [this](const wixel::item& it, std::int32_t button) {
-        const wixel::point p = spot_of(it);
-        ui().mouse_input(p.x, p.y, button, 0);
-        view_->update();
-        ui().mouse_input(p.x, p.y, button, 1);
-    };
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
-        // Every row shown and unfolded, none selected, the field empty and left.
-        send(15, 0);
-        view_->update();
-        expand_all();
-        list_->set_selected(-1);
-        ASSERT_FALSE(field->is_editing());
-
-        click(*field, 0);
-        ASSERT_TRUE(field->is_editing());
+        // Each key filters: Frame stays, with its thread and host above it.
+        ASSERT_NO_FATAL_FAILURE(search_from_every_row(*field, c.field == field_state::edited_empty ? "" : "fr",
+                                                      c.field == field_state::edit_ended_with_enter));
         if (c.field != field_state::edited_empty) {
-            // Each key filters: Frame stays, with its thread and host above it.
-            keys("fr");
             ASSERT_FALSE(shows_row("Net"));
         }
-        if (c.field == field_state::edit_ended_with_enter)
-            press_key(kelo::vk::enter);
-        view_->update();
         wixel::list_item* frame = row("Frame");
         wixel::list_item* thread = row("4242");
         ASSERT_TRUE(frame && thread);
@@ -1712,5 +1719,70 @@ TEST_F(main_view_commands_test, a_click_on_the_rows_acts_at_once_also_while_the_
             press_key(kelo::vk::escape);
         field->set_label("");
         view_->update();
+    }
+}
+
+TEST_F(main_view_commands_test, a_show_entry_ends_the_search_and_the_first_click_on_a_row_acts)
+{
+    make_view();
+    make_gui_with_recording(2, true);
+    auto* hierarchy = dynamic_cast<wixel::container*>(ui().get_item(base + 17, wixel::item_type::widget));
+    auto* field = dynamic_cast<wixel::label*>(ui().get_item(base + 16, wixel::label::type_code));
+    ASSERT_TRUE(hierarchy && field);
+    const std::vector<std::string> every_row = row_names();
+    // Net plotted, so that "Show plot profilers" shows it.
+    click(*row("Net"), 2);
+    choose_menu_entry(22);
+    view_->update();
+    ASSERT_TRUE(entry("Net")->plotted);
+    // The recording's host row first.
+    const std::vector<std::string> plotted_rows{every_row.front(), "17", "Net"};
+    enum class field_state { edited_with_a_search_typed, edit_ended_with_enter };
+    struct case_ {
+        const char* what;
+        std::int32_t entry;  // chosen in the "Actions:" menu
+        const std::vector<std::string>* rows;  // what it shows
+    };
+    const case_ entries[] = {
+        {"Show plot profilers", 13, &plotted_rows},
+        {"Show active profilers", 14, &every_row},
+        {"Show all profilers", 15, &every_row},
+    };
+    for (const case_& c : entries) {
+        for (const field_state state : {field_state::edited_with_a_search_typed, field_state::edit_ended_with_enter}) {
+            for (const std::int32_t button : {0, 2}) {
+                SCOPED_TRACE(std::string(c.what) +
+                             (state == field_state::edit_ended_with_enter ? ", after u and Enter" : ", u typed") +
+                             (button == 0 ? ", a left click" : ", a right click"));
+                // u keeps Update with its thread and host: Net goes.
+                ASSERT_NO_FATAL_FAILURE(
+                    search_from_every_row(*field, "u", state == field_state::edit_ended_with_enter));
+                ASSERT_FALSE(shows_row("Net"));
+
+                click(*menu_title(*hierarchy, "Actions:"), 0);
+                choose_menu_entry(c.entry);
+                view_->update();
+                expand_all();
+                // The field and the rows agree: no search, the entry's rows.
+                EXPECT_EQ(field->get_name(), "");
+                EXPECT_FALSE(field->is_editing());
+                EXPECT_EQ(row_names(), *c.rows);
+
+                wixel::list_item* net = row("Net");
+                ASSERT_NE(net, nullptr);
+                click_with_a_frame_between(*net, button);
+                view_->update();
+                EXPECT_EQ(selected_names(), std::vector<std::string>{"Net"});
+                if (button == 2) {
+                    const wixel::item* menu = ui().get_active_popup();
+                    EXPECT_TRUE(menu && menu->get_id() == base + 21) << "no row menu";
+                }
+                EXPECT_EQ(row_names(), *c.rows) << "the rows moved under the click";
+                EXPECT_EQ(field->get_name(), "");
+
+                if (ui().get_active_popup())
+                    press_key(kelo::vk::escape);
+            }
+        }
     }
 }

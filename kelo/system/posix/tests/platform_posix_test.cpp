@@ -1,17 +1,19 @@
 #include "kelo/system/platform.h"
 
+#include "kelo/tests/support/frame_heap.h"
+
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
-#include <vector>
 
 namespace {
+
+using kelo::test::frame_block_bytes;
+using kelo::test::frame_blocks;
+using kelo::test::use_and_free_a_frames_memory;
 
 // Taken while the test program starts, after the process itself did.
 const auto program_start = std::chrono::steady_clock::now();
@@ -28,27 +30,6 @@ TEST(platform_posix, the_process_age_counts_from_before_the_program_ran)
     EXPECT_LT(age, since_start + 60'000.0);
 }
 
-// What the GL driver does with a frame's memory: blocks of 64 KiB, some
-// megabytes of them, written, then all freed at the frame's end.
-constexpr std::size_t frame_block_bytes = 64 * 1024;
-constexpr std::size_t frame_blocks = 160;
-
-// The heap's end while the frame's memory was in use.
-const void* use_and_free_a_frames_memory()
-{
-    std::vector<void*> blocks(frame_blocks);
-    for (void*& block : blocks) {
-        block = std::malloc(frame_block_bytes);
-        std::memset(block, 1, frame_block_bytes);
-        // Kept from the optimiser: the writes are the point.
-        asm volatile("" : : "r"(block) : "memory");
-    }
-    const void* heap_end = sbrk(0);
-    for (void* block : blocks)
-        std::free(block);
-    return heap_end;
-}
-
 // Pages this thread has faulted in so far.
 long faulted_pages()
 {
@@ -62,9 +43,7 @@ TEST(platform_posix, memory_a_frame_freed_serves_the_next_frame_without_faulting
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator holds freed blocks back on purpose";
 #endif
-    // The limits a fresh process starts with, before any block freed raised them.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    kelo::test::use_fresh_heap_limits();
     kelo::platform::keep_freed_memory_for_reuse();
 
     use_and_free_a_frames_memory();

@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/tests/support/fake_ui_platform.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/system/win32_messages.h"
+#include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -109,13 +109,10 @@ TEST(main_window, a_frame_draws_into_a_viewport_over_the_whole_window)
     kelo::wixel::wixel_interface::destroy_instance();
     kelo::main_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
     ASSERT_TRUE(window.init(""));
-    int waits = 0;
-    window.set_sleep([&](std::uint32_t) { ++waits; });
     kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
     const std::uint64_t frames = ui->get_frame_counter();
     window.render();
     EXPECT_EQ(current_viewport(), (std::array<GLint, 4>{0, 0, 300, 200}));
-    EXPECT_EQ(waits, 0);
     EXPECT_EQ(ui->get_frame_counter(), frames + 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     kelo::wixel::wixel_interface::destroy_instance();
@@ -128,21 +125,65 @@ public:
     bool is_iconic() const override { return true; }
 };
 
-TEST(main_window, a_minimised_window_waits_33_ms_and_draws_nothing)
+TEST(main_window, a_minimised_window_is_out_of_sight_and_draws_nothing)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
     kelo::wixel::wixel_interface::destroy_instance();
     iconic_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
     ASSERT_TRUE(window.init(""));
-    std::vector<std::uint32_t> waits;
-    window.set_sleep([&](std::uint32_t ms) { waits.push_back(ms); });
+    EXPECT_FALSE(window.is_shown());
     kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
     const std::uint64_t frames = ui->get_frame_counter();
     window.render();
-    EXPECT_EQ(waits, std::vector<std::uint32_t>{33});
     EXPECT_EQ(ui->get_frame_counter(), frames);
     kelo::wixel::wixel_interface::destroy_instance();
+}
+
+// The X side of the window; 0 when it has none.
+Window x11_window_of(const kelo::main_window& window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(static_cast<Uint32>(window.get_handle())), &info) ||
+        info.subsystem != SDL_SYSWM_X11)
+        return 0;
+    return info.info.x11.window;
+}
+
+// SDL's news of the window system read until the window is shown or not, at most 10 s.
+bool reads_as_shown(const kelo::main_window& window, bool shown)
+{
+    return kelo::test::wait_until([&] {
+        SDL_PumpEvents();
+        return window.is_shown() == shown;
+    });
+}
+
+TEST(main_window, unmapped_by_the_desktop_or_hidden_by_the_program_it_is_out_of_sight_until_shown_again)
+{
+    if (!kelo::test::display_available(nullptr))
+        GTEST_SKIP() << "no display";
+    kelo::main_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
+    ASSERT_TRUE(window.is_valid());
+    EXPECT_TRUE(window.is_shown());
+    const Window x11_window = x11_window_of(window);
+    ASSERT_NE(x11_window, 0u);
+    // What a window manager does to a window it minimises.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XUnmapWindow(other, x11_window);
+    XSync(other, False);
+    EXPECT_TRUE(reads_as_shown(window, false)) << "unmapped";
+    XMapWindow(other, x11_window);
+    XSync(other, False);
+    EXPECT_TRUE(reads_as_shown(window, true)) << "mapped again";
+    XCloseDisplay(other);
+
+    window.show(false);
+    EXPECT_FALSE(window.is_shown()) << "hidden";
+    window.show(true);
+    EXPECT_TRUE(window.is_shown()) << "shown";
 }
 
 // Where the X server has a window now, as any program sees it.
@@ -164,13 +205,10 @@ TEST(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_i
         GTEST_SKIP() << "no display";
     kelo::main_window window("main window test", 120, 120, 320, 240, kelo::main_window::popup_style);
     ASSERT_TRUE(window.is_valid());
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GetWindowFromID(window.get_handle()), &info));
-    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const Window x11_window = x11_window_of(window);
+    ASSERT_NE(x11_window, 0u);
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
-    const Window x11_window = info.info.x11.window;
 
     // Moved from outside; this program has not yet read the news.
     XMoveWindow(other, x11_window, 600, 400);

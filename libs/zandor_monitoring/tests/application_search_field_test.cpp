@@ -1,0 +1,174 @@
+// The program's search field drawn while a text longer than the field is
+// typed into it: the text stays inside the field, clear of its icons, and
+// the caret stays in view.
+#include "libs/zandor_monitoring/application.h"
+
+#include "kelo/gl/gl.h"
+#include "kelo/gl/tests/support/gl_pixels.h"
+#include "kelo/gl/ui/wixel/font_text_metrics.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/monitoring/view/main_view.h"
+#include "kelo/picture.h"
+#include "kelo/system/virtual_keys.h"
+#include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+namespace {
+
+using main_view = monitoring::main_view;
+
+class application_search_field_test : public drawn_application_fixture {
+protected:
+    // The pixels of a box of the window (top-left origin) as last drawn.
+    static std::vector<std::uint8_t> pixels_of(const wixel::text_box& box)
+    {
+        std::vector<std::uint8_t> read(static_cast<std::size_t>(box.width) * box.height * 4);
+        glReadPixels(box.x, screen_h - box.y - box.height, box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     read.data());
+        return read;
+    }
+    // Pixels of the box that are not the field's white: text, caret.
+    static int inked_pixels(const wixel::text_box& box)
+    {
+        const std::vector<std::uint8_t> read = pixels_of(box);
+        int count = 0;
+        for (std::size_t i = 0; i + 3 < read.size(); i += 4)
+            if (read[i] < 160 && read[i + 1] < 160 && read[i + 2] < 160)
+                ++count;
+        return count;
+    }
+    static bool dark_at(int x, int y)
+    {
+        const rgba p = read_pixel(x, screen_h - 1 - y);
+        return p.r < 160 && p.g < 160 && p.b < 160;
+    }
+    // The whole window as last drawn, for a person to look at.
+    void save_window(const std::string& name) const
+    {
+        picture_rgba shot;
+        ASSERT_TRUE(shot.create(screen_w, screen_h));
+        glReadPixels(0, 0, screen_w, screen_h, GL_RGBA, GL_UNSIGNED_BYTE, shot.get_pixels());
+        EXPECT_TRUE(picture_rgba::save_png((folder_->previous() / name).string(), shot));
+    }
+};
+
+TEST_F(application_search_field_test, a_text_longer_than_the_field_stays_inside_it_clear_of_its_icons_with_the_caret_in_view)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // The field measures its text as the program does: with the font it
+    // draws with, not the fixture's fixed advances.
+    ui_->set_text_metrics(std::make_unique<wixel::font_text_metrics>());
+    wixel::label* search = field(main_view::id_search);
+    ASSERT_NE(search, nullptr);
+    const wixel::point at = search->global_position();
+    const wixel::extent size = search->size();
+    // 42 letters: wider than the field.
+    const std::string text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop";
+    // What lies right of the field, over its height.
+    const wixel::text_box beside{at.x + size.width, at.y, 160, size.height};
+    const std::vector<std::uint8_t> beside_at_first = pixels_of(beside);
+
+    click_into(*search);
+    type(text.substr(0, 1));
+    ticks(3);
+    ASSERT_TRUE(search->is_editing());
+    const wixel::label::search_icons icons = search->search_icon_boxes(at);
+    ASSERT_TRUE(icons.search && icons.clear);
+    // The icons, from the clear icon's left end to the field's right end.
+    const wixel::text_box icon_strip{icons.clear->x, at.y + 1, at.x + size.width - 1 - icons.clear->x,
+                                     size.height - 2};
+    const std::vector<std::uint8_t> icons_with_one_letter = pixels_of(icon_strip);
+
+    type(text.substr(1));
+    ticks(3);
+    ASSERT_EQ(search->get_name(), text);
+    save_window("application_search_field_typed.png");
+    EXPECT_EQ(search->size().width, size.width) << "the field widened";
+    EXPECT_TRUE(pixels_of(icon_strip) == icons_with_one_letter) << "text under the icons";
+    EXPECT_TRUE(pixels_of(beside) == beside_at_first) << "text past the field's end";
+    // Where the text is to show: inside the frame, left of the icons.
+    const wixel::text_box area{at.x + 1, at.y + 1, icons.clear->x - at.x - 2, size.height - 2};
+    // The caret drawn in the area; its column.
+    const auto caret_in_view = [&](const char* where) {
+        const std::vector<wixel::text_box> caret = search->marker_boxes(at);
+        if (caret.size() != 1 || caret[0].width != 1) {
+            ADD_FAILURE() << where << ": no caret";
+            return area.x;
+        }
+        EXPECT_GE(caret[0].x, area.x) << where;
+        EXPECT_LT(caret[0].x, area.x + area.width) << where;
+        EXPECT_TRUE(dark_at(caret[0].x, caret[0].y + caret[0].height / 2)) << where << ": no caret drawn";
+        return caret[0].x;
+    };
+    // At the text's end: the last letters just before the caret.
+    const auto text_ends_at_the_caret = [&](const char* where) {
+        const std::int32_t caret = caret_in_view(where);
+        const std::int32_t from = std::max(area.x, caret - 30);
+        EXPECT_GT(inked_pixels({from, area.y, caret - from, area.height}), 20) << where << ": no letters";
+    };
+    const auto first_letters_shown = [&](const char* where) {
+        EXPECT_GT(inked_pixels({area.x, area.y, 30, area.height}), 20) << where << ": not the first letters";
+    };
+    text_ends_at_the_caret("at the end");
+
+    // A click in the text puts the caret where the pointer is.
+    const std::int32_t clicked_x = area.x + area.width / 2;
+    click_at({clicked_x, at.y + size.height / 2});
+    ticks(3);
+    ASSERT_TRUE(search->is_editing());
+    const std::vector<wixel::text_box> placed = search->marker_boxes(at);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].x, clicked_x, 8);
+    EXPECT_GT(search->get_marker_end(), 0);
+    EXPECT_LT(search->get_marker_end(), static_cast<std::int32_t>(text.size()));
+
+    // Home shows the start again; End the end.
+    press_key(vk::home);
+    ticks(3);
+    caret_in_view("at the start");
+    first_letters_shown("at the start");
+    press_key(vk::end);
+    ticks(3);
+    text_ends_at_the_caret("at the end again");
+    EXPECT_TRUE(pixels_of(icon_strip) == icons_with_one_letter) << "text under the icons";
+    // Back past the area's left end, the text follows the caret.
+    for (int i = 0; i < 35; ++i)
+        press_key(vk::left);
+    ticks(3);
+    caret_in_view("35 letters back");
+    EXPECT_EQ(search->get_marker_end(), static_cast<std::int32_t>(text.size()) - 35);
+    // Letters taken from the end: the end stays at the caret, and a text
+    // that fits again starts at the field's left end.
+    press_key(vk::end);
+    press_key(vk::back);
+    ticks(3);
+    text_ends_at_the_caret("one letter taken");
+    for (int i = 0; i < 24; ++i)
+        press_key(vk::back);
+    ticks(3);
+    ASSERT_EQ(search->get_name(), text.substr(0, 17));
+    text_ends_at_the_caret("17 letters left");
+    first_letters_shown("17 letters left");
+    EXPECT_EQ(caret_in_view("17 letters left"),
+              at.x + search->get_margin_x() + ui_->metrics().text_width(text.substr(0, 17), search->get_font()))
+        << "the text is still scrolled";
+
+    // Out of editing the whole text stays clipped to the field.
+    type(text.substr(17));
+    press_key(vk::enter);
+    ticks(3);
+    ASSERT_FALSE(search->is_editing());
+    EXPECT_TRUE(pixels_of(beside) == beside_at_first) << "text past the field's end";
+    save_window("application_search_field_left.png");
+}
+
+}  // namespace
+}  // namespace kelo::test
