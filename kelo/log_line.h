@@ -19,9 +19,10 @@ std::string make_log_line(const log_message& message);
 std::string escape_control_characters(std::string_view text);
 
 // A text from outside as a box on screen may show it: at most `limit` bytes
-// of it, escaped as above, with "..." when cut. A cut never splits a UTF-8
-// character. Bytes from 0x80 up stay, so that a name in Windows-1252 is
-// drawn as such.
+// of it, escaped as above. A longer text loses its middle, shown as "...":
+// its start and its end stay, so a path keeps its file name. A cut never
+// splits a UTF-8 character. Bytes from 0x80 up stay, so that a name in
+// Windows-1252 is drawn as such.
 std::string quote_outside(std::string_view text, std::size_t limit);
 
 // The one form in which the log writes a text from outside (a path, the

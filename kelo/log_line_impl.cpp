@@ -108,7 +108,11 @@ std::string quote_outside(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
         return escape_control_characters(text);
-    return escape_control_characters(text.substr(0, text_encoding::utf8_cut_length(text, limit))) + "...";
+    // The middle goes: a path keeps its start and its file name.
+    const std::size_t head = text_encoding::utf8_cut_length(text, limit / 2);
+    const std::size_t tail = text_encoding::utf8_tail_length(text, limit - head);
+    return escape_control_characters(text.substr(0, head)) + "..." +
+           escape_control_characters(text.substr(text.size() - tail));
 }
 
 std::string quote_for_log(std::string_view text, std::size_t limit)

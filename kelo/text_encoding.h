@@ -33,6 +33,10 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t at, char32_t
 // UTF-8 sequence: a cut through one falls back to where it begins. Bytes
 // that are not UTF-8 are cut where the limit falls.
 std::size_t utf8_cut_length(std::string_view text, std::size_t limit);
+// How much of a text's end fits in `limit` bytes without splitting a
+// well-formed UTF-8 sequence: a cut through one moves on to where the next
+// begins. Bytes that are not UTF-8 are cut where the limit falls.
+std::size_t utf8_tail_length(std::string_view text, std::size_t limit);
 // The characters of a text read so.
 std::u32string characters(const std::string& text);
 // Where each character of the text read so begins, as byte offsets, and

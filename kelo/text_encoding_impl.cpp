@@ -1,6 +1,7 @@
 #include "kelo/text_encoding.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace kelo::text_encoding {
 
@@ -70,6 +71,28 @@ std::size_t utf8_sequence(std::string_view text, std::size_t i, char32_t& code)
     return length;
 }
 
+// A well-formed UTF-8 sequence that a cut before byte `cut` would split.
+struct split_sequence {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
+std::optional<split_sequence> sequence_across(std::string_view text, std::size_t cut)
+{
+    // A sequence is at most 4 bytes, so one that spans the cut begins in the 3 bytes before it.
+    for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
+        const std::size_t start = cut - back;
+        if ((static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            continue;
+        char32_t code = 0;
+        const std::size_t length = start < text.size() ? utf8_sequence(text, start, code) : 0;
+        if (length > back)
+            return split_sequence{start, length};
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 char32_t windows_1252_code_point(unsigned char byte)
@@ -129,16 +152,16 @@ std::size_t utf8_cut_length(std::string_view text, std::size_t limit)
 {
     if (text.size() <= limit)
         return text.size();
-    // A sequence is at most 4 bytes, so one that spans the cut begins in the 3 bytes before it.
-    for (std::size_t back = 1; back <= 3 && back <= limit; ++back) {
-        const std::size_t start = limit - back;
-        const auto byte = static_cast<unsigned char>(text[start]);
-        if ((byte & 0xC0) == 0x80)
-            continue;
-        const std::size_t length = utf8_sequence_length(text, start);
-        return length > back ? start : limit;
-    }
-    return limit;
+    const std::optional<split_sequence> split = sequence_across(text, limit);
+    return split ? split->start : limit;
+}
+
+std::size_t utf8_tail_length(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    const std::optional<split_sequence> split = sequence_across(text, text.size() - limit);
+    return split ? text.size() - (split->start + split->length) : limit;
 }
 
 bool is_valid_utf8(const std::string& text)

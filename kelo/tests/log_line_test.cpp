@@ -72,13 +72,14 @@ TEST(log_line, escaped_text_holds_no_control_byte_and_reads_back_unambiguously)
         EXPECT_EQ(kelo::escape_control_characters(c.in), c.out) << c.out;
 }
 
-TEST(log_line, an_outside_text_is_quoted_on_one_line_and_cut_at_its_limit)
+TEST(log_line, an_outside_text_is_quoted_on_one_line_and_loses_its_middle_past_its_limit)
 {
     EXPECT_EQ(kelo::quote_outside("a\nb", 8), "a\\nb");
     EXPECT_EQ(kelo::quote_outside("12345678", 8), "12345678");
-    EXPECT_EQ(kelo::quote_outside("123456789", 8), "12345678...");
+    EXPECT_EQ(kelo::quote_outside("123456789", 8), "1234...6789");
+    EXPECT_EQ(kelo::quote_outside("/home/user/a_long_folder/run.kvr", 20), "/home/user...er/run.kvr");
     // The limit counts the bytes quoted, before escaping.
-    EXPECT_EQ(kelo::quote_outside(std::string(4, '\0'), 2), "\\x00\\x00...");
+    EXPECT_EQ(kelo::quote_outside(std::string(4, '\0'), 2), "\\x00...\\x00");
 }
 
 TEST(log_line, an_outside_text_in_the_log_is_valid_utf8_whatever_bytes_it_holds)
@@ -114,25 +115,35 @@ TEST(log_line, a_cut_never_splits_a_character_and_a_text_that_fits_is_not_marked
         const char* what;
         std::string in;
         std::size_t limit;
-        std::string out;
+        std::string out;  // the log's: its start
+        std::string box;  // a box's: its start and its end
     };
     const case_ cases[] = {
-        {"300 ascii", std::string(300, 'W'), 256, std::string(256, 'W') + "..."},
-        {"exactly the limit", std::string(256, 'W'), 256, std::string(256, 'W')},
-        {"one byte past", std::string(257, 'W'), 256, std::string(256, 'W') + "..."},
-        {"two-byte, cut between", repeated(e_acute, 200), 256, repeated(e_acute, 128) + "..."},
-        {"two-byte, cut inside", repeated(e_acute, 200), 255, repeated(e_acute, 127) + "..."},
-        {"two-byte, exactly the limit", repeated(e_acute, 128), 256, repeated(e_acute, 128)},
-        {"three-byte, cut after one", repeated(euro, 100), 256, repeated(euro, 85) + "..."},
-        {"three-byte, cut after two", "a" + repeated(euro, 100), 256, "a" + repeated(euro, 85) + "..."},
-        {"four-byte, cut inside", "ab" + repeated(smile, 80), 256, "ab" + repeated(smile, 63) + "..."},
+        {"300 ascii", std::string(300, 'W'), 256, std::string(256, 'W') + "...",
+         std::string(128, 'W') + "..." + std::string(128, 'W')},
+        {"exactly the limit", std::string(256, 'W'), 256, std::string(256, 'W'), std::string(256, 'W')},
+        {"one byte past", std::string(257, 'W'), 256, std::string(256, 'W') + "...",
+         std::string(128, 'W') + "..." + std::string(128, 'W')},
+        {"two-byte, cut between", repeated(e_acute, 200), 256, repeated(e_acute, 128) + "...",
+         repeated(e_acute, 64) + "..." + repeated(e_acute, 64)},
+        {"two-byte, cut inside", repeated(e_acute, 200), 255, repeated(e_acute, 127) + "...",
+         repeated(e_acute, 63) + "..." + repeated(e_acute, 64)},
+        {"two-byte, exactly the limit", repeated(e_acute, 128), 256, repeated(e_acute, 128),
+         repeated(e_acute, 128)},
+        {"three-byte, cut after one", repeated(euro, 100), 256, repeated(euro, 85) + "...",
+         repeated(euro, 42) + "..." + repeated(euro, 43)},
+        {"three-byte, cut after two", "a" + repeated(euro, 100), 256, "a" + repeated(euro, 85) + "...",
+         "a" + repeated(euro, 42) + "..." + repeated(euro, 43)},
+        {"four-byte, cut inside", "ab" + repeated(smile, 80), 256, "ab" + repeated(smile, 63) + "...",
+         "ab" + repeated(smile, 31) + "..." + repeated(smile, 32)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(kelo::quote_outside(c.in, c.limit), c.out) << c.what;
+        EXPECT_EQ(kelo::quote_outside(c.in, c.limit), c.box) << c.what;
         EXPECT_EQ(kelo::quote_for_log(c.in, c.limit), c.out) << c.what;
     }
     // Bytes that are no UTF-8 (a name in Windows-1252) are cut where the limit falls.
-    EXPECT_EQ(kelo::quote_outside(std::string(300, '\xe9'), 256), std::string(256, '\xe9') + "...");
+    EXPECT_EQ(kelo::quote_outside(std::string(300, '\xe9'), 256),
+              std::string(128, '\xe9') + "..." + std::string(128, '\xe9'));
     EXPECT_EQ(kelo::quote_for_log("\xe9\xe9\xe9", 2), "\\xE9\\xE9...");
     // A sequence cut short in the text itself stays bytes, escaped.
     EXPECT_EQ(kelo::quote_for_log("ab\xc3", 3), "ab\\xC3");

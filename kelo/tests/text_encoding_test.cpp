@@ -115,6 +115,33 @@ TEST(text_encoding, removing_the_last_character_takes_a_whole_utf8_sequence)
     }
 }
 
+TEST(text_encoding, a_texts_start_or_end_kept_within_a_limit_never_splits_a_utf8_character)
+{
+    struct case_ {
+        const char* what;
+        const char* text;
+        std::size_t limit;
+        std::size_t start;  // utf8_cut_length
+        std::size_t end;    // utf8_tail_length
+    };
+    const case_ cases[] = {
+        {"it fits", "abc", 3, 3, 3},
+        {"ascii", "abcdef", 4, 4, 4},
+        {"between two-byte characters", "\xC3\xA9\xC3\xA9\xC3\xA9", 4, 4, 4},
+        {"inside two-byte characters", "\xC3\xA9\xC3\xA9\xC3\xA9", 3, 2, 2},
+        {"inside a three-byte one, after its first byte", "\xE2\x82\xAC\xE2\x82\xAC", 4, 3, 3},
+        {"inside a three-byte one, after its second byte", "\xE2\x82\xAC\xE2\x82\xAC", 5, 3, 3},
+        {"inside a four-byte one", "a\xF0\x9F\x98\x80" "b", 3, 1, 1},
+        {"nothing whole fits", "\xF0\x9F\x98\x80", 2, 0, 0},
+        {"Windows-1252 bytes where the limit falls", "\xE9\xE9\xE9\xE9", 3, 3, 3},
+        {"stray continuation bytes where the limit falls", "\x82\x82\x82\x82\x82", 2, 2, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(utf8_cut_length(c.text, c.limit), c.start) << c.what;
+        EXPECT_EQ(utf8_tail_length(c.text, c.limit), c.end) << c.what;
+    }
+}
+
 TEST(text_encoding, bytes_of_characters_windows_1252_holds)
 {
     unsigned char byte = 0;

@@ -26,6 +26,9 @@ struct fake_window_state {
     std::vector<window_rect> moves;  // every set_rect
     // What a drawn frame does besides: the interface's frame in a test.
     std::function<void()> on_render;
+    // What a new rectangle does besides: the size told to the interface,
+    // as the desktop's window tells it.
+    std::function<void(const window_rect&)> on_set_rect;
 };
 
 class fake_window : public app_window {
@@ -45,6 +48,8 @@ public:
     {
         state_.rect = rect;
         state_.moves.push_back(rect);
+        if (state_.on_set_rect)
+            state_.on_set_rect(rect);
     }
     void minimize() override { ++state_.minimized; }
     void set_title(const std::string& title) override { state_.title = title; }

@@ -34,7 +34,6 @@ public:
 
     // Item operations the container overrides, in slot order.
     ~container() override;
-    std::int32_t base_type() const override;
     std::int32_t type() const override;
     extent size() const override;
     void compute_size() override;
@@ -245,6 +244,11 @@ public:
     void mouse_out() override;
     // Replays kinds 7, 9, 18, 19 and 20 for this container's id.
     void process_event(const event& e) override;
+    // A window of the interface (a top container, a box) moved the least
+    // that keeps its title bar in reach inside the program's window (see
+    // keep_bar_in_reach); nothing without a bar, or while the window's
+    // size is unknown.
+    void keep_title_in_reach();
     // Opens the in-place title editor as the active pop-up.
     void start_title_edit();
     // The editor's end: kind 7 takes the text, kind 23 keeps the old title.
@@ -372,6 +376,9 @@ private:
     // A move or resize step ends the maximised state of the window it is in.
     void leave_maximized_flag();
     void mouse_move(const mouse_state& m);
+    // Where a top container moved there ends, snapped to the other windows
+    // and the screen's edges.
+    point snapped(const point& moved) const;
     void resize_step(const mouse_state& m);
     // How much taller a grip may make this container before the bottom of
     // its window (its top container) passes the bottom of the screen that

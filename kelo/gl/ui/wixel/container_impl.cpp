@@ -14,7 +14,11 @@ namespace kelo::wixel {
 
 container::container(const std::string& name, std::int32_t id, bool visible, bool bar_visible, bool fixed,
                      const point& position)
-    : item(name, id), bar_visible_(bar_visible), fixed_(fixed), closable_(!fixed), minimizable_(!fixed)
+    : item(name, id, container_kind()),
+      bar_visible_(bar_visible),
+      fixed_(fixed),
+      closable_(!fixed),
+      minimizable_(!fixed)
 {
     position_ = position;
     automatic_color_ = false;
@@ -30,11 +34,6 @@ container::~container()
             assign_parent(*bar, nullptr);
     label_editor_w_.reset();
     item_ids_.clear();
-}
-
-std::int32_t container::base_type() const
-{
-    return base_type::container;
 }
 
 std::int32_t container::type() const

@@ -267,17 +267,25 @@ std::int64_t container::room_below() const
 void container::mouse_move(const mouse_state& m)
 {
     const point base = old_position_ ? *old_position_ : position_;
-    const point moved = base + (m.position - m.down_position);
+    const point moved = snapped(base + (m.position - m.down_position));
     set_position(moved.x, moved.y);
     leave_maximized_flag();
     geometry_dirty_ = true;
+    // Dragged past an edge of the program's window, a window keeps a grip
+    // of its bar inside: one out of sight (a modal box) would hold the
+    // keyboard and the mouse with no sign why.
+    if (!parent_)
+        keep_title_in_reach();
+}
 
+point container::snapped(const point& moved) const
+{
     wixel_interface* ui = wixel_interface::current();
     if (!ui)
-        return;
+        return moved;
     const std::vector<container*>& tops = ui->get_top_containers();
     if (std::find(tops.begin(), tops.end(), this) == tops.end() || ui->get_snap_distance() < 1)
-        return;
+        return moved;
     std::vector<window_rect> others;
     for (const container* other : tops) {
         if (other == this || !other->visible_ || !ui->widgets_visible())
@@ -289,8 +297,23 @@ void container::mouse_move(const mouse_state& m)
     auto& bars = wixel_interface::state_access::top_bar(*ui);
     const item* bottom = wixel_interface::state_access::bottom_bar(*ui);
     const snap_frame frame{{ui->width(), ui->height()}, bars ? bars->height() : 0, bottom ? bottom->height() : 0};
-    const point snapped = snap_position(moved, size(), others, frame, ui->get_snap_distance());
-    set_position(snapped.x, snapped.y);
+    return snap_position(moved, size(), others, frame, ui->get_snap_distance());
+}
+
+void container::keep_title_in_reach()
+{
+    wixel_interface* ui = wixel_interface::current();
+    if (!ui || !bar_visible_)
+        return;
+    const window_rect area = ui->window_area();
+    if (area.size.width < 1 || area.size.height < 1)
+        return;
+    const bool present[] = {closable_, maximizable_, minimizable_, help_button_};
+    const auto buttons = static_cast<std::int32_t>(std::count(std::begin(present), std::end(present), true));
+    const std::int32_t free_width = bar_size_.width - buttons * hotspot_size_.width;
+    const point kept = keep_bar_in_reach(position_, free_width, bar_size_.height, area);
+    if (kept != position_)
+        set_position(kept.x, kept.y);
 }
 
 void container::mouse_on(const point& local)

@@ -92,31 +92,37 @@ void wixel_interface::set_focus(item* target)
 {
     if (focus_lock_ && !target)
         return;
-    move_focus(target, true);
+    move_focus(target, focus_move::set);
 }
 
 void wixel_interface::take_focus(container* box)
 {
     // Pop-ups take the focus even under the lock of a modal one below them;
     // what they give back is settled by the caller.
-    move_focus(box, false);
+    move_focus(box, focus_move::given);
 }
 
-void wixel_interface::move_focus(item* target, bool entering, bool settle)
+void wixel_interface::move_focus(item* target, focus_move how)
 {
+    // An item whose destructor has begun takes nothing: the focus is left
+    // nowhere until the pop-up it was in gives it back.
+    if (target && target->lifetime().expired()) {
+        target = nullptr;
+        how = focus_move::left_nowhere;
+    }
     if (target == focus_item_)
         return;
     request_frame();
-    if (entering)
+    if (how == focus_move::set)
         lend_on_entry(target);
     item* previous = focus_item_;
-    // An item whose destructor runs is told nothing more.
+    // An item whose destructor has begun is told nothing more.
     if (previous && !previous->lifetime().expired())
         previous->focus_out(target);
     focus_item_ = target;
     if (target)
         target->focus_in(target);
-    if (settle)
+    if (how != focus_move::left_nowhere)
         settle_loans();
 }
 
@@ -137,6 +143,8 @@ void wixel_interface::popup(container* box, bool centre)
     focus_lock_ = box->is_modal();
     if (centre)
         set_item_centered(box);
+    // Opened at the pointer near an edge, it can still be taken by its title.
+    box->keep_title_in_reach();
 }
 
 void wixel_interface::set_popup(container* box)
@@ -206,9 +214,10 @@ void wixel_interface::stand_aside(container& editor)
 //   lies on the chain of loans from the focus (settle_loans, after each
 //   move of the focus) is told with a second focus_out that the focus will
 //   not come back, so a field ends the edit it kept. The one move that
-//   settles nothing: an item deleted with the focus out of its parent
-//   leaves the focus nowhere until the pop-up it was in gives it back. A
-//   target whose lifetime token has expired is never called.
+//   settles nothing: an item deleted with the focus out of its parent, or
+//   under a parent whose own destructor has begun, leaves the focus nowhere
+//   until the pop-up it was in gives it back. An item whose lifetime token
+//   has expired (its destruction has begun) is never called.
 bool wixel_interface::lies_within(const item* it, const item* outer)
 {
     for (; it; it = it->get_parent())
@@ -328,7 +337,7 @@ void wixel_interface::pop_up_closed(const item* closing)
     const bool inside = !focus_item_ || lies_within(focus_item_, closing) || (menus && menu_bar_of(focus_item_));
     item* const target = loan.alive.expired() ? nullptr : loan.target;
     if (inside && !(focus_lock_ && !target))
-        move_focus(target, false);
+        move_focus(target, focus_move::given);
     settle_loans();
 }
 

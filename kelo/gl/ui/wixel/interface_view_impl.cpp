@@ -2,6 +2,8 @@
 // pixels and UI coordinates.
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
+#include "kelo/gl/ui/wixel/container.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,19 @@ void wixel_interface::set_screen_size(std::int32_t width, std::int32_t height)
     screen_height_ = height;
     set_zoom(zoom_);
     request_frame();
+    for (container* top : top_containers_)
+        top->keep_title_in_reach();
+    for (container* box : popups_)
+        box->keep_title_in_reach();
+}
+
+window_rect wixel_interface::window_area() const
+{
+    if (screen_width_ < 1 || screen_height_ < 1)
+        return {};
+    const point corner = screen_to_world({0, 0});
+    const point far_corner = screen_to_world({screen_width_, screen_height_});
+    return {corner, {far_corner.x - corner.x, far_corner.y - corner.y}};
 }
 
 void wixel_interface::set_zoom(float zoom)

@@ -10,11 +10,13 @@
 #include "kelo/gl/ui/wixel/shortcut.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -51,7 +53,9 @@ public:
 
     // The virtual interface, in slot order.
     virtual ~item();
-    virtual std::int32_t base_type() const;
+    // Fixed as the item is made: container and as_container rely on it, so
+    // no widget says otherwise.
+    virtual std::int32_t base_type() const final;
     virtual std::int32_t type() const = 0;
     virtual void set_label(const std::string& text);
     virtual void set_text_alignment(const std::int32_t& horizontal, const std::int32_t& vertical);
@@ -183,8 +187,8 @@ public:
     std::vector<draw_range> get_vertex_group(std::int32_t group) const;
     std::size_t get_vertex_group_count() const { return vertex_groups_.size(); }
 
-    // Expires when the item is destroyed: deferred work holds it to know the
-    // item is still there.
+    // Expires as the item's destruction begins: deferred work holds it to
+    // know the item is still there.
     std::weak_ptr<const void> lifetime() const { return lifetime_.token; }
 
     // Events. Fills in an empty name (the label) and string id, stamps the
@@ -193,7 +197,23 @@ public:
     // else for the application's callback.
     void throw_event(event e);
 
+    // Items are made and deleted through item's own pair. A deleted item's
+    // life ends before its most derived destructor runs: what a widget's
+    // destructor sets off (a pop-up it owns closing and giving the keyboard
+    // back) no longer reaches it.
+    static void* operator new(std::size_t size);
+    static void operator delete(item* it, std::destroying_delete_t);
+    // Frees an item whose constructor threw.
+    static void operator delete(void* storage) noexcept;
+
 protected:
+    // Only container's constructor makes one: the item is a container.
+    class container_kind {
+        friend class container;
+        container_kind() = default;
+    };
+    item(const std::string& name, std::int32_t id, container_kind);
+
     // For an item's destructor: its lifetime ends before the queue runs, so
     // the event is queued free of it and still reaches the callback.
     void throw_parting_event(event e);
@@ -288,6 +308,7 @@ private:
     };
 
     lifetime_token lifetime_;
+    bool is_container_ = false;
 
     void queue_event(event e, bool tied_to_lifetime);
 };

@@ -23,10 +23,34 @@ item::item(const std::string& name, std::int32_t id) : id_(id), label_(name), di
     }
 }
 
+item::item(const std::string& name, std::int32_t id, container_kind) : item(name, id)
+{
+    is_container_ = true;
+}
+
+void* item::operator new(std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void item::operator delete(void* storage) noexcept
+{
+    ::operator delete(storage);
+}
+
+void item::operator delete(item* it, std::destroying_delete_t)
+{
+    // Expired before any destructor runs: nothing the interface holds calls
+    // into an item half destroyed.
+    it->lifetime_.token.reset();
+    void* const storage = dynamic_cast<void*>(it);
+    it->~item();
+    ::operator delete(storage);
+}
+
 item::~item()
 {
-    // Expired before the interface hears of it: nothing it holds calls
-    // into an item half destroyed.
+    // An item that was not deleted (a member, a local) ends its life here.
     lifetime_.token.reset();
     if (wixel_interface* ui = wixel_interface::current())
         ui->forget_item(this);
@@ -37,7 +61,7 @@ item::~item()
 
 std::int32_t item::base_type() const
 {
-    return base_type::item;
+    return is_container_ ? base_type::container : base_type::item;
 }
 
 void item::set_text_alignment(const std::int32_t& horizontal, const std::int32_t& vertical)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace kelo::wixel {
@@ -23,7 +24,8 @@ struct message_box_button {
 };
 
 // The toolkit's dialog: a titled widget with a text, an optional extra item
-// and a row of one to four answer buttons. It answers one press only: the
+// and a row of one to four answer buttons. It is never wider than the
+// program's window: a longer text wraps at the window's width. It answers one press only: the
 // button's action event, then the box's result event (type 20, the answer's
 // value), then it hides. Shown through the interface's popup, which owns it
 // and deletes it once it has faded out.
@@ -59,7 +61,10 @@ public:
 
 private:
     void build();
-    void add_text();
+    // The widest the box may be in the program's window; none while the
+    // window's size is unknown.
+    std::optional<std::int32_t> widest_fit() const;
+    void add_text(std::optional<std::int32_t> widest);
     void add_buttons();
     void press(std::size_t index);
 

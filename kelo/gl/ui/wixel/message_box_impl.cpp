@@ -2,8 +2,10 @@
 
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelo::wixel {
 
@@ -46,19 +48,42 @@ void message_box::build()
     restore();
     // Ctrl+F4 cannot close it: only an answer does.
     set_closable(false, close_button_skin_);
-    add_text();
+    const std::optional<std::int32_t> widest = widest_fit();
+    add_text(widest);
     if (extra_item_)
         insert_item(extra_item_);
     add_buttons();
+    if (widest && width() > *widest)
+        set_size_limits({std::min(min_size().width, *widest), min_size().height}, {*widest, max_size().height});
 }
 
-void message_box::add_text()
+std::optional<std::int32_t> message_box::widest_fit() const
+{
+    const wixel_interface* ui = wixel_interface::current();
+    const std::int32_t area = ui ? ui->window_area().size.width : 0;
+    if (area < 1)
+        return std::nullopt;
+    // As wide as the window leaves room for, with a margin's width clear on either side.
+    return std::max(area - 2 * edge_margin_, 1);
+}
+
+void message_box::add_text(std::optional<std::int32_t> widest)
 {
     if (text_.empty())
         return;
     label text("", invalid_id);
     text.set_label_mode(2);
     text.set_label(text_);
+    // Wider than the window allows, the text wraps at the room there is:
+    // every word stays in sight (a path broken between its characters).
+    const std::int32_t room = widest ? *widest - 2 * edge_margin_ : 0;
+    if (widest && room > 0 && text.width() > room) {
+        text.set_auto_resize(false);
+        text.set_text_alignment(1, 0);
+        text.set_size(room, text.height());
+        text.set_label_mode(8);
+        text.set_size(room, text.get_label_size().height);
+    }
     insert_item(text);
 }
 

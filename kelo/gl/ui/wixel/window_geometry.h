@@ -47,6 +47,17 @@ struct snap_frame {
 point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,
                     const snap_frame& frame, std::int32_t distance);
 
+// How much of a title bar's free part (beside its buttons) a window keeps
+// inside the program's window, as a window manager keeps a window's bar on
+// the screen: enough to take it again.
+inline constexpr std::int32_t reachable_bar_width = 64;
+
+// The place nearest to p where a window's title bar stays in reach inside
+// the area: the bar's whole height, and reachable_bar_width of its first
+// free_width pixels (all of them when fewer). In an area too small for
+// that, the bar's left end and its top come first.
+point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area);
+
 // The bottom edge of the screen a window stands on: of the screens (x, y,
 // width, height) that hold its top edge, the one sharing most of its width.
 // None when no screen holds any of its top edge.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace kelo::wixel {
 
@@ -54,6 +55,26 @@ extent resize_drag_size(const extent& base, const extent& current, std::int32_t 
     else
         next.width = truncated(held);
     return next;
+}
+
+point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area)
+{
+    const std::int64_t kept = std::clamp<std::int64_t>(free_width, 0, reachable_bar_width);
+    const std::int64_t left = area.position.x;
+    const std::int64_t top = area.position.y;
+    const std::int64_t right = left + std::int64_t{area.size.width};
+    const std::int64_t bottom = top + std::int64_t{area.size.height};
+    // The low bound wins over the high one where the area is too small.
+    const auto keep_within = [](std::int64_t v, std::int64_t low, std::int64_t high) {
+        return std::max(low, std::min(v, high));
+    };
+    const std::int64_t x = keep_within(p.x, left + kept - std::max<std::int64_t>(free_width, 0), right - kept);
+    const std::int64_t y = keep_within(p.y, top, bottom - bar_height);
+    const auto held = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                   std::numeric_limits<std::int32_t>::max()));
+    };
+    return {held(x), held(y)};
 }
 
 point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,

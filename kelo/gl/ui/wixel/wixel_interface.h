@@ -17,6 +17,7 @@
 #include "kelo/gl/ui/wixel/skin.h"
 #include "kelo/gl/ui/wixel/text_metrics.h"
 #include "kelo/gl/ui/wixel/ui_platform.h"
+#include "kelo/gl/ui/wixel/window_geometry.h"
 #include "kelo/gl/ui/wixel/window_control.h"
 #include "kelo/signal.h"
 #include "kelo/singleton.h"
@@ -141,8 +142,12 @@ public:
     float get_ui_scale() const { return ui_scale_; }
     void set_snap_distance(std::int32_t distance) { snap_distance_ = distance; }
     std::int32_t get_snap_distance() const { return snap_distance_; }
-    // Stores the size and applies the zoom again.
+    // Stores the size and applies the zoom again; every window keeps its
+    // title bar in reach in a window made smaller.
     void set_screen_size(std::int32_t width, std::int32_t height);
+    // The program's window in UI coordinates: where the interface shows;
+    // without area while its size is unknown.
+    window_rect window_area() const;
     // The largest zoom: beyond it one UI pixel would cover the screen many times over.
     static constexpr float max_zoom = 100.0f;
     // Within [1, max_zoom] (1 for NaN); the view offset keeps the top-left corner fixed.
@@ -564,10 +569,23 @@ private:
     bool keeps_its_edit(const container& displaced) const;
     // The pop-up stops being the active one without closing.
     void stand_aside(container& editor);
+    // How the focus moves, for move_focus.
+    enum class focus_move {
+        // Set from outside (a click, a caller): a pop-up it enters from
+        // outside keeps what it comes from.
+        set,
+        // Given by the interface: a pop-up takes it or gives it back, a
+        // parent takes it from a child that dies.
+        given,
+        // Left nowhere as an item taken out to be deleted dies: what waits
+        // for the focus still waits.
+        left_nowhere,
+    };
     // The one writer of the focus item: lending on entry into a pop-up
-    // when asked, then focus_out, focus_in, and, unless told not to,
-    // telling what no longer waits for it.
-    void move_focus(item* target, bool entering, bool settle = true);
+    // when set, then focus_out, focus_in, and, unless left nowhere,
+    // telling what no longer waits for it. An item whose destructor has
+    // begun is told nothing and takes nothing.
+    void move_focus(item* target, focus_move how);
     item* find_item(std::int32_t id, const std::optional<std::string>& string_id, std::int32_t type);
 
     // The keyboard focus lent to an open pop-up: what it goes back to when

@@ -126,7 +126,7 @@ void wixel_interface::forget_item(item* dying)
         // taken out to be deleted has none: the focus is nowhere until the
         // pop-up it was in gives it back, and what waits for it still waits.
         item* parent = dying->get_parent();
-        move_focus(parent, false, parent != nullptr);
+        move_focus(parent, parent ? focus_move::given : focus_move::left_nowhere);
     }
     // A top container or pop-up deleted by its user is no longer the interface's to delete.
     for (auto* list : {&top_containers_, &popups_})

@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/log_line.h"
@@ -705,4 +706,133 @@ TEST_F(recording_open_gui_test, the_search_fields_text_filters_a_recording_opene
     type_search("cull");
     ASSERT_EQ(field_->get_name(), "cull");
     EXPECT_EQ(rows(), opened);
+}
+
+namespace {
+
+// The view's own boxes in a window of the program's size: what the chooser
+// refuses and what the loader cannot open, under long names.
+class recording_open_box_test : public recording_open_gui_test {
+protected:
+    static constexpr std::int32_t window_w = 1609;
+    static constexpr std::int32_t window_h = 481;
+
+    void SetUp() override
+    {
+        recording_open_gui_test::SetUp();
+        view_->set_information_box_hook(nullptr);
+        ui().set_screen_size(window_w, window_h);
+    }
+
+    // File > "Open Recording", answered with the path: the box it opens.
+    kelo::wixel::message_box* box_for(const std::string& path)
+    {
+        chooser_->path = path;
+        kelo::wixel::item* title = menu_title("File");
+        if (!title)
+            return nullptr;
+        click(*title, 0);
+        auto* menu = dynamic_cast<kelo::wixel::contextual_menu*>(ui().get_active_popup());
+        kelo::wixel::item* entry = menu ? menu->get_entries()->get_item(base + main_view::id_open_recording, 0) : nullptr;
+        if (!entry)
+            return nullptr;
+        click(*entry, 0);
+        settle();
+        const auto& boxes = ui().get_popups();
+        auto* box = boxes.empty() ? nullptr : dynamic_cast<kelo::wixel::message_box*>(boxes.back());
+        return box && box->visible() ? box : nullptr;
+    }
+};
+
+// A path of `bytes` bytes: `start` and `shift` "a"s, then `piece` over and
+// over with a folder every 40 pieces (no name is longer than the system
+// takes; "/a", two bytes, keeps the pieces' places even), then "a"s to make
+// up the count.
+std::string long_path(const std::string& start, std::size_t shift, const std::string& piece, std::size_t bytes)
+{
+    std::string path = start + "/" + std::string(shift, 'a');
+    for (std::size_t n = 1; path.size() + piece.size() + 1 <= bytes - 4; ++n)
+        path += (n % 40 == 0 ? "/a" : "") + piece;
+    path += std::string(bytes - 4 - path.size(), 'a') + ".kvr";
+    return path;
+}
+
+// Whether a box's quote of the path, keeping its start and its end within
+// the limit, would cut through a character at either end of its middle.
+bool cut_inside_a_character(const std::string& path, std::size_t limit)
+{
+    const auto inside = [&path](std::size_t at) { return (static_cast<unsigned char>(path[at]) & 0xC0) == 0x80; };
+    const std::size_t head = kelo::text_encoding::utf8_cut_length(path, limit / 2);
+    return inside(limit / 2) || inside(path.size() - (limit - head));
+}
+
+}  // namespace
+
+TEST_F(recording_open_box_test, a_long_name_in_a_box_fits_the_window_in_valid_utf8_with_its_start_and_its_file_name)
+{
+    constexpr std::size_t limit = shown_name_limit;
+    const std::string e_acute = "\xc3\xa9";
+    const std::string euro = "\xe2\x82\xac";
+    enum class cut { none, between, inside };
+    struct case_ {
+        const char* what;
+        std::string piece;
+        std::size_t bytes;  // of the whole path
+        cut where;
+    };
+    const case_ cases[] = {
+        {"300 ascii", "W", 300, cut::between},
+        {"200 two-byte characters, cut between them", e_acute, 400, cut::between},
+        {"200 two-byte characters, cut inside one", e_acute, 400, cut::inside},
+        {"three-byte characters, cut inside one", euro, 400, cut::inside},
+        {"exactly the limit", "W", limit, cut::none},
+        {"one byte past the limit", "W", limit + 1, cut::between},
+        {"two-byte characters to exactly the limit", e_acute, limit, cut::none},
+    };
+    enum class route { chooser_refusal, loader };
+    for (const route by : {route::chooser_refusal, route::loader}) {
+        for (const case_& c : cases) {
+            const std::string what =
+                std::string(by == route::chooser_refusal ? "refused by the chooser, " : "refused by the loader, ") +
+                c.what;
+            // The chooser refuses a file that does not exist; the loader a
+            // file that is no recording.
+            const std::string start = by == route::chooser_refusal ? "/missing" : folder_.path();
+            // The first of a few places for the pieces where the cut falls as the case says.
+            std::string path = long_path(start, 0, c.piece, c.bytes);
+            for (std::size_t shift = 1; shift < 3 && c.where != cut::none &&
+                                        cut_inside_a_character(path, limit) != (c.where == cut::inside);
+                 ++shift)
+                path = long_path(start, shift, c.piece, c.bytes);
+            ASSERT_EQ(path.size(), c.bytes) << what;
+            if (c.where != cut::none) {
+                ASSERT_EQ(cut_inside_a_character(path, limit), c.where == cut::inside) << what;
+            }
+            ASSERT_TRUE(kelo::text_encoding::is_valid_utf8(path)) << what;
+            if (by == route::loader) {
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                write_text_file(path, "no recording");
+            }
+            kelo::wixel::message_box* box = box_for(path);
+            ASSERT_NE(box, nullptr) << what;
+
+            const kelo::wixel::point at = box->position();
+            EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + box->width() <= window_w && at.y + box->height() <= window_h)
+                << what << ": the box at " << at.x << ", " << at.y << " is " << box->width() << " x "
+                << box->height();
+            const std::string& text = box->get_text();
+            EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(text)) << what;
+            const auto* shown = dynamic_cast<const kelo::wixel::label*>(box->get_children()[0]);
+            ASSERT_NE(shown, nullptr) << what;
+            for (const kelo::wixel::label_text_line& line : shown->get_lines())
+                EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(line.label_string_)) << what << ": a line drawn";
+            // The path's start and its file name stay; its middle goes past the limit.
+            EXPECT_NE(text.find(path.substr(0, 20)), std::string::npos) << what << ": " << text;
+            EXPECT_NE(text.find(path.substr(path.size() - 20)), std::string::npos) << what << ": " << text;
+            EXPECT_EQ(text.find(path) == std::string::npos, c.where != cut::none) << what << ": " << text;
+            EXPECT_EQ(text.find("...") != std::string::npos, c.where != cut::none) << what << ": " << text;
+            box->key_event(13, 1);
+            settle();
+        }
+    }
 }

@@ -132,6 +132,60 @@ TEST(window_geometry, a_window_stands_on_the_screen_under_its_top_edge_that_shar
         EXPECT_EQ(screen_bottom_under(c.window, c.screens), c.bottom) << c.what;
 }
 
+TEST(window_geometry, a_title_bar_keeps_a_grip_of_its_free_part_inside_the_area)
+{
+    const window_rect area{{0, 0}, {1600, 480}};
+    struct case_ {
+        const char* what;
+        point p;
+        std::int32_t free_width;
+        std::int32_t bar_height;
+        window_rect area;
+        point expected;
+    };
+    const case_ cases[] = {
+        {"inside", {100, 100}, 300, 20, area, {100, 100}},
+        {"past the right edge", {1590, 100}, 300, 20, area, {1536, 100}},
+        {"past the left edge", {-400, 100}, 300, 20, area, {-236, 100}},
+        {"above the top", {100, -5}, 300, 20, area, {100, 0}},
+        {"below the bottom", {100, 470}, 300, 20, area, {100, 460}},
+        {"past a corner", {5000, -5000}, 300, 20, area, {1536, 0}},
+        {"a free part narrower than the grip, left", {-100, 100}, 40, 20, area, {0, 100}},
+        {"a free part narrower than the grip, right", {1590, 100}, 40, 20, area, {1560, 100}},
+        {"nothing free: the bar's left end stays", {-100, 100}, 0, 20, area, {0, 100}},
+        {"an area away from the origin", {-5000, -5000}, 300, 20, {{50, 30}, {800, 400}}, {-186, 30}},
+        {"an area narrower than the grip", {500, 100}, 300, 20, {{0, 0}, {40, 480}}, {-24, 100}},
+        {"an area lower than the bar", {100, 50}, 300, 20, {{0, 0}, {1600, 10}}, {100, 0}},
+        {"positions at the ends of an int", {2147483647, -2147483647 - 1}, 300, 20, area, {1536, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keep_bar_in_reach(c.p, c.free_width, c.bar_height, c.area), c.expected) << c.what;
+}
+
+TEST_F(container_mouse_test, a_window_dragged_out_keeps_a_grip_of_its_bar_beside_its_buttons)
+{
+    // 200 wide, its four buttons take the bar's right 64 pixels.
+    window_box* w = full_window();
+    struct case_ {
+        const char* what;
+        point to;  // where the pointer lets go, dragged from the bar's left end
+        point expected;
+    };
+    const case_ cases[] = {
+        {"far left: the free part's right end stays", {-3000, 105}, {-72, 100}},
+        {"far right: the bar's left end stays", {4000, 105}, {1216, 100}},
+        {"far up", {110, -3000}, {100, 0}},
+        {"far down", {110, 4000}, {100, 720 - w->bar_size().height}},
+    };
+    for (const auto& c : cases) {
+        w->set_position(100, 100);
+        press({110, 105});
+        drag_to(c.to);
+        release(c.to);
+        EXPECT_EQ(w->position(), c.expected) << c.what;
+    }
+}
+
 TEST_F(container_mouse_test, moving_by_the_bar_snaps_to_another_window_unless_the_distance_is_zero)
 {
     for (std::int32_t distance : {10, 0}) {

@@ -16,10 +16,13 @@
 #include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/window_geometry.h"
 #include "kelo/system/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace kelo::wixel {
@@ -345,6 +348,207 @@ TEST_F(interface_focus_test, a_field_being_edited_gets_the_keyboard_and_its_care
         ui().draw_modal_popup([](container&) {});
         ui().remove_container(top, true);
     }
+}
+
+TEST_F(interface_focus_test, a_widget_deleted_with_its_pop_up_open_is_not_called_as_the_pop_up_gives_the_keyboard_back)
+{
+    // The window hears every focus_in that goes through its children, with
+    // the item that was given the keyboard.
+    class window_probe : public test_container {
+    public:
+        using test_container::test_container;
+        void focus_in(item* focused) override
+        {
+            if (focused && focused == watched)
+                ++calls_through_watched;
+            test_container::focus_in(focused);
+        }
+        const item* watched = nullptr;
+        int calls_through_watched = 0;
+    };
+    enum class opens { value_editor, label_editor, title_editor, drop_down };
+    struct case_ {
+        const char* what;
+        opens by;
+    };
+    const case_ cases[] = {
+        {"a slider, a number half typed in its value editor", opens::value_editor},
+        {"a toggle, its label editor open", opens::label_editor},
+        {"a window, its title editor open", opens::title_editor},
+        {"a combo, its drop-down open", opens::drop_down},
+    };
+    ui().set_screen_size(1280, 720);
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* top = new window_probe("window", 1);
+        ui().insert_container(top);
+        item* dying = nullptr;
+        switch (c.by) {
+        case opens::value_editor: dying = new slider("", 2, 0.5, 0.0, 1.0); break;
+        case opens::label_editor: {
+            auto* named = new toggle("name", 2, false);
+            named->set_editable(true);
+            dying = named;
+            break;
+        }
+        case opens::title_editor: {
+            auto* inner = new test_container("inner", 2, 101, true);
+            inner->set_title_editable(true);
+            inner->set_size(200, 100);
+            dying = inner;
+            break;
+        }
+        case opens::drop_down: {
+            auto* pick = new combo("", 2);
+            pick->entries() = {{"one", 1}, {"two", 2}};
+            dying = pick;
+            break;
+        }
+        }
+        top->insert_item(dying);
+        const point at = dying->global_position() + point{10, 5};
+        switch (c.by) {
+        case opens::value_editor:
+            double_click_at(ui(), at);
+            type_key(ui(), '7');
+            break;
+        case opens::label_editor:
+            click_at(ui(), at);
+            ui().keyboard_event(vk::f2, 1);
+            ui().keyboard_event(vk::f2, 3);
+            break;
+        case opens::title_editor: double_click_at(ui(), at); break;
+        case opens::drop_down:
+            // Open while the button is held.
+            ui().mouse_input(at.x, at.y, 0, 0);
+            break;
+        }
+        ASSERT_NE(ui().get_active_popup(), nullptr) << "nothing opened";
+
+        // The pop-up closes as the widget's own destructor runs, and gives
+        // the keyboard back to what had it.
+        top->watched = dying;
+        delete dying;
+        EXPECT_EQ(top->calls_through_watched, 0) << "focus_in reached it after its destructor began";
+        EXPECT_EQ(ui().get_active_popup(), nullptr);
+        ui().mouse_input(at.x, at.y, 0, 1);
+        ui().throw_all_events();
+        ui().remove_container(top, true);
+        ui().set_focus(nullptr);
+    }
+}
+
+TEST_F(interface_focus_test, a_window_whose_destructor_has_begun_is_called_no_more_whatever_it_does_as_it_goes)
+{
+    // Counts the focus calls that reach it once its own destructor has
+    // begun, as a widget's would reach members already gone.
+    class parting_window : public test_container {
+    public:
+        parting_window(std::function<void(parting_window&)> parting, int& calls)
+            : test_container("window", 1), parting_(std::move(parting)), calls_(calls)
+        {
+        }
+        ~parting_window() override
+        {
+            dying_ = true;
+            parting_(*this);
+        }
+        void focus_in(item* focused) override
+        {
+            calls_ += dying_ ? 1 : 0;
+            test_container::focus_in(focused);
+        }
+        void focus_out(item* new_focus) override
+        {
+            calls_ += dying_ ? 1 : 0;
+            test_container::focus_out(new_focus);
+        }
+
+    private:
+        std::function<void(parting_window&)> parting_;
+        int& calls_;
+        bool dying_ = false;
+    };
+    struct case_ {
+        const char* what;
+        bool focus_on_the_child;
+        std::function<void(parting_window&)> parting;
+    };
+    test_item* other = nullptr;
+    const case_ cases[] = {
+        // As a message box deletes its extra item.
+        {"it deletes its child, which has the keyboard", true,
+         [](parting_window& w) { delete w.get_children().front(); }},
+        {"it has the keyboard and hands it on", false,
+         [&other](parting_window&) { wixel_interface::current()->set_focus(other); }},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        auto* top = new parting_window(c.parting, calls);
+        ui().insert_container(top);
+        auto* child = new test_item("child", 2);
+        top->insert_item(child);
+        test_item elsewhere("elsewhere", 3);
+        other = &elsewhere;
+        ui().set_focus(c.focus_on_the_child ? static_cast<item*>(child) : top);
+
+        ui().remove_container(top, true);
+        EXPECT_EQ(calls, 0) << "a focus call reached it after its destructor began";
+        EXPECT_EQ(ui().get_focus_item(), c.focus_on_the_child ? nullptr : &elsewhere);
+        ui().set_focus(nullptr);
+    }
+}
+
+TEST_F(interface_focus_test, a_second_editor_set_aside_closes_the_first_and_no_key_reaches_it_unseen)
+{
+    // Slider A's editor stands aside for a box holding slider B; B's editor
+    // stands aside for a second box. Only one editor is kept (and drawn)
+    // standing aside: A's edit ends, keeping its number as a field does,
+    // and the keys never reach it unseen.
+    ui().set_screen_size(1280, 720);
+    auto* top = add_top(ui(), 1);
+    top->set_size(1280, 700);
+    auto* first = new slider("", 2, 0.0, 0.0, 100.0);
+    first->set_slider_edit_precision(0);
+    top->insert_item(first);
+    double_click_at(ui(), centre_of(*first));
+    ASSERT_TRUE(first->get_value_editor().is_open());
+    type_key(ui(), '5');
+
+    auto* second = new slider("", 3, 0.0, 0.0, 100.0);
+    second->set_slider_edit_precision(0);
+    auto* box = new message_box("Box", "", 10, {300, 200}, false, message_box_button{"OK", 0, event(), -1}, second);
+    ui().popup(box, false);
+    ASSERT_TRUE(first->get_value_editor().is_open()) << "the first editor waits for the box";
+    double_click_at(ui(), centre_of(*second));
+    ASSERT_TRUE(second->get_value_editor().is_open());
+    type_key(ui(), '7');
+
+    auto* over = new message_box("Over", "", 11, {700, 200}, false, message_box_button{"OK", 0, event(), -1}, nullptr);
+    ui().popup(over, false);
+    ui().throw_all_events();
+    EXPECT_TRUE(second->get_value_editor().is_open()) << "the second editor waits for the box over it";
+    EXPECT_FALSE(first->get_value_editor().is_open()) << "two editors stand aside, one of them out of sight";
+    EXPECT_EQ(first->value(), 5.0);
+
+    // Each box answered with OK, then a digit and Enter typed: the second
+    // number ends, and the keys after the first box find no editor out of
+    // sight.
+    const auto answer_then_type = [this](message_box& answered, char digit) {
+        click_at(ui(), centre_of(*answered.get_button_row()->get_children().front()));
+        type_key(ui(), digit);
+        ui().keyboard_event(vk::enter, 1);
+        ui().keyboard_event(vk::enter, 3);
+        ui().throw_all_events();
+    };
+    answer_then_type(*over, '3');
+    EXPECT_EQ(second->value(), 73.0);
+    answer_then_type(*box, '9');
+    EXPECT_EQ(first->value(), 5.0) << "the keys went to an editor out of sight";
+    EXPECT_FALSE(first->get_value_editor().is_open());
+    ui().draw_popups([](container&) {});
+    ui().remove_container(top, true);
 }
 
 // A window drawn with GL, holding a field, something else to click, a
@@ -738,6 +942,32 @@ TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_wi
         ui().bring_into_view();
         EXPECT_EQ(top->position(), to) << from.x << ", " << from.y;
         ui().remove_container(top, true);
+    }
+}
+
+TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_can_be_taken_by_its_title)
+{
+    ui().set_screen_size(1280, 720);
+    struct case_ {
+        const char* what;
+        point at;
+    };
+    const case_ cases[] = {
+        {"by the right edge", {1270, 300}},
+        {"by the bottom edge", {300, 715}},
+        {"above the top", {300, -40}},
+        {"left of the left edge", {-900, 300}},
+    };
+    for (const auto& c : cases) {
+        auto* box = new message_box("Confirmation Box", "Sure?", invalid_id, c.at, true,
+                                    message_box_button{"OK", 1, event(), 13},
+                                    message_box_button{"Cancel", 0, event(), 27}, nullptr);
+        ui().popup(box, false);
+        const point p = box->position();
+        const extent bar = box->bar_size();
+        EXPECT_TRUE(p.y >= 0 && p.y + bar.height <= 720) << c.what << ": " << p.y;
+        EXPECT_GE(std::min(p.x + bar.width, 1280) - std::max(p.x, 0), reachable_bar_width) << c.what << ": " << p.x;
+        box->key_event(27, 1);
     }
 }
 

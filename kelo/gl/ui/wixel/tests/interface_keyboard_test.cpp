@@ -232,10 +232,10 @@ TEST_F(interface_keyboard_test, f3_is_taken_with_any_modifiers_and_brings_window
     }
 }
 
-TEST_F(interface_keyboard_test, f3_brings_a_box_dragged_past_the_windows_edge_back_with_its_title_in_reach)
+TEST_F(interface_keyboard_test, f3_brings_a_box_dragged_past_the_windows_edge_wholly_back_into_it)
 {
-    // A box moves by its title as a window does; dragged past the top edge,
-    // its title is out of reach.
+    // A box moves by its title as a window does; dragged past an edge, it
+    // stops with a grip of its title inside, the rest of it out of sight.
     struct case_ {
         const char* what;
         const char* title;
@@ -260,7 +260,9 @@ TEST_F(interface_keyboard_test, f3_brings_a_box_dragged_past_the_windows_edge_ba
         press(grip);
         drag_to(c.to);
         release(c.to);
-        ASSERT_EQ(on_title(*box), c.to) << c.what << ": the box follows the pointer past the edge";
+        const point held = box->position();
+        ASSERT_TRUE(held.x < 0 || held.y < 0 || held.x + box->width() > 1280 || held.y + box->height() > 720)
+            << c.what << ": the box is partly out of the window";
 
         ui().keyboard_event(vk::f3, down);
         ui().keyboard_event(vk::f3, up);

@@ -1,7 +1,12 @@
 #include "kelo/gl/ui/wixel/item.h"
 
+#include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/message_box.h"
+#include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +48,30 @@ TEST_F(item_test, a_new_item_is_at_least_120_wide_and_fits_its_label)
         EXPECT_EQ(it.min_size(), (extent{0, 0}));
         EXPECT_EQ(it.max_size(), (extent{item::no_limit, item::no_limit}));
         EXPECT_EQ(it.get_cursor(), 32512);
+    }
+}
+
+TEST_F(item_test, every_container_and_nothing_else_has_the_container_base_type)
+{
+    struct case_ {
+        const char* what;
+        std::unique_ptr<item> it;
+        bool is_container;
+    };
+    case_ cases[] = {
+        {"a plain item", std::make_unique<test_item>("i", 1), false},
+        {"a label", std::make_unique<label>("l", 2), false},
+        {"a slider", std::make_unique<slider>("s", 3, 0.0, 0.0, 1.0), false},
+        {"a container", std::make_unique<test_container>("c", 4), true},
+        {"a widget", std::make_unique<widget>("w", 5, true, true, false, point{0, 0}), true},
+        {"a box", std::make_unique<message_box>("b", "", 6, point{0, 0}, false, message_box_button{"OK", 0, event(), -1},
+                                                nullptr),
+         true},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.it->base_type(), c.is_container ? base_type::container : base_type::item);
+        EXPECT_EQ(container::as_container(c.it.get()) != nullptr, c.is_container);
     }
 }
 

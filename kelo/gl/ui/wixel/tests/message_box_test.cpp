@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace kelo::wixel {
 namespace {
 
@@ -118,6 +121,52 @@ TEST_F(message_box_test, is_laid_out_as_text_extra_item_and_button_row)
     EXPECT_EQ(box.get_button_row()->get_items_layout(), 1);
     ASSERT_EQ(box.get_button_row()->child_count(), 2u);
     EXPECT_EQ(box.get_button_row()->get_children()[1]->get_name(), "No");
+}
+
+TEST_F(message_box_test, a_box_built_wider_than_the_window_fits_it_and_keeps_every_character_of_its_text)
+{
+    // Characters are 7 pixels wide here: 300 make 2100 pixels.
+    ui().set_screen_size(1609, 481);
+    const std::string path = "/tmp/" + std::string(300, 'W') + ".kvr";
+    struct case_ {
+        const char* what;
+        std::string title;
+        std::string text;
+        std::int32_t extra_width;  // 0: no extra item
+        bool wraps;
+    };
+    const case_ cases[] = {
+        {"a short text", "Information Box", "Done.", 0, false},
+        {"two short lines", "Information Box", "line 1\nline 2", 0, false},
+        {"a long path", "Information Box", "No recording was opened: " + path + " does not exist.", 0, true},
+        {"long words and a line after them", "Information Box", std::string(250, 'a') + " " + path + "\nend", 0,
+         true},
+        {"a long title", std::string(300, 'T'), "Done.", 0, false},
+        {"a wide extra item", "About", "Done.", 2500, false},
+    };
+    for (const auto& c : cases) {
+        item* extra = nullptr;
+        if (c.extra_width > 0) {
+            extra = new test::test_item("extra", 9);
+            extra->set_size(c.extra_width, 20);
+        }
+        message_box box(c.title, c.text, 1, {0, 0}, false, {"OK", 0, event(), 13}, extra);
+        EXPECT_LE(box.width(), 1609) << c.what;
+        auto* text = dynamic_cast<label*>(box.get_children()[0]);
+        ASSERT_NE(text, nullptr) << c.what;
+        EXPECT_LE(text->width() + 2 * box.get_edge_margin(), box.width()) << c.what;
+        std::string shown;
+        for (const label_text_line& line : text->get_lines()) {
+            EXPECT_LE(line.label_width_, text->width()) << c.what << ": " << line.label_string_;
+            shown += line.label_string_;
+        }
+        // Broken between characters, the lines hold the whole text.
+        std::string whole = c.text;
+        std::erase(whole, '\n');
+        EXPECT_EQ(shown, whole) << c.what;
+        const auto paragraphs = static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n') + 1);
+        EXPECT_EQ(text->get_lines().size() > paragraphs, c.wraps) << c.what;
+    }
 }
 
 TEST_F(message_box_test, an_information_box_without_text_gets_one_ok_button)
