@@ -22,7 +22,8 @@ function(kelo_tests name)
   cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support kelo_keep_libraries_loaded GTest::gtest
+                                        GTest::gmock)
   # The timeout only stops a test that hangs: it stays far above the slowest
   # test on a busy machine (the back-to-back drags take 30 s on a quiet one,
   # over 300 s at a load of 90 on 8 cores).
@@ -36,12 +37,15 @@ function(kelo_tests name)
   # 16 bytes into a page for a glibc 2.19 header and reads a bogus range from
   # it: the leak check at exit then crashes now and then, depending only on
   # where the heap put that block. Dynamic TLS is not ours to scan.
+  # The sanitizers' options add to those ctest was started with (the options
+  # scripts/test.sh sets, or report_objects=1 to look into a leak), and the
+  # suppression files' paths are quoted: a clone's folder may hold a space.
   set(environment
-    "ASAN_OPTIONS=intercept_tls_get_addr=0"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt"
-    "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt"
-    "DBUS_SESSION_BUS_ADDRESS=disabled:")
+    "ASAN_OPTIONS=path_list_append:intercept_tls_get_addr=0"
+    "LSAN_OPTIONS=path_list_append:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/lsan_suppressions.txt\""
+    "TSAN_OPTIONS=path_list_append:suppressions=\"${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt\""
+    "DBUS_SESSION_BUS_ADDRESS=set:disabled:")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-  file(WRITE "${script}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  file(WRITE "${script}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT_MODIFICATION [==[${environment}]==])\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+namespace {
+
+using keep_function = const char* (*)(const char*);
+
+// SDL loads and unloads libraries as it needs them, as Mesa and the GL vendor
+// library do: the library stays, and what it holds stays held rather than
+// leaked at the leak check on exit.
+TEST(keep_libraries_loaded, a_library_that_sdl_unloads_stays_with_what_it_holds)
+{
+    void* library = SDL_LoadObject(KELO_LIBRARY_HOLDING_A_COPY);
+    ASSERT_NE(library, nullptr) << SDL_GetError();
+    const auto keep = reinterpret_cast<keep_function>(SDL_LoadFunction(library, "keep_a_copy"));
+    ASSERT_NE(keep, nullptr) << SDL_GetError();
+    const char* kept = keep("held by the library");
+    SDL_UnloadObject(library);
+
+    void* again = dlopen(KELO_LIBRARY_HOLDING_A_COPY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(again, nullptr) << "the library left the process";
+    const auto keep_again = reinterpret_cast<keep_function>(dlsym(again, "keep_a_copy"));
+    EXPECT_EQ(keep_again("another text"), kept) << "the library lost its globals";
+    dlclose(again);
+}
+
+}  // namespace
