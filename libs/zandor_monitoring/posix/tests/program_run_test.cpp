@@ -224,6 +224,10 @@ protected:
         ASSERT_TRUE(wait_until_still(id, g, shot, name));
     }
 
+    // Chooses File, then "Open Recording" (its first entry), with the
+    // window at g; `shot` keeps the menu as it was drawn.
+    void choose_open_recording(const geometry& g, picture<4>& shot);
+
     // Asks the program to end as the desktop's session does: it ends with
     // status 0 and says so in its log.
     void quit()
@@ -659,6 +663,18 @@ int coloured_pixels(const picture<4>& shot, int x, int y, int width, int height)
     return count;
 }
 
+void program_run::choose_open_recording(const geometry& g, picture<4>& shot)
+{
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    click(60, 33);
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("menu.png", shot) && drawn_pixels(shot, g.x + 8, g.y + 46, 110, 12) > 30; }, 30s))
+        << "no File menu";
+    click(55, 52);
+}
+
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
 {
     const std::string pair = use_recording_chooser(folder_, display_, environment_);
@@ -669,14 +685,10 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     geometry g;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, live, "live.png"));
 
-    // File, then "Open Recording": the first entry under it.
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, live));
     const auto click = [&](int x, int y) {
         tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
     };
-    click(60, 33);
-    ASSERT_TRUE(poll_until([&] { return screenshot("menu.png", live) && drawn_pixels(live, g.x + 8, g.y + 46, 110, 12) > 30; },
-                           30s));
-    click(55, 52);
 
     // The recording's host row, then its first thread's rows, opened one
     // level at a time: the profiler rows show the recorded values.
@@ -853,14 +865,7 @@ TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
     picture<4> shot;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
 
-    // File, then "Open Recording".
-    const auto click = [&](int x, int y) {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
-    };
-    click(60, 33);
-    ASSERT_TRUE(poll_until([&] { return screenshot("menu.png", shot) && drawn_pixels(shot, g.x + 8, g.y + 46, 110, 12) > 30; },
-                           30s));
-    click(55, 52);
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
     std::optional<bar_rect> bar;
     const bool told = poll_until(
         [&] { return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height)); },
