@@ -34,7 +34,10 @@ namespace kelo::gl::sdl {
 // system shows it up, in its next event for the window or in a reading of
 // the pointer while the button is held. The window then gets what it would
 // have heard: a move with the button held to where the pointer is, and the
-// button's release there.
+// button's release there. SDL, which still takes the button for held until
+// it is told, makes nothing of the button's next press: the window system's
+// report of that press becomes the press, and SDL, right again, is told of
+// no release.
 class sdl_event_translator {
 public:
     // A release SDL missed: the button, as SDL numbers it, and the window
@@ -79,6 +82,8 @@ public:
     std::vector<missed_release> take_missed_releases() { return std::exchange(missed_, {}); }
 
 private:
+    // The button, as SDL numbers it, is held here.
+    bool is_held(std::uint8_t button) const;
     void translate_key(const SDL_KeyboardEvent& key, std::vector<window_message>& out);
     void translate_text(const SDL_TextInputEvent& text, std::vector<window_message>& out);
     void translate_button(const SDL_MouseButtonEvent& button, int clicks, std::vector<window_message>& out);
@@ -86,6 +91,9 @@ private:
     // that the window system shows up (mk_* flags).
     void release_buttons_up(const system_pointer_event& system, std::uint32_t checked,
                             std::vector<window_message>& out);
+    // Presses, from the window system's report of it, a core button SDL
+    // still takes for held: SDL makes nothing of such a press.
+    void press_what_sdl_drops(const system_pointer_event& system, std::vector<window_message>& out);
     // For a press: the presses in a row so far, this one counted, by the
     // window system's event just before it; SDL's count without one.
     int count_clicks(const SDL_MouseButtonEvent& button, const std::optional<system_pointer_event>& system);

@@ -53,6 +53,12 @@ bool sdl_event_translator::holds_core_button() const
     return (buttons_ & core_button_flags()) != 0;
 }
 
+bool sdl_event_translator::is_held(std::uint8_t button) const
+{
+    const sdl_button* named = find_sdl_button(button);
+    return named != nullptr && (buttons_ & named->flag) != 0;
+}
+
 message_modifiers sdl_event_translator::get_modifiers() const
 {
     message_modifiers held;
@@ -127,6 +133,7 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
         if (system_pointer_event read;
             event.syswm.msg != nullptr && read_system_pointer_event(*event.syswm.msg, read)) {
             release_buttons_up(read, core_button_flags(), out);
+            press_what_sdl_drops(read, out);
             system_pointer_ = read;
         }
         break;
@@ -156,6 +163,10 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        // SDL presses no button it holds: such a press was taken from the
+        // window system's report already.
+        if (event.type == SDL_MOUSEBUTTONDOWN && is_held(event.button.button))
+            break;
         locate_pointer(system, system_pointer_event::kind::button, event.button.windowID, event.button.x,
                        event.button.y);
         translate_button(event.button, count_clicks(event.button, system), out);
@@ -308,6 +319,31 @@ void sdl_event_translator::release_buttons_up(const system_pointer_event& system
         missed_.push_back({press_window_, c.button});
         out.push_back(make(press_window_, c.up, mouse_key_flags(), at));
     }
+}
+
+void sdl_event_translator::press_what_sdl_drops(const system_pointer_event& system,
+                                                std::vector<window_message>& out)
+{
+    const sdl_button* named = find_sdl_button(system.pressed);
+    // The button's release was found here, and SDL has not heard of it yet.
+    if (system.sent || named == nullptr || (released_unseen_ & named->flag) == 0)
+        return;
+    // SDL's hold is true again: its next release is this press's own.
+    released_unseen_ &= ~named->flag;
+    missed_.erase(std::remove_if(missed_.begin(), missed_.end(),
+                                 [&](const missed_release& m) { return m.button == named->button; }),
+                  missed_.end());
+    SDL_MouseButtonEvent press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    // The window SDL takes the button for held in, the one it knows.
+    press.windowID = press_window_;
+    press.button = named->button;
+    press.state = SDL_PRESSED;
+    press.clicks = 1;
+    press.x = system.x;
+    press.y = system.y;
+    pointer_ = {system.desktop_x, system.desktop_y};
+    translate_button(press, count_clicks(press, system), out);
 }
 
 void sdl_event_translator::translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out)

@@ -27,6 +27,8 @@ struct system_pointer_event {
     // Made up by a program rather than by the window system: its time and
     // buttons are what that program wrote in.
     bool sent = false;
+    // For a press of a core button: the button, as SDL numbers it; else 0.
+    std::uint8_t pressed = 0;
 
     // The window system's own time of it is known.
     bool is_timed() const { return !sent && time_ms != 0; }
@@ -55,7 +57,9 @@ void keep_capture_across_entry(const SDL_SysWMmsg& message);
 
 // Tells SDL of a release it never saw, as the window system would have: SDL
 // still takes the button for held and would take its next press for nothing
-// new. Nothing is sent once SDL knows the button is up.
+// new. The release comes before every window-system event SDL has not read
+// yet, so a press made after it is news to SDL. Nothing is told once SDL
+// knows the button is up.
 void tell_release(std::uint32_t window_id, std::uint8_t button);
 
 // Where the window system has the window's top-left corner on the desktop

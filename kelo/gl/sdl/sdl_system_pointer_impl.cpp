@@ -38,6 +38,15 @@ bool x11_window_of(SDL_Window* window, Display*& display, Window& x11_window)
     return true;
 }
 
+// SDL's number of X's core button; 0 for the others.
+std::uint8_t sdl_number_of_core(unsigned int x_button)
+{
+    for (const sdl_button& b : sdl_buttons)
+        if (b.core_number != 0 && b.core_number == x_button)
+            return b.button;
+    return 0;
+}
+
 template <typename x11_event>
 system_pointer_event made_of(system_pointer_event::kind what, const x11_event& e)
 {
@@ -57,7 +66,11 @@ bool read_system_pointer_event(const SDL_SysWMmsg& message, system_pointer_event
     switch (x11.type) {
     case MotionNotify: event = made_of(system_pointer_event::kind::motion, x11.xmotion); return true;
     case ButtonPress:
-    case ButtonRelease: event = made_of(system_pointer_event::kind::button, x11.xbutton); return true;
+    case ButtonRelease:
+        event = made_of(system_pointer_event::kind::button, x11.xbutton);
+        if (x11.type == ButtonPress)
+            event.pressed = sdl_number_of_core(x11.xbutton.button);
+        return true;
     case EnterNotify:
     case LeaveNotify: event = made_of(system_pointer_event::kind::crossing, x11.xcrossing); return true;
     case KeyPress:
@@ -142,14 +155,17 @@ void tell_release(std::uint32_t window_id, std::uint8_t button)
         return;
     XEvent release{};
     release.xbutton.type = ButtonRelease;
+    release.xbutton.send_event = True;  // made up here: it says nothing true of the buttons
     release.xbutton.display = display;
     release.xbutton.window = window;
     release.xbutton.root = DefaultRootWindow(display);
     release.xbutton.button = core->core_number;
     release.xbutton.state = x_mask_of(*core);
     release.xbutton.same_screen = True;
-    XSendEvent(display, window, False, ButtonReleaseMask, &release);
-    XFlush(display);
+    // At the head of the queue SDL reads, not through the window system: a
+    // press that reached the window system first would come to SDL before
+    // it, while SDL still takes the button for held, and be dropped.
+    XPutBackEvent(display, &release);
 #else
     (void)window_id;
     (void)button;

@@ -845,6 +845,63 @@ TEST_F(sdl_input_path, a_reading_of_the_pointer_releases_no_button_held_released
     }
 }
 
+TEST_F(sdl_input_path, a_press_sdl_drops_after_a_release_that_went_elsewhere_presses_and_drags)
+{
+    // The button is let go where the window never hears of it and pressed
+    // on the window again before SDL is told: SDL, still taking it for
+    // held, makes nothing of the press; only the window system reports it.
+    const system_event back_in(EnterNotify, 50, 60, window_x + 50, window_y + 60, 3000);
+    struct case_ {
+        const char* how;
+        std::vector<SDL_Event> before;  // read ahead of the press's report
+        std::optional<gl::sdl::system_pointer_event> desktop;
+        strings expected;  // %d: the button's code
+    };
+    const case_ cases[] = {
+        {"the release not found before the press",
+         {},
+         reading(5, 6, SDL_BUTTON_LMASK | SDL_BUTTON_MMASK | SDL_BUTTON_RMASK),
+         {"mouse_input 5 6 -1 -1", "mouse_input 5 6 %d 1", "mouse_input 5 6 %d 0", "mouse_input 25 26 -1 -1"}},
+        {"the release found by the window system's event before the press",
+         {back_in.event, window_event(SDL_WINDOWEVENT_ENTER), motion(50, 60, 0)},
+         std::nullopt,
+         {"mouse_input 50 60 -1 -1", "mouse_input 50 60 %d 1", "update_mouse 50 60", "mouse_input 5 6 %d 0",
+          "mouse_input 25 26 -1 -1"}},
+        {"the release found by the reading, the press made after it", {}, reading(-60, -70, 0),
+         {"mouse_input 5 6 -1 -1", "mouse_input 5 6 %d 1", "mouse_input 5 6 %d 0", "mouse_input 25 26 -1 -1"}},
+    };
+    for (const auto& b : core_buttons) {
+        system_event press(ButtonPress, 5, 6, window_x + 5, window_y + 6, 5000);
+        press.message.msg.x11.event.xbutton.button = b.sdl;  // SDL numbers the core buttons as X does
+        const system_event dragged(MotionNotify, 25, 26, window_x + 25, window_y + 26, 5010, b.x_mask);
+        const system_event released(ButtonRelease, 25, 26, window_x + 25, window_y + 26, 5020, b.x_mask);
+        for (const auto& c : cases) {
+            const std::string what = std::string(b.name) + ", " + c.how;
+            ASSERT_EQ(press_and_drag_out(b.sdl, b.x_mask).size(), 2u) << what;
+            desktop_ = c.desktop;
+            // SDL's moves take the button for held throughout.
+            std::vector<SDL_Event> batch = c.before;
+            batch.insert(batch.end(), {press.event, dragged.event, motion(25, 26, 0)});
+            for (auto& event : batch)
+                if (event.type == SDL_MOUSEMOTION)
+                    event.motion.state = SDL_BUTTON(b.sdl);
+            EXPECT_EQ(deliver_waiting(batch), with_code(c.expected, b.code)) << what;
+            EXPECT_TRUE(translator_.take_missed_releases().empty())
+                << what << ": SDL, holding the button as the window system does, is told of no release";
+
+            // SDL's own release ends the new drag, and the next click is as ever.
+            desktop_ = reading(25, 26, SDL_BUTTON(b.sdl));
+            EXPECT_EQ(deliver_waiting({released.event, button(SDL_MOUSEBUTTONUP, b.sdl, 1, 25, 26)}),
+                      with_code({"mouse_input 25 26 %d 1"}, b.code))
+                << what;
+            EXPECT_TRUE(translator_.take_missed_releases().empty()) << what;
+            EXPECT_EQ(deliver({button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, 7, 8), button(SDL_MOUSEBUTTONUP, b.sdl, 1, 7, 8)}),
+                      with_code({"mouse_input 7 8 %d 0", "mouse_input 7 8 %d 1"}, b.code))
+                << what;
+        }
+    }
+}
+
 TEST_F(sdl_input_path, the_pointer_is_read_only_for_batches_that_find_a_core_button_held)
 {
     // Each reading stalls the window for a round trip to the window system,
