@@ -58,44 +58,88 @@ protected:
         glReadPixels(0, 0, screen_w, screen_h, GL_RGBA, GL_UNSIGNED_BYTE, shot.get_pixels());
         EXPECT_TRUE(picture_rgba::save_png((folder_->previous() / name).string(), shot));
     }
+
+    // The search field with a text typed into it, and where it is to show.
+    struct typed_field {
+        wixel::label* search = nullptr;
+        wixel::point at;
+        wixel::extent size;
+        // Inside the frame, left of the icons.
+        wixel::text_box area;
+        // From the clear icon's left end to the field's right end, and how
+        // it looks with one letter typed.
+        wixel::text_box icon_strip;
+        std::vector<std::uint8_t> icons_with_one_letter;
+        // The columns of the area just left of the icons: a text longer
+        // than the field runs on into them, to where the field cuts it.
+        wixel::text_box area_end() const { return {area.x + area.width - 9, area.y, 8, area.height}; }
+    };
+    // A click into the program's search field, then the text typed, letter
+    // by letter, as the window sends it.
+    typed_field type_into_the_field(const std::string& text)
+    {
+        typed_field f;
+        // The field measures its text as the program does: with the font it
+        // draws with, not the fixture's fixed advances.
+        ui_->set_text_metrics(std::make_unique<wixel::font_text_metrics>());
+        f.search = field(main_view::id_search);
+        if (!f.search) {
+            ADD_FAILURE() << "no search field";
+            return f;
+        }
+        f.at = f.search->global_position();
+        f.size = f.search->size();
+        click_into(*f.search);
+        type(text.substr(0, 1));
+        ticks(3);
+        const wixel::label::search_icons icons = f.search->search_icon_boxes(f.at);
+        if (!f.search->is_editing() || !icons.search || !icons.clear) {
+            ADD_FAILURE() << "not edited, or no icons";
+            return f;
+        }
+        f.area = {f.at.x + 1, f.at.y + 1, icons.clear->x - f.at.x - 2, f.size.height - 2};
+        f.icon_strip = {icons.clear->x, f.at.y + 1, f.at.x + f.size.width - 1 - icons.clear->x, f.size.height - 2};
+        f.icons_with_one_letter = pixels_of(f.icon_strip);
+        type(text.substr(1));
+        ticks(3);
+        EXPECT_EQ(f.search->get_name(), text);
+        return f;
+    }
+    // Ctrl+A, then the text typed over it.
+    void type_over(const std::string& text)
+    {
+        platform_.keys = {true, false, false};
+        press_key(vk::letter('A'));
+        platform_.keys = {};
+        type(text);
+    }
 };
+
+// Wider than the field.
+const std::string long_text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop";
 
 TEST_F(application_search_field_test, a_text_longer_than_the_field_stays_inside_it_clear_of_its_icons_with_the_caret_in_view)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    // The field measures its text as the program does: with the font it
-    // draws with, not the fixture's fixed advances.
-    ui_->set_text_metrics(std::make_unique<wixel::font_text_metrics>());
     wixel::label* search = field(main_view::id_search);
     ASSERT_NE(search, nullptr);
     const wixel::point at = search->global_position();
     const wixel::extent size = search->size();
-    // 42 letters: wider than the field.
-    const std::string text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnop";
+    const std::string& text = long_text;
     // What lies right of the field, over its height.
     const wixel::text_box beside{at.x + size.width, at.y, 160, size.height};
     const std::vector<std::uint8_t> beside_at_first = pixels_of(beside);
 
-    click_into(*search);
-    type(text.substr(0, 1));
-    ticks(3);
-    ASSERT_TRUE(search->is_editing());
-    const wixel::label::search_icons icons = search->search_icon_boxes(at);
-    ASSERT_TRUE(icons.search && icons.clear);
-    // The icons, from the clear icon's left end to the field's right end.
-    const wixel::text_box icon_strip{icons.clear->x, at.y + 1, at.x + size.width - 1 - icons.clear->x,
-                                     size.height - 2};
-    const std::vector<std::uint8_t> icons_with_one_letter = pixels_of(icon_strip);
-
-    type(text.substr(1));
-    ticks(3);
-    ASSERT_EQ(search->get_name(), text);
+    const typed_field typed = type_into_the_field(text);
+    ASSERT_EQ(typed.search, search);
+    ASSERT_FALSE(HasFailure());
+    const wixel::text_box& icon_strip = typed.icon_strip;
+    const std::vector<std::uint8_t>& icons_with_one_letter = typed.icons_with_one_letter;
     save_window("application_search_field_typed.png");
     EXPECT_EQ(search->size().width, size.width) << "the field widened";
     EXPECT_TRUE(pixels_of(icon_strip) == icons_with_one_letter) << "text under the icons";
     EXPECT_TRUE(pixels_of(beside) == beside_at_first) << "text past the field's end";
-    // Where the text is to show: inside the frame, left of the icons.
-    const wixel::text_box area{at.x + 1, at.y + 1, icons.clear->x - at.x - 2, size.height - 2};
+    const wixel::text_box& area = typed.area;
     // The caret drawn in the area; its column.
     const auto caret_in_view = [&](const char* where) {
         const std::vector<wixel::text_box> caret = search->marker_boxes(at);
@@ -168,6 +212,31 @@ TEST_F(application_search_field_test, a_text_longer_than_the_field_stays_inside_
     ASSERT_FALSE(search->is_editing());
     EXPECT_TRUE(pixels_of(beside) == beside_at_first) << "text past the field's end";
     save_window("application_search_field_left.png");
+}
+
+TEST_F(application_search_field_test, out_of_editing_a_long_text_shows_its_start_cut_left_of_the_icons_as_while_edited)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // 49 letters.
+    const std::string text = long_text + "qrstuvw";
+    const typed_field f = type_into_the_field(text);
+    ASSERT_FALSE(HasFailure());
+    press_key(vk::enter);
+    ticks(3);
+    ASSERT_FALSE(f.search->is_editing());
+    save_window("application_search_field_out_of_editing.png");
+    EXPECT_TRUE(pixels_of(f.icon_strip) == f.icons_with_one_letter) << "text under the icons";
+    EXPECT_GT(inked_pixels(f.area_end()), 0) << "the text stops short of where the field cuts it";
+    // Its start, whatever follows: a longer text with the same start shows
+    // the same, where a text shown at its end would not.
+    const std::vector<std::uint8_t> shown = pixels_of(f.area);
+    click_into(*f.search);
+    type_over(text + "xyzabcdefghijk");
+    press_key(vk::enter);
+    ticks(3);
+    ASSERT_FALSE(f.search->is_editing());
+    EXPECT_EQ(f.search->get_name(), text + "xyzabcdefghijk");
+    EXPECT_TRUE(pixels_of(f.area) == shown) << "not the text's start";
 }
 
 }  // namespace
