@@ -9,6 +9,7 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/picture.h"
+#include "kelo/system/key_modifiers_state.h"
 #include "kelo/system/virtual_keys.h"
 #include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 
@@ -237,6 +238,80 @@ TEST_F(application_search_field_test, out_of_editing_a_long_text_shows_its_start
     ASSERT_FALSE(f.search->is_editing());
     EXPECT_EQ(f.search->get_name(), text + "xyzabcdefghijk");
     EXPECT_TRUE(pixels_of(f.area) == shown) << "not the text's start";
+}
+
+TEST_F(application_search_field_test, wherever_the_caret_is_a_long_text_is_cut_left_of_the_icons)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    const typed_field f = type_into_the_field(long_text);
+    ASSERT_FALSE(HasFailure());
+    const std::int32_t length = static_cast<std::int32_t>(long_text.size());
+    struct case_ {
+        const char* where;
+        int from;          // Home or End
+        int steps;         // then this many presses
+        int step;          // of this key
+        std::int32_t caret;  // the caret's place in the text
+    };
+    const case_ cases[] = {
+        {"at the start", vk::home, 0, vk::right, 0},
+        {"ten letters in", vk::home, 10, vk::right, 10},
+        {"35 letters back", vk::end, 35, vk::left, length - 35},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.where);
+        press_key(c.from);
+        for (int i = 0; i < c.steps; ++i)
+            press_key(c.step);
+        ticks(3);
+        ASSERT_EQ(f.search->get_marker_end(), c.caret);
+        EXPECT_TRUE(pixels_of(f.icon_strip) == f.icons_with_one_letter) << "text under the icons";
+        EXPECT_GT(inked_pixels(f.area_end()), 0) << "the text stops short of where the field cuts it";
+    }
+    // A click in the text, the caret where the pointer is.
+    click_at({f.area.x + f.area.width / 2, f.at.y + f.size.height / 2});
+    ticks(3);
+    ASSERT_TRUE(f.search->is_editing());
+    EXPECT_TRUE(pixels_of(f.icon_strip) == f.icons_with_one_letter) << "after a click: text under the icons";
+}
+
+TEST_F(application_search_field_test, letters_taken_from_a_long_text_leave_no_blank_at_its_end_while_its_start_is_hidden)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    const typed_field f = type_into_the_field(long_text);
+    ASSERT_FALSE(HasFailure());
+    const key_modifiers_state shift{false, false, true};
+    struct case_ {
+        const char* what;
+        std::vector<int> keys;  // pressed after End
+        key_modifiers_state held;
+        std::vector<int> then;  // what takes the letters
+    };
+    const std::vector<int> five_back(5, vk::back);
+    const case_ cases[] = {
+        {"five Backspaces at the end", {}, {}, five_back},
+        {"five Deletes eight letters back", std::vector<int>(8, vk::left), {}, std::vector<int>(5, vk::del)},
+        {"five Backspaces eight letters back", std::vector<int>(8, vk::left), {}, five_back},
+        {"five letters selected at the end, Backspace", std::vector<int>(5, vk::left), shift, {vk::back}},
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        type_over(long_text);
+        press_key(vk::end);
+        ticks(3);
+        platform_.keys = c.held;
+        for (const int key : c.keys)
+            press_key(key);
+        platform_.keys = {};
+        for (const int key : c.then)
+            press_key(key);
+        ticks(3);
+        ASSERT_EQ(f.search->get_name().size(), long_text.size() - 5);
+        // Still longer than the field: its end at the field's cut, none of
+        // the field left blank after it.
+        EXPECT_GT(inked_pixels(f.area_end()), 0) << "the text scrolled past its end";
+        EXPECT_TRUE(pixels_of(f.icon_strip) == f.icons_with_one_letter) << "text under the icons";
+    }
 }
 
 }  // namespace
