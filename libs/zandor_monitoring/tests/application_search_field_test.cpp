@@ -1,6 +1,6 @@
-// The program's search field drawn while a text longer than the field is
-// typed into it: the text stays inside the field, clear of its icons, and
-// the caret stays in view.
+// The program's search field drawn with a text longer than the field: while
+// it is typed, edited and after, the text stays inside the field, clear of
+// its icons; while edited the caret stays in view, and after, its start shows.
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/gl/gl.h"
