@@ -146,8 +146,8 @@ public:
         std::int32_t clear_state = 1;
     };
     search_icons search_icon_boxes(const point& origin) const;
-    // Where the search field shows the text being edited: inside its frame,
-    // left of its icons.
+    // Where the search field shows its text, edited or not: inside its
+    // frame, left of its icons.
     text_box search_text_area(const point& origin) const;
 
 private:

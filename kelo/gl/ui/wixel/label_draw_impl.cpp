@@ -416,7 +416,10 @@ void label::draw_display(const point& origin, float alpha)
     if (!show_label_)
         return;
     const scissor_scope saved_clip;
-    clip_to({origin.x, origin.y, size_.width, size_.height}, saved_clip.rect(), saved_clip.enabled());
+    // The search field's text stops left of its icons, as it does while edited.
+    const text_box area = skin_type_ == search_field_skin ? search_text_area(origin)
+                                                          : text_box{origin.x, origin.y, size_.width, size_.height};
+    clip_to(area, saved_clip.rect(), saved_clip.enabled());
     const text_color_scope saved_colour(*ui);
     if (!automatic_text_color_)
         ui->set_text_color(text_color_);

@@ -1737,7 +1737,7 @@ TEST_F(main_view_commands_test, a_show_entry_ends_the_search_and_the_first_click
     ASSERT_TRUE(entry("Net")->plotted);
     // The recording's host row first.
     const std::vector<std::string> plotted_rows{every_row.front(), "17", "Net"};
-    enum class field_state { edited_with_a_search_typed, edit_ended_with_enter };
+    enum class field_state { edited_with_a_search_typed, edited_empty, edit_ended_with_enter };
     struct case_ {
         const char* what;
         std::int32_t entry;  // chosen in the "Actions:" menu
@@ -1748,16 +1748,25 @@ TEST_F(main_view_commands_test, a_show_entry_ends_the_search_and_the_first_click
         {"Show active profilers", 14, &every_row},
         {"Show all profilers", 15, &every_row},
     };
+    struct state_ {
+        field_state state;
+        const char* what;
+    };
+    // An empty field being edited names no search, but its editing ends all the same.
+    const state_ states[] = {
+        {field_state::edited_with_a_search_typed, ", u typed"},
+        {field_state::edited_empty, ", the empty field edited"},
+        {field_state::edit_ended_with_enter, ", after u and Enter"},
+    };
     for (const case_& c : entries) {
-        for (const field_state state : {field_state::edited_with_a_search_typed, field_state::edit_ended_with_enter}) {
+        for (const state_& s : states) {
             for (const std::int32_t button : {0, 2}) {
-                SCOPED_TRACE(std::string(c.what) +
-                             (state == field_state::edit_ended_with_enter ? ", after u and Enter" : ", u typed") +
-                             (button == 0 ? ", a left click" : ", a right click"));
+                SCOPED_TRACE(std::string(c.what) + s.what + (button == 0 ? ", a left click" : ", a right click"));
                 // u keeps Update with its thread and host: Net goes.
+                const bool typed = s.state != field_state::edited_empty;
                 ASSERT_NO_FATAL_FAILURE(
-                    search_from_every_row(*field, "u", state == field_state::edit_ended_with_enter));
-                ASSERT_FALSE(shows_row("Net"));
+                    search_from_every_row(*field, typed ? "u" : "", s.state == field_state::edit_ended_with_enter));
+                ASSERT_EQ(shows_row("Net"), !typed);
 
                 click(*menu_title(*hierarchy, "Actions:"), 0);
                 choose_menu_entry(c.entry);
