@@ -173,8 +173,12 @@ void gl_window_sdl::set_window_rect(int x, int y, int width, int height, std::ui
         SDL_SetWindowPosition(window_, x, y);
     else if ((flags & swp_nosize) == 0)
         take_desktop_place();
-    if ((flags & swp_nosize) == 0)
+    if ((flags & swp_nosize) == 0) {
+        // SDL waits a moment for the window manager's answer and keeps
+        // the size it gave, which a tiling one may not change.
         SDL_SetWindowSize(window_, width, height);
+        SDL_GetWindowSize(window_, &width_, &height_);
+    }
     if (flags & swp_showwindow)
         SDL_ShowWindow(window_);
     if (flags & swp_hidewindow)
@@ -244,6 +248,13 @@ bool gl_window_sdl::window_event(std::uint32_t message, std::uint64_t wparam, st
         if (window_ != nullptr)
             SDL_GetWindowPosition(window_, &x_, &y_);
         return true;
+    }
+    if (message == wm_size && wparam != size_minimized) {
+        // Sized by the window system (a window manager may impose a size)
+        // or ours arriving: the size it gives is the size to draw at. The
+        // message goes on to whoever lays the window out.
+        width_ = low_word(lparam);
+        height_ = high_word(lparam);
     }
     if (has_window_point(message))
         lparam = point_from_last_place();

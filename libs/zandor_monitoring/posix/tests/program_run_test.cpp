@@ -1592,3 +1592,95 @@ TEST_F(program_run, two_clicks_another_program_sends_a_second_apart_are_no_doubl
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Sizes a window manager imposes, as a tiling one does: the window keeps
+// each, its bar, menus, search field and boxes where they show, and its
+// own size back gives its first picture again.
+TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_laid_out_at_it)
+{
+    std::string id;
+    geometry g;
+    picture<4> own;
+    // The pointer away from the window: no hover tint in the pictures.
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, own, "own.png"));
+    const geometry first = g;
+    struct case_ {
+        const char* what;
+        int width;
+        int height;
+    };
+    const case_ cases[] = {
+        {"own", first.width, first.height},     {"taller", first.width, first.height + 250},
+        {"shorter", first.width, 300},          {"narrower", 900, first.height},
+        {"narrower_and_taller", 900, 700},      {"own_again", first.width, first.height},
+    };
+    // The part of the window under its bar with the menus, the controls and
+    // the search field, left of anything a narrower window cuts.
+    const auto controls_differ = [&](const picture<4>& shot) {
+        return changed_pixels(own, shot, first.x + 2, first.y + 22, 600, 150);
+    };
+    std::optional<int> box_width;
+    for (const case_& c : cases) {
+        const std::string name = std::string("imposed_") + c.what + ".png";
+        std::error_code ignored;
+        tool({"xdotool", "windowsize", id, std::to_string(c.width), std::to_string(c.height)});
+        picture<4> shot;
+        ASSERT_TRUE(wait_until_still(id, g, shot, name)) << c.what;
+        fs::copy_file(folder_ / name, "program_run_" + name, fs::copy_options::overwrite_existing, ignored);
+        // Kept: nothing puts another size back.
+        EXPECT_EQ(g.width, c.width) << c.what;
+        EXPECT_EQ(g.height, c.height) << c.what;
+        EXPECT_EQ(g.x, first.x) << c.what;
+        EXPECT_EQ(g.y, first.y) << c.what;
+        // The bar at the window's top, its close button at the window's right end.
+        EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << c.what;
+        EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30) << c.what;
+        EXPECT_TRUE(is_bar_colour(pixel(shot, g.x + g.width - 60, g.y + 10))) << c.what;
+        EXPECT_GE(drawn_pixels(shot, g.x + g.width - 18, g.y + 2, 16, 16), 10) << c.what << ": no close button";
+        EXPECT_EQ(controls_differ(shot), 0) << c.what << ": the menus, controls and search field moved";
+        if (std::string(c.what) == "own_again") {
+            EXPECT_EQ(changed_pixels(own, shot, g.x, g.y, g.width, g.height), 0) << "not laid out as at first";
+        }
+
+        // File's menu opens under its bar; Escape takes it away.
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+        picture<4> menu;
+        const bool opened = poll_until(
+            [&] { return screenshot(name, menu) && changed_pixels(shot, menu, g.x + 8, g.y + 46, 110, 12) > 100; },
+            30s);
+        fs::copy_file(folder_ / name, "program_run_menu_" + name, fs::copy_options::overwrite_existing, ignored);
+        EXPECT_TRUE(opened) << c.what << ": no File menu where it shows";
+        tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+        tool({"xdotool", "mousemove", "--sync", "1", "1"});
+        ASSERT_TRUE(poll_until([&] { return screenshot(name, menu) && controls_differ(menu) == 0; }, 30s))
+            << c.what << ": Escape left the menu open";
+
+        // The quit box opens whole inside the window.
+        tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+        std::optional<bar_rect> bar;
+        const bool asked = poll_until(
+            [&] { return screenshot(name, menu) && (bar = box_title_bar(menu, g.x, g.y, g.width, g.height)); }, 30s);
+        fs::copy_file(folder_ / name, "program_run_box_" + name, fs::copy_options::overwrite_existing, ignored);
+        ASSERT_TRUE(asked) << c.what << ": no quit box in the window";
+        if (!box_width)
+            box_width = bar->width();
+        EXPECT_EQ(bar->width(), *box_width) << c.what << ": the box is cut";
+        EXPECT_GT(bar->left, g.x) << c.what;
+        EXPECT_LT(bar->right, g.x + g.width) << c.what;
+        EXPECT_GT(bar->top, g.y + 20) << c.what;
+        EXPECT_LT(bar->bottom + 40, g.y + g.height) << c.what << ": no room for its buttons";
+        tool({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(poll_until(
+            [&] { return screenshot(name, menu) && !box_title_bar(menu, g.x, g.y, g.width, g.height); }, 30s))
+            << c.what << ": Escape left the box";
+    }
+    EXPECT_TRUE(program_process_->running());
+    quit();
+}
+
+}  // namespace
+}  // namespace kelo::test
