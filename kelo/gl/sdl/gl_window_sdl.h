@@ -61,6 +61,10 @@ private:
     // SDL resizes a fixed-size window by also moving it to the place SDL
     // last heard of: SDL and this window first take the desktop's place.
     void take_desktop_place();
+    // After a size was asked for: the size the window has. A window manager
+    // that keeps its own (a tiling one) leaves SDL believing the asked
+    // one, and SDL would keep the pointer inside that: SDL is told too.
+    void take_desktop_size();
 
     std::string title_;
     std::int32_t x_ = 0;

@@ -174,10 +174,9 @@ void gl_window_sdl::set_window_rect(int x, int y, int width, int height, std::ui
     else if ((flags & swp_nosize) == 0)
         take_desktop_place();
     if ((flags & swp_nosize) == 0) {
-        // SDL waits a moment for the window manager's answer and keeps
-        // the size it gave, which a tiling one may not change.
+        // SDL waits a moment for the window manager's answer.
         SDL_SetWindowSize(window_, width, height);
-        SDL_GetWindowSize(window_, &width_, &height_);
+        take_desktop_size();
     }
     if (flags & swp_showwindow)
         SDL_ShowWindow(window_);
@@ -198,6 +197,18 @@ void gl_window_sdl::take_desktop_place()
         SDL_SetWindowPosition(window_, x, y);
     x_ = x;
     y_ = y;
+}
+
+void gl_window_sdl::take_desktop_size()
+{
+    SDL_GetWindowSize(window_, &width_, &height_);
+    int width = 0;
+    int height = 0;
+    if (!sdl::desktop_size(window_, width, height) || (width == width_ && height == height_))
+        return;
+    SDL_SetWindowSize(window_, width, height);
+    width_ = width;
+    height_ = height;
 }
 
 void gl_window_sdl::get_window_rect(int& x, int& y, int& width, int& height) const

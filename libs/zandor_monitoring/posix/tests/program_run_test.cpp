@@ -1684,3 +1684,90 @@ TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_lai
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// How many requests to move or size the window the tiling window manager
+// refused, as it last said.
+long refused_requests(const std::string& said)
+{
+    const auto at = said.rfind("refused ");
+    return at == std::string::npos ? 0 : std::atol(said.c_str() + at + 8);
+}
+
+// Under a tiling window manager the window keeps its tile: the program lays
+// its view out in it, takes clicks all over it, and asks for its own size
+// only as its view settles, never again at rest.
+TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_tile_and_nothing_fights_it)
+{
+    child_process manager({TILING_WINDOW_MANAGER_EXE, "960", "1040"}, environment_, folder_ / "manager.txt");
+    ASSERT_TRUE(poll_until([&] { return read_text_file(folder_ / "manager.txt").find("ready") != std::string::npos; },
+                           60s))
+        << "the window manager did not start: " << read_text_file(folder_ / "manager.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "tiled.png"));
+    std::error_code ignored;
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 960);
+    EXPECT_EQ(g.height, 1040);
+    EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << "no title bar at the tile's top";
+    EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30);
+    EXPECT_GE(drawn_pixels(shot, g.x + g.width - 18, g.y + 2, 16, 16), 10) << "no close button at the tile's right end";
+
+    // At rest nothing asks the window manager for anything.
+    const long asked = refused_requests(read_text_file(folder_ / "manager.txt"));
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+    EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
+
+    // File's menu opens under its bar.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+    picture<4> now;
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 8, g.y + 46, 110, 12) > 100; },
+        30s))
+        << "no File menu";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+
+    // The quit box opens whole in the middle of the tile.
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && (bar = box_title_bar(now, g.x, g.y, g.width, g.height)); }, 30s))
+        << "no quit box in the tile";
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_box.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_LT(std::abs((bar->left + bar->right) / 2 - (g.x + g.width / 2)), 20);
+    EXPECT_GT(bar->top, g.y + g.height / 3);
+    EXPECT_LT(bar->bottom, g.y + g.height / 2);
+    tool({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(poll_until([&] { return screenshot("tiled.png", now) && !box_title_bar(now, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Escape left the box";
+
+    // The scroll bar along the tile's foot, far below the view's own
+    // height, takes a drag: the view scrolls to its right part.
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+    const int bar_y = g.y + g.height - 6;
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 200), std::to_string(bar_y), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(g.x + 700), std::to_string(bar_y), "mouseup", "1"});
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 2, g.y + 22, 600, 150) > 1000; },
+        30s))
+        << "the scroll bar at the tile's foot did not take the drag";
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_scrolled.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
+    EXPECT_TRUE(program_process_->running());
+    quit();
+    manager.signal(SIGTERM);
+    EXPECT_EQ(manager.wait_exit(30s), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace kelo::test
