@@ -122,5 +122,14 @@ constexpr int signed_high_word(std::uint64_t value)
 {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>((value >> 16) & 0xFFFFu));
 }
+// Sizes out of a parameter (LOWORD, HIWORD of wm_size).
+constexpr int low_word(std::uint64_t value)
+{
+    return static_cast<int>(value & 0xFFFFu);
+}
+constexpr int high_word(std::uint64_t value)
+{
+    return static_cast<int>((value >> 16) & 0xFFFFu);
+}
 
 }  // namespace kelo

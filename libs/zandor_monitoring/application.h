@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/geometry.h"
 #include "kelo/named_object.h"
 #include "kelo/picture.h"
 #include "libs/zandor_monitoring/app_platform.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +64,7 @@ public:
     static constexpr int settle_rounds = 4;
 
     // One frame: the waiting events delivered, the view's update and the
-    // window following the top widget's size, again until nothing changes
+    // window fitted to the view (fit_window), again until nothing changes
     // (at most settle_rounds), the interface's screen list following the
     // screens and the window's place, then, only when something changed or
     // moves and the window is shown, drawing and the textures released
@@ -106,12 +108,19 @@ private:
     void add_quit_shortcut();
     // Moves the window by the pointer's travel since the drag's press.
     void follow_drag(const desktop_point& pointer, int bar_height);
-    // Delivers what waits, updates the view and lets the window follow the
-    // top widget until none of them changes anything; true when any did.
-    // Changes left after the last round are kept for the next tick.
+    // Delivers what waits, updates the view and fits the window to it
+    // until none of them changes anything; true when any did. Changes left
+    // after the last round are kept for the next tick.
     bool settle();
-    // The window takes the top widget's size; true when it changed.
-    bool follow_top_widget();
+    // When the view or the window's size changed: the window system is
+    // asked once for each size the top widget takes around the view, and
+    // the top widget is laid out at the size the window has, which a
+    // window manager may impose. True when either changed.
+    bool fit_window();
+    // Asks the window system for the size unless it was asked already.
+    bool ask_for_size(const wixel::extent& wanted);
+    // The window's size as the window system gave it.
+    wixel::extent window_size() const;
     // Hands the interface the desktop's screens in window pixels when they
     // or the window's place changed.
     void update_screens();
@@ -123,6 +132,11 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
+    // The size the window system was last asked for.
+    std::optional<wixel::extent> asked_;
+    // The view's and the window's sizes the top widget was last laid out for.
+    std::optional<wixel::extent> view_laid_out_;
+    std::optional<wixel::extent> window_laid_out_;
     // What the interface's screen list was made from.
     std::vector<window_rect> screens_;
     window_rect screens_window_;

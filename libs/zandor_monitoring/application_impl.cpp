@@ -132,7 +132,7 @@ bool application::settle()
         if (delivered)
             ui->throw_all_events();
         bool round_changed = view_->update();
-        round_changed = follow_top_widget() || round_changed;
+        round_changed = fit_window() || round_changed;
         if (!delivered && !round_changed) {
             // Settled: a round after changes found none left.
             unsettled_ = false;
@@ -173,20 +173,49 @@ std::uint32_t application::rest_ms() const
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(*due, rest_until_message - 1));
 }
 
-bool application::follow_top_widget()
+bool application::fit_window()
 {
     wixel::container* top = top_widget();
-    if (top == nullptr || !window_)
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    const wixel::item* view = ui != nullptr ? ui->get_item(view_base_id, wixel::item_type::widget) : nullptr;
+    if (top == nullptr || view == nullptr || !window_)
         return false;
-    // The widget drives, the window follows.
+    if (view_laid_out_ == view->size() && window_laid_out_ == window_size())
+        return false;
+    const wixel::extent before = top->size();
+    // The top widget's own size around the view is the size to ask for.
+    top->set_auto_resize(true);
+    const bool asked = ask_for_size(top->size());
+    // What the window system gave counts, asked for or imposed: a tiling
+    // window manager keeps its own size, and asking again would fight it.
+    // The bar and its buttons then span the window, and scroll bars reach
+    // what does not fit.
+    const wixel::extent given = window_size();
+    if (top->size() != given)
+        top->set_size(given.width, given.height);
+    view_laid_out_ = view->size();
+    window_laid_out_ = given;
+    return asked || top->size() != before;
+}
+
+bool application::ask_for_size(const wixel::extent& wanted)
+{
+    if (asked_ == wanted)
+        return false;
+    asked_ = wanted;
+    if (window_size() == wanted)
+        return false;
     window_rect rect = window_->get_rect();
-    const wixel::extent size = top->size();
-    if (rect.width == size.width && rect.height == size.height)
-        return false;
-    rect.width = size.width;
-    rect.height = size.height;
+    rect.width = wanted.width;
+    rect.height = wanted.height;
     window_->set_rect(rect);
     return true;
+}
+
+wixel::extent application::window_size() const
+{
+    const window_rect rect = window_->get_rect();
+    return {rect.width, rect.height};
 }
 
 void application::wixel_event(wixel::event& e)

@@ -29,9 +29,12 @@ public:
     // Raises the window and asks for the input focus; no input is faked.
     bool set_foreground() override;
     // A resize without a move (swp_nomove) leaves the window where the
-    // desktop has it now, even when another program moved it since.
+    // desktop has it now, even when another program moved it since. A
+    // size asked for is stored as the window system gave it: a window
+    // manager may keep another.
     void set_window_rect(int x, int y, int width, int height, std::uint32_t flags) override;
-    // The geometry last set, or the place the window was moved to from outside.
+    // The geometry last set, or the place and size the window system gave
+    // the window from outside once its message came.
     void get_window_rect(int& x, int& y, int& width, int& height) const override;
     void set_window_fullscreen() override;
     void set_keyboard_focus() override;
@@ -58,6 +61,10 @@ private:
     // SDL resizes a fixed-size window by also moving it to the place SDL
     // last heard of: SDL and this window first take the desktop's place.
     void take_desktop_place();
+    // After a size was asked for: the size the window has. A window manager
+    // that keeps its own (a tiling one) leaves SDL believing the asked
+    // one, and SDL would keep the pointer inside that: SDL is told too.
+    void take_desktop_size();
 
     std::string title_;
     std::int32_t x_ = 0;

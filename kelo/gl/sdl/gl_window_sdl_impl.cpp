@@ -173,8 +173,11 @@ void gl_window_sdl::set_window_rect(int x, int y, int width, int height, std::ui
         SDL_SetWindowPosition(window_, x, y);
     else if ((flags & swp_nosize) == 0)
         take_desktop_place();
-    if ((flags & swp_nosize) == 0)
+    if ((flags & swp_nosize) == 0) {
+        // SDL waits a moment for the window manager's answer.
         SDL_SetWindowSize(window_, width, height);
+        take_desktop_size();
+    }
     if (flags & swp_showwindow)
         SDL_ShowWindow(window_);
     if (flags & swp_hidewindow)
@@ -194,6 +197,18 @@ void gl_window_sdl::take_desktop_place()
         SDL_SetWindowPosition(window_, x, y);
     x_ = x;
     y_ = y;
+}
+
+void gl_window_sdl::take_desktop_size()
+{
+    SDL_GetWindowSize(window_, &width_, &height_);
+    int width = 0;
+    int height = 0;
+    if (!sdl::desktop_size(window_, width, height) || (width == width_ && height == height_))
+        return;
+    SDL_SetWindowSize(window_, width, height);
+    width_ = width;
+    height_ = height;
 }
 
 void gl_window_sdl::get_window_rect(int& x, int& y, int& width, int& height) const
@@ -244,6 +259,13 @@ bool gl_window_sdl::window_event(std::uint32_t message, std::uint64_t wparam, st
         if (window_ != nullptr)
             SDL_GetWindowPosition(window_, &x_, &y_);
         return true;
+    }
+    if (message == wm_size && wparam != size_minimized) {
+        // Sized by the window system (a window manager may impose a size)
+        // or ours arriving: the size it gives is the size to draw at. The
+        // message goes on to whoever lays the window out.
+        width_ = low_word(lparam);
+        height_ = high_word(lparam);
     }
     if (has_window_point(message))
         lparam = point_from_last_place();

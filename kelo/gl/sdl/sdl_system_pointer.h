@@ -66,4 +66,8 @@ void tell_release(std::uint32_t window_id, std::uint8_t button);
 // now, whatever SDL last heard. False where it cannot say (only X11 does).
 bool desktop_place(SDL_Window* window, int& x, int& y);
 
+// The window's size as the window system has it now, whatever SDL last
+// heard. False where it cannot say (only X11 does).
+bool desktop_size(SDL_Window* window, int& width, int& height);
+
 }  // namespace kelo::gl::sdl

@@ -189,4 +189,25 @@ bool desktop_place(SDL_Window* window, int& x, int& y)
 #endif
 }
 
+bool desktop_size(SDL_Window* window, int& width, int& height)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    if (!x11_window_of(window, display, x11_window))
+        return false;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, x11_window, &attributes) == 0)
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+#else
+    (void)window;
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
+
 }  // namespace kelo::gl::sdl

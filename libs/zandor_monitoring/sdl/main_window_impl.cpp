@@ -41,7 +41,8 @@ void main_window::render()
     context->make_current();
     const window_rect rect = get_rect();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, 0, rect.width, rect.height);
+    // The size the window system gave, which may not be the one asked for.
+    glViewport(0, 0, viewport_side(rect.width), viewport_side(rect.height));
     KELO_GL_ASSERT();
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -94,8 +95,8 @@ bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std:
         return true;
     if (message != wm_size)
         return false;
-    const int width = static_cast<int>(lparam & 0xFFFFu);
-    const int height = static_cast<int>((lparam >> 16) & 0xFFFFu);
+    const int width = low_word(lparam);
+    const int height = high_word(lparam);
     glViewport(0, 0, viewport_side(width), viewport_side(height));
     if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
         ui->set_screen_size(width, height);

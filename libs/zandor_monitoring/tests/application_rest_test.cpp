@@ -60,7 +60,8 @@ TEST_F(application_rest_test, input_new_data_and_a_new_size_draw_at_once)
         {"a key", [&] { ui_->keyboard_event(65, 1); }},
         {"a window message", [&] { ui_->request_frame(); }},
         {"an event for the application", [&] { ui_->catch_event(wixel::event(0, 1234, 0)); }},
-        {"the top widget resized", [&] { top_widget().set_size(700, 400); }},
+        {"the view resized", [&] { view_box().set_size(700, 400); }},
+        {"a size the window system imposed", [&] { desktop_.window.rect.height += 100; }},
     };
     for (const auto& [what, change] : cases) {
         ASSERT_EQ(ticks(30), 0) << what;
@@ -78,13 +79,16 @@ TEST_F(application_rest_test, input_new_data_and_a_new_size_draw_at_once)
 
 TEST_F(application_rest_test, a_layout_that_an_event_changes_is_settled_in_the_frame_that_shows_it)
 {
-    // The view takes the event, then, at its next update, grows the window.
+    // The view takes the event, then, at its next update, grows, and the
+    // window with it.
+    view_box().set_size(600, 400);
+    ASSERT_EQ(ticks(1), 1);
     std::size_t events_seen = view_.events.size();
     view_.on_update = [&] {
         if (view_.events.size() == events_seen)
             return false;
         events_seen = view_.events.size();
-        top_widget().set_size(top_widget().width() + 40, top_widget().height());
+        view_box().set_size(view_box().width() + 40, view_box().height());
         return true;
     };
     std::vector<std::int32_t> drawn_widths;
@@ -108,24 +112,25 @@ TEST_F(application_rest_test, a_layout_that_the_windows_new_size_changes_again_i
 {
     kelo::test::log_capture log;
     // The view takes the event by widening its content; its rows wrap to the
-    // window's width and keep the view's area, so the window's new width
+    // window's width and keep the window's area, so the window's new width
     // gives the view, and the window after it, a new height.
-    top_widget().set_size(1280, 720);
+    const std::int32_t frame_height = top_widget().height() - view_box().height();
+    view_box().set_size(1200, 720 - frame_height);
     ASSERT_EQ(ticks(1), 1);
-    constexpr std::int32_t area = 1280 * 720;
+    const std::int32_t area = desktop_.window.rect.width * 720;
     std::size_t events_seen = view_.events.size();
     std::int32_t laid_out_for = desktop_.window.rect.width;
     view_.on_update = [&] {
-        wixel::container& top = top_widget();
+        wixel::container& view = view_box();
         bool changed = false;
         if (view_.events.size() != events_seen) {
             events_seen = view_.events.size();
-            top.set_size(top.width() + 40, top.height());
+            view.set_size(view.width() + 40, view.height());
             changed = true;
         }
         if (desktop_.window.rect.width != laid_out_for) {
             laid_out_for = desktop_.window.rect.width;
-            top.set_size(top.width(), area / laid_out_for);
+            view.set_size(view.width(), area / laid_out_for - frame_height);
             changed = true;
         }
         return changed;
@@ -146,6 +151,22 @@ TEST_F(application_rest_test, a_layout_that_the_windows_new_size_changes_again_i
         << "and the layout made for it";
     EXPECT_EQ(ticks(30), 0) << "no frame after it";
     EXPECT_EQ(log.count_containing("before its layout settled"), 0);
+}
+
+TEST_F(application_rest_test, under_a_window_manager_that_keeps_its_own_size_a_new_view_size_draws_one_frame_then_rests)
+{
+    // A tiling window manager: whatever is asked, the window keeps its tile.
+    const window_rect tile{0, 0, 960, 1040};
+    desktop_.window.on_set_rect = [&](const window_rect&) { desktop_.window.rect = tile; };
+    desktop_.window.rect = tile;
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(ticks(30), 0);
+    desktop_.window.moves.clear();
+    view_box().set_size(view_box().width(), view_box().height() + 100);
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(ticks(30), 0) << "drawn settled, nothing to draw after it";
+    EXPECT_EQ(desktop_.window.moves.size(), 1u) << "asked once";
+    EXPECT_EQ(top_widget().size(), (wixel::extent{tile.width, tile.height}));
 }
 
 TEST_F(application_rest_test, a_frame_drawn_before_its_layout_settled_is_said_once_in_the_log)

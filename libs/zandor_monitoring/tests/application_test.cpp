@@ -64,6 +64,26 @@ protected:
     {
         return dynamic_cast<container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
     }
+    // The view's container: its size is the size the view takes.
+    container* view_box() const
+    {
+        return dynamic_cast<container*>(ui_->get_item(application::view_base_id, wixel::item_type::widget));
+    }
+    // The view at that size, laid out: the top widget's own size around it.
+    wixel::extent view_of(int width, int height)
+    {
+        view_box()->set_size(width, height);
+        app_->tick();
+        return top()->size();
+    }
+    // The window system gives the window that size, as a window manager
+    // does, and tells the window, which tells the interface.
+    void impose(const wixel::extent& size)
+    {
+        desktop_.window.rect.width = size.width;
+        desktop_.window.rect.height = size.height;
+        ui_->set_screen_size(size.width, size.height);
+    }
 
     static event make_event(std::int32_t id, std::int32_t kind, std::int32_t value)
     {
@@ -236,13 +256,16 @@ TEST_F(application_test, the_settings_file_is_there_and_empty_after_a_save_and_a
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
-TEST_F(application_test, the_window_follows_the_top_widgets_size_and_keeps_its_place)
+TEST_F(application_test, the_window_is_asked_for_the_views_size_and_keeps_its_place)
 {
     start();
     desktop_.window.rect = {300, 200, 1280, 720};
-    top()->set_size(900, 500);
+    view_box()->set_size(880, 460);
     app_->tick();
-    EXPECT_EQ(desktop_.window.rect, (window_rect{300, 200, 900, 500}));
+    const wixel::extent wanted = top()->size();
+    EXPECT_EQ(wanted.width, 880 + 2 * top()->get_edge_margin());
+    EXPECT_EQ(wanted.height, 460 + application::title_bar_height + 2 * top()->get_edge_margin());
+    EXPECT_EQ(desktop_.window.rect, (window_rect{300, 200, wanted.width, wanted.height}));
     EXPECT_EQ(view_.updates, 2) << "once more with the window at its new size, before the frame";
     EXPECT_EQ(desktop_.window.renders, 1);
     EXPECT_EQ(desktop_.frames_ended, 1);
@@ -252,6 +275,72 @@ TEST_F(application_test, the_window_follows_the_top_widgets_size_and_keeps_its_p
     app_->tick();
     EXPECT_TRUE(desktop_.window.moves.empty());
     EXPECT_EQ(desktop_.window.renders, 2);
+}
+
+TEST_F(application_test, a_size_the_window_system_imposes_is_kept_and_the_top_widget_is_laid_out_at_it)
+{
+    start();
+    const wixel::extent own = view_of(1200, 440);
+    ASSERT_EQ(desktop_.window.rect.width, own.width);
+    ASSERT_EQ(desktop_.window.rect.height, own.height);
+    struct case_ {
+        const char* what;
+        wixel::extent size;
+    };
+    const case_ cases[] = {
+        {"taller", {own.width, own.height + 300}},
+        {"shorter", {own.width, 300}},
+        {"narrower", {900, own.height}},
+        {"wider and shorter", {own.width + 400, 200}},
+        {"its own size back", own},
+        {"narrower and taller", {700, own.height + 200}},
+    };
+    for (const auto& c : cases) {
+        desktop_.window.moves.clear();
+        impose(c.size);
+        for (int tick = 0; tick < 10; ++tick)
+            app_->tick();
+        EXPECT_TRUE(desktop_.window.moves.empty()) << c.what << ": the window was asked back to another size";
+        EXPECT_EQ(top()->size(), c.size) << c.what;
+        // The bar spans the window: its close and minimise buttons at its right end show.
+        EXPECT_EQ(top()->bar_size().width, c.size.width) << c.what;
+        EXPECT_EQ(top()->position(), (wixel::point{0, 0})) << c.what;
+    }
+
+    // The view taking a new size asks for it once; given, the top widget
+    // takes its own size again.
+    desktop_.window.moves.clear();
+    const wixel::extent grown = view_of(1200, 500);
+    for (int tick = 0; tick < 10; ++tick)
+        app_->tick();
+    EXPECT_EQ(grown.height, own.height + 60);
+    ASSERT_EQ(desktop_.window.moves.size(), 1u);
+    EXPECT_EQ(desktop_.window.moves[0].width, grown.width);
+    EXPECT_EQ(desktop_.window.moves[0].height, grown.height);
+    EXPECT_EQ(top()->size(), grown);
+    EXPECT_TRUE(top()->auto_resize()) << "the top widget follows the view again";
+}
+
+TEST_F(application_test, a_window_manager_that_keeps_its_own_size_is_asked_once_and_never_fought)
+{
+    start();
+    view_of(1200, 440);
+    // A tiling window manager: whatever is asked, the window keeps its tile.
+    const wixel::extent tile{960, 1040};
+    impose(tile);
+    desktop_.window.on_set_rect = [&](const window_rect&) { impose(tile); };
+    desktop_.window.moves.clear();
+    for (int tick = 0; tick < 10; ++tick)
+        app_->tick();
+    EXPECT_TRUE(desktop_.window.moves.empty());
+    EXPECT_EQ(top()->size(), tile);
+
+    // The view grows (its grip, a bar shown): the window is asked once.
+    view_box()->set_size(1200, 600);
+    for (int tick = 0; tick < 30; ++tick)
+        app_->tick();
+    EXPECT_EQ(desktop_.window.moves.size(), 1u);
+    EXPECT_EQ(top()->size(), tile);
 }
 
 TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)

@@ -75,6 +75,11 @@ protected:
     {
         return *dynamic_cast<wixel::container*>(ui_->get_item(application::top_widget_id, wixel::item_type::widget));
     }
+    // The view's container: its size is the size the view takes.
+    wixel::container& view_box()
+    {
+        return *dynamic_cast<wixel::container*>(ui_->get_item(application::view_base_id, wixel::item_type::widget));
+    }
 
     temp_folder temp_;
     std::unique_ptr<working_folder> folder_;

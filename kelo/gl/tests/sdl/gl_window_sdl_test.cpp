@@ -105,6 +105,38 @@ TEST_F(gl_window_sdl_test, a_window_moved_from_outside_reports_its_new_place_onc
     EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{300, 400, 320, 200}));
 }
 
+TEST_F(gl_window_sdl_test, a_size_the_window_system_gives_is_reported_once_told_and_a_minimise_keeps_it)
+{
+    gl_window_sdl window("sized", 10, 20, 320, 200, ws_popup, true);
+    ASSERT_TRUE(window.is_valid());
+    // A window manager gives it another size, as SDL's translation tells it.
+    struct case_ {
+        const char* what;
+        std::uint32_t kind;
+        int width;
+        int height;
+        std::vector<int> reported;
+    };
+    const case_ cases[] = {
+        {"taller", size_restored, 320, 500, {10, 20, 320, 500}},
+        {"narrower", size_restored, 150, 500, {10, 20, 150, 500}},
+        {"maximised", size_maximized, 1920, 1080, {10, 20, 1920, 1080}},
+        {"minimised", size_minimized, 0, 0, {10, 20, 1920, 1080}},
+        {"back", size_restored, 320, 200, {10, 20, 320, 200}},
+    };
+    for (const auto& c : cases) {
+        gl::window_message sized;
+        sized.window = window.get_handle();
+        sized.message = wm_size;
+        sized.wparam = c.kind;
+        sized.lparam = make_lparam(c.width, c.height);
+        gl::message_queue::instance()->dispatch(sized);
+        int x = 0, y = 0, width = 0, height = 0;
+        window.get_window_rect(x, y, width, height);
+        EXPECT_EQ((std::vector<int>{x, y, width, height}), c.reported) << c.what;
+    }
+}
+
 TEST_F(gl_window_sdl_test, fullscreen_covers_the_first_part_of_the_first_screen)
 {
     gl_window_sdl window("full", 10, 20, 320, 200, ws_popup, false);

@@ -1592,3 +1592,182 @@ TEST_F(program_run, two_clicks_another_program_sends_a_second_apart_are_no_doubl
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Sizes a window manager imposes, as a tiling one does: the window keeps
+// each, its bar, menus, search field and boxes where they show, and its
+// own size back gives its first picture again.
+TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_laid_out_at_it)
+{
+    std::string id;
+    geometry g;
+    picture<4> own;
+    // The pointer away from the window: no hover tint in the pictures.
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, own, "own.png"));
+    const geometry first = g;
+    struct case_ {
+        const char* what;
+        int width;
+        int height;
+    };
+    const case_ cases[] = {
+        {"own", first.width, first.height},     {"taller", first.width, first.height + 250},
+        {"shorter", first.width, 300},          {"narrower", 900, first.height},
+        {"narrower_and_taller", 900, 700},      {"own_again", first.width, first.height},
+    };
+    // The part of the window under its bar with the menus, the controls and
+    // the search field, left of anything a narrower window cuts.
+    const auto controls_differ = [&](const picture<4>& shot) {
+        return changed_pixels(own, shot, first.x + 2, first.y + 22, 600, 150);
+    };
+    std::optional<int> box_width;
+    for (const case_& c : cases) {
+        const std::string name = std::string("imposed_") + c.what + ".png";
+        std::error_code ignored;
+        tool({"xdotool", "windowsize", id, std::to_string(c.width), std::to_string(c.height)});
+        picture<4> shot;
+        ASSERT_TRUE(wait_until_still(id, g, shot, name)) << c.what;
+        fs::copy_file(folder_ / name, "program_run_" + name, fs::copy_options::overwrite_existing, ignored);
+        // Kept: nothing puts another size back.
+        EXPECT_EQ(g.width, c.width) << c.what;
+        EXPECT_EQ(g.height, c.height) << c.what;
+        EXPECT_EQ(g.x, first.x) << c.what;
+        EXPECT_EQ(g.y, first.y) << c.what;
+        // The bar at the window's top, its close button at the window's right end.
+        EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << c.what;
+        EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30) << c.what;
+        EXPECT_TRUE(is_bar_colour(pixel(shot, g.x + g.width - 60, g.y + 10))) << c.what;
+        EXPECT_GE(drawn_pixels(shot, g.x + g.width - 18, g.y + 2, 16, 16), 10) << c.what << ": no close button";
+        EXPECT_EQ(controls_differ(shot), 0) << c.what << ": the menus, controls and search field moved";
+        if (std::string(c.what) == "own_again") {
+            EXPECT_EQ(changed_pixels(own, shot, g.x, g.y, g.width, g.height), 0) << "not laid out as at first";
+        }
+
+        // File's menu opens under its bar; Escape takes it away.
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+        picture<4> menu;
+        const bool opened = poll_until(
+            [&] { return screenshot(name, menu) && changed_pixels(shot, menu, g.x + 8, g.y + 46, 110, 12) > 100; },
+            30s);
+        fs::copy_file(folder_ / name, "program_run_menu_" + name, fs::copy_options::overwrite_existing, ignored);
+        EXPECT_TRUE(opened) << c.what << ": no File menu where it shows";
+        tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+        tool({"xdotool", "mousemove", "--sync", "1", "1"});
+        ASSERT_TRUE(poll_until([&] { return screenshot(name, menu) && controls_differ(menu) == 0; }, 30s))
+            << c.what << ": Escape left the menu open";
+
+        // The quit box opens whole inside the window.
+        tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+        std::optional<bar_rect> bar;
+        const bool asked = poll_until(
+            [&] { return screenshot(name, menu) && (bar = box_title_bar(menu, g.x, g.y, g.width, g.height)); }, 30s);
+        fs::copy_file(folder_ / name, "program_run_box_" + name, fs::copy_options::overwrite_existing, ignored);
+        ASSERT_TRUE(asked) << c.what << ": no quit box in the window";
+        if (!box_width)
+            box_width = bar->width();
+        EXPECT_EQ(bar->width(), *box_width) << c.what << ": the box is cut";
+        EXPECT_GT(bar->left, g.x) << c.what;
+        EXPECT_LT(bar->right, g.x + g.width) << c.what;
+        EXPECT_GT(bar->top, g.y + 20) << c.what;
+        EXPECT_LT(bar->bottom + 40, g.y + g.height) << c.what << ": no room for its buttons";
+        tool({"xdotool", "key", "Escape"});
+        ASSERT_TRUE(poll_until(
+            [&] { return screenshot(name, menu) && !box_title_bar(menu, g.x, g.y, g.width, g.height); }, 30s))
+            << c.what << ": Escape left the box";
+    }
+    EXPECT_TRUE(program_process_->running());
+    quit();
+}
+
+}  // namespace
+}  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// How many requests to move or size the window the tiling window manager
+// refused, as it last said.
+long refused_requests(const std::string& said)
+{
+    const auto at = said.rfind("refused ");
+    return at == std::string::npos ? 0 : std::atol(said.c_str() + at + 8);
+}
+
+// Under a tiling window manager the window keeps its tile: the program lays
+// its view out in it, takes clicks all over it, and asks for its own size
+// only as its view settles, never again at rest.
+TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_tile_and_nothing_fights_it)
+{
+    child_process manager({TILING_WINDOW_MANAGER_EXE, "960", "1040"}, environment_, folder_ / "manager.txt");
+    ASSERT_TRUE(poll_until([&] { return read_text_file(folder_ / "manager.txt").find("ready") != std::string::npos; },
+                           60s))
+        << "the window manager did not start: " << read_text_file(folder_ / "manager.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "tiled.png"));
+    std::error_code ignored;
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 960);
+    EXPECT_EQ(g.height, 1040);
+    EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << "no title bar at the tile's top";
+    EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30);
+    EXPECT_GE(drawn_pixels(shot, g.x + g.width - 18, g.y + 2, 16, 16), 10) << "no close button at the tile's right end";
+
+    // At rest nothing asks the window manager for anything.
+    const long asked = refused_requests(read_text_file(folder_ / "manager.txt"));
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+    EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
+
+    // File's menu opens under its bar.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+    picture<4> now;
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 8, g.y + 46, 110, 12) > 100; },
+        30s))
+        << "no File menu";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+
+    // The quit box opens whole in the middle of the tile.
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && (bar = box_title_bar(now, g.x, g.y, g.width, g.height)); }, 30s))
+        << "no quit box in the tile";
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_box.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_LT(std::abs((bar->left + bar->right) / 2 - (g.x + g.width / 2)), 20);
+    EXPECT_GT(bar->top, g.y + g.height / 3);
+    EXPECT_LT(bar->bottom, g.y + g.height / 2);
+    tool({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(poll_until([&] { return screenshot("tiled.png", now) && !box_title_bar(now, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Escape left the box";
+
+    // The scroll bar along the tile's foot, far below the view's own
+    // height, takes a drag: the view scrolls to its right part.
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+    const int bar_y = g.y + g.height - 6;
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 200), std::to_string(bar_y), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(g.x + 700), std::to_string(bar_y), "mouseup", "1"});
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 2, g.y + 22, 600, 150) > 1000; },
+        30s))
+        << "the scroll bar at the tile's foot did not take the drag";
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_scrolled.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
+    EXPECT_TRUE(program_process_->running());
+    quit();
+    manager.signal(SIGTERM);
+    EXPECT_EQ(manager.wait_exit(30s), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -1,6 +1,7 @@
 #include "libs/zandor_monitoring/sdl/main_window.h"
 
 #include "kelo/gl/gl.h"
+#include "kelo/gl/message_queue.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/ui/wixel/tests/support/fake_ui_platform.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
@@ -197,6 +198,60 @@ kelo::window_rect x_server_rect(Display* display, Window window)
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+// The window's messages handled as the frame loop handles them, until the
+// window reports that size, at most 10 s.
+bool reports_size(kelo::main_window& window, int width, int height)
+{
+    kelo::gl::message_queue* queue = kelo::gl::message_queue::instance();
+    return kelo::test::wait_until([&] {
+        kelo::gl::window_message message;
+        while (queue->get(message, 10))
+            queue->dispatch(message);
+        const kelo::window_rect rect = window.get_rect();
+        return rect.width == width && rect.height == height;
+    });
+}
+
+TEST(main_window, a_size_the_window_system_imposes_is_the_size_it_lays_out_and_draws_at)
+{
+    if (!kelo::test::display_available(nullptr))
+        GTEST_SKIP() << "no display";
+    kelo::wixel::wixel_interface::destroy_instance();
+    kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
+    ASSERT_TRUE(window.init(""));
+    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    const Window x11_window = x11_window_of(window);
+    ASSERT_NE(x11_window, 0u);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    struct case_ {
+        const char* what;
+        int width;
+        int height;
+    };
+    const case_ cases[] = {{"taller", 320, 400}, {"shorter", 320, 120}, {"narrower", 200, 120}, {"back", 320, 240}};
+    for (const auto& c : cases) {
+        // What a window manager does to a window it tiles.
+        XResizeWindow(other, x11_window, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        XSync(other, False);
+        ASSERT_TRUE(reports_size(window, c.width, c.height)) << c.what;
+        EXPECT_EQ(ui->width(), c.width) << c.what;
+        EXPECT_EQ(ui->height(), c.height) << c.what;
+        window.render();
+        EXPECT_EQ(current_viewport(), (std::array<GLint, 4>{0, 0, c.width, c.height})) << c.what;
+        // One pixel of the projection is one of the window, the top row at its top.
+        std::array<GLdouble, 16> projection{};
+        glGetDoublev(GL_PROJECTION_MATRIX, projection.data());
+        EXPECT_NEAR(projection[0] * c.width, 2.0, 1e-5) << c.what;
+        EXPECT_NEAR(projection[5] * c.height, 2.0, 1e-5) << c.what;
+        // Kept: the window does not put its own size back.
+        EXPECT_EQ(x_server_rect(other, x11_window).width, c.width) << c.what;
+        EXPECT_EQ(x_server_rect(other, x11_window).height, c.height) << c.what;
+    }
+    XCloseDisplay(other);
+    kelo::wixel::wixel_interface::destroy_instance();
 }
 
 TEST(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_it)
