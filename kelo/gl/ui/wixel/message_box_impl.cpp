@@ -55,6 +55,7 @@ void message_box::build()
     add_buttons();
     if (widest && width() > *widest)
         set_size_limits({std::min(min_size().width, *widest), min_size().height}, {*widest, max_size().height});
+    fit_height();
 }
 
 std::optional<std::int32_t> message_box::widest_fit() const
@@ -67,24 +68,72 @@ std::optional<std::int32_t> message_box::widest_fit() const
     return std::max(area - 2 * edge_margin_, 1);
 }
 
+std::optional<std::int32_t> message_box::tallest_fit() const
+{
+    const wixel_interface* ui = wixel_interface::current();
+    const std::int32_t area = ui ? ui->window_area().size.height : 0;
+    if (area < 1)
+        return std::nullopt;
+    return std::max(area - 2 * edge_margin_, 1);
+}
+
 void message_box::add_text(std::optional<std::int32_t> widest)
 {
     if (text_.empty())
         return;
-    label text("", invalid_id);
-    text.set_label_mode(2);
-    text.set_label(text_);
+    text_label_ = new label("", invalid_id);
+    text_label_->set_label_mode(2);
+    text_label_->set_label(text_);
     // Wider than the window allows, the text wraps at the room there is:
     // every word stays in sight (a path broken between its characters).
     const std::int32_t room = widest ? *widest - 2 * edge_margin_ : 0;
-    if (widest && room > 0 && text.width() > room) {
-        text.set_auto_resize(false);
-        text.set_text_alignment(1, 0);
-        text.set_size(room, text.height());
-        text.set_label_mode(8);
-        text.set_size(room, text.get_label_size().height);
-    }
-    insert_item(text);
+    if (widest && room > 0 && text_label_->width() > room)
+        wrap_text(room);
+    insert_item(static_cast<item*>(text_label_));
+}
+
+void message_box::wrap_text(std::int32_t width)
+{
+    text_label_->set_auto_resize(false);
+    text_label_->set_text_alignment(1, 0);
+    text_label_->set_size(width, text_label_->height());
+    text_label_->set_label_mode(8);
+    // As tall as its wrapped lines: the buttons come below the last.
+    text_label_->set_size(width, text_label_->get_label_size().height);
+}
+
+void message_box::keep_in_window(window_hold hold)
+{
+    fit_height();
+    widget::keep_in_window(hold);
+}
+
+void message_box::fit_height()
+{
+    const std::optional<std::int32_t> tallest = tallest_fit();
+    if (!text_label_ || !tallest || (!text_pane_ && height() <= *tallest))
+        return;
+    if (!text_pane_)
+        make_text_pane();
+    const std::int32_t rest = height() - text_pane_->height();
+    const std::int32_t room = std::max(*tallest - rest, text_pane_->min_size().height);
+    text_pane_->set_size_limits(text_pane_->min_size(), {no_limit, room});
+}
+
+void message_box::make_text_pane()
+{
+    // The scroll bar beside the text stays within the box's width.
+    const std::optional<std::int32_t> widest = widest_fit();
+    const std::int32_t room = widest ? *widest - 2 * edge_margin_ - scroll_bar_room : 0;
+    if (widest && room > 0 && text_label_->width() > room)
+        wrap_text(room);
+    text_pane_ = new widget("", invalid_id, true, false, true, {0, 0});
+    text_pane_->set_edge_margin(0);
+    text_pane_->set_inner_spacing(0);
+    text_pane_->set_scroll_modes(scroll_never, scroll_when_needed);
+    remove_item(text_label_, false);
+    text_pane_->insert_item(static_cast<item*>(text_label_));
+    insert_item(0, text_pane_);
 }
 
 void message_box::add_buttons()
