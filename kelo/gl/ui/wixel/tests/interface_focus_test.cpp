@@ -962,7 +962,7 @@ TEST_F(interface_focus_test, f3_keeps_the_title_bar_of_a_window_taller_than_the_
     }
 }
 
-TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_can_be_taken_by_its_title)
+TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_opens_whole_inside_it)
 {
     ui().set_screen_size(1280, 720);
     struct case_ {
@@ -984,6 +984,9 @@ TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_can
         const extent bar = box->bar_size();
         EXPECT_TRUE(p.y >= 0 && p.y + bar.height <= 720) << c.what << ": " << p.y;
         EXPECT_GE(std::min(p.x + bar.width, 1280) - std::max(p.x, 0), reachable_bar_width) << c.what << ": " << p.x;
+        // Its answers too.
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + box->width() <= 1280 && p.y + box->height() <= 720)
+            << c.what << ": " << p.x << ", " << p.y << ", " << box->width() << " x " << box->height();
         box->key_event(27, 1);
     }
 }
