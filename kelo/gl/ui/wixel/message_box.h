@@ -26,10 +26,10 @@ struct message_box_button {
 // The toolkit's dialog: a titled widget with a text, an optional extra item
 // and a row of one to four answer buttons. It is never wider than the
 // program's window: a longer text wraps at the window's width. Nor is it
-// taller: a text that would make it so scrolls in a pane of the height left
-// beside the title bar and the buttons, which stay in sight. It answers one press only: the
-// button's action event, then the box's result event (type 20, the answer's
-// value), then it hides. Shown through the interface's popup, which owns it
+// taller: a text that would make it so scrolls in a pane of the height the
+// title bar and the buttons leave, and they stay in sight. It answers one
+// press only: the button's action event, then the box's result event (type
+// 20, the answer's value), then it hides. Shown through the interface's popup, which owns it
 // and deletes it once it has faded out.
 class message_box : public widget {
 public:
@@ -70,18 +70,19 @@ public:
 
 private:
     void build();
-    // The widest and the tallest the box may be in the program's window;
-    // none while the window's size is unknown.
-    std::optional<std::int32_t> widest_fit() const;
-    std::optional<std::int32_t> tallest_fit() const;
-    void add_text(std::optional<std::int32_t> widest);
+    // The largest the box may be in the program's window; none while the
+    // window's size is unknown.
+    std::optional<extent> largest_fit() const;
+    void add_text(const std::optional<extent>& largest);
     // Breaks the text into lines of at most that width.
     void wrap_text(std::int32_t width);
     // A box taller than the window allows moves its text into a pane that
     // scrolls; the pane takes the height the rest of the box leaves, and
     // grows back with the window up to the whole text.
     void fit_height();
-    void make_text_pane();
+    // The pane, with the text wrapped to leave room for its scroll bar
+    // within the widest the box may be.
+    void make_text_pane(std::int32_t widest);
     void add_buttons();
     void press(std::size_t index);
 
