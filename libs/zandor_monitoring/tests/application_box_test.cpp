@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace kelo::test {
@@ -170,11 +171,11 @@ TEST_F(application_box_test, the_box_of_a_recording_of_300_threads_shows_its_tit
         press_key(vk::f3);
         ticks(2);
     }
-    // Its answer is where it shows.
+    // Its answer is where it shows: a click on it closes the box.
+    const std::weak_ptr<const void> alive = box->lifetime();
     click_at(centre_of(*ok));
-    ticks(1);
-    EXPECT_FALSE(box->is_armed()) << "OK did not answer";
     ticks(40);
+    EXPECT_TRUE(alive.expired()) << "OK did not close the box";
 }
 
 }  // namespace
