@@ -2,15 +2,25 @@
 
 #include "kelo/log_line.h"
 
+#include <algorithm>
+
 namespace kelo::monitoring {
 
 namespace {
 
-std::string joined(const std::vector<std::string>& names, const char* separator)
+// A box names this many of a list at most and counts the rest: a recording
+// of hundreds of threads would make it taller than any window.
+constexpr std::size_t names_listed = 5;
+
+// "a, b, c, d, e and 295 more".
+std::string listed(const std::vector<std::string>& names)
 {
     std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : separator) + quote_for_box(name, quoted_name_limit);
+    const std::size_t shown = std::min(names.size(), names_listed);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += (i == 0 ? "" : ", ") + quote_for_box(names[i], quoted_name_limit);
+    if (names.size() > shown)
+        text += " and " + std::to_string(names.size() - shown) + " more";
     return text;
 }
 
@@ -46,8 +56,8 @@ std::string unmatched_text(const std::string& shown, const recording_open_result
 {
     return "The values of the recording " + shown +
            " cannot be matched to its rows: its header names no profiler ids, and no host name known here (" +
-           joined(result.hosts_tried, ", ") + ") gives the ids of its data lines for the thread" +
-           (result.unmatched_threads.size() > 1 ? "s " : " ") + joined(result.unmatched_threads, ", ") +
+           listed(result.hosts_tried) + ") gives the ids of its data lines for the thread" +
+           (result.unmatched_threads.size() > 1 ? "s " : " ") + listed(result.unmatched_threads) +
            ". Its rows show \"...\".";
 }
 

@@ -11,6 +11,20 @@
 
 namespace kelo::monitoring {
 
+namespace {
+
+// Names from a recording as the log quotes them: every one, the list cut
+// only at the log's bound for a long text.
+outside_text name_list(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return outside_text(std::move(text), outside_bound::path);
+}
+
+}  // namespace
+
 view_core::view_core(const std::shared_ptr<profiler_network_manager>& manager, std::function<void()> taken_in)
     : taken_in_(std::move(taken_in)), manager_(manager)
 {
@@ -89,8 +103,9 @@ bool view_core::load_recording(const std::string& path, std::uint64_t now_ms, re
     result.unmatched_threads = match_recorded_ids(header.root, frames, result.hosts_tried);
     if (!result.unmatched_threads.empty())
         WARNING << "Profiler: The values of the recording " << outside_path(path)
-                << " cannot be matched to its rows: no host name known here gives the ids of its data lines for "
-                << result.unmatched_threads.size() << " of its threads.";
+                << " cannot be matched to its rows: no host name known here (" << name_list(result.hosts_tried)
+                << ") gives the ids of its data lines for " << result.unmatched_threads.size()
+                << " of its threads: " << name_list(result.unmatched_threads) << ".";
     std::lock_guard<std::recursive_mutex> guard(view_lock_);
     stop_playback(data_);
     plots_.clear();

@@ -1,16 +1,20 @@
 // The program's boxes in its window: wherever a box is dragged, and however
-// the window is made smaller, its title stays in reach.
+// the window is made smaller, its title stays in reach; however long its
+// text, its title bar and its answers show.
 #include "libs/zandor_monitoring/application.h"
 
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/window_geometry.h"
 #include "kelo/monitoring/view/main_view.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/system/virtual_keys.h"
 #include "libs/zandor_monitoring/tests/drawn_application_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 #include <string>
 
 namespace kelo::test {
@@ -143,6 +147,35 @@ TEST_F(application_box_test, a_box_low_in_a_window_made_smaller_keeps_its_title_
     drag_grip(-300);
     ASSERT_EQ(ui_->height(), least) << "the window did not shrink";
     expect_taken_again(*box, "a box left low in a taller window");
+}
+
+TEST_F(application_box_test, the_box_of_a_recording_of_300_threads_shows_its_title_and_its_ok_button_before_and_after_f3)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    load_recording(monitoring::test::write_pair_without_ids(temp_.path(), "many",
+                                                            monitoring::test::long_thread_names(300, 40)));
+    wixel::message_box* box = last_box();
+    ASSERT_TRUE(box && box->visible()) << "no box";
+    std::cout << "the box is " << box->width() << " x " << box->height() << " px in a window of " << ui_->width()
+              << " x " << ui_->height() << " px" << std::endl;
+    const auto inside = [this](const wixel::item& it) {
+        const point at = it.global_position();
+        return at.x >= 0 && at.y >= 0 && at.x + it.width() <= ui_->width() && at.y + it.height() <= ui_->height();
+    };
+    const wixel::item* ok = box->get_button_row()->get_children().back();
+    for (const char* when : {"opened", "after F3"}) {
+        EXPECT_TRUE(inside(*box)) << when << ": the box at " << box->position().y << " is " << box->height()
+                                  << " high in " << ui_->height();
+        EXPECT_TRUE(inside(*ok)) << when << ": OK at " << ok->global_position().y;
+        EXPECT_TRUE(grip_in_window(*box)) << when;
+        press_key(vk::f3);
+        ticks(2);
+    }
+    // Its answer is where it shows: a click on it closes the box.
+    const std::weak_ptr<const void> alive = box->lifetime();
+    click_at(centre_of(*ok));
+    ticks(40);
+    EXPECT_TRUE(alive.expired()) << "OK did not close the box";
 }
 
 }  // namespace

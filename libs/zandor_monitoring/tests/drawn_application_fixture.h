@@ -137,10 +137,15 @@ protected:
     {
         const std::string pair = monitoring::test::record_fixture_pair(frames);
         ASSERT_FALSE(pair.empty());
+        load_recording(pair);
+    }
+    // The recording at that path, opened as the File menu opens one.
+    void load_recording(const std::string& path)
+    {
         wixel::event load(0, application::view_base_id + monitoring::main_view::id_load_recording_path, 0);
         load.event_type = wixel::event_kind::activation;
         load.b_value = true;
-        load.s_value = pair;
+        load.s_value = path;
         ui_->catch_event(load);
         ticks(70);
     }

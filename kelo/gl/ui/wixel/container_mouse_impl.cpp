@@ -300,10 +300,10 @@ point container::snapped(const point& moved) const
     return snap_position(moved, size(), others, frame, ui->get_snap_distance());
 }
 
-void container::keep_title_in_reach()
+void container::keep_in_window(window_hold hold)
 {
     wixel_interface* ui = wixel_interface::current();
-    if (!ui || !bar_visible_)
+    if (!ui || (hold == window_hold::title && !bar_visible_))
         return;
     const window_rect area = ui->window_area();
     if (area.size.width < 1 || area.size.height < 1)
@@ -311,7 +311,9 @@ void container::keep_title_in_reach()
     const bool present[] = {closable_, maximizable_, minimizable_, help_button_};
     const auto buttons = static_cast<std::int32_t>(std::count(std::begin(present), std::end(present), true));
     const std::int32_t free_width = bar_size_.width - buttons * hotspot_size_.width;
-    const point kept = keep_bar_in_reach(position_, free_width, bar_size_.height, area);
+    const point kept = hold == window_hold::whole
+                           ? keep_whole_in_area(position_, size(), area)
+                           : keep_bar_in_reach(position_, free_width, bar_size_.height, area);
     if (kept != position_)
         set_position(kept.x, kept.y);
 }

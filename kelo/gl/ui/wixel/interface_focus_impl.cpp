@@ -143,8 +143,9 @@ void wixel_interface::popup(container* box, bool centre)
     focus_lock_ = box->is_modal();
     if (centre)
         set_item_centered(box);
-    // Opened at the pointer near an edge, it can still be taken by its title.
-    box->keep_title_in_reach();
+    // Opened at the pointer near an edge, it opens whole inside the window,
+    // its answers in sight.
+    box->keep_in_window(container::window_hold::whole);
 }
 
 void wixel_interface::set_popup(container* box)
@@ -458,27 +459,13 @@ void wixel_interface::restore_maximized(container* top, std::int32_t screen_choi
 
 void wixel_interface::bring_into_view()
 {
-    const point bottom_right = screen_to_world({screen_width_, screen_height_});
-    const auto move_inside = [&bottom_right](container& window) {
-        point p = window.position();
-        const std::int32_t w = window.width();
-        const std::int32_t h = window.height();
-        if (p.x < 0)
-            p.x = 0;
-        else if (p.x + w > bottom_right.x)
-            p.x = bottom_right.x - w;
-        if (p.y <= 0)
-            p.y = 0;
-        else if (p.y + h > bottom_right.y)
-            p.y = bottom_right.y - h;
-        window.set_position(p.x, p.y);
-    };
+    // The rule a drag and a window made smaller follow too, holding the
+    // whole window here: a box larger than the window keeps its title bar
+    // in, never its far end at the cost of its bar.
     for (container* top : top_containers_)
-        move_inside(*top);
-    // Boxes move by their titles too, and one dragged past an edge would
-    // stay there with its title out of reach.
+        top->keep_in_window(container::window_hold::whole);
     for (container* box : popups_)
-        move_inside(*box);
+        box->keep_in_window(container::window_hold::whole);
 }
 
 item* wixel_interface::get_item(std::int32_t id, std::int32_t type)

@@ -25,9 +25,11 @@ struct message_box_button {
 
 // The toolkit's dialog: a titled widget with a text, an optional extra item
 // and a row of one to four answer buttons. It is never wider than the
-// program's window: a longer text wraps at the window's width. It answers one press only: the
-// button's action event, then the box's result event (type 20, the answer's
-// value), then it hides. Shown through the interface's popup, which owns it
+// program's window: a longer text wraps at the window's width. Nor is it
+// taller: a text that would make it so scrolls in a pane of the height the
+// title bar and the buttons leave, and they stay in sight. It answers one
+// press only: the button's action event, then the box's result event (type
+// 20, the answer's value), then it hides. Shown through the interface's popup, which owns it
 // and deletes it once it has faded out.
 class message_box : public widget {
 public:
@@ -58,13 +60,29 @@ public:
     item* get_extra_item() const { return extra_item_; }
     // The row that holds the answer buttons.
     widget* get_button_row() const { return button_row_; }
+    // The label that shows the text; null without text.
+    label* get_text_label() const { return text_label_; }
+    // The pane that scrolls the text, once the box has needed one; null before.
+    widget* get_text_pane() const { return text_pane_; }
+
+    // Fits its height to the program's window first (see fit_height).
+    void keep_in_window(window_hold hold) override;
 
 private:
     void build();
-    // The widest the box may be in the program's window; none while the
+    // The largest the box may be in the program's window; none while the
     // window's size is unknown.
-    std::optional<std::int32_t> widest_fit() const;
-    void add_text(std::optional<std::int32_t> widest);
+    std::optional<extent> largest_fit() const;
+    void add_text(const std::optional<extent>& largest);
+    // Breaks the text into lines of at most that width.
+    void wrap_text(std::int32_t width);
+    // A box taller than the window allows moves its text into a pane that
+    // scrolls; the pane takes the height the rest of the box leaves, and
+    // grows back with the window up to the whole text.
+    void fit_height();
+    // The pane, with the text wrapped to leave room for its scroll bar
+    // within the widest the box may be.
+    void make_text_pane(std::int32_t widest);
     void add_buttons();
     void press(std::size_t index);
 
@@ -74,6 +92,8 @@ private:
     std::array<message_box_button, 4> buttons_;
     bool armed_ = true;
     widget* button_row_ = nullptr;  // a child
+    label* text_label_ = nullptr;   // a child, or the text pane's
+    widget* text_pane_ = nullptr;   // a child
 };
 
 }  // namespace kelo::wixel

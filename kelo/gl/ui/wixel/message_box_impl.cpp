@@ -48,43 +48,83 @@ void message_box::build()
     restore();
     // Ctrl+F4 cannot close it: only an answer does.
     set_closable(false, close_button_skin_);
-    const std::optional<std::int32_t> widest = widest_fit();
-    add_text(widest);
+    const std::optional<extent> largest = largest_fit();
+    add_text(largest);
     if (extra_item_)
         insert_item(extra_item_);
     add_buttons();
-    if (widest && width() > *widest)
-        set_size_limits({std::min(min_size().width, *widest), min_size().height}, {*widest, max_size().height});
+    if (largest && width() > largest->width)
+        set_size_limits({std::min(min_size().width, largest->width), min_size().height},
+                        {largest->width, max_size().height});
+    fit_height();
 }
 
-std::optional<std::int32_t> message_box::widest_fit() const
+std::optional<extent> message_box::largest_fit() const
 {
     const wixel_interface* ui = wixel_interface::current();
-    const std::int32_t area = ui ? ui->window_area().size.width : 0;
-    if (area < 1)
+    const extent area = ui ? ui->window_area().size : extent{};
+    if (area.width < 1 || area.height < 1)
         return std::nullopt;
-    // As wide as the window leaves room for, with a margin's width clear on either side.
-    return std::max(area - 2 * edge_margin_, 1);
+    // As large as the window leaves room for, with a margin clear on every side.
+    return extent{std::max(area.width - 2 * edge_margin_, 1), std::max(area.height - 2 * edge_margin_, 1)};
 }
 
-void message_box::add_text(std::optional<std::int32_t> widest)
+void message_box::add_text(const std::optional<extent>& largest)
 {
     if (text_.empty())
         return;
-    label text("", invalid_id);
-    text.set_label_mode(2);
-    text.set_label(text_);
+    text_label_ = new label("", invalid_id);
+    text_label_->set_label_mode(2);
+    text_label_->set_label(text_);
     // Wider than the window allows, the text wraps at the room there is:
     // every word stays in sight (a path broken between its characters).
-    const std::int32_t room = widest ? *widest - 2 * edge_margin_ : 0;
-    if (widest && room > 0 && text.width() > room) {
-        text.set_auto_resize(false);
-        text.set_text_alignment(1, 0);
-        text.set_size(room, text.height());
-        text.set_label_mode(8);
-        text.set_size(room, text.get_label_size().height);
-    }
-    insert_item(text);
+    const std::int32_t room = largest ? largest->width - 2 * edge_margin_ : 0;
+    if (room > 0 && text_label_->width() > room)
+        wrap_text(room);
+    insert_item(static_cast<item*>(text_label_));
+}
+
+void message_box::wrap_text(std::int32_t width)
+{
+    text_label_->set_auto_resize(false);
+    text_label_->set_text_alignment(1, 0);
+    text_label_->set_size(width, text_label_->height());
+    text_label_->set_label_mode(8);
+    // As tall as its wrapped lines: the buttons come below the last.
+    text_label_->set_size(width, text_label_->get_label_size().height);
+}
+
+void message_box::keep_in_window(window_hold hold)
+{
+    fit_height();
+    widget::keep_in_window(hold);
+}
+
+void message_box::fit_height()
+{
+    const std::optional<extent> largest = largest_fit();
+    if (!text_label_ || !largest || (!text_pane_ && height() <= largest->height))
+        return;
+    if (!text_pane_)
+        make_text_pane(largest->width);
+    const std::int32_t rest = height() - text_pane_->height();
+    const std::int32_t room = std::max(largest->height - rest, text_pane_->min_size().height);
+    text_pane_->set_size_limits(text_pane_->min_size(), {no_limit, room});
+}
+
+void message_box::make_text_pane(std::int32_t widest)
+{
+    // The scroll bar beside the text stays within the box's width.
+    const std::int32_t room = widest - 2 * edge_margin_ - scroll_bar_room;
+    if (room > 0 && text_label_->width() > room)
+        wrap_text(room);
+    text_pane_ = new widget("", invalid_id, true, false, true, {0, 0});
+    text_pane_->set_edge_margin(0);
+    text_pane_->set_inner_spacing(0);
+    text_pane_->set_scroll_modes(scroll_never, scroll_when_needed);
+    remove_item(text_label_, false);
+    text_pane_->insert_item(static_cast<item*>(text_label_));
+    insert_item(0, text_pane_);
 }
 
 void message_box::add_buttons()

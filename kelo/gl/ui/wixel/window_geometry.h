@@ -52,11 +52,20 @@ point snap_position(const point& p, const extent& size, const std::vector<window
 // the screen: enough to take it again.
 inline constexpr std::int32_t reachable_bar_width = 64;
 
-// The place nearest to p where a window's title bar stays in reach inside
-// the area: the bar's whole height, and reachable_bar_width of its first
-// free_width pixels (all of them when fewer). In an area too small for
-// that, the bar's left end and its top come first.
+// The one rule that keeps a window in the program's window, whatever moves
+// it: the place nearest to p where the part of the window at its top left
+// corner, `part` large, stays inside the area for its whole height and for
+// least_width of its width (all of it when narrower). In an area too small
+// for that, the part's left end and its top come first: a window is never
+// pushed past the area's top or left edge to show its far end.
+point keep_part_in_area(const point& p, const extent& part, std::int32_t least_width, const window_rect& area);
+
+// keep_part_in_area for a title bar: its whole height, and
+// reachable_bar_width of its first free_width pixels.
 point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area);
+
+// keep_part_in_area for a whole window of that size.
+point keep_whole_in_area(const point& p, const extent& size, const window_rect& area);
 
 // The bottom edge of the screen a window stands on: of the screens (x, y,
 // width, height) that hold its top edge, the one sharing most of its width.

@@ -57,9 +57,10 @@ extent resize_drag_size(const extent& base, const extent& current, std::int32_t 
     return next;
 }
 
-point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area)
+point keep_part_in_area(const point& p, const extent& part, std::int32_t least_width, const window_rect& area)
 {
-    const std::int64_t kept = std::clamp<std::int64_t>(free_width, 0, reachable_bar_width);
+    const std::int64_t width = std::max<std::int64_t>(part.width, 0);
+    const std::int64_t kept = std::clamp<std::int64_t>(least_width, 0, width);
     const std::int64_t left = area.position.x;
     const std::int64_t top = area.position.y;
     const std::int64_t right = left + std::int64_t{area.size.width};
@@ -68,13 +69,23 @@ point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t ba
     const auto keep_within = [](std::int64_t v, std::int64_t low, std::int64_t high) {
         return std::max(low, std::min(v, high));
     };
-    const std::int64_t x = keep_within(p.x, left + kept - std::max<std::int64_t>(free_width, 0), right - kept);
-    const std::int64_t y = keep_within(p.y, top, bottom - bar_height);
+    const std::int64_t x = keep_within(p.x, left + kept - width, right - kept);
+    const std::int64_t y = keep_within(p.y, top, bottom - part.height);
     const auto held = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                                    std::numeric_limits<std::int32_t>::max()));
     };
     return {held(x), held(y)};
+}
+
+point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area)
+{
+    return keep_part_in_area(p, {free_width, bar_height}, reachable_bar_width, area);
+}
+
+point keep_whole_in_area(const point& p, const extent& size, const window_rect& area)
+{
+    return keep_part_in_area(p, size, size.width, area);
 }
 
 point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,

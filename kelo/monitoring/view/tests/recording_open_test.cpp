@@ -14,11 +14,13 @@
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/monitoring/view/cell_passes.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/recording_open.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/system/system_tools.h"
+#include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
 #include "kelo/tests/support/outside_text.h"
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -476,6 +479,33 @@ TEST_F(recording_open_test, a_recording_without_ids_from_an_unknown_host_says_it
         EXPECT_EQ(calls, "...") << path;
 }
 
+TEST_F(recording_open_test, a_recording_of_300_threads_without_ids_names_a_few_in_its_box_and_all_it_can_in_the_log)
+{
+    const std::vector<std::string> threads = kelo::monitoring::test::long_thread_names(300, 40);
+    kelo::test::log_capture log;
+    open(kelo::monitoring::test::write_pair_without_ids(folder_.path(), "many", threads));
+    ASSERT_TRUE(view_->get_data().is_playing());
+    ASSERT_EQ(boxes_.size(), 1u);
+    const std::string& box = boxes_[0];
+    EXPECT_NE(box.find("for the threads " + threads[0] + ", " + threads[1] + ", " + threads[2] + ", " + threads[3] +
+                       ", " + threads[4] + " and 295 more. Its rows show \"...\"."),
+              std::string::npos)
+        << box;
+    EXPECT_EQ(box.find(threads[5]), std::string::npos) << box;
+
+    // The log has the message whole, its list cut only by the log's bound.
+    const std::vector<std::string> texts = log.take_texts();
+    const auto said = std::find_if(texts.begin(), texts.end(), [](const std::string& text) {
+        return text.find("cannot be matched to its rows") != std::string::npos;
+    });
+    ASSERT_NE(said, texts.end());
+    EXPECT_NE(said->find("for 300 of its threads: " + threads[0] + ", " + threads[1]), std::string::npos) << *said;
+    for (const std::size_t n : {5, 50, 90})
+        EXPECT_NE(said->find(threads[n]), std::string::npos) << n << ": " << *said;
+    EXPECT_EQ(said->find(threads[299]), std::string::npos) << "past the log's bound";
+    EXPECT_LT(said->size(), 3 * kelo::test::quoted_at_most(kelo::quoted_path_limit)) << *said;
+}
+
 TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_refused_at_once_with_the_reason)
 {
     const std::string header = R"({"frame_count":1,"root_profiler":{"c":null,"n":""}})";
@@ -834,5 +864,39 @@ TEST_F(recording_open_box_test, a_long_name_in_a_box_fits_the_window_in_valid_ut
             box->key_event(13, 1);
             settle();
         }
+    }
+}
+
+TEST_F(recording_open_box_test, a_box_listing_300_threads_shows_its_frame_and_its_ok_button_in_the_window_before_and_after_f3)
+{
+    const std::string file =
+        kelo::monitoring::test::write_pair_without_ids(folder_.path(), "many", kelo::monitoring::test::long_thread_names(300, 40));
+    struct case_ {
+        const char* what;
+        std::int32_t height;  // of the window
+    };
+    // The program's window, and one made smaller than the box would be.
+    const case_ cases[] = {{"the program's window", window_h}, {"a window made small", 100}};
+    for (const case_& c : cases) {
+        ui().set_screen_size(window_w, c.height);
+        kelo::wixel::message_box* box = box_for(file);
+        ASSERT_NE(box, nullptr) << c.what;
+        const auto inside = [&](const kelo::wixel::item& it) {
+            const kelo::wixel::point at = it.global_position();
+            return at.x >= 0 && at.y >= 0 && at.x + it.width() <= window_w && at.y + it.height() <= c.height;
+        };
+        const kelo::wixel::item* ok = box->get_button_row()->get_children().back();
+        ASSERT_EQ(ok->get_name(), "OK");
+        for (const char* when : {"opened", "after F3"}) {
+            EXPECT_TRUE(inside(*box)) << c.what << ", " << when << ": the box at " << box->position().x << ", "
+                                      << box->position().y << " is " << box->width() << " x " << box->height();
+            EXPECT_TRUE(inside(*ok)) << c.what << ", " << when << ": OK at " << ok->global_position().y;
+            ui().keyboard_event(kelo::vk::f3, 1);
+            ui().keyboard_event(kelo::vk::f3, 3);
+        }
+        // Its answer is where it shows: a click on it closes the box.
+        click(*ok, 0);
+        settle();
+        EXPECT_FALSE(box->visible()) << c.what;
     }
 }

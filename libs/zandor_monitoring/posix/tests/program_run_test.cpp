@@ -888,6 +888,75 @@ TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
         << "the log lost the whole name";
 }
 
+// The row past a box's frame: its left edge, a darker red than the bar's,
+// followed down from the bar.
+int box_frame_bottom(const picture<4>& shot, const bar_rect& bar, int window_bottom)
+{
+    const auto frame_red = [](const rgb& c) { return c.r > 100 && c.r - c.g > 60 && c.r - c.b > 60; };
+    int row = bar.bottom;
+    while (row < window_bottom && frame_red(pixel(shot, bar.left, row)))
+        ++row;
+    return row;
+}
+
+// A button's blue, in the column through the middle of the box's bar,
+// between the bar and the frame's bottom: where to click it. None when no
+// button shows there.
+std::optional<std::pair<int, int>> box_button(const picture<4>& shot, const bar_rect& bar, int frame_bottom)
+{
+    const int column = (bar.left + bar.right) / 2;
+    for (int row = frame_bottom - 1; row > bar.bottom; --row) {
+        const rgb c = pixel(shot, column, row);
+        if (c.b > 100 && c.b > c.r + 50)
+            return std::pair{column, row};
+    }
+    return std::nullopt;
+}
+
+TEST_F(program_run, the_box_of_a_recording_of_300_threads_shows_its_frame_and_its_ok_button_in_the_window_before_and_after_f3)
+{
+    fs::create_directory(folder_ / "records");
+    use_chooser_answering(folder_, display_, environment_,
+                          monitoring::test::write_pair_without_ids(folder_ / "records", "many",
+                                                                   monitoring::test::long_thread_names(300, 40)));
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    std::optional<bar_rect> bar;
+    std::optional<std::pair<int, int>> ok;
+    for (const char* when : {"opened", "after_f3"}) {
+        const std::string name = std::string("box_") + when + ".png";
+        int bottom = 0;
+        poll_until(
+            [&] {
+                if (!wait_until_still(id, g, shot, name) || !(bar = box_title_bar(shot, g.x, g.y, g.width, g.height)))
+                    return false;
+                bottom = box_frame_bottom(shot, *bar, g.y + g.height);
+                return (ok = box_button(shot, *bar, bottom)).has_value();
+            },
+            60s);
+        std::error_code ignored;
+        fs::copy_file(folder_ / name, std::string("program_run_300_threads_") + name,
+                      fs::copy_options::overwrite_existing, ignored);
+        ASSERT_TRUE(bar) << when << ": no box, or its title bar is out of the window";
+        std::cout << when << ": the box is " << bottom - bar->top << " px high in a window " << g.height
+                  << " px high" << std::endl;
+        EXPECT_LT(bottom, g.y + g.height) << when << ": the box's frame goes past the window's bottom";
+        ASSERT_TRUE(ok) << when << ": no OK button in the window";
+        if (std::string(when) == "opened")
+            tool({"xdotool", "windowfocus", "--sync", id, "key", "F3"});
+    }
+    // Its OK button answers where it shows.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(ok->first), std::to_string(ok->second), "click", "1"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "closed.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "OK left the box";
+    quit();
+}
+
 }  // namespace
 }  // namespace kelo::test
 

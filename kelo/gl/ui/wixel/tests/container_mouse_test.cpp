@@ -162,6 +162,30 @@ TEST(window_geometry, a_title_bar_keeps_a_grip_of_its_free_part_inside_the_area)
         EXPECT_EQ(keep_bar_in_reach(c.p, c.free_width, c.bar_height, c.area), c.expected) << c.what;
 }
 
+TEST(window_geometry, a_whole_window_kept_in_the_area_shows_its_top_left_corner_when_larger_than_it)
+{
+    const window_rect area{{0, 0}, {1600, 480}};
+    struct case_ {
+        const char* what;
+        point p;
+        extent size;
+        window_rect area;
+        point expected;
+    };
+    const case_ cases[] = {
+        {"inside", {100, 100}, {300, 200}, area, {100, 100}},
+        {"past the right and the bottom edge", {1500, 400}, {300, 200}, area, {1300, 280}},
+        {"past the left and the top edge", {-50, -5}, {300, 200}, area, {0, 0}},
+        {"taller than the area, below it", {100, 300}, {300, 900}, area, {100, 0}},
+        {"taller than the area, above it", {100, -700}, {300, 900}, area, {100, 0}},
+        {"wider than the area", {-100, 100}, {2000, 200}, area, {0, 100}},
+        {"larger than an area away from the origin", {900, 900}, {2000, 900}, {{50, 30}, {800, 400}}, {50, 30}},
+        {"positions at the ends of an int", {2147483647, -2147483647 - 1}, {300, 200}, area, {1300, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keep_whole_in_area(c.p, c.size, c.area), c.expected) << c.what;
+}
+
 TEST_F(container_mouse_test, a_window_dragged_out_keeps_a_grip_of_its_bar_beside_its_buttons)
 {
     // 200 wide, its four buttons take the bar's right 64 pixels.

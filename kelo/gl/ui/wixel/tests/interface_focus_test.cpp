@@ -945,7 +945,24 @@ TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_wi
     }
 }
 
-TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_can_be_taken_by_its_title)
+TEST_F(interface_focus_test, f3_keeps_the_title_bar_of_a_window_taller_than_the_window_in_it)
+{
+    ui().set_screen_size(300, 200);
+    const point froms[] = {{10, 150}, {10, -500}, {-40, 20}};
+    for (const point& from : froms) {
+        auto* top = add_top(ui(), 1);
+        top->set_bar_visible(true);
+        top->set_auto_resize(false);
+        top->set_size(350, 500);
+        top->set_position(from.x, from.y);
+        ui().keyboard_event(vk::f3, 1);
+        ui().keyboard_event(vk::f3, 3);
+        EXPECT_EQ(top->position(), (point{0, 0})) << from.x << ", " << from.y;
+        ui().remove_container(top, true);
+    }
+}
+
+TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_opens_whole_inside_it)
 {
     ui().set_screen_size(1280, 720);
     struct case_ {
@@ -967,6 +984,9 @@ TEST_F(interface_focus_test, a_box_opened_at_the_pointer_by_the_windows_edge_can
         const extent bar = box->bar_size();
         EXPECT_TRUE(p.y >= 0 && p.y + bar.height <= 720) << c.what << ": " << p.y;
         EXPECT_GE(std::min(p.x + bar.width, 1280) - std::max(p.x, 0), reachable_bar_width) << c.what << ": " << p.x;
+        // Its answers too.
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + box->width() <= 1280 && p.y + box->height() <= 720)
+            << c.what << ": " << p.x << ", " << p.y << ", " << box->width() << " x " << box->height();
         box->key_event(27, 1);
     }
 }

@@ -1,17 +1,60 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/gl/ui/wixel/window_geometry.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace kelo::wixel {
 namespace {
 
 using interface_view_test = test::wixel_fixture;
+
+TEST_F(interface_view_test, windows_low_and_right_in_a_window_made_smaller_keep_their_title_bars_in_reach)
+{
+    struct size_case {
+        const char* what;
+        extent window;
+    };
+    const size_case sizes[] = {{"shorter", {1280, 300}}, {"narrower", {500, 720}}, {"smaller both ways", {400, 200}}};
+    enum class kind { top_window, box };
+    for (const kind k : {kind::top_window, kind::box}) {
+        for (const size_case& c : sizes) {
+            const std::string what = std::string(k == kind::top_window ? "a top window, " : "a box, ") + c.what;
+            ui().set_screen_size(1280, 720);
+            container* window = nullptr;
+            if (k == kind::top_window) {
+                window = new widget("Tools", 5, true, true, false, {0, 0});
+                ui().insert_container(window);
+            } else {
+                window = new message_box("Information Box", "Done.", invalid_id, {0, 0}, false,
+                                         {"OK", 0, event(), 13}, nullptr);
+                ui().popup(window, false);
+            }
+            window->set_auto_resize(false);
+            window->set_size(300, 200);
+            window->set_position(900, 600);
+            ui().set_screen_size(c.window.width, c.window.height);
+            const point at = window->position();
+            const extent bar = window->bar_size();
+            EXPECT_TRUE(at.y >= 0 && at.y + bar.height <= c.window.height) << what << ": the bar at " << at.y;
+            EXPECT_GE(std::min(at.x + bar.width, c.window.width) - std::max(at.x, 0), reachable_bar_width)
+                << what << ": the bar at " << at.x << ", " << bar.width << " wide";
+            if (k == kind::top_window)
+                ui().remove_container(window, true);
+            else
+                window->hide();
+        }
+    }
+}
 
 TEST_F(interface_view_test, the_ui_scale_takes_only_values_from_half_to_four)
 {

@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/system/virtual_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,94 @@ TEST_F(message_box_test, a_box_built_wider_than_the_window_fits_it_and_keeps_eve
         EXPECT_EQ(shown, whole) << c.what;
         const auto paragraphs = static_cast<std::size_t>(std::count(c.text.begin(), c.text.end(), '\n') + 1);
         EXPECT_EQ(text->get_lines().size() > paragraphs, c.wraps) << c.what;
+    }
+}
+
+TEST_F(message_box_test, a_box_is_as_tall_as_its_wrapped_lines_with_its_answers_below_the_last)
+{
+    ui().set_screen_size(1609, 481);
+    const std::string path = "/tmp/" + std::string(300, 'W') + ".kvr";
+    const std::string texts[] = {
+        "Done.",
+        "line 1\nline 2",
+        "No recording was opened: " + path + " does not exist.",
+        std::string(250, 'a') + " " + path + "\nend",
+    };
+    for (const std::string& text : texts) {
+        message_box box("Information Box", text, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+        const label* shown = box.get_text_label();
+        ASSERT_NE(shown, nullptr) << text;
+        const auto lines = static_cast<std::int32_t>(shown->get_lines().size());
+        const std::int32_t text_bottom = shown->position().y + lines * text_.line;
+        EXPECT_GE(shown->position().y + shown->height(), text_bottom) << text << ": " << lines << " lines";
+        const widget* row = box.get_button_row();
+        EXPECT_GE(row->position().y, text_bottom) << text << ": " << lines << " lines";
+        EXPECT_GE(box.height(), row->position().y + row->height()) << text;
+    }
+}
+
+TEST_F(message_box_test, a_box_taller_than_the_window_scrolls_its_text_between_its_title_bar_and_its_answers)
+{
+    std::string short_lines;
+    for (int n = 1; n <= 40; ++n)
+        short_lines += "line " + std::to_string(n) + (n < 40 ? "\n" : "");
+    std::string long_words;
+    for (int n = 1; n <= 400; ++n)
+        long_words += "word" + std::to_string(n) + " ";
+    struct case_ {
+        const char* what;
+        std::string text;
+    };
+    const case_ cases[] = {{"forty short lines", short_lines}, {"words that wrap at the window's width", long_words}};
+    for (const case_& c : cases) {
+        ui().set_screen_size(800, 200);
+        auto* box = new message_box("Information Box", c.text, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+        ui().popup(box, true);
+        const item* ok = box->get_button_row()->get_children()[0];
+        const auto expect_inside = [&](std::int32_t window_h, const char* when) {
+            const auto inside = [&](const item& it) {
+                const point at = it.global_position();
+                return at.x >= 0 && at.y >= 0 && at.x + it.width() <= 800 && at.y + it.height() <= window_h;
+            };
+            EXPECT_TRUE(inside(*box)) << c.what << ", " << when << ": the box at " << box->position().y << " is "
+                                      << box->height() << " high";
+            EXPECT_TRUE(inside(*ok)) << c.what << ", " << when << ": OK at " << ok->global_position().y;
+        };
+        expect_inside(200, "opened");
+        widget* pane = box->get_text_pane();
+        ASSERT_NE(pane, nullptr) << c.what;
+        EXPECT_TRUE(pane->is_v_scroll_shown()) << c.what;
+        label* shown = box->get_text_label();
+        ASSERT_EQ(shown->get_parent(), pane) << c.what;
+        std::string lines;
+        for (const label_text_line& line : shown->get_lines())
+            lines += line.label_string_;
+        std::string whole = c.text;
+        std::erase(whole, '\n');
+        EXPECT_EQ(lines, whole) << c.what << ": every line is kept";
+        // The text's scroll bar stays within the box, inside its margin.
+        EXPECT_LE(box->width(), 800 - 2 * box->get_edge_margin()) << c.what;
+        EXPECT_LE(pane->position().x + pane->width(), box->width() - box->get_edge_margin()) << c.what;
+
+        // The wheel over the text scrolls it.
+        const point over = pane->global_position() + point{pane->width() / 2, pane->height() / 2};
+        ui().update_mouse(over.x, over.y);
+        ui().mouse_input(over.x, over.y, 1, 6);
+        EXPECT_LT(shown->get_display_offset().y, 0) << c.what << ": the wheel did not scroll the text";
+
+        ui().keyboard_event(vk::f3, 1);
+        ui().keyboard_event(vk::f3, 3);
+        expect_inside(200, "after F3");
+
+        // The window made smaller still, then larger than the whole text.
+        ui().set_screen_size(800, 150);
+        ui().keyboard_event(vk::f3, 1);
+        ui().keyboard_event(vk::f3, 3);
+        expect_inside(150, "in a window made smaller, after F3");
+        ui().set_screen_size(800, 1000);
+        EXPECT_EQ(pane->height(), shown->height()) << c.what << ": the whole text shows in a window tall enough";
+        EXPECT_FALSE(pane->is_v_scroll_shown()) << c.what;
+        box->key_event(13, 1);
     }
 }
 

@@ -7,10 +7,12 @@
 #include "kelo/monitoring/view/cell_passes.h"
 #include "kelo/monitoring/view/plot_view.h"
 #include "kelo/monitoring/view/view_data.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace kelo::monitoring::test {
 
@@ -71,6 +73,36 @@ inline std::string record_fixture_pair(int frame_count, bool with_update = false
     if (!recorder.stop_recording())
         return "";
     return recorder.get_header_path();
+}
+
+// The names of `count` threads, `length` characters each: "thread 1 "
+// and "x"s up to the length.
+inline std::vector<std::string> long_thread_names(int count, std::size_t length)
+{
+    std::vector<std::string> names;
+    for (int n = 1; n <= count; ++n) {
+        std::string name = "thread " + std::to_string(n) + " ";
+        name.resize(length, 'x');
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A pair in the form another recorder writes, `folder`/`name`.kvr(d): a
+// header that names no profiler ids, one frame, each thread calling Frame,
+// and one data line whose id no host name gives for any of them. Returns
+// the header file's path.
+inline std::string write_pair_without_ids(const std::string& folder, const std::string& name,
+                                          const std::vector<std::string>& threads)
+{
+    std::string nodes;
+    for (const std::string& thread : threads)
+        nodes += (nodes.empty() ? "" : ",") + std::string(R"({"c":[{"c":null,"n":"Frame"}],"n":")") + thread + "\"}";
+    const std::string header = folder + "/" + name + ".kvr";
+    kelo::test::write_text_file(header, R"({"frame_count":1,"root_profiler":{"c":[)" + nodes + R"(],"n":""}})");
+    kelo::test::write_text_file(header + "d", std::string(profiler_recorder::column_line) +
+                                                  "0,1,1,1,1,1,1,0.1,0,1.79769e+308,0,0,0\n");
+    return header;
 }
 
 }  // namespace kelo::monitoring::test
