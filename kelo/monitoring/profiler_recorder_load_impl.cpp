@@ -1,7 +1,7 @@
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/profiler_recorder.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +38,7 @@ std::string remove_file_extension(const std::string& path)
 
 // Only a regular file is opened: a named pipe would hold the window until
 // something writes to it, and a folder reads as an empty file.
-file_ptr open_recording_file(const std::string& path, std::string& problem)
+file_ptr open_recording_file(const std::string& path, outside_text& problem)
 {
     return file_ptr(system_tools::open_regular_file(path, problem));
 }
@@ -358,13 +358,13 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 
 // The user's words for a file of the pair that cannot be read: "its header
 // file x.kvr cannot be read: it is a folder."
-std::string cannot_read(const char* which, const std::string& path, const std::string& problem)
+std::string cannot_read(const char* which, const std::string& path, const outside_text& problem)
 {
     return std::string("its ") + which + " file " + quote_for_box(path, quoted_name_limit) + " cannot be read" +
-           (problem.empty() ? "" : ": " + problem) + ".";
+           (problem.empty() ? "" : ": " + problem.boxed()) + ".";
 }
 
-bool cannot_open_header(const std::string& path, const std::string& problem, recording_load_notes& notes)
+bool cannot_open_header(const std::string& path, const outside_text& problem, recording_load_notes& notes)
 {
     ERROR << "Profiler: Cannot open the recording header file " << outside_path(path) << (problem.empty() ? "" : ": ")
           << problem;
@@ -374,13 +374,13 @@ bool cannot_open_header(const std::string& path, const std::string& problem, rec
 
 bool read_header(const std::string& path, recording_header& header, recording_load_notes& notes)
 {
-    std::string problem;
+    outside_text problem;
     const file_ptr file = open_recording_file(path, problem);
     if (!file)
         return cannot_open_header(path, problem, notes);
     std::uint64_t size = 0;
     if (!system_tools::get_file_size(file.get(), size))
-        return cannot_open_header(path, "", notes);
+        return cannot_open_header(path, outside_text(), notes);
     if (size > profiler_recorder::max_header_file_size) {
         ERROR << "Profiler: The recording header file " << outside_path(path) << " is damaged: " << size
               << " bytes, more than any recording needs.";
@@ -390,7 +390,7 @@ bool read_header(const std::string& path, recording_header& header, recording_lo
     }
     std::string text;
     if (!read_text_file(file.get(), size, text))
-        return cannot_open_header(path, "", notes);
+        return cannot_open_header(path, outside_text(), notes);
     return parse_header(path, text, header, notes);
 }
 
@@ -568,7 +568,7 @@ bool out_of_memory(const std::string& data_path, std::int64_t number, recording_
 bool read_data(const std::string& data_path, recording_header& header, recording_frames& frames,
                recording_load_notes& notes)
 {
-    std::string problem;
+    outside_text problem;
     const file_ptr data = open_recording_file(data_path, problem);
     if (!data) {
         ERROR << "Profiler: Cannot open the recording data file " << outside_path(data_path) << ": " << problem;

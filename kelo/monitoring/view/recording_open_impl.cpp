@@ -1,6 +1,6 @@
 #include "kelo/monitoring/view/recording_open.h"
 
-#include "kelo/log_line.h"
+#include "kelo/outside_text.h"
 
 namespace kelo::monitoring {
 

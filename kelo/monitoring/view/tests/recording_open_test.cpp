@@ -10,7 +10,6 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
-#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
@@ -18,6 +17,7 @@
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/recording_open.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
@@ -292,7 +292,7 @@ TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines
 {
     // A path, and the library's quote of a header, at their limits.
     constexpr std::size_t bound =
-        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
+        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::test::log_capture log;
         write_text_file(path(hostile.text + " bad.kvr"), "frame_count=1");
