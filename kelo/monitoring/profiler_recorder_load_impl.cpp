@@ -3,6 +3,7 @@
 #include "kelo/monitoring/profiler_recorder.h"
 #include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
+#include "kelo/text_encoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -209,7 +210,7 @@ bool first_text_extent(std::string_view text, std::size_t limit, std::size_t& ex
 }
 
 // A value read from a file, for a message: scalars as they are (a long text
-// cut), arrays and objects by their kind alone.
+// cut between characters), arrays and objects by their kind alone.
 std::string describe(const json& value)
 {
     constexpr std::size_t shown = 64;
@@ -217,10 +218,12 @@ std::string describe(const json& value)
         return "an array";
     if (value.is_object())
         return "an object";
-    if (value.is_string() && value.get_ref<const std::string&>().size() > shown)
-        return json(value.get_ref<const std::string&>().substr(0, shown))
-                   .dump(-1, ' ', false, json::error_handler_t::replace) +
-               "...";
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        const std::size_t kept = text_encoding::utf8_cut_length(text, shown);
+        if (kept < text.size())
+            return json(text.substr(0, kept)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+    }
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

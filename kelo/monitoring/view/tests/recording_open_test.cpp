@@ -288,6 +288,30 @@ TEST_F(recording_open_test, bytes_of_a_header_that_are_not_utf8_are_escaped_so_t
     }
 }
 
+// A long text of a header is named cut between two characters, in the box as
+// in the log: never inside one.
+TEST_F(recording_open_test, a_long_text_of_a_header_is_named_cut_between_characters)
+{
+    std::string value = "x";
+    for (int i = 0; i < 40; ++i)
+        value += "\xC3\xA9";
+    write_text_file(path("bad.kvr"), R"({"frame_count":")" + value + R"(","root_profiler":{"c":null,"n":""}})");
+    write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+    boxes_.clear();
+    kelo::test::log_capture log;
+    open(path("bad.kvr"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    // 64 bytes hold the "x" and 31 of the 40: the 32nd would end past them.
+    const std::string named = "(it is \"" + value.substr(0, 63) + "\"...).";
+    EXPECT_NE(boxes_[0].find(named), std::string::npos) << boxes_[0];
+    const std::string written = write_log_file(log.take());
+    EXPECT_NE(written.find(named), std::string::npos) << written;
+    for (const std::string& text : {boxes_[0], written}) {
+        EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(text)) << text;
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character (U+FFFD): " << text;
+    }
+}
+
 TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines_of_valid_utf8)
 {
     // A path, and the library's quote of a header, at their limits.
