@@ -302,6 +302,18 @@ std::string not_json(std::string_view text, std::size_t byte)
     return std::string(refusal) + "no JSON at " + line_and_column(text, byte == 0 ? 0 : byte - 1) + ".";
 }
 
+// The header's frame count as the reader counts with it. A count beyond what
+// 64 signed bits hold is more than any data file can fill: it counts as the
+// largest, while messages name it as the file holds it (header_frames).
+std::int64_t counted_frames(const json& count, recording_load_notes& notes)
+{
+    if (!count.is_number_unsigned())
+        return count.get<std::int64_t>();
+    notes.header_frames = count.get<std::uint64_t>();
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>(notes.header_frames, std::numeric_limits<std::int64_t>::max()));
+}
+
 bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
 {
     text.resize(static_cast<std::size_t>(size));
@@ -337,7 +349,7 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
             notes.failure = "its header file is damaged: " + fault + ".";
             return false;
         }
-        header.frame_count_ = value.at("frame_count").get<std::int64_t>();
+        header.frame_count_ = counted_frames(value.at("frame_count"), notes);
         if (!from_json(value.at("root_profiler"), header.root)) {
             ERROR << "Profiler: The recording header file " << outside_path(path)
                   << " is damaged: its tree of names is deeper than " << max_header_depth << " levels or larger than "
@@ -471,7 +483,8 @@ struct lines_read {
     std::int64_t number = 0;
 };
 
-lines_read scan_lines(line_reader& reader, std::int64_t frame_count, frame_builder& builder, ignored_lines& ignored)
+lines_read scan_lines(line_reader& reader, std::uint64_t header_frames, frame_builder& builder,
+                      ignored_lines& ignored)
 {
     lines_read read;
     recorded_profiler line;
@@ -501,7 +514,7 @@ lines_read scan_lines(line_reader& reader, std::int64_t frame_count, frame_build
         }
         if (frame_index < 0)
             continue;
-        if (frame_index >= frame_count) {
+        if (static_cast<std::uint64_t>(frame_index) >= header_frames) {
             ignored.add(read.number, frame_index);
             continue;
         }
@@ -525,7 +538,7 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
 {
     frame_builder builder;
     ignored_lines ignored;
-    read = scan_lines(reader, frame_count, builder, ignored);
+    read = scan_lines(reader, notes.header_frames, builder, ignored);
     notes.lines = builder.get_lines();
     if (!read.complete) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path) << " is damaged at line "
@@ -535,12 +548,12 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     }
     if (ignored.count > 0) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path)
-                << " does not match its header: lines for frames beyond the " << frame_count
+                << " does not match its header: lines for frames beyond the " << notes.header_frames
                 << " the header counts were ignored: " << ignored.count << ", the first at line " << ignored.first_line
                 << " for frame " << ignored.first_frame << ".";
         notes.omissions.push_back(std::to_string(ignored.count) +
                                   (ignored.count == 1 ? " data line for a frame" : " data lines for frames") +
-                                  " beyond the " + std::to_string(frame_count) + " its header counts " +
+                                  " beyond the " + std::to_string(notes.header_frames) + " its header counts " +
                                   (ignored.count == 1 ? "was" : "were") + " left out.");
     }
     if (!read.complete)
@@ -550,7 +563,7 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
     if (frame_count > most) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path) << " holds too few lines for the "
-                << frame_count << " frames its header counts: its " << builder.get_lines() << " lines account for "
+                << notes.header_frames << " frames its header counts: its " << builder.get_lines() << " lines account for "
                 << most << " frames, which were loaded.";
         notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
                                   "its lines account for.");
@@ -637,7 +650,6 @@ bool profiler_recorder::load_record(const std::string& path, recording_header& h
         notes.failure = "there is not enough memory to read its header file.";
         return false;
     }
-    notes.header_frames = header.frame_count_;
     if (header.frame_count_ < 1) {
         ERROR << "Profiler: The recording header file " << outside_path(header_path)
               << " holds no frame (\"frame_count\" " << header.frame_count_ << ").";

@@ -413,7 +413,7 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
     write_text_file(path("rec.kvr"), header_of("50"));
     recording_load_notes notes;
     ASSERT_TRUE(profiler_recorder::load_record(path("rec.kvrd"), header_, frames_, notes));
-    EXPECT_EQ(notes.header_frames, 50);
+    EXPECT_EQ(notes.header_frames, 50u);
     EXPECT_EQ(notes.frames, 2);
     EXPECT_EQ(notes.lines, 2);
     EXPECT_EQ(frames_.size(), 2u);

@@ -312,6 +312,48 @@ TEST_F(recording_open_test, a_long_text_of_a_header_is_named_cut_between_charact
     }
 }
 
+// A count is named as the header holds it, whatever its size or sign: a
+// count past what 64 signed bits hold is more than any data file fills.
+TEST_F(recording_open_test, a_frame_count_is_named_as_the_header_holds_it)
+{
+    std::string five_frames;
+    for (int frame = 0; frame < 5; ++frame)
+        five_frames += line(frame, 7, 1);
+    const std::string loaded = std::to_string(5 + profiler_recorder::max_frames_without_lines);
+    struct case_ {
+        const char* count;
+        std::string box;  // after the path
+        std::string log;
+    };
+    const case_ cases[] = {
+        {"18446744073709551615",
+         " was opened in part: " + loaded +
+             " of the 18446744073709551615 frames its header counts were loaded, from 5 data lines. The frames "
+             "beyond those hold no data line: its header counts far more than its lines account for.",
+         "holds too few lines for the 18446744073709551615 frames its header counts"},
+        {"9223372036854775808",
+         " was opened in part: " + loaded +
+             " of the 9223372036854775808 frames its header counts were loaded, from 5 data lines. The frames "
+             "beyond those hold no data line: its header counts far more than its lines account for.",
+         "holds too few lines for the 9223372036854775808 frames its header counts"},
+        {"-1", " could not be opened: it holds no frame (\"frame_count\" -1).", "holds no frame (\"frame_count\" -1)."},
+        {"-9223372036854775808", " could not be opened: it holds no frame (\"frame_count\" -9223372036854775808).",
+         "holds no frame (\"frame_count\" -9223372036854775808)."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("count.kvr"), R"({"frame_count":)" + std::string(c.count) +
+                                               R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],"n":"1"}],)"
+                                               R"("n":""}})");
+        write_text_file(path("count.kvrd"), columns + five_frames);
+        boxes_.clear();
+        kelo::test::log_capture log;
+        open(path("count.kvr"));
+        ASSERT_EQ(boxes_.size(), 1u) << c.count;
+        EXPECT_EQ(boxes_[0], "The recording " + path("count.kvr") + c.box) << c.count;
+        EXPECT_EQ(log.count_containing(c.log), 1) << c.count;
+    }
+}
+
 TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines_of_valid_utf8)
 {
     // A path, and the library's quote of a header, at their limits.
