@@ -563,8 +563,8 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
     if (frame_count > most) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path) << " holds too few lines for the "
-                << notes.header_frames << " frames its header counts: its " << builder.get_lines() << " lines account for "
-                << most << " frames, which were loaded.";
+                << notes.header_frames << " frames its header counts: its " << builder.get_lines()
+                << " lines account for " << most << " frames, which were loaded.";
         notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
                                   "its lines account for.");
     }

@@ -38,7 +38,8 @@ std::string line(const std::string& frame, const std::string& id = "7", const st
 void expect_logged_as_lines_of_utf8(kelo::test::log_capture& log, const std::string& what)
 {
     constexpr std::size_t bound =
-        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
+        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+        300;
     const auto texts = log.take_texts();
     EXPECT_FALSE(texts.empty()) << what;
     kelo::test::expect_clean_log_texts(texts, what, 0, bound);

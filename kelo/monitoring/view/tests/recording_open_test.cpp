@@ -358,7 +358,8 @@ TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines
 {
     // A path, and the library's quote of a header, at their limits.
     constexpr std::size_t bound =
-        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
+        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+        300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::test::log_capture log;
         write_text_file(path(hostile.text + " bad.kvr"), "frame_count=1");
