@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/date_time.h"
+#include "kelo/outside_text.h"
 
 #include <cstdint>
 #include <ostream>
@@ -62,7 +63,7 @@ public:
     static std::string make_date_stamp(const date_time& date);
 
 private:
-    void report_failure(const std::string& what, const std::string& reason);
+    void report_failure(const std::string& what, const outside_text& reason);
 
     std::string base_name_;
     // The base name without its extension: the files' common prefix.

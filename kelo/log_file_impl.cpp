@@ -91,7 +91,8 @@ bool log_file::append(std::string_view text)
 {
     std::FILE* file = path_.empty() ? nullptr : std::fopen(path_.c_str(), "ab");
     if (!file) {
-        report_failure("unable to open log file : ", path_.empty() ? "no log file begun" : platform::last_error_string());
+        report_failure("unable to open log file : ",
+                       path_.empty() ? outside_text("no log file begun") : platform::last_error_string());
         return false;
     }
     int error = 0;
@@ -111,7 +112,7 @@ bool log_file::append(std::string_view text)
     return true;
 }
 
-void log_file::report_failure(const std::string& what, const std::string& reason)
+void log_file::report_failure(const std::string& what, const outside_text& reason)
 {
     if (failing_)
         return;

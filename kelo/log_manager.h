@@ -6,6 +6,7 @@
 #include "kelo/log_message.h"
 #include "kelo/log_receiver.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/singleton.h"
 #include "kelo/threading/thread.h"
 #include "kelo/token_bucket.h"
@@ -129,11 +130,12 @@ public:
 
     // A message another host sent, as read from its datagram, and the
     // address it came from. It is stamped with the local date and the next
-    // id, its texts are quoted as one line of UTF-8 each (quote_for_log: the
-    // text to max_remote_text bytes, the names to quoted_name_limit) so that
-    // it cannot forge local lines, and it goes through the remote limits.
+    // id, its texts are quoted as one line of UTF-8 each (as outside_text:
+    // the text as a long one, to max_remote_text bytes, the names as names)
+    // so that it cannot forge local lines, and it goes through the remote
+    // limits.
     void log_remote(const log_message& received, const std::string& source_address);
-    static constexpr std::size_t max_remote_text = 4096;
+    static constexpr std::size_t max_remote_text = quoted_long_text_limit;
     // Messages from other hosts refused by the remote limits so far.
     std::uint64_t get_remote_dropped_count() const { return remote_dropped_.load(std::memory_order_acquire); }
     void set_remote_limits(const remote_limits& limits);

@@ -146,12 +146,11 @@ void log_manager::log_remote(const log_message& received, const std::string& sou
 
     log_message message;
     message.date = clock_.now();
-    message.module = complete_module(quote_for_log(received.module, quoted_name_limit));
+    message.module = complete_module(outside_text(received.module).quoted());
     message.level = received.level;
-    message.message = quote_for_log(received.message, max_remote_text);
-    message.server_name =
-        received.server_name.empty() ? server_name_ : quote_for_log(received.server_name, quoted_name_limit);
-    message.source = quote_for_log(source_address, quoted_name_limit);
+    message.message = outside_long_text(received.message).quoted();
+    message.server_name = received.server_name.empty() ? server_name_ : outside_text(received.server_name).quoted();
+    message.source = outside_text(source_address).quoted();
     const std::size_t bytes = message.module.size() + message.message.size() + message.server_name.size();
     const std::uint64_t now = clock_.system_time_ms();
 

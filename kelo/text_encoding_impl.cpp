@@ -218,11 +218,9 @@ void remove_last_character(std::string& text)
 {
     if (text.empty())
         return;
-    std::size_t start = text.size() - 1;
-    if (is_valid_utf8(text))
-        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-            --start;
-    text.erase(start);
+    // Text that is not UTF-8 as a whole reads byte by byte.
+    const std::size_t shorter = text.size() - 1;
+    text.erase(is_valid_utf8(text) ? utf8_cut_length(text, shorter) : shorter);
 }
 
 }  // namespace kelo::text_encoding

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "kelo/kelo_assert.h"
+#include "kelo/outside_text.h"
 
 #include <cstdint>
-#include <string>
 
 namespace kelo::gl {
 
@@ -14,8 +14,9 @@ bool gl_assert(const char* file, std::uint32_t line);
 // The same at a given time of the system clock.
 bool gl_assert(const char* file, std::uint32_t line, std::int64_t now_ms);
 
-// GLU's text of a GL error code, or "Invalid GL/GLU error number: " and the code.
-std::string gl_error_text(std::uint32_t code);
+// GLU's text of a GL error code, or "Invalid GL/GLU error number: " and the
+// code. The library chooses the text: it is outside text.
+outside_text gl_error_text(std::uint32_t code);
 
 }  // namespace kelo::gl
 

@@ -27,11 +27,11 @@ report_site& shared_site()
 
 }  // namespace
 
-std::string gl_error_text(std::uint32_t code)
+outside_text gl_error_text(std::uint32_t code)
 {
     if (const GLubyte* text = gluErrorString(static_cast<GLenum>(code)))
-        return reinterpret_cast<const char*>(text);
-    return "Invalid GL/GLU error number: " + std::to_string(code);
+        return outside_text(reinterpret_cast<const char*>(text));
+    return outside_text("Invalid GL/GLU error number: " + std::to_string(code));
 }
 
 bool gl_assert(const char* file, std::uint32_t line, std::int64_t now_ms)
@@ -41,7 +41,7 @@ bool gl_assert(const char* file, std::uint32_t line, std::int64_t now_ms)
         return true;
 
     const std::string body = std::string("File: ") + file + "\nLine: " + std::to_string(line) +
-                             "\nGL error: " + gl_error_text(error) + "\n";
+                             "\nGL error: " + gl_error_text(error).quoted() + "\n";
     report_site& site = shared_site();
     std::lock_guard<std::mutex> lock(site.mutex);
     log_rate_limited(site.limiter, log_level::error, "KELO_GL_ASSERT\n" + body, now_ms);

@@ -55,7 +55,8 @@ outside_text debug_message_text(GLsizei length, const GLchar* message)
 {
     if (message == nullptr)
         return outside_text();
-    return outside_path(length >= 0 ? std::string(message, static_cast<std::size_t>(length)) : std::string(message));
+    return outside_long_text(length >= 0 ? std::string(message, static_cast<std::size_t>(length))
+                                         : std::string(message));
 }
 
 void GLAPIENTRY debug_message_callback(GLenum, GLenum type, GLuint, GLenum severity, GLsizei length,

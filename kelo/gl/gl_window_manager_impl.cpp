@@ -30,7 +30,7 @@ std::int64_t gl_window_manager::window_event_callback(window_handle window, std:
     } catch (const std::exception& error) {
         // Whatever threw wrote the text; a file system error names its paths.
         ERROR << "Main Thread : exception during gl_window_manager::window_event_callback() - "
-              << outside_path(error.what());
+              << exception_text(error);
     } catch (...) {
         ERROR << "Main Thread : exception during gl_window_manager::window_event_callback()";
     }

@@ -3,8 +3,8 @@
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/gl_window.h"
 #include "kelo/gl/gl_window_manager.h"
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
 
 #include <filesystem>
@@ -40,16 +40,31 @@ open_file_choice no_file_path(const std::string& what)
     return unusable(choice_outcome::refused, "the file chooser's answer is no file path (" + what + ").");
 }
 
-// Why an existing entry, or none, is no file to open.
-std::string not_a_file(const std::filesystem::file_status& status, const std::error_code& error)
+// Why an existing entry, or none, is no file to open: the program's words,
+// and the system's word when the entry cannot be reached.
+struct no_file_reason {
+    const char* words = "";
+    outside_text system_word;
+};
+
+no_file_reason not_a_file(const std::filesystem::file_status& status, const std::error_code& error)
 {
     if (status.type() == std::filesystem::file_type::not_found)
-        return " does not exist.";
+        return {" does not exist", {}};
     if (error)
-        return " cannot be reached (" + error.message() + ").";
+        return {" cannot be reached", outside_text(error.message())};
     if (status.type() == std::filesystem::file_type::directory)
-        return " is a folder.";
-    return " is not a regular file.";
+        return {" is a folder", {}};
+    return {" is not a regular file", {}};
+}
+
+open_file_choice no_file(const std::string& path, const no_file_reason& reason)
+{
+    const bool told = !reason.system_word.empty();
+    WARNING << "open_file_dialog : " << outside_path(path) << reason.words << (told ? " (" : "")
+            << reason.system_word << (told ? ")." : ".");
+    return unusable(choice_outcome::refused, quote_for_box(path, quoted_name_limit) + reason.words +
+                                                 (told ? " (" + reason.system_word.boxed() + ")." : "."));
 }
 
 // What a chooser answers is taken only when it names an existing regular
@@ -67,11 +82,8 @@ open_file_choice existing_file(const std::string& path, const std::string& start
         file = std::filesystem::path(start_directory) / file;
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(file, error);
-    if (!std::filesystem::is_regular_file(status)) {
-        const std::string why = not_a_file(status, error);
-        WARNING << "open_file_dialog : " << outside_path(path) << why;
-        return unusable(choice_outcome::refused, quote_for_box(path, quoted_name_limit) + why);
-    }
+    if (!std::filesystem::is_regular_file(status))
+        return no_file(path, not_a_file(status, error));
     open_file_choice choice;
     choice.result = choice_outcome::chosen;
     choice.path = file.lexically_normal().string();

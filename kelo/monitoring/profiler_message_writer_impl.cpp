@@ -2,6 +2,7 @@
 
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_message.h"
+#include "kelo/outside_text.h"
 #include "kelo/timing/time.h"
 
 #include <nlohmann/json.hpp>
@@ -200,7 +201,7 @@ bool write(std::ostream& out, const char* what, Build build)
     try {
         build(text);
     } catch (const json::exception& error) {
-        ERROR << "Profiler: Exception raised during " << what << " data serialization: " << error.what()
+        ERROR << "Profiler: Exception raised during " << what << " data serialization: " << exception_text(error)
               << "\n exception id: " << error.id;
         return false;
     }

@@ -36,8 +36,9 @@ struct recording_load_notes {
     // What a loaded recording lacks: where reading stopped and why, lines
     // ignored, frames the header counts beyond what was loaded.
     std::vector<std::string> omissions;
-    // The frames the header counts, the frames loaded and the data lines read.
-    std::int64_t header_frames = 0;
+    // The frames the header counts, as the file holds the number (0 when it
+    // counts none), the frames loaded and the data lines read.
+    std::uint64_t header_frames = 0;
     std::int64_t frames = 0;
     std::int64_t lines = 0;
 };

@@ -232,7 +232,8 @@ bool profiler_recorder::write_header()
         header["root_profiler"] = node_object(session_->header.root);
         *stream << header.dump(-1, ' ', false, json::error_handler_t::replace);
     } catch (const json::exception& error) {
-        ERROR << "Profiler: Exception raised during serialization of header recording file: " << error.what()
+        ERROR << "Profiler: Exception raised during serialization of header recording file: "
+              << exception_text(error)
               << "\n exception id: " << error.id;
         return false;
     }

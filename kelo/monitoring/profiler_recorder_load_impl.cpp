@@ -1,8 +1,9 @@
-#include "kelo/log_line.h"
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/profiler_recorder.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
+#include "kelo/text_encoding.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,7 +39,7 @@ std::string remove_file_extension(const std::string& path)
 
 // Only a regular file is opened: a named pipe would hold the window until
 // something writes to it, and a folder reads as an empty file.
-file_ptr open_recording_file(const std::string& path, std::string& problem)
+file_ptr open_recording_file(const std::string& path, outside_text& problem)
 {
     return file_ptr(system_tools::open_regular_file(path, problem));
 }
@@ -209,7 +210,7 @@ bool first_text_extent(std::string_view text, std::size_t limit, std::size_t& ex
 }
 
 // A value read from a file, for a message: scalars as they are (a long text
-// cut), arrays and objects by their kind alone.
+// cut between characters), arrays and objects by their kind alone.
 std::string describe(const json& value)
 {
     constexpr std::size_t shown = 64;
@@ -217,10 +218,12 @@ std::string describe(const json& value)
         return "an array";
     if (value.is_object())
         return "an object";
-    if (value.is_string() && value.get_ref<const std::string&>().size() > shown)
-        return json(value.get_ref<const std::string&>().substr(0, shown))
-                   .dump(-1, ' ', false, json::error_handler_t::replace) +
-               "...";
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        const std::size_t kept = text_encoding::utf8_cut_length(text, shown);
+        if (kept < text.size())
+            return json(text.substr(0, kept)).dump(-1, ' ', false, json::error_handler_t::replace) + "...";
+    }
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
@@ -299,6 +302,18 @@ std::string not_json(std::string_view text, std::size_t byte)
     return std::string(refusal) + "no JSON at " + line_and_column(text, byte == 0 ? 0 : byte - 1) + ".";
 }
 
+// The header's frame count as the reader counts with it. A count beyond what
+// 64 signed bits hold is more than any data file can fill: it counts as the
+// largest, while messages name it as the file holds it (header_frames).
+std::int64_t counted_frames(const json& count, recording_load_notes& notes)
+{
+    if (!count.is_number_unsigned())
+        return count.get<std::int64_t>();
+    notes.header_frames = count.get<std::uint64_t>();
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>(notes.header_frames, std::numeric_limits<std::int64_t>::max()));
+}
+
 bool read_text_file(std::FILE* in, std::uint64_t size, std::string& text)
 {
     text.resize(static_cast<std::size_t>(size));
@@ -334,7 +349,7 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
             notes.failure = "its header file is damaged: " + fault + ".";
             return false;
         }
-        header.frame_count_ = value.at("frame_count").get<std::int64_t>();
+        header.frame_count_ = counted_frames(value.at("frame_count"), notes);
         if (!from_json(value.at("root_profiler"), header.root)) {
             ERROR << "Profiler: The recording header file " << outside_path(path)
                   << " is damaged: its tree of names is deeper than " << max_header_depth << " levels or larger than "
@@ -358,13 +373,13 @@ bool parse_header(const std::string& path, const std::string& text, recording_he
 
 // The user's words for a file of the pair that cannot be read: "its header
 // file x.kvr cannot be read: it is a folder."
-std::string cannot_read(const char* which, const std::string& path, const std::string& problem)
+std::string cannot_read(const char* which, const std::string& path, const outside_text& problem)
 {
     return std::string("its ") + which + " file " + quote_for_box(path, quoted_name_limit) + " cannot be read" +
-           (problem.empty() ? "" : ": " + problem) + ".";
+           (problem.empty() ? "" : ": " + problem.boxed()) + ".";
 }
 
-bool cannot_open_header(const std::string& path, const std::string& problem, recording_load_notes& notes)
+bool cannot_open_header(const std::string& path, const outside_text& problem, recording_load_notes& notes)
 {
     ERROR << "Profiler: Cannot open the recording header file " << outside_path(path) << (problem.empty() ? "" : ": ")
           << problem;
@@ -374,13 +389,13 @@ bool cannot_open_header(const std::string& path, const std::string& problem, rec
 
 bool read_header(const std::string& path, recording_header& header, recording_load_notes& notes)
 {
-    std::string problem;
+    outside_text problem;
     const file_ptr file = open_recording_file(path, problem);
     if (!file)
         return cannot_open_header(path, problem, notes);
     std::uint64_t size = 0;
     if (!system_tools::get_file_size(file.get(), size))
-        return cannot_open_header(path, "", notes);
+        return cannot_open_header(path, outside_text(), notes);
     if (size > profiler_recorder::max_header_file_size) {
         ERROR << "Profiler: The recording header file " << outside_path(path) << " is damaged: " << size
               << " bytes, more than any recording needs.";
@@ -390,7 +405,7 @@ bool read_header(const std::string& path, recording_header& header, recording_lo
     }
     std::string text;
     if (!read_text_file(file.get(), size, text))
-        return cannot_open_header(path, "", notes);
+        return cannot_open_header(path, outside_text(), notes);
     return parse_header(path, text, header, notes);
 }
 
@@ -468,7 +483,8 @@ struct lines_read {
     std::int64_t number = 0;
 };
 
-lines_read scan_lines(line_reader& reader, std::int64_t frame_count, frame_builder& builder, ignored_lines& ignored)
+lines_read scan_lines(line_reader& reader, std::uint64_t header_frames, frame_builder& builder,
+                      ignored_lines& ignored)
 {
     lines_read read;
     recorded_profiler line;
@@ -498,7 +514,7 @@ lines_read scan_lines(line_reader& reader, std::int64_t frame_count, frame_build
         }
         if (frame_index < 0)
             continue;
-        if (frame_index >= frame_count) {
+        if (static_cast<std::uint64_t>(frame_index) >= header_frames) {
             ignored.add(read.number, frame_index);
             continue;
         }
@@ -522,7 +538,7 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
 {
     frame_builder builder;
     ignored_lines ignored;
-    read = scan_lines(reader, frame_count, builder, ignored);
+    read = scan_lines(reader, notes.header_frames, builder, ignored);
     notes.lines = builder.get_lines();
     if (!read.complete) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path) << " is damaged at line "
@@ -532,12 +548,12 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     }
     if (ignored.count > 0) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path)
-                << " does not match its header: lines for frames beyond the " << frame_count
+                << " does not match its header: lines for frames beyond the " << notes.header_frames
                 << " the header counts were ignored: " << ignored.count << ", the first at line " << ignored.first_line
                 << " for frame " << ignored.first_frame << ".";
         notes.omissions.push_back(std::to_string(ignored.count) +
                                   (ignored.count == 1 ? " data line for a frame" : " data lines for frames") +
-                                  " beyond the " + std::to_string(frame_count) + " its header counts " +
+                                  " beyond the " + std::to_string(notes.header_frames) + " its header counts " +
                                   (ignored.count == 1 ? "was" : "were") + " left out.");
     }
     if (!read.complete)
@@ -547,8 +563,8 @@ recording_frames read_lines(line_reader& reader, const std::string& data_path, s
     const std::int64_t most = builder.get_lines() + profiler_recorder::max_frames_without_lines;
     if (frame_count > most) {
         WARNING << "Profiler: The recording data file " << outside_path(data_path) << " holds too few lines for the "
-                << frame_count << " frames its header counts: its " << builder.get_lines() << " lines account for "
-                << most << " frames, which were loaded.";
+                << notes.header_frames << " frames its header counts: its " << builder.get_lines()
+                << " lines account for " << most << " frames, which were loaded.";
         notes.omissions.push_back("The frames beyond those hold no data line: its header counts far more than "
                                   "its lines account for.");
     }
@@ -568,7 +584,7 @@ bool out_of_memory(const std::string& data_path, std::int64_t number, recording_
 bool read_data(const std::string& data_path, recording_header& header, recording_frames& frames,
                recording_load_notes& notes)
 {
-    std::string problem;
+    outside_text problem;
     const file_ptr data = open_recording_file(data_path, problem);
     if (!data) {
         ERROR << "Profiler: Cannot open the recording data file " << outside_path(data_path) << ": " << problem;
@@ -634,7 +650,6 @@ bool profiler_recorder::load_record(const std::string& path, recording_header& h
         notes.failure = "there is not enough memory to read its header file.";
         return false;
     }
-    notes.header_frames = header.frame_count_;
     if (header.frame_count_ < 1) {
         ERROR << "Profiler: The recording header file " << outside_path(header_path)
               << " holds no frame (\"frame_count\" " << header.frame_count_ << ").";

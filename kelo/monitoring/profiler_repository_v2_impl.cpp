@@ -1,6 +1,7 @@
 #include "kelo/monitoring/profiler_repository_v2.h"
 
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/platform.h"
 #include "kelo/timing/time.h"
 
@@ -54,7 +55,8 @@ void profiler_repository_v2::set_enabled(bool value)
     } catch (const std::system_error& e) {
         // A thread of the timers or the mesh could not be made.
         enabled_.store(false, std::memory_order_release);
-        ERROR << "profiler_repository_v2::set_enabled() : cannot start the profiler network - " << e.what();
+        ERROR << "profiler_repository_v2::set_enabled() : cannot start the profiler network - "
+              << exception_text(e);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "kelo/log_manager.h"
 #include "kelo/log_message_reader.h"
+#include "kelo/outside_text.h"
 
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ bool start_remote_logging(log_manager& manager, std::uint16_t port)
         receiver->start();
     } catch (const std::system_error& e) {
         ERROR.module("network") << "remote log messages: cannot start the receiver on port " << port << ": "
-                                << e.what();
+                                << exception_text(e);
         return false;
     }
     return manager.attach_receiver(std::move(receiver));

@@ -38,7 +38,7 @@ bool display_usable()
 // log takes its caption and text as outside text, whole.
 void log_instead(const std::string& caption, const std::string& text)
 {
-    INFO.module("system") << "Message box not shown (" << outside_text(caption) << "): " << outside_path(text);
+    INFO.module("system") << "Message box not shown (" << outside_text(caption) << "): " << outside_long_text(text);
 }
 
 }  // namespace

@@ -70,8 +70,9 @@ public:
     // Opens a regular file for reading ("rb") without ever waiting on what
     // the path names: a named pipe, a folder or a device is refused. Null
     // when it fails, with the reason in `problem`: "it does not exist", "it
-    // is a folder", "it is not a regular file", or the system's words.
-    static std::FILE* open_regular_file(const std::string& path, std::string& problem);
+    // is a folder", "it is not a regular file", or the system's word (so the
+    // reason is outside text).
+    static std::FILE* open_regular_file(const std::string& path, outside_text& problem);
     // The size of the open file, read from the file itself: its path may name
     // another file by now. False when the system cannot tell.
     static bool get_file_size(std::FILE* file, std::uint64_t& size);

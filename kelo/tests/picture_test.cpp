@@ -1,5 +1,5 @@
 #include "kelo/picture.h"
-#include "kelo/log_line.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -333,7 +333,7 @@ TEST_F(picture_test, files_that_are_not_png_are_refused_with_a_message)
 
 TEST_F(picture_test, a_file_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
 {
-    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 100;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         const std::string name = path(hostile.text + ".png");
         write_text_file(name, "this is not a picture at all");

@@ -155,7 +155,7 @@ TEST_F(thread_test, an_exceptions_own_text_is_logged_quoted_whatever_it_holds)
             t.start(nullptr);
             EXPECT_TRUE(t.release());
         },
-        1, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
+        1, kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 100);
 }
 
 TEST_F(thread_test, another_exception_is_also_written_to_the_system_log)

@@ -85,7 +85,7 @@ void thread::run(void* argument)
         log_thread(name_ + " finished.", log_level::debug);
     } catch (const std::exception& e) {
         // Whatever threw wrote the text; a file system error names its paths.
-        const std::string text = "QOR Software just generated a " + outside_path(e.what()).quoted() +
+        const std::string text = "QOR Software just generated a " + exception_text(e).quoted() +
                                  " exception in thread \"" + name_ + "\"\nThis thread is now stopped";
         log_thread(text, log_level::error);
         platform::show_message_box(software_name, text);

@@ -36,7 +36,7 @@ picture<4> window_icon(const std::string& file)
 {
     // Only a regular file is read, and the one that was checked: a named
     // pipe would hold the start.
-    std::string problem;
+    outside_text problem;
     const file_ptr opened(system_tools::open_regular_file(file, problem));
     picture<4> icon;
     if (opened && picture<4>::load_png(opened.get(), file, icon, false))

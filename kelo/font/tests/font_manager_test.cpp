@@ -170,7 +170,7 @@ TEST_F(font_manager_test, a_font_named_with_any_bytes_is_reported_quoted)
         EXPECT_EQ(texts.size(), fs::exists(folder_ / (hostile.text + ".ttf"), no_file) ? 1u : 0u) << hostile.what;
         kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
                                            kelo::test::quoted_at_most(kelo::quoted_name_limit) +
-                                               kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
+                                               kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 100);
     }
 }
 

@@ -149,7 +149,7 @@ TEST(glyph_atlas, the_warning_quotes_a_font_path_of_any_bytes)
             f.source->shapes['a'].rendered_width = 14;
             f.atlas.prepare('a');
         },
-        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
+        0, kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 100);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kelo/gl/gl_startup.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/shader_text.h"
 
 #include <cctype>
@@ -110,7 +111,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     // The entry name is pasted into the program text, so only a plain
     // identifier may pass.
     if (!is_identifier(entry_point)) {
-        result.listing = outside_path("invalid entry point name: " + entry_point);
+        result.listing = outside_long_text("invalid entry point name: " + entry_point);
         return result;
     }
     const std::string text = std::string(version_header) + "#line 1\n" + source + "\nvoid main()\n{\n    gl_FragColor = " +
@@ -122,7 +123,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     glCompileShader(shader);
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    result.listing = outside_path(info_log(shader, glGetShaderiv, glGetShaderInfoLog));
+    result.listing = outside_long_text(info_log(shader, glGetShaderiv, glGetShaderInfoLog));
     if (compiled != GL_TRUE) {
         glDeleteShader(shader);
         return result;
@@ -135,7 +136,7 @@ fragment_program::build_result fragment_program::build(const std::string& source
     glDeleteShader(shader);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    result.listing = outside_path(result.listing.raw() + info_log(program, glGetProgramiv, glGetProgramInfoLog));
+    result.listing = outside_long_text(result.listing.raw() + info_log(program, glGetProgramiv, glGetProgramInfoLog));
     if (linked != GL_TRUE) {
         glDeleteProgram(program);
         return result;
@@ -167,8 +168,8 @@ bool fragment_program::load_program(const std::string& source, const std::string
             built = build(used_source, entry_point);
             if (built.program == 0) {
                 GLenum error = glGetError();
-                const std::string error_text =
-                    error != GL_NO_ERROR ? gl_error_text(error) : std::string("The compile returned an error.");
+                const outside_text error_text =
+                    error != GL_NO_ERROR ? gl_error_text(error) : outside_text("The compile returned an error.");
                 if (error == GL_NO_ERROR)
                     error = 1;  // a compile error, as the GL itself reports none
                 ERROR << "unable to create fragment program:\n"

@@ -6,15 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
+
+// GLU chooses its text: it comes as outside text, quoted where it is logged.
+static_assert(std::is_same_v<decltype(kelo::gl::gl_error_text(0)), kelo::outside_text>);
 
 using kelo::test::gl_test_window;
 using kelo::test::log_capture;
 
 TEST(gl_assert, error_codes_read_as_glu_text_and_unknown_ones_as_their_number)
 {
-    EXPECT_EQ(kelo::gl::gl_error_text(0x1234), "Invalid GL/GLU error number: 4660");
-    const std::string known = kelo::gl::gl_error_text(GL_INVALID_ENUM);
+    EXPECT_EQ(kelo::gl::gl_error_text(0x1234).raw(), "Invalid GL/GLU error number: 4660");
+    const std::string known = kelo::gl::gl_error_text(GL_INVALID_ENUM).raw();
     EXPECT_FALSE(known.empty());
     EXPECT_EQ(known.find("Invalid GL/GLU error number"), std::string::npos);
 }
@@ -43,7 +48,7 @@ TEST(gl_assert, gl_errors_within_one_second_make_one_report_over_all_sites)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].level, kelo::log_level::error);
     EXPECT_EQ(messages[0].message, "KELO_GL_ASSERT\nFile: \"first.cpp\"\nLine: 10\nGL error: " +
-                                       kelo::gl::gl_error_text(GL_INVALID_ENUM) +
+                                       kelo::gl::gl_error_text(GL_INVALID_ENUM).quoted() +
                                        "\n\n(Note: This issue may have been triggered several times.)");
 
     glEnable(0xFFFF);

@@ -48,7 +48,7 @@ TEST(gl_debug_output, a_driver_message_of_any_bytes_is_logged_quoted_on_its_line
             kelo::gl::debug_message_callback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, 0, GL_DEBUG_SEVERITY_HIGH,
                                              static_cast<GLsizei>(hostile.size()), hostile.c_str(), nullptr);
         },
-        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 4);
+        0, kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 4);
 }
 
 TEST(gl_debug_output, errors_are_logged_and_notes_of_performance_or_low_severity_are_verbose)

@@ -198,7 +198,7 @@ TEST_F(window_procedure, an_exceptions_own_text_is_logged_quoted_whatever_it_hol
             window_->before_event = [&](std::uint32_t) { throw std::runtime_error(hostile); };
             EXPECT_NO_THROW(send(wm_keydown, vk::key_a));
         },
-        0, kelo::test::quoted_at_most(kelo::quoted_path_limit) + 100);
+        0, kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 100);
 }
 
 TEST_F(window_procedure, without_a_registered_input_messages_are_handled_and_dropped)

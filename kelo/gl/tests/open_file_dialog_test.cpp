@@ -1,7 +1,7 @@
 #include "kelo/gl/file_chooser.h"
 #include "kelo/gl/open_file_dialog.h"
 #include "kelo/gl/tests/support/fake_window.h"
-#include "kelo/log_line.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/named_pipe.h"
@@ -170,7 +170,11 @@ TEST_F(open_file_dialog_test, an_answer_that_is_not_an_existing_regular_file_is_
         fs::path path;
         const char* why;
     };
-    const case_ cases[] = {{folder_, " is a folder."}, {folder_ / "pipe.kvr", " is not a regular file."}};
+    // A link to itself: the system cannot reach what it names, and says why.
+    fs::create_symlink("loop.kvr", folder_ / "loop.kvr");
+    const case_ cases[] = {{folder_, " is a folder."},
+                           {folder_ / "pipe.kvr", " is not a regular file."},
+                           {folder_ / "loop.kvr", " cannot be reached (Too many levels of symbolic links)."}};
     for (const auto& c : cases) {
         choice = chosen(c.path);
         EXPECT_EQ(choice.result, choice_outcome::refused) << c.path;
@@ -262,7 +266,7 @@ TEST_F(open_file_dialog_test, an_answer_that_cannot_be_a_path_is_refused_before_
 }
 TEST_F(open_file_dialog_test, hostile_bytes_of_a_chosen_name_or_a_failure_are_logged_in_one_line_of_valid_utf8)
 {
-    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 200;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 200;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         const fs::path absent = folder_ / ("absent " + hostile.text);
         chooser_.answer = {choice_outcome::chosen, absent.string(), ""};

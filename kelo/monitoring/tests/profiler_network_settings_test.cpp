@@ -1,9 +1,9 @@
 #include "kelo/monitoring/profiler_network_settings.h"
 
-#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_network_manager.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/outside_text.h"
 
@@ -131,7 +131,7 @@ TEST_F(network_settings_test, loading_a_missing_file_reports_it_and_never_create
 
 TEST_F(network_settings_test, hostile_names_and_values_of_a_chosen_file_are_logged_in_lines_of_valid_utf8)
 {
-    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 300;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         auto manager = make_manager();
         kelo::test::log_capture log;

@@ -1,7 +1,7 @@
 #include "kelo/monitoring/profiler_recorder.h"
 
-#include "kelo/log_line.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/file_status_pause.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/outside_text.h"
@@ -38,7 +38,8 @@ std::string line(const std::string& frame, const std::string& id = "7", const st
 void expect_logged_as_lines_of_utf8(kelo::test::log_capture& log, const std::string& what)
 {
     constexpr std::size_t bound =
-        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
+        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+        300;
     const auto texts = log.take_texts();
     EXPECT_FALSE(texts.empty()) << what;
     kelo::test::expect_clean_log_texts(texts, what, 0, bound);
@@ -413,7 +414,7 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
     write_text_file(path("rec.kvr"), header_of("50"));
     recording_load_notes notes;
     ASSERT_TRUE(profiler_recorder::load_record(path("rec.kvrd"), header_, frames_, notes));
-    EXPECT_EQ(notes.header_frames, 50);
+    EXPECT_EQ(notes.header_frames, 50u);
     EXPECT_EQ(notes.frames, 2);
     EXPECT_EQ(notes.lines, 2);
     EXPECT_EQ(frames_.size(), 2u);

@@ -1,8 +1,8 @@
 #include "kelo/monitoring/profiler_recorder.h"
 
-#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_message_reader.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/outside_text.h"
 
@@ -300,7 +300,7 @@ TEST_F(profiler_recorder_test, a_records_folder_that_cannot_be_made_refuses_to_r
 
 TEST_F(profiler_recorder_test, a_records_folder_named_with_hostile_bytes_is_logged_in_lines_of_valid_utf8)
 {
-    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_path_limit) + 300;
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 300;
     write_text_file(path("plain"), "a file, not a folder");
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::directory_registry::instance()->set_directory(kelo::directory_registry::records_key,

@@ -1,6 +1,6 @@
 #include "kelo/monitoring/view/recording_open.h"
 
-#include "kelo/log_line.h"
+#include "kelo/outside_text.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ std::string listed(const std::vector<std::string>& names)
 }
 
 // "1 frame", "5 frames".
-std::string counted(std::int64_t count, const char* thing)
+std::string counted(std::uint64_t count, const char* thing)
 {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
@@ -34,7 +34,7 @@ std::string counted(std::int64_t count, const char* thing)
 // lost only lines beyond them has them all.
 std::string frames_loaded(const std::string& shown, const recording_load_notes& notes)
 {
-    if (notes.frames >= notes.header_frames) {
+    if (static_cast<std::uint64_t>(notes.frames) >= notes.header_frames) {
         const std::string all =
             notes.header_frames == 1 ? std::string("the one frame") : "all " + counted(notes.header_frames, "frame");
         return "The recording " + shown + " was opened with " + all + " its header counts";

@@ -1,8 +1,8 @@
 #include "kelo/network/remote_log_receiver.h"
 
-#include "kelo/log_line.h"
 #include "kelo/log_manager.h"
 #include "kelo/network/tests/support/loopback.h"
+#include "kelo/outside_text.h"
 #include "kelo/tests/support/outside_text.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/test_log_clock.h"

@@ -1,6 +1,7 @@
 #include "kelo/network/socket_udp.h"
 
 #include "kelo/network/socket_error.h"
+#include "kelo/network/tests/support/local_names_only.h"
 #include "kelo/network/tests/support/loopback.h"
 #include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
@@ -111,6 +112,21 @@ TEST(socket_udp, an_address_that_does_not_parse_is_logged_and_never_broadcast)
         EXPECT_EQ(texts[0], std::string("SOCKET_UDP_V3::send() - inet_addr Failed and returned ") + c.report +
                                 ".\nIP : " + c.address + ":4000");
     }
+}
+
+// An address comes from the user's settings or a peer's message: every
+// report that names it quotes it, whatever its bytes.
+TEST(socket_udp, a_hostile_address_is_reported_quoted_and_never_asked_of_a_name_server)
+{
+    const std::size_t kept = names_kept_from_the_name_server();
+    socket_udp socket;
+    // The report's second line names the address.
+    constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200;
+    kelo::test::expect_one_clean_log_text_for_each(
+        [&](const std::string& hostile) { send_text(socket, "text", 4000, hostile); }, 1, bound);
+    kelo::test::expect_one_clean_log_text_for_each([&](const std::string& hostile) { socket.bind(4000, hostile); },
+                                                   1, bound);
+    EXPECT_EQ(names_kept_from_the_name_server() - kept, 2 * kelo::test::hostile_texts().size());
 }
 
 TEST(socket_udp, a_name_without_a_point_is_looked_up)

@@ -4,10 +4,11 @@
 
 #include <cerrno>
 #include <string.h>
+#include <utility>
 
 namespace kelo::platform {
 
-std::string error_string(int code)
+outside_text error_string(int code)
 {
     char buffer[256] = {};
     // The GNU strerror_r: thread-safe, may return a static text instead of the buffer.
@@ -16,10 +17,10 @@ std::string error_string(int code)
     result += text ? text : "";
     if (!result.empty() && result.back() == '\n')
         result.pop_back();
-    return result;
+    return outside_text(std::move(result));
 }
 
-std::string last_error_string()
+outside_text last_error_string()
 {
     return error_string(errno);
 }

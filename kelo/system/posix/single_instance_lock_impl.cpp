@@ -32,7 +32,9 @@ outside_text single_instance_lock_path(const std::string& name, const outside_te
 
 namespace {
 
-void log_unavailable(const outside_text& path, const std::string& reason)
+// The reason is the program's words or the system's (outside text).
+template <class reason_text>
+void log_unavailable(const outside_text& path, const reason_text& reason)
 {
     ERROR.module("system") << "single instance: the lock file " << path << " cannot be used: " << reason;
 }

@@ -79,7 +79,7 @@ system_tools::result system_tools::make_directory(const std::string& path)
 {
     result outcome;
     if (path.empty()) {
-        outcome.message = outside_path("make_directory : empty path");
+        outcome.message = outside_long_text("make_directory : empty path");
         return outcome;
     }
     if (::mkdir(path.c_str(), 0777) == 0) {
@@ -94,9 +94,10 @@ system_tools::result system_tools::make_directory(const std::string& path)
     } else if (error == ENOENT) {
         why = "path not found";
     } else {
-        why = "with error (" + platform::error_string(error) + ")";
+        // The whole message is outside text, quoted where it is logged.
+        why = "with error (" + platform::error_string(error).raw() + ")";
     }
-    outcome.message = outside_path("make directory for path " + path + " failed " + why);
+    outcome.message = outside_long_text("make directory for path " + path + " failed " + why);
     return outcome;
 }
 
@@ -117,23 +118,23 @@ std::FILE* system_tools::open_file(const std::string& path, const std::string& m
     return std::fopen(path.c_str(), mode.c_str());
 }
 
-std::FILE* system_tools::open_regular_file(const std::string& path, std::string& problem)
+std::FILE* system_tools::open_regular_file(const std::string& path, outside_text& problem)
 {
-    problem.clear();
+    problem = outside_text();
     // Non-blocking, so that a named pipe without a writer is refused at once
     // instead of holding the caller until one comes.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        problem = errno == ENOENT ? "it does not exist" : platform::last_error_string();
+        problem = errno == ENOENT ? outside_text("it does not exist") : platform::last_error_string();
         return nullptr;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         problem = platform::last_error_string();
     else if (S_ISDIR(info.st_mode))
-        problem = "it is a folder";
+        problem = outside_text("it is a folder");
     else if (!S_ISREG(info.st_mode))
-        problem = "it is not a regular file";
+        problem = outside_text("it is not a regular file");
     if (!problem.empty()) {
         ::close(fd);
         return nullptr;
@@ -223,7 +224,7 @@ void system_tools::list_directory(const std::shared_ptr<file_info>& root, const 
 outside_text system_tools::get_environment_variable(const std::string& name)
 {
     const char* value = std::getenv(name.c_str());
-    return outside_path(value ? std::string(value) : std::string());
+    return outside_long_text(value ? std::string(value) : std::string());
 }
 
 }  // namespace kelo

@@ -6,6 +6,7 @@
 #include "kelo/clipboard_manager.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/log_stream.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/cursor_ids.h"
 #include "kelo/system/key_utils.h"
 
@@ -243,7 +244,7 @@ void label::insert(const std::string& text)
         try {
             accepted = validate_regex(result, validation_regex_);
         } catch (const std::exception& error) {
-            ERROR << "Exception in validate_regex() - " << error.what();
+            ERROR << "Exception in validate_regex() - " << exception_text(error);
             accepted = false;
         }
         break;

@@ -10,7 +10,6 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
-#include "kelo/log_line.h"
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/profiler_id.h"
 #include "kelo/monitoring/tests/support/records_folder.h"
@@ -19,6 +18,7 @@
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/monitoring/view/recording_open.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
+#include "kelo/outside_text.h"
 #include "kelo/system/system_tools.h"
 #include "kelo/system/virtual_keys.h"
 #include "kelo/tests/support/log_capture.h"
@@ -291,11 +291,78 @@ TEST_F(recording_open_test, bytes_of_a_header_that_are_not_utf8_are_escaped_so_t
     }
 }
 
+// A long text of a header is named cut between two characters, in the box as
+// in the log: never inside one.
+TEST_F(recording_open_test, a_long_text_of_a_header_is_named_cut_between_characters)
+{
+    std::string value = "x";
+    for (int i = 0; i < 40; ++i)
+        value += "\xC3\xA9";
+    write_text_file(path("bad.kvr"), R"({"frame_count":")" + value + R"(","root_profiler":{"c":null,"n":""}})");
+    write_text_file(path("bad.kvrd"), columns + line(0, 7, 1));
+    boxes_.clear();
+    kelo::test::log_capture log;
+    open(path("bad.kvr"));
+    ASSERT_EQ(boxes_.size(), 1u);
+    // 64 bytes hold the "x" and 31 of the 40: the 32nd would end past them.
+    const std::string named = "(it is \"" + value.substr(0, 63) + "\"...).";
+    EXPECT_NE(boxes_[0].find(named), std::string::npos) << boxes_[0];
+    const std::string written = write_log_file(log.take());
+    EXPECT_NE(written.find(named), std::string::npos) << written;
+    for (const std::string& text : {boxes_[0], written}) {
+        EXPECT_TRUE(kelo::text_encoding::is_valid_utf8(text)) << text;
+        EXPECT_EQ(text.find("\xEF\xBF\xBD"), std::string::npos) << "a replacement character (U+FFFD): " << text;
+    }
+}
+
+// A count is named as the header holds it, whatever its size or sign: a
+// count past what 64 signed bits hold is more than any data file fills.
+TEST_F(recording_open_test, a_frame_count_is_named_as_the_header_holds_it)
+{
+    std::string five_frames;
+    for (int frame = 0; frame < 5; ++frame)
+        five_frames += line(frame, 7, 1);
+    const std::string loaded = std::to_string(5 + profiler_recorder::max_frames_without_lines);
+    struct case_ {
+        const char* count;
+        std::string box;  // after the path
+        std::string log;
+    };
+    const case_ cases[] = {
+        {"18446744073709551615",
+         " was opened in part: " + loaded +
+             " of the 18446744073709551615 frames its header counts were loaded, from 5 data lines. The frames "
+             "beyond those hold no data line: its header counts far more than its lines account for.",
+         "holds too few lines for the 18446744073709551615 frames its header counts"},
+        {"9223372036854775808",
+         " was opened in part: " + loaded +
+             " of the 9223372036854775808 frames its header counts were loaded, from 5 data lines. The frames "
+             "beyond those hold no data line: its header counts far more than its lines account for.",
+         "holds too few lines for the 9223372036854775808 frames its header counts"},
+        {"-1", " could not be opened: it holds no frame (\"frame_count\" -1).", "holds no frame (\"frame_count\" -1)."},
+        {"-9223372036854775808", " could not be opened: it holds no frame (\"frame_count\" -9223372036854775808).",
+         "holds no frame (\"frame_count\" -9223372036854775808)."},
+    };
+    for (const auto& c : cases) {
+        write_text_file(path("count.kvr"), R"({"frame_count":)" + std::string(c.count) +
+                                               R"(,"root_profiler":{"c":[{"c":[{"c":null,"i":7,"n":"x"}],"n":"1"}],)"
+                                               R"("n":""}})");
+        write_text_file(path("count.kvrd"), columns + five_frames);
+        boxes_.clear();
+        kelo::test::log_capture log;
+        open(path("count.kvr"));
+        ASSERT_EQ(boxes_.size(), 1u) << c.count;
+        EXPECT_EQ(boxes_[0], "The recording " + path("count.kvr") + c.box) << c.count;
+        EXPECT_EQ(log.count_containing(c.log), 1) << c.count;
+    }
+}
+
 TEST_F(recording_open_test, files_chosen_under_hostile_names_are_logged_in_lines_of_valid_utf8)
 {
     // A path, and the library's quote of a header, at their limits.
     constexpr std::size_t bound =
-        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) + 300;
+        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+        300;
     for (const auto& hostile : kelo::test::hostile_texts()) {
         kelo::test::log_capture log;
         write_text_file(path(hostile.text + " bad.kvr"), "frame_count=1");

@@ -181,7 +181,7 @@ TEST(single_instance_lock, a_runtime_folder_of_any_bytes_is_logged_quoted)
         EXPECT_EQ(texts[0].rfind("single instance: the lock file " + runtime.path() + "/", 0), 0u)
             << texts[0].substr(0, 300);
         kelo::test::expect_clean_log_texts(texts, hostile.what, 0,
-                                           kelo::test::quoted_at_most(kelo::quoted_path_limit) + 200);
+                                           kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + 200);
     }
 }
 

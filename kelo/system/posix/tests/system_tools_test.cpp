@@ -128,10 +128,10 @@ TEST(system_tools, only_a_regular_file_is_opened_for_reading_and_a_pipe_never_wa
     write_file(file, "abc");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
-    std::string problem = "stale";
+    kelo::outside_text problem("stale");
     std::FILE* opened = system_tools::open_regular_file(file, problem);
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(problem, "");
+    EXPECT_EQ(problem.raw(), "");
     char text[4] = {};
     EXPECT_EQ(std::fread(text, 1, 3, opened), 3u);
     EXPECT_STREQ(text, "abc");
@@ -150,7 +150,7 @@ TEST(system_tools, only_a_regular_file_is_opened_for_reading_and_a_pipe_never_wa
     };
     for (const auto& c : cases) {
         EXPECT_EQ(system_tools::open_regular_file(c.path, problem), nullptr) << c.path;
-        EXPECT_EQ(problem, c.problem) << c.path;
+        EXPECT_EQ(problem.raw(), c.problem) << c.path;
     }
 }
 
@@ -159,7 +159,7 @@ TEST(system_tools, an_open_file_tells_its_own_size_when_its_path_names_another_b
     temp_folder folder;
     const std::string file = folder / "data.bin";
     write_file(file, "abc");
-    std::string problem;
+    kelo::outside_text problem;
     std::FILE* opened = system_tools::open_regular_file(file, problem);
     ASSERT_NE(opened, nullptr) << problem;
     write_file(folder / "other.bin", "a longer text");

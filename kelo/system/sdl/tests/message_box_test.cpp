@@ -60,7 +60,7 @@ TEST(message_box, a_box_logged_instead_keeps_its_texts_on_one_line_of_valid_utf8
             EXPECT_FALSE(kelo::platform::show_message_box(hostile, "cannot start:\n" + hostile));
         },
         0,
-        kelo::test::quoted_at_most(kelo::quoted_path_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
+        kelo::test::quoted_at_most(kelo::quoted_long_text_limit) + kelo::test::quoted_at_most(kelo::quoted_name_limit) +
             100);
 }
 

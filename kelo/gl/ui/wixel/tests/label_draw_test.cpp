@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kelo::wixel {
@@ -296,6 +297,28 @@ protected:
             ui().set_screen_size(screen_w, screen_h);
     }
     kelo::test::rgba at(int x, int y) { return kelo::test::read_pixel(x, screen_h - 1 - y); }
+
+    // Draws each name in white in a label of `size` at its place, on a
+    // container as large as the screen.
+    void draw_names(const std::vector<std::string>& names, const std::vector<point>& places, extent size)
+    {
+        auto* top = new test::test_container("top");
+        top->set_placement(0);
+        top->set_position(0, 0);
+        top->set_size({screen_w, screen_h});
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto* l = new label(names[i], static_cast<std::int32_t>(i) + 1);
+            l->set_placement(0);
+            l->set_position(places[i].x, places[i].y);
+            l->set_auto_resize(false);
+            l->set_size(size.width, size.height);
+            l->set_text_alignment(1, 1);
+            l->set_text_color(white);
+            top->insert_item(l);
+        }
+        wixel_interface::state_access::top_containers(ui()).push_back(top);
+        render();
+    }
 };
 
 TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its_box)
@@ -341,24 +364,9 @@ TEST_F(label_frame_test, an_error_label_shows_its_frame_icon_and_text_inside_its
 TEST_F(label_frame_test, a_utf8_name_in_a_label_draws_its_own_glyphs)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    auto* top = new test::test_container("top");
-    top->set_placement(0);
-    top->set_position(0, 0);
-    top->set_size({screen_w, screen_h});
     const std::string utf8 = "\xC3\xBCn\xC3\xAF \xC3\xA7\xC3\xB8" "d\xC3\xA9";
-    const std::string names[3] = {utf8, "\xFCn\xEF \xE7\xF8" "d\xE9", text_encoding::windows_1252_to_utf8(utf8)};
-    for (int i = 0; i < 3; ++i) {
-        auto* l = new label(names[i], i + 1);
-        l->set_placement(0);
-        l->set_position(4, 4 + 24 * i);
-        l->set_auto_resize(false);
-        l->set_size(150, 22);
-        l->set_text_alignment(1, 1);
-        l->set_text_color(white);
-        top->insert_item(l);
-    }
-    wixel_interface::state_access::top_containers(ui()).push_back(top);
-    render();
+    draw_names({utf8, "\xFCn\xEF \xE7\xF8" "d\xE9", text_encoding::windows_1252_to_utf8(utf8)},
+               {{4, 4}, {4, 28}, {4, 52}}, {150, 22});
 
     // Each label's band of the screen, as lit or not.
     const auto band = [this](int index) {
@@ -372,6 +380,51 @@ TEST_F(label_frame_test, a_utf8_name_in_a_label_draws_its_own_glyphs)
     EXPECT_GT(std::count(as_utf8.begin(), as_utf8.end(), true), 40);
     EXPECT_EQ(as_utf8, band(1)) << "the UTF-8 name is drawn as the same letters in Windows-1252";
     EXPECT_NE(as_utf8, band(2)) << "the UTF-8 name is drawn as its bytes would read in Windows-1252";
+}
+
+// A character the font has no glyph for is drawn as the font's empty box:
+// DejaVu Sans, the font the program falls back to, has none for Chinese
+// characters nor for most emoji.
+TEST_F(label_frame_test, a_character_the_font_lacks_is_drawn_as_an_empty_box)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    // U+4E2D, U+1F44D and U+1F389; then a letter the font has.
+    draw_names({"\xE4\xB8\xAD", "\xF0\x9F\x91\x8D", "\xF0\x9F\x8E\x89", "H"}, {{4, 4}, {44, 4}, {84, 4}, {124, 4}},
+               {36, 30});
+
+    // Each label's picture, lit or not.
+    const auto picture = [this](int index) {
+        std::vector<std::string> rows;
+        for (int y = 4; y < 34; ++y) {
+            std::string row;
+            for (int x = 4 + 40 * index; x < 40 + 40 * index; ++x)
+                row += at(x, y).r > 100 ? '#' : '.';
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const std::vector<std::string> box = picture(0);
+    EXPECT_EQ(picture(1), box) << "an emoji the font lacks is drawn as the same box";
+    EXPECT_EQ(picture(2), box) << "an emoji the font lacks is drawn as the same box";
+    EXPECT_NE(picture(3), box) << "a letter the font has is drawn as itself";
+
+    // The box: an outline around nothing.
+    std::size_t first_row = box.size(), last_row = 0, first_column = box[0].size(), last_column = 0;
+    for (std::size_t y = 0; y < box.size(); ++y)
+        for (std::size_t x = 0; x < box[y].size(); ++x)
+            if (box[y][x] == '#') {
+                first_row = std::min(first_row, y);
+                last_row = std::max(last_row, y);
+                first_column = std::min(first_column, x);
+                last_column = std::max(last_column, x);
+            }
+    ASSERT_LT(first_row + 4, last_row) << "nothing drawn, or too little";
+    ASSERT_LT(first_column + 3, last_column) << "nothing drawn, or too little";
+    for (std::size_t y = first_row; y <= last_row; ++y)
+        for (std::size_t x = first_column; x <= last_column; ++x) {
+            const bool edge = y == first_row || y == last_row || x == first_column || x == last_column;
+            EXPECT_EQ(box[y][x] == '#', edge) << "at " << x << ", " << y << (edge ? ": the edge" : ": inside");
+        }
 }
 
 }  // namespace
