@@ -20,7 +20,7 @@ outside_text name_list(const std::vector<std::string>& names)
     std::string text;
     for (const std::string& name : names)
         text += (text.empty() ? "" : ", ") + name;
-    return outside_text(std::move(text), outside_bound::path);
+    return outside_text(std::move(text), outside_bound::long_text);
 }
 
 }  // namespace

@@ -570,7 +570,7 @@ TEST_F(recording_open_test, a_recording_of_300_threads_without_ids_names_a_few_i
     for (const std::size_t n : {5, 50, 90})
         EXPECT_NE(said->find(threads[n]), std::string::npos) << n << ": " << *said;
     EXPECT_EQ(said->find(threads[299]), std::string::npos) << "past the log's bound";
-    EXPECT_LT(said->size(), 3 * kelo::test::quoted_at_most(kelo::quoted_path_limit)) << *said;
+    EXPECT_LT(said->size(), 3 * kelo::test::quoted_at_most(kelo::quoted_long_text_limit)) << *said;
 }
 
 TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_refused_at_once_with_the_reason)
