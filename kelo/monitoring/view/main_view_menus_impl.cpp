@@ -22,7 +22,7 @@ wixel::menu_button entry(const std::string& name, std::int32_t id)
 
 void main_view::fill_view_menu(wixel::container& profiling)
 {
-    auto bar = std::make_shared<wixel::menu>("", invalid_id);
+    auto bar = wixel::make_shared_item<wixel::menu>("", invalid_id);
     auto* file = new wixel::contextual_menu("File", base_id_ + id_file_menu, nullptr);
     file->insert_item(entry("Open Recording", base_id_ + id_open_recording));
     file->insert_item(entry("Resume live preview", base_id_ + id_resume_live));
@@ -35,7 +35,7 @@ void main_view::fill_view_menu(wixel::container& profiling)
 
 std::int32_t main_view::fill_actions_menu(wixel::container& hierarchy)
 {
-    auto bar = std::make_shared<wixel::menu>("", base_id_ + id_actions_menu_bar);
+    auto bar = wixel::make_shared_item<wixel::menu>("", base_id_ + id_actions_menu_bar);
     auto* actions = new wixel::contextual_menu("Actions:", invalid_id, nullptr);
     actions->insert_item(entry("Activate all profilers", base_id_ + id_activate_all));
     actions->insert_item(entry("Deactivate all profilers", base_id_ + id_deactivate_all));
@@ -49,7 +49,7 @@ std::int32_t main_view::fill_actions_menu(wixel::container& hierarchy)
 
 std::shared_ptr<wixel::container> main_view::make_row_menu()
 {
-    auto rows = std::make_shared<wixel::contextual_menu>("", base_id_ + id_row_menu, nullptr);
+    auto rows = wixel::make_shared_item<wixel::contextual_menu>("", base_id_ + id_row_menu, nullptr);
     rows->insert_item(entry("Plot/unplot", base_id_ + id_plot_toggle));
     rows->insert_item(entry("Activate/deactivate", base_id_ + id_toggle_selected));
     rows->insert_item(entry("Activate recursively", base_id_ + id_enable_selected));
@@ -59,7 +59,7 @@ std::shared_ptr<wixel::container> main_view::make_row_menu()
 
 void main_view::fill_plot_menu(wixel::container& plot)
 {
-    auto bar = std::make_shared<wixel::menu>("", base_id_ + id_plot_menu_bar);
+    auto bar = wixel::make_shared_item<wixel::menu>("", base_id_ + id_plot_menu_bar);
     plot.set_menu(bar);
     rebuild_column_menu(plot);
 }

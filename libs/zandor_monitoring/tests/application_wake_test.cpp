@@ -4,6 +4,7 @@
 // frames a tick draws.)
 #include "libs/zandor_monitoring/application.h"
 
+#include "kelo/gl/ui/wixel/event.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/monitoring/view/main_view.h"
 #include "kelo/system/win32_messages.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kelo::test {
 namespace {
@@ -173,6 +175,41 @@ TEST_F(application_wake_test, minimised_it_sleeps_in_one_wait_whatever_asks_for_
         view_.on_update = nullptr;
         ticks(70);
     }
+}
+
+TEST_F(application_wake_test, minimised_an_event_a_tick_leaves_queued_is_delivered_at_the_next_tick_not_when_shown)
+{
+    constexpr std::int32_t left_event_id = 4242;
+    desktop_.window.shown = false;
+    // An update that leaves an event for the application's callback, once,
+    // and reports no change, as a widget its data sets may.
+    bool left_one = false;
+    view_.on_update = [&] {
+        if (!std::exchange(left_one, true)) {
+            wixel::event e;
+            e.id = left_event_id;
+            ui_->catch_event(e);
+        }
+        return false;
+    };
+    view_.events.clear();
+    driven_loop loop(platform_.now_ms);
+    const std::uint64_t start = platform_.now_ms;
+    loop.post_at(start + span_ms, wm_quit);
+    const int renders = desktop_.window.renders;
+    std::optional<std::uint64_t> delivered;
+    run_frame_loop(loop, loop, [&] {
+        app_->tick();
+        if (!delivered && !view_.events.empty())
+            delivered = platform_.now_ms - start;
+        return app_->rest_ms();
+    });
+    ASSERT_TRUE(delivered.has_value()) << "still waiting for the window to be shown";
+    EXPECT_LE(*delivered, 2u * frame_budget_ms);
+    EXPECT_EQ(view_.events, std::vector<std::int32_t>{left_event_id});
+    EXPECT_EQ(desktop_.window.renders, renders) << "nothing is drawn out of sight";
+    // Then it rests: two passes and their rests, and the pass that quits.
+    EXPECT_LE(loop.sleeps + loop.waits, 5) << loop.sleeps << " sleeps and " << loop.waits << " waits in 10 s";
 }
 
 TEST_F(application_drawn_wake_test, left_alone_the_whole_window_wakes_the_main_thread_for_nothing)

@@ -902,6 +902,54 @@ TEST_F(sdl_input_path, a_press_sdl_drops_after_a_release_that_went_elsewhere_pre
     }
 }
 
+TEST_F(sdl_input_path, a_press_sdl_gives_for_a_button_held_here_is_no_second_press)
+{
+    // SDL keeps a button's state for each source apart: a press of its own
+    // for a button held here may come, after the window system's report
+    // made the press already, or from another source (a touch's emulated
+    // press) while the mouse holds it. The toolkit hears one press and one
+    // release.
+    const system_event back_in(EnterNotify, 50, 60, window_x + 50, window_y + 60, 3000);
+    for (const auto& b : core_buttons) {
+        system_event press(ButtonPress, 5, 6, window_x + 5, window_y + 6, 5000);
+        press.message.msg.x11.event.xbutton.button = b.sdl;  // SDL numbers the core buttons as X does
+        struct case_ {
+            const char* what;
+            std::vector<SDL_Event> batch;  // after the drag out
+            strings expected;              // %d: the button's code
+            int release_x;                 // where SDL's release then comes
+            int release_y;
+        };
+        const case_ cases[] = {
+            {"pressed from the window system's report, then by SDL",
+             {back_in.event, window_event(SDL_WINDOWEVENT_ENTER), motion(50, 60, SDL_BUTTON(b.sdl)), press.event,
+              button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, 5, 6)},
+             {"mouse_input 50 60 -1 -1", "mouse_input 50 60 %d 1", "update_mouse 50 60", "mouse_input 5 6 %d 0"},
+             5,
+             6},
+            {"held since its press, pressed again by another source",
+             {button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, -30, -40)},
+             {},
+             -30,
+             -40},
+        };
+        for (const auto& c : cases) {
+            const std::string what = std::string(b.name) + ", " + c.what;
+            ASSERT_EQ(press_and_drag_out(b.sdl, b.x_mask).size(), 2u) << what;
+            desktop_ = reading(-30, -40, SDL_BUTTON(b.sdl));
+            EXPECT_EQ(deliver_waiting(c.batch), with_code(c.expected, b.code)) << what;
+            const std::string release =
+                "mouse_input " + std::to_string(c.release_x) + " " + std::to_string(c.release_y) + " %d 1";
+            EXPECT_EQ(deliver({button(SDL_MOUSEBUTTONUP, b.sdl, 1, c.release_x, c.release_y)}),
+                      with_code({release}, b.code))
+                << what;
+            EXPECT_EQ(deliver({button(SDL_MOUSEBUTTONDOWN, b.sdl, 1, 7, 8), button(SDL_MOUSEBUTTONUP, b.sdl, 1, 7, 8)}),
+                      with_code({"mouse_input 7 8 %d 0", "mouse_input 7 8 %d 1"}, b.code))
+                << what;
+        }
+    }
+}
+
 TEST_F(sdl_input_path, the_pointer_is_read_only_for_batches_that_find_a_core_button_held)
 {
     // Each reading stalls the window for a round trip to the window system,

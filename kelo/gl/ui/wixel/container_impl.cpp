@@ -182,6 +182,8 @@ void container::set_menu(std::shared_ptr<container> menu)
     if (menu && !KELO_ASSERT(!holds_or_is(menu.get()), "container::set_menu : a menu bar cannot be the container "
                                                          "itself or one of its ancestors"))
         return;
+    KELO_ASSERT(is_shared_through_pair(menu),
+                "container::set_menu : a shared menu bar is made with make_shared_item");
     if (menu_ && menu_->get_parent() == this)
         assign_parent(*menu_, nullptr);
     menu_ = std::move(menu);

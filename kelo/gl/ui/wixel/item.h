@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::gl {
@@ -187,8 +188,8 @@ public:
     std::vector<draw_range> get_vertex_group(std::int32_t group) const;
     std::size_t get_vertex_group_count() const { return vertex_groups_.size(); }
 
-    // Expires as the item's destruction begins: deferred work holds it to
-    // know the item is still there.
+    // Expires as the item's destruction begins (a member's or a local's in
+    // ~item): deferred work holds it to know the item is still there.
     std::weak_ptr<const void> lifetime() const { return lifetime_.token; }
 
     // Events. Fills in an empty name (the label) and string id, stamps the
@@ -197,10 +198,14 @@ public:
     // else for the application's callback.
     void throw_event(event e);
 
-    // Items are made and deleted through item's own pair. A deleted item's
-    // life ends before its most derived destructor runs: what a widget's
-    // destructor sets off (a pop-up it owns closing and giving the keyboard
-    // back) no longer reaches it.
+    // Items are made and deleted through item's own pair: with new and
+    // delete (unique_ptr too), or, shared by several owners, with
+    // make_shared_item. A deleted item's life ends before its most derived
+    // destructor runs: what a widget's destructor sets off (a pop-up it owns
+    // closing and giving the keyboard back) no longer reaches it. A member
+    // or a local ends its life in ~item, after the derived destructors: the
+    // toolkit never hands one to the interface (members are parts their
+    // owner draws, locals are what widgets copy from).
     static void* operator new(std::size_t size);
     static void operator delete(item* it, std::destroying_delete_t);
     // Frees an item whose constructor threw.
@@ -312,5 +317,23 @@ private:
 
     void queue_event(event e, bool tied_to_lifetime);
 };
+
+// Deletes a shared item through item's own delete.
+struct shared_item_deleter {
+    void operator()(item* it) const { delete it; }
+};
+
+// An item several owners share (a menu bar, the rows' right-click menu),
+// made and deleted through item's pair. std::make_shared would take both
+// past it: the item's life would end only after its derived destructors.
+template <typename T, typename... Args>
+std::shared_ptr<T> make_shared_item(Args&&... args)
+{
+    return std::shared_ptr<T>(new T(std::forward<Args>(args)...), shared_item_deleter{});
+}
+
+// The item was made by make_shared_item (or is null): the doors that take a
+// shared item check it.
+bool is_shared_through_pair(const std::shared_ptr<const item>& it);
 
 }  // namespace kelo::wixel

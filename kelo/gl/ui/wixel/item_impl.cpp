@@ -59,6 +59,11 @@ item::~item()
     parent_ = nullptr;
 }
 
+bool is_shared_through_pair(const std::shared_ptr<const item>& it)
+{
+    return !it || std::get_deleter<shared_item_deleter>(it) != nullptr;
+}
+
 std::int32_t item::base_type() const
 {
     return is_container_ ? base_type::container : base_type::item;
@@ -114,6 +119,8 @@ void item::set_contextual_menu(std::shared_ptr<container> menu)
 {
     if (menu == contextual_menu_)
         return;
+    KELO_ASSERT(is_shared_through_pair(menu),
+                "item::set_contextual_menu : a shared menu is made with make_shared_item");
     KELO_ASSERT(menu.get() == 0 || menu->get_parent() == 0,
                 "item::set_contextual_menu : contextual menu already have a parent");
     contextual_menu_ = std::move(menu);

@@ -15,6 +15,7 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/ui/wixel/slider.h"
+#include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -861,6 +863,46 @@ TEST_F(main_view_commands_test, the_row_menu_plots_the_current_row_of_several_se
     const auto upper_id = static_cast<std::uint32_t>(upper->get_custom_id());
     EXPECT_TRUE(view_->get_plots().has_curve(lower_id));
     EXPECT_FALSE(view_->get_plots().has_curve(upper_id));
+}
+
+TEST_F(main_view_commands_test, the_row_menu_going_with_the_view_while_open_is_reached_by_nothing_as_it_goes)
+{
+    // An item of the menu's own, after its entries: as the menu takes it
+    // down, it runs the work queued meanwhile, as an item may set off.
+    struct parting_item : wixel::test::test_item {
+        using test_item::test_item;
+        ~parting_item() override { wixel::wixel_interface::current()->throw_all_events(); }
+    };
+    make_view();
+    make_gui_with_recording();
+    std::vector<wixel::event> reported;
+    ui().set_callback([&reported](wixel::event& e) { reported.push_back(e); });
+    click(*row("Frame"), 2);
+    auto* menu = dynamic_cast<wixel::contextual_menu*>(ui().get_active_popup());
+    ASSERT_NE(menu, nullptr);
+    const std::int32_t row_menu = base + 21;
+    ASSERT_EQ(menu->get_id(), row_menu);
+    ASSERT_EQ(ui().get_focus_item(), menu);
+    ui().throw_all_events();
+    reported.clear();
+    menu->insert_item(static_cast<wixel::item*>(new parting_item("parting", wixel::invalid_id)));
+    // Work deferred for the menu, as its own handler's events are: it
+    // reaches into the menu.
+    std::vector<std::size_t> entries_seen;
+    const auto look_in = [menu, &entries_seen](wixel::event&) {
+        entries_seen.push_back(menu->get_entries()->get_children().size());
+    };
+    ui().catch_event(wixel::event(), look_in, menu->lifetime());
+
+    // The view goes with the menu open: the menu goes with its last row.
+    ui().remove_container(list_->get_top_container(), true);
+    ui().throw_all_events();
+    EXPECT_TRUE(entries_seen.empty()) << "the menu's deferred work ran after its destruction began";
+    EXPECT_TRUE(std::none_of(reported.begin(), reported.end(),
+                             [row_menu](const wixel::event& e) { return e.id == row_menu; }))
+        << "the menu reported something of itself as it went";
+    EXPECT_EQ(ui().get_active_popup(), nullptr);
+    EXPECT_EQ(ui().get_focus_item(), nullptr);
 }
 
 TEST_F(main_view_commands_test, the_actions_search_and_row_menu_commands_run_under_the_view_lock)

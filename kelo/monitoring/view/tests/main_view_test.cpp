@@ -57,7 +57,7 @@ protected:
         profiling_ = add(*window_, new test_container("Profiling", base + 1, 9));
         profiling_->set_size(800, 600);
         // The "File" drop-down of the view's menu bar.
-        auto bar = std::make_shared<kelo::wixel::menu>("", kelo::wixel::invalid_id);
+        auto bar = kelo::wixel::make_shared_item<kelo::wixel::menu>("", kelo::wixel::invalid_id);
         auto* file = new kelo::wixel::contextual_menu("File", base + 3, nullptr);
         file->insert_item(new kelo::wixel::menu_button("Open Recording", base + 8));
         resume_ = new kelo::wixel::menu_button("Resume live preview", base + 7);

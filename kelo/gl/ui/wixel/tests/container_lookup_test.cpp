@@ -107,7 +107,7 @@ TEST_F(container_lookup_test, ancestry_covers_children_subtrees_bars_and_the_men
     auto* deep = new test_item("deep", 3);
     inner->insert_item(deep);
     top.insert_item(inner);
-    auto menu = std::make_shared<test_container>("menu", 4);
+    auto menu = make_shared_item<test_container>("menu", 4);
     auto* entry = new test_item("entry", 5);
     menu->insert_item(entry);
     top.set_menu(menu);

@@ -136,7 +136,7 @@ TEST_F(container_test, a_container_is_not_inserted_into_itself_or_its_descendant
     EXPECT_EQ(t.top->get_registry().size(), top_ids.size() + 1);
     EXPECT_EQ(t.deep->get_registry().size(), deep_ids.size() + 1);
 
-    auto menu = std::make_shared<test_container>("menu", 20);
+    auto menu = make_shared_item<test_container>("menu", 20);
     menu->set_menu(menu);
     EXPECT_EQ(logs.count_containing("a menu bar cannot be the container itself"), 1);
     EXPECT_EQ(menu->get_menu(), nullptr);
@@ -321,7 +321,7 @@ TEST_F(container_test, alternate_mode_reaches_the_whole_tree)
 TEST_F(container_test, menu_bar_and_scroll_bars_name_the_container_but_are_not_registered)
 {
     test_container top("top", 1);
-    auto menu = std::make_shared<test_container>("menu", 20);
+    auto menu = make_shared_item<test_container>("menu", 20);
     top.set_menu(menu);
     EXPECT_EQ(menu->get_parent(), &top);
     top.set_scroll_bars(std::make_unique<test::fake_slider>(21, 0.0), nullptr);

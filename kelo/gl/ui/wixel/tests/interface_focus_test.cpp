@@ -285,6 +285,37 @@ TEST_F(interface_focus_test, a_pop_up_deleted_while_open_gives_the_keyboard_back
     }
 }
 
+TEST_F(interface_focus_test, an_item_that_ends_without_delete_gets_no_focus_out_and_hands_the_keyboard_to_its_parent)
+{
+    // Counts the focus_out calls that come up to it from its children.
+    class window_probe : public test_container {
+    public:
+        using test_container::test_container;
+        void focus_out(item* new_focus) override
+        {
+            ++focus_out_calls;
+            test_container::focus_out(new_focus);
+        }
+        int focus_out_calls = 0;
+    };
+    auto* top = new window_probe("window", 1);
+    ui().insert_container(top);
+    {
+        // A local, as a member would be: no delete ends it.
+        test_item field("field", 2);
+        top->insert_item(&field);
+        ui().set_focus(&field);
+        ASSERT_EQ(ui().get_focus_item(), &field);
+        top->focus_out_calls = 0;
+        top->focus_in_calls = 0;
+    }
+    EXPECT_EQ(top->focus_out_calls, 0) << "the dying item was told the keyboard left it";
+    EXPECT_EQ(ui().get_focus_item(), top);
+    EXPECT_EQ(top->focus_in_calls, 1);
+    EXPECT_TRUE(top->get_children().empty());
+    ui().remove_container(top, true);
+}
+
 // A press and a release at the point, as the window sends them.
 void click_at(wixel_interface& ui, point p, int button = 0)
 {
@@ -565,7 +596,7 @@ protected:
         ui().insert_container(top_);
         top_->set_size(screen_w, screen_h);
         top_->set_position(0, 0);
-        auto bar = std::make_shared<menu>("", invalid_id);
+        auto bar = make_shared_item<menu>("", invalid_id);
         auto* file = new contextual_menu("File", 31, nullptr);
         file->insert_item(menu_button("Open", 32));
         bar->insert_item(file);
@@ -578,7 +609,7 @@ protected:
         pick_->entries() = {{"one", 1}, {"two", 2}};
         pick_->set_selected(0);
         row_ = place(new label("row", 6), {20, 140}, {100, 20});
-        auto row_menu = std::make_shared<contextual_menu>("", 40, nullptr);
+        auto row_menu = make_shared_item<contextual_menu>("", 40, nullptr);
         row_menu->insert_item(menu_button("Act", 41));
         row_->set_contextual_menu(row_menu);
         number_ = place(new slider("", 7, 0.0, 0.0, 100.0), {20, 180}, {200, 20});

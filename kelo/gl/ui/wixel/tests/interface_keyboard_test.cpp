@@ -306,7 +306,7 @@ TEST_F(interface_keyboard_test, after_escape_closes_a_menu_bars_drop_down_one_cl
     // A window with a menu bar under its title, its "File" like the view's.
     auto* w = new widget("window", 900, true, true, false, {100, 100});
     ui().insert_container(w);
-    auto bar = std::make_shared<menu>("", invalid_id);
+    auto bar = make_shared_item<menu>("", invalid_id);
     auto* file = new contextual_menu("File", 31, nullptr);
     file->insert_item(menu_button("Open Recording", 32));
     bar->insert_item(file);

@@ -255,7 +255,7 @@ TEST_F(interface_mouse_test, a_right_click_opens_the_contextual_menu_only_within
         SetUp();
         window_box* w = add_window({100, 100}, {300, 200});
         mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
-        auto menu = std::make_shared<test::test_container>("menu", 800);
+        auto menu = make_shared_item<test::test_container>("menu", 800);
         menu->set_size(80, 60);
         probe->set_contextual_menu(menu);
         press({130, 150}, 2);
@@ -273,7 +273,7 @@ TEST_F(interface_mouse_test, a_contextual_menu_near_the_corner_ends_at_the_scree
 {
     window_box* w = add_window({1000, 500}, {270, 200});
     mouse_probe* probe = add_probe(*w, {200, 150}, {60, 40});
-    auto menu = std::make_shared<test::test_container>("menu", 800);
+    auto menu = make_shared_item<test::test_container>("menu", 800);
     menu->set_size(100, 80);
     probe->set_contextual_menu(menu);
     press({1210, 660}, 2);
@@ -292,7 +292,7 @@ TEST_F(interface_mouse_test, a_release_outside_an_open_menu_closes_it)
 {
     window_box* w = add_window({100, 100}, {300, 200});
     mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
-    auto menu = std::make_shared<test::test_container>("menu", 800);
+    auto menu = make_shared_item<test::test_container>("menu", 800);
     menu->set_size(80, 60);
     probe->set_contextual_menu(menu);
     press({130, 150}, 2);
@@ -310,7 +310,7 @@ TEST_F(interface_mouse_test, a_menu_that_goes_away_leaves_no_menu_open)
 {
     window_box* w = add_window({100, 100}, {300, 200});
     mouse_probe* probe = add_probe(*w, {20, 40}, {60, 30});
-    auto menu = std::make_shared<test::test_container>("menu", 800);
+    auto menu = make_shared_item<test::test_container>("menu", 800);
     probe->set_contextual_menu(menu);
     ui().set_focus(probe);
     ui().show_contextual_menu(*menu);
@@ -455,7 +455,7 @@ TEST_F(still_pointer_test, the_item_under_a_still_pointer_lights_up_once_what_co
         int frames;  // after which the probe is lit
     };
     const auto right_click_menu = [this] {
-        auto menu = std::make_shared<contextual_menu>("rows", 800, nullptr);
+        auto menu = make_shared_item<contextual_menu>("rows", 800, nullptr);
         menu->insert_item(menu_button("Plot", 801));
         menu->insert_item(menu_button("Hide", 802));
         under_->set_contextual_menu(menu);

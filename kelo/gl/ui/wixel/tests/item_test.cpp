@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace kelo::wixel {
@@ -455,7 +456,7 @@ TEST_F(item_test, a_contextual_menu_with_a_parent_is_reported_but_kept)
 {
     test_item it("x", 1);
     auto owner = std::make_unique<test_container>("owner", 2);
-    auto menu = std::make_shared<test_container>("menu", 3);
+    auto menu = make_shared_item<test_container>("menu", 3);
     menu->set_parent(owner.get());
     kelo::test::log_capture logs;
     it.set_contextual_menu(menu);
@@ -488,6 +489,59 @@ TEST_F(item_test, the_lifetime_of_an_item_ends_with_it_and_is_not_shared_by_copi
     it.reset();
     EXPECT_TRUE(life.expired());
     EXPECT_FALSE(copy_life.expired());
+}
+
+TEST_F(item_test, an_item_ends_its_life_before_its_own_destructor_runs_however_its_owners_let_it_go)
+{
+    // Notes, as its own destructor begins, whether its life had ended.
+    class parting_item : public test_item {
+    public:
+        explicit parting_item(bool& ended_first) : test_item("parting", 1), ended_first_(ended_first) {}
+        ~parting_item() override { ended_first_ = lifetime().expired(); }
+
+    private:
+        bool& ended_first_;
+    };
+    struct case_ {
+        const char* how;
+        std::function<void(bool&)> make_and_let_go;
+    };
+    const case_ cases[] = {
+        {"deleted", [](bool& ended) { delete new parting_item(ended); }},
+        {"held by a unique_ptr", [](bool& ended) { std::make_unique<parting_item>(ended).reset(); }},
+        {"shared, its last owner letting go", [](bool& ended) {
+             std::shared_ptr<item> first = make_shared_item<parting_item>(ended);
+             std::shared_ptr<const item> second = first;
+             first.reset();
+             second.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        bool ended_first = false;
+        c.make_and_let_go(ended_first);
+        EXPECT_TRUE(ended_first) << c.how;
+    }
+}
+
+TEST_F(item_test, a_menu_shared_other_than_through_items_pair_is_reported_at_the_door_but_kept)
+{
+    test_item it("x", 1);
+    auto window = std::make_unique<test_container>("window", 2);
+    kelo::test::log_capture logs;
+    const auto made_elsewhere = std::make_shared<test_container>("menu", 3);
+    it.set_contextual_menu(made_elsewhere);
+    window->set_menu(made_elsewhere);
+    // "a shared menu is made ..." and "a shared menu bar is made ...".
+    EXPECT_EQ(logs.count_containing("is made with make_shared_item"), 2);
+    EXPECT_EQ(it.get_contextual_menu(), made_elsewhere);
+    EXPECT_EQ(window->get_menu(), made_elsewhere);
+
+    const auto made_through_the_pair = make_shared_item<test_container>("menu", 4);
+    it.set_contextual_menu(made_through_the_pair);
+    window->set_menu(made_through_the_pair);
+    it.set_contextual_menu(nullptr);
+    window->set_menu(nullptr);
+    EXPECT_EQ(logs.count_containing("make_shared_item"), 0);
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ protected:
     {
         auto* w = new widget("window", 900, true, true, false, {100, 100});
         ui().insert_container(w);
-        auto bar = std::make_shared<menu>("", invalid_id);
+        auto bar = make_shared_item<menu>("", invalid_id);
         auto* file = new contextual_menu("File", 31, nullptr);
         file->insert_item(menu_button("Open Recording", 32));
         file->insert_item(menu_button("Resume live preview", 33));
