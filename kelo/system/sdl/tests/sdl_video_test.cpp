@@ -55,6 +55,8 @@ TEST(sdl_video, the_display_answers_a_program_that_comes_as_the_last_one_leaves)
     if (SDL_WasInit(SDL_INIT_VIDEO))
         GTEST_SKIP() << "held by another part of this process";
     for (int round = 0; round < 30; ++round) {
+        // What SDL says then is of this start alone.
+        SDL_ClearError();
         ASSERT_TRUE(kelo::sdl::acquire_video()) << kelo::test::video_state();
         const std::string driver = kelo::sdl::current_video_driver();
         const std::string state = kelo::test::video_state();
