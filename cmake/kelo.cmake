@@ -13,6 +13,16 @@ function(kelo_library name)
   target_link_libraries(${name} PUBLIC ${arg_LIBS})
 endfunction()
 
+# kelo_keep_libraries_loaded(executable)
+# Where the leak check runs at exit (the sanitized build), the executable
+# keeps every library it loads until it ends (kelo/CMakeLists.txt says why);
+# elsewhere it loads and unloads them as the program users run does.
+function(kelo_keep_libraries_loaded executable)
+  if(KELO_SANITIZE)
+    target_link_libraries(${executable} PRIVATE kelo_keep_libraries_loaded)
+  endif()
+endfunction()
+
 # kelo_tests(name DIR dir LIBS lib...)
 # One test program from every *_test.cpp of a tests folder, run through CTest.
 function(kelo_tests name)
@@ -22,8 +32,8 @@ function(kelo_tests name)
   cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
-  target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support kelo_keep_libraries_loaded GTest::gtest
-                                        GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
+  kelo_keep_libraries_loaded(${name})
   # The timeout only stops a test that hangs: it stays far above the slowest
   # test on a busy machine (the back-to-back drags take 30 s on a quiet one,
   # over 300 s at a load of 90 on 8 cores).

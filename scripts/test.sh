@@ -36,8 +36,10 @@ run_suite() {
   fi
   echo "=== $name tests ==="
   rm -f "build/$name/Testing/Temporary/LastTestsFailed.log"
+  # -noreset: an X server resets when its last client leaves, and drops a
+  # client that connects meanwhile; SDL then runs on a driver that draws nowhere.
   if ! (cd "build/$name" &&
-    xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --timeout 300 -j "$jobs" |
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --output-on-failure --timeout 300 -j "$jobs" |
     tee tests_output.txt); then
     failed+=("the $name tests: $(failed_tests "build/$name")")
     failed_suites+=("$name")

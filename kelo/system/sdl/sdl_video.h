@@ -2,6 +2,8 @@
 
 #include "kelo/outside_text.h"
 
+#include <string>
+
 namespace kelo::sdl {
 
 // SDL's last error. It is outside text: it may name what the environment
@@ -15,8 +17,13 @@ outside_text last_error();
 bool acquire_video();
 void release_video();
 
-// Whether a video driver draws on a screen: when no display answers, SDL
-// falls back on "offscreen" or "dummy", which draw nowhere. False for none.
+// The name of the video driver SDL's video runs on; "none" when it does not run.
+std::string current_video_driver();
+
+// Whether a video driver draws on a screen. When no display answers (none
+// named, or its server refused or dropped the connection), SDL starts video
+// on "offscreen" all the same; that one, and "dummy" (only run when named in
+// SDL_VIDEODRIVER), draw nowhere. False for none.
 bool draws_on_a_screen(const char* driver);
 
 // One reference held for the life of the object.

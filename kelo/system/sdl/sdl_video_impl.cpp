@@ -43,6 +43,12 @@ void release_video()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+std::string current_video_driver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr ? driver : "none";
+}
+
 bool draws_on_a_screen(const char* driver)
 {
     return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;

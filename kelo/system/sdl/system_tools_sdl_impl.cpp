@@ -43,6 +43,7 @@ struct system_tools::cursor_state {
     std::optional<sdl::video_reference> video;
     std::map<SDL_SystemCursor, SDL_Cursor*> cursors;
     std::set<int> reported_ids;
+    std::set<SDL_SystemCursor> reported_shapes;
 
     bool ensure_video()
     {
@@ -54,6 +55,15 @@ struct system_tools::cursor_state {
             return false;
         }
         return true;
+    }
+
+    // A shape SDL cannot make or show is said once, with SDL's word and the
+    // driver: on one that draws nowhere no display answered the program.
+    void report_failure(SDL_SystemCursor shape, int id)
+    {
+        if (reported_shapes.insert(shape).second)
+            WARNING.module("system") << "the cursor " << id << " cannot be shown on SDL's video driver \""
+                                     << outside_text(sdl::current_video_driver()) << "\": " << sdl::last_error();
     }
 
     ~cursor_state()
@@ -93,6 +103,9 @@ void system_tools::set_cursor_shape(int id)
         cursor = SDL_CreateSystemCursor(*shape);
     if (cursor)
         SDL_SetCursor(cursor);
+    // SDL refuses a cursor it does not know of only through its error.
+    if (!cursor || SDL_GetCursor() != cursor)
+        cursors_->report_failure(*shape, id);
 }
 
 void system_tools::set_cursor_position(int x, int y, std::uint32_t window_id)

@@ -60,13 +60,10 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
     // driver's GL library (Mesa's EGL for "offscreen") and unload it again,
     // and what that library keeps would then be a leak from a module gone,
     // which no leak suppression can name.
-    if (gl::sdl::init_video()) {
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!sdl::draws_on_a_screen(driver)) {
-            error = std::string("the window cannot be created (no display: the video driver is \"") +
-                    (driver != nullptr ? driver : "none") + "\")";
-            return nullptr;
-        }
+    if (gl::sdl::init_video() && !sdl::draws_on_a_screen(SDL_GetCurrentVideoDriver())) {
+        error = "the window cannot be created (no display: the video driver is \"" + sdl::current_video_driver() +
+                "\")";
+        return nullptr;
     }
     auto window = std::make_unique<main_window>(title, rect.x, rect.y, rect.width, rect.height,
                                                 main_window::popup_style);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/gl/sdl/gl_window_sdl.h"
+#include "kelo/system/sdl/tests/support/video_state.h"
 
 #include <memory>
 #include <string>
@@ -32,9 +33,10 @@ private:
 
 // Skips the test when there is no display; fails it when the window cannot
 // be made although there is one.
-#define KELO_REQUIRE_GL_WINDOW(test_window)                                  \
-    do {                                                                     \
-        if (!::kelo::test::display_available(nullptr))                       \
-            GTEST_SKIP() << (test_window).skip_reason();                     \
-        ASSERT_TRUE((test_window).ready()) << "GL window or context failed"; \
+#define KELO_REQUIRE_GL_WINDOW(test_window)                                    \
+    do {                                                                       \
+        if (!::kelo::test::display_available(nullptr))                         \
+            GTEST_SKIP() << (test_window).skip_reason();                       \
+        ASSERT_TRUE((test_window).ready())                                     \
+            << "GL window or context failed: " << ::kelo::test::video_state(); \
     } while (false)

@@ -1,6 +1,7 @@
 #include "kelo/clipboard_manager.h"
 #include "kelo/system/clipboard_backend.h"
 #include "kelo/system/sdl/sdl_video.h"
+#include "kelo/system/sdl/tests/support/video_state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(sdl_clipboard, text_makes_a_round_trip_through_the_system_clipboard)
 
     char* held = SDL_GetClipboardText();
     ASSERT_NE(held, nullptr);
-    EXPECT_STREQ(held, "caf\xC3\xA9 \xE2\x82\xAC abc");
+    EXPECT_STREQ(held, "caf\xC3\xA9 \xE2\x82\xAC abc") << kelo::test::video_state();
     SDL_free(held);
 
     ASSERT_EQ(SDL_SetClipboardText("from elsewhere"), 0);

@@ -1,4 +1,5 @@
 #include "kelo/system/sdl/sdl_video.h"
+#include "kelo/system/sdl/tests/support/video_state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -40,6 +41,28 @@ TEST(sdl_video, without_a_usable_display_a_reference_is_refused)
         EXPECT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
     }
     SDL_setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+}
+
+// The X display the tests run on answers every program, also one that comes
+// as the last one leaves. An X server that resets when its last client goes
+// (Xvfb without -noreset) drops a connection made meanwhile, and SDL then
+// starts video on "offscreen", which draws nowhere: no cursor, no window seen.
+TEST(sdl_video, the_display_answers_a_program_that_comes_as_the_last_one_leaves)
+{
+    const char* display = SDL_getenv("DISPLAY");
+    if (display == nullptr || *display == '\0')
+        GTEST_SKIP() << "no X display";
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "held by another part of this process";
+    for (int round = 0; round < 30; ++round) {
+        // What SDL says then is of this start alone.
+        SDL_ClearError();
+        ASSERT_TRUE(kelo::sdl::acquire_video()) << kelo::test::video_state();
+        const std::string driver = kelo::sdl::current_video_driver();
+        const std::string state = kelo::test::video_state();
+        kelo::sdl::release_video();
+        ASSERT_EQ(driver, "x11") << "round " << round << ": the display " << display << " did not answer; " << state;
+    }
 }
 
 }  // namespace

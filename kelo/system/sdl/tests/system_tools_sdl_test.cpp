@@ -1,12 +1,16 @@
 #include "kelo/system/cursor_ids.h"
 #include "kelo/system/sdl/sdl_video.h"
+#include "kelo/system/sdl/tests/support/video_state.h"
 #include "kelo/system/system_tools.h"
+#include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,17 +57,19 @@ TEST(system_tools_sdl, cursor_shapes_are_set_on_the_display)
     if (!video.is_usable())
         GTEST_SKIP() << "no display";
     SDL_Window* window = SDL_CreateWindow("cursor", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window, nullptr) << kelo::test::video_state();
 
     kelo::test::log_capture capture;
     system_tools* tools = system_tools::instance();
     tools->set_cursor_shape(kelo::cursor_id::text_beam);
     SDL_Cursor* beam = SDL_GetCursor();
+    ASSERT_NE(beam, nullptr) << kelo::test::video_state();
     tools->set_cursor_shape(kelo::cursor_id::size_w_e);
-    EXPECT_NE(SDL_GetCursor(), beam);
+    EXPECT_NE(SDL_GetCursor(), beam) << kelo::test::video_state();
     tools->set_cursor_shape(kelo::cursor_id::text_beam);
     EXPECT_EQ(SDL_GetCursor(), beam) << "each shape is made once";
-    EXPECT_EQ(capture.take().size(), 0u);
+    for (const std::string& text : capture.take_texts())
+        ADD_FAILURE() << text;
 
     // A cursor of the program's own: none ships, the arrow stands in, said once.
     tools->set_cursor_shape(32647);
@@ -78,6 +84,35 @@ TEST(system_tools_sdl, cursor_shapes_are_set_on_the_display)
     tools->show_cursor();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     SDL_DestroyWindow(window);
+}
+
+// On a driver that makes no cursors (SDL's video runs on "offscreen" when no
+// display answers), each shape asked for is said once, with SDL's word.
+TEST(system_tools_sdl, a_cursor_sdl_cannot_show_is_logged_once_per_shape_with_sdls_word_and_driver)
+{
+    // The tools may hold video on the display from an earlier test.
+    system_tools::destroy_instance();
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        GTEST_SKIP() << "video is held by another part of this process";
+    kelo::test::scoped_environment_variable offscreen("SDL_VIDEODRIVER", "offscreen");
+    kelo::test::log_capture capture;
+    system_tools* tools = system_tools::instance();
+    for (int id : {kelo::cursor_id::text_beam, kelo::cursor_id::size_w_e, kelo::cursor_id::text_beam,
+                   kelo::cursor_id::size_w_e})
+        tools->set_cursor_shape(id);
+    const std::vector<std::string> texts = capture.take_texts();
+    // Lets go of the video that draws nowhere.
+    system_tools::destroy_instance();
+
+    ASSERT_EQ(texts.size(), 2u);
+    const char* ids[] = {"32513", "32644"};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_NE(texts[i].find("the cursor " + std::string(ids[i]) + " cannot be shown"), std::string::npos)
+            << texts[i];
+        EXPECT_NE(texts[i].find("video driver \"offscreen\": CreateSystemCursor is not currently supported"),
+                  std::string::npos)
+            << texts[i];
+    }
 }
 
 TEST(system_tools_sdl, the_cursor_moves_to_a_point_of_the_windows_client_area)

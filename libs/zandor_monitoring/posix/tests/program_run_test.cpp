@@ -37,11 +37,19 @@ std::string log_text(const std::string& folder)
     return text;
 }
 
+// The system's load average over the last minute, as it reads.
+std::string load_average();
+
 // The program as a user runs it: a copy in a folder of its own (its logs and
 // settings land there), the generated skin, a virtual X server of its own
 // with a 1920 x 1080 screen, and input sent by xdotool.
 class program_run : public ::testing::Test {
 protected:
+    // A bound on one of the program's own steps (its start, up to its first
+    // frame; its stop once asked; its end after its stop line): it only
+    // catches a hang, far above what a busy machine takes.
+    static constexpr std::chrono::seconds step_limit{300};
+
     void SetUp() override
     {
         // A missing tool fails the run: skipping would hide a missing install step.
@@ -57,9 +65,11 @@ protected:
 
         int ends[2];
         ASSERT_EQ(::pipe(ends), 0);
+        // One that reset as its last client (a tool) left would drop the
+        // program's connection made meanwhile.
         x_server_ = std::make_unique<child_process>(
             std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1920x1080x24",
-                                     "-nolisten", "tcp"},
+                                     "-nolisten", "tcp", "-noreset"},
             environment_with({}), folder_ / "xvfb.txt");
         ::close(ends[1]);
         const std::string number = read_line(ends[0], 60s);
@@ -94,26 +104,6 @@ protected:
     std::unique_ptr<child_process> start_program(const std::string& output)
     {
         return std::make_unique<child_process>(std::vector<std::string>{program_}, environment_, folder_ / output);
-    }
-
-    // Starts the program that should open its window on the test's display.
-    // Under a heavily loaded sanitizer run the X connection was seen to fail
-    // once while the display answered: such a start is tried again, any other
-    // end is left to the test.
-    std::unique_ptr<child_process> start_program_with_window(const std::string& output)
-    {
-        for (int attempt = 0;; ++attempt) {
-            auto process = start_program(output);
-            poll_until([&] { return !window_id().empty() || !process->running(); }, 60s);
-            if (process->running() || attempt == 2)
-                return process;
-            const std::string said = read_text_file(folder_ / output);
-            int code = 1;
-            tool({"xwininfo", "-root"}, &code);
-            if (said.find("no display") == std::string::npos || code != 0)
-                return process;
-            std::cerr << "the display did not answer the program; starting it again\n" << said;
-        }
     }
 
     std::string tool(const std::vector<std::string>& argv, int* code = nullptr)
@@ -217,8 +207,9 @@ protected:
     // screenshot.
     void start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot, const std::string& name)
     {
-        program_process_ = start_program_with_window("program.txt");
-        ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+        program_process_ = start_program("program.txt");
+        ASSERT_TRUE(
+            poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
         ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
         ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300)) << read_text_file(folder_ / "program.txt");
         ASSERT_TRUE(wait_until_still(id, g, shot, name));
@@ -233,20 +224,46 @@ protected:
     void quit()
     {
         program_process_->signal(SIGTERM);
-        EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
-        const std::string log = log_text(folder_.path());
-        EXPECT_NE(log.find("zandor_monitoring stopped with exit code 0"), std::string::npos) << log;
+        EXPECT_TRUE(ends_saying_it_stopped(0));
+    }
+
+    // Waits for the program's own word that it stopped with that code, then
+    // for its end: after its last line a sanitized program still runs its
+    // leak check. Says how long each took.
+    ::testing::AssertionResult ends_saying_it_stopped(int code)
+    {
+        const std::string line = "zandor_monitoring stopped with exit code " + std::to_string(code);
+        const auto asked = std::chrono::steady_clock::now();
+        const bool said = poll_until(
+            [&] { return log_text(folder_.path()).find(line) != std::string::npos || !program_process_->running(); },
+            step_limit);
+        const auto at_word = std::chrono::steady_clock::now();
+        const std::optional<int> status = program_process_->wait_exit(step_limit);
+        const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
+        std::cout << "[ end      ] stop line " << seconds(at_word - asked) << " s after the request, end "
+                  << seconds(std::chrono::steady_clock::now() - at_word) << " s after it; load average "
+                  << load_average() << std::endl;
+        if (!said)
+            return ::testing::AssertionFailure() << "no \"" << line << "\" within " << step_limit.count()
+                                                 << " s:\n" << read_text_file(folder_ / "program.txt");
+        if (!status)
+            return ::testing::AssertionFailure() << "the program said it stopped, yet had not ended "
+                                                 << step_limit.count() << " s later";
+        if (*status != code || log_text(folder_.path()).find(line) == std::string::npos)
+            return ::testing::AssertionFailure() << "status " << *status << ", log:\n" << log_text(folder_.path());
+        return ::testing::AssertionSuccess();
     }
 
     // Starts the program, waits for its window and its start line, then quits.
     void run_until_started_then_terminate()
     {
-        program_process_ = start_program_with_window("program.txt");
+        program_process_ = start_program("program.txt");
         std::string id;
-        ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+        ASSERT_TRUE(
+            poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
         ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
         ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
-                               120s));
+                               step_limit));
         quit();
     }
 
@@ -304,7 +321,7 @@ bool program_run::wait_until_still(const std::string& id, geometry& g, picture<4
             shot = std::move(now_shot);
             return same && std::chrono::steady_clock::now() - still_since >= 1s;
         },
-        120s);
+        step_limit);
 }
 
 // The interface's first accent colour, the left end of the title bar.
@@ -325,7 +342,7 @@ bool program_run::wait_for_title_bar(std::string& id, geometry& g, picture<4>& s
             return g.width > min_width && g.height > min_height && screenshot(name, shot) &&
                    is_accent_red(pixel(shot, g.x + 2, g.y + 2));
         },
-        120s);
+        step_limit);
 }
 
 // Light pixels of the title's text inside the bar, left of its two buttons.
@@ -343,11 +360,12 @@ int title_text_pixels(const picture<4>& shot, int x, int y, int width)
 
 TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits_with_status_0)
 {
-    program_process_ = start_program_with_window("program.txt");
+    program_process_ = start_program("program.txt");
     ASSERT_TRUE(program_process_->started());
 
     std::string id;
-    ASSERT_TRUE(poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, 60s));
+    ASSERT_TRUE(
+        poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
     ASSERT_FALSE(id.empty()) << "no window; the program " << (program_process_->running() ? "runs" : "ended")
                              << ":\n" << read_text_file(folder_ / "program.txt");
 
@@ -374,13 +392,14 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     auto second = start_program("second.txt");
     std::string box;
     EXPECT_TRUE(poll_until(
-        [&] { return !(box = shown_top_level_window("QOR Netvarro")).empty() || !second->running(); }, 60s));
+        [&] { return !(box = shown_top_level_window("QOR Netvarro")).empty() || !second->running(); },
+        step_limit));
     ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "second.txt");
     picture<4> refused;
     if (screenshot("refused.png", refused))
         fs::copy_file(folder_ / "refused.png", "program_run_refused.png", fs::copy_options::overwrite_existing, ignored);
     tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
-    EXPECT_EQ(second->wait_exit(60s), std::optional<int>(0));
+    EXPECT_EQ(second->wait_exit(step_limit), std::optional<int>(0));
     EXPECT_NE(read_text_file(folder_ / "second.txt")
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
               std::string::npos);
@@ -400,11 +419,9 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     // handles it after they are up again.
     tool({"xdotool", "windowfocus", "--sync", id});
     tool({"xdotool", "key", "ctrl+alt+shift+q"});
-    EXPECT_EQ(program_process_->wait_exit(30s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
-
+    EXPECT_TRUE(ends_saying_it_stopped(0));
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring started"), std::string::npos) << log;
-    EXPECT_NE(log.find("zandor_monitoring stopped with exit code 0"), std::string::npos) << log;
     EXPECT_TRUE(fs::exists(folder_ / "qor_zandor_monitoring.config"));
 }
 
@@ -447,8 +464,7 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
     ASSERT_TRUE(poll_until([&] { return middle_changed("asked.png", now) > 1000; }, 60s))
         << "no confirmation box after Escape";
     tool({"xdotool", "key", "Return"});
-    EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(0)) << read_text_file(folder_ / "program.txt");
-    EXPECT_NE(log_text(folder_.path()).find("zandor_monitoring stopped with exit code 0"), std::string::npos);
+    EXPECT_TRUE(ends_saying_it_stopped(0));
 }
 
 TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
@@ -507,7 +523,7 @@ std::string load_average()
 TEST_F(program_run, prints_the_time_from_launch_to_the_first_frame)
 {
     const auto asked = std::chrono::steady_clock::now();
-    program_process_ = start_program_with_window("program.txt");
+    program_process_ = start_program("program.txt");
     std::string id;
     geometry g;
     picture<4> shot;
@@ -535,7 +551,7 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
                                      {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
                                      {"XDG_RUNTIME_DIR", folder_ / "run"}});
     program_process_ = start_program("program.txt");
-    EXPECT_EQ(program_process_->wait_exit(60s), std::optional<int>(1));
+    EXPECT_TRUE(ends_saying_it_stopped(1));
     const std::string output = read_text_file(folder_ / "program.txt");
     EXPECT_NE(output.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos)
         << output;
@@ -543,7 +559,6 @@ TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
     EXPECT_EQ(output.find("LeakSanitizer"), std::string::npos) << output;
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start"), std::string::npos) << log;
-    EXPECT_NE(log.find("zandor_monitoring stopped with exit code 1"), std::string::npos) << log;
 }
 
 // Why a text the program wrote is no set of clean lines: a character that is
@@ -575,7 +590,7 @@ TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_on
                                          {"SDL_VIDEODRIVER", hostile.text},
                                          {"XDG_RUNTIME_DIR", folder_ / ("run/" + hostile.text)}});
         program_process_ = start_program("program.txt");
-        ASSERT_EQ(program_process_->wait_exit(60s), std::optional<int>(1)) << hostile.what;
+        ASSERT_TRUE(ends_saying_it_stopped(1)) << hostile.what;
         const std::string log = log_text(folder_.path());
         for (const char* site : {"single instance: the lock file", "SDL video unavailable: ",
                                  "zandor_monitoring cannot start: the window cannot be created (",
