@@ -1850,7 +1850,7 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
     EXPECT_TRUE(program_process_->running());
     quit();
     manager.signal(SIGTERM);
-    EXPECT_EQ(manager.wait_exit(30s), std::optional<int>(0));
+    EXPECT_EQ(manager.wait_exit(step_limit), std::optional<int>(0));
 }
 
 }  // namespace
