@@ -47,7 +47,11 @@ class program_run : public ::testing::Test {
 protected:
     // A bound on one of the program's own steps (its start, up to its first
     // frame; its stop once asked; its end after its stop line): it only
-    // catches a hang, far above what a busy machine takes.
+    // catches a hang, far above what a busy machine takes: with the whole
+    // sanitized suite and three busy loops per core beside it (a load of about
+    // 45 on 8 cores), the sanitized program took up to 32 s from launch to its
+    // first frame and up to 60 s from its stop line to its end, most of it
+    // the leak check.
     static constexpr std::chrono::seconds step_limit{300};
 
     void SetUp() override
