@@ -218,6 +218,12 @@ TEST_F(recording_load_test, a_damaged_pair_loads_what_is_good_and_says_where_it_
         {"a frame far ahead and past the count", header_of("2"),
          columns + line("0") + line("0") + line("0") + line("0") + line("0") + line("1048581") + line("1"), 2,
          "lines for frames beyond the 2 the header counts were ignored: 1, the first at line 7 for frame 1048581."},
+        // A frame number that is no signed 64-bit number is damage, not a
+        // frame beyond the count.
+        {"a frame beyond 64 bits", header_of("10"),
+         columns + line("0") + line("0") + line("0") + line("0") + line("0") + line("18446744073709551615") +
+             line("1"),
+         1, "rec.kvrd is damaged at line 7; reading ended there."},
         {"a count beyond the lines", header_of("9000000000000000000"), columns + line("0"), 1048577,
          "The recording data file " + path("rec.kvrd") +
              " holds too few lines for the 9000000000000000000 frames its header counts: its 1 lines account for "

@@ -400,6 +400,9 @@ TEST_F(recording_open_test, a_recording_read_in_part_says_how_much_and_why_readi
          "5 of the 9000000000000000000 frames its header counts were loaded, from 5 data lines. Reading stopped at "
          "line 7 of its data file, which is damaged there (frame 2000000 lies further ahead than the lines before "
          "it)."},
+        {"a frame number beyond 64 bits", "10", five_frames + "18446744073709551615,7,1,1,1,1,1,0.1,0,0,0,0,0\n",
+         "5 of the 10 frames its header counts were loaded, from 5 data lines. Reading stopped at line 7 of its "
+         "data file, which is damaged there."},
         {"a value that is no number", "50", five_frames + "5,7,1,nan,1,1,1,0.1,0,0,0,0,0\n",
          "5 of the 50 frames its header counts were loaded, from 5 data lines. Reading stopped at line 7 of its "
          "data file, which is damaged there."},
