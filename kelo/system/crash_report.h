@@ -20,7 +20,8 @@ bool install_unhandled_exception_filter();
 std::string crash_report_file_name(std::int64_t unix_seconds);
 
 // Writes a report into the named file, replacing any file of that name; the
-// note, when given, is the text of the exception that ended the program.
+// note, when given, is the text of the exception that ended the program,
+// written quoted as the log quotes it (only a note allocates).
 // 0 on success, else the system's error number. The handler's writer;
 // callable directly.
 int write_crash_report(const char* file_name, int signal_number, const void* address,

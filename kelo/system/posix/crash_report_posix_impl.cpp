@@ -1,5 +1,7 @@
 #include "kelo/system/crash_report.h"
 
+#include "kelo/outside_text.h"
+
 #include <execinfo.h>
 #include <pthread.h>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 
 // Everything the handler runs is async-signal-safe: no allocation, no stdio,
@@ -185,6 +188,21 @@ void on_fatal_signal(int signal_number, siginfo_t* info, void*)
     std::abort();
 }
 
+// The note as the log quotes an exception's text, so that no byte of it
+// starts a line of the report. Only the terminate handler gives a note, and
+// it may allocate; the signal handler gives none and allocates nothing here.
+const char* quoted_note(const char* note, std::string& quoted)
+{
+    if (!note)
+        return nullptr;
+    try {
+        quoted = outside_long_text(note).quoted();
+        return quoted.c_str();
+    } catch (const std::bad_alloc&) {
+        return "(its text cannot be quoted: out of memory)";
+    }
+}
+
 bool install_alternate_stack()
 {
     // Room for the handler even when the crash is a stack overflow.
@@ -212,6 +230,8 @@ void detail::set_before_report_hook(void (*hook)())
 
 int write_crash_report(const char* file_name, int signal_number, const void* address, const char* note)
 {
+    std::string quoted;
+    note = quoted_note(note, quoted);
     const int fd = ::open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;

@@ -143,6 +143,11 @@ void throw_boom()
     throw std::runtime_error("boom");
 }
 
+void throw_two_lines()
+{
+    throw std::runtime_error("boom\naddress: 0x1 \x01\xff");
+}
+
 TEST(crash_report, a_crashing_child_leaves_its_report_in_its_working_folder)
 {
     struct case_ {
@@ -158,6 +163,9 @@ TEST(crash_report, a_crashing_child_leaves_its_report_in_its_working_folder)
         // noexcept: the test framework would catch it otherwise.
         {"uncaught exception", []() noexcept { throw_boom(); }, SIGABRT,
          "signal: 0 (std::terminate)\nexception: boom\n"},
+        // Its text is quoted as the log quotes it: it adds no line of its own.
+        {"uncaught exception of two lines", []() noexcept { throw_two_lines(); }, SIGABRT,
+         "signal: 0 (std::terminate)\nexception: boom\\naddress: 0x1 \\x01\\xFF\naddress: 0x0000000000000000\n"},
     };
     for (const auto& c : cases) {
         temp_folder folder;
