@@ -7,10 +7,10 @@ namespace {
 
 using keep_function = const char* (*)(const char*);
 
-// Only where the leak check runs at exit (AddressSanitizer's build) does the
-// test program keep every library it loads; elsewhere it unloads them as the
-// program users run does.
-#if defined(__SANITIZE_ADDRESS__)
+// Only where the leak check runs at exit (the sanitized build, whichever
+// compiler made it) does the test program keep every library it loads;
+// elsewhere it unloads them as the program users run does.
+#if defined(KELO_SANITIZE)
 constexpr bool libraries_stay = true;
 #else
 constexpr bool libraries_stay = false;
