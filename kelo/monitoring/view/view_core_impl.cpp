@@ -7,20 +7,45 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kelo::monitoring {
 
 namespace {
 
-// Names from a recording as the log quotes them: every one, the list cut
-// only at the log's bound for a long text.
-outside_text name_list(const std::vector<std::string>& names)
+// A name quoted as the log quotes one, in double quotes with a quote in it
+// as \", so that a name holding ", " reads as one name in a list.
+std::string quoted_name(const std::string& name, std::size_t limit)
+{
+    std::string text = "\"";
+    for (const char c : quote_for_log(name, limit)) {
+        if (c == '"')
+            text += '\\';
+        text += c;
+    }
+    return text + '"';
+}
+
+// Names from a recording as the log writes them: every one quoted on its
+// own, the list cut only at the log's bound for a long text, between
+// characters, with "..." when names are left out.
+std::string name_list(const std::vector<std::string>& names)
 {
     std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return outside_text(std::move(text), outside_bound::long_text);
+    std::size_t room = quoted_long_text_limit;
+    for (const std::string& name : names) {
+        const std::size_t separator = text.empty() ? 0 : 2;
+        if (room <= separator) {
+            text += "...";
+            break;
+        }
+        room -= separator;
+        const std::size_t limit = std::min(quoted_name_limit, room);
+        text += (separator ? ", " : "") + quoted_name(name, limit);
+        room -= std::min(name.size(), limit);
+    }
+    return text;
 }
 
 }  // namespace

@@ -569,11 +569,22 @@ TEST_F(recording_open_test, a_recording_of_300_threads_without_ids_names_a_few_i
         return text.find("cannot be matched to its rows") != std::string::npos;
     });
     ASSERT_NE(said, texts.end());
-    EXPECT_NE(said->find("for 300 of its threads: " + threads[0] + ", " + threads[1]), std::string::npos) << *said;
+    EXPECT_NE(said->find("for 300 of its threads: \"" + threads[0] + "\", \"" + threads[1] + "\""), std::string::npos)
+        << *said;
     for (const std::size_t n : {5, 50, 90})
         EXPECT_NE(said->find(threads[n]), std::string::npos) << n << ": " << *said;
     EXPECT_EQ(said->find(threads[299]), std::string::npos) << "past the log's bound";
     EXPECT_LT(said->size(), 3 * kelo::test::quoted_at_most(kelo::quoted_long_text_limit)) << *said;
+}
+
+TEST_F(recording_open_test, the_log_names_each_thread_that_cannot_be_matched_as_one_name)
+{
+    // As the header holds them: a comma, a quote and a line feed in names.
+    const std::vector<std::string> threads = {"main, worker", R"(say \"hi\")", R"(two\nlines)"};
+    kelo::test::log_capture log;
+    open(kelo::monitoring::test::write_pair_without_ids(folder_.path(), "commas", threads));
+    ASSERT_TRUE(view_->get_data().is_playing());
+    EXPECT_EQ(log.count_containing(R"(for 3 of its threads: "main, worker", "say \"hi\"", "two\nlines".)"), 1);
 }
 
 TEST_F(recording_open_test, a_file_of_the_pair_that_is_a_pipe_or_a_folder_is_refused_at_once_with_the_reason)
