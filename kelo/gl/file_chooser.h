@@ -39,6 +39,10 @@ struct file_chooser_answer {
     std::string path;  // what the user chose, unchecked
     // How it failed; for a refused answer its size and fault, not its bytes.
     std::string detail;
+    // A failed chooser's word on its failure, what it wrote on its standard
+    // error: unchecked, cut one byte past the log's bound for a long text (it
+    // may name a path), so that the log's quote of it shows any cut.
+    std::string failure_words = {};
 };
 
 // The longest answer a chooser may give (the system's longest path).

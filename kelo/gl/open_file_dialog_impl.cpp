@@ -100,7 +100,9 @@ open_file_choice take_answer(const file_chooser_answer& answer, const std::strin
     case choice_outcome::refused:
         return no_file_path(answer.detail);
     case choice_outcome::failed:
-        ERROR << "open_file_dialog : the file chooser failed : " << outside_text(answer.detail);
+        ERROR << "open_file_dialog : the file chooser failed : " << outside_text(answer.detail)
+              << (answer.failure_words.empty() ? "" : "; its standard error: ")
+              << outside_long_text(answer.failure_words);
         return unusable(choice_outcome::failed,
                         "the file chooser failed (" + quote_for_box(answer.detail, quoted_name_limit) + ").");
     case choice_outcome::unavailable:

@@ -1,10 +1,12 @@
 #include "kelo/gl/posix/desktop_file_chooser.h"
 
+#include "kelo/outside_text.h"
 #include "kelo/system/error_string.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,25 +20,84 @@ namespace {
 // What is read of a chooser's answer; more is drained and dropped (a path
 // is at most max_chosen_path bytes).
 constexpr std::size_t output_limit = 65536;
+// What is kept of its standard error: one byte past what the log quotes.
+constexpr std::size_t error_limit = quoted_long_text_limit + 1;
 
 struct run_result {
     int spawn_error = 0;  // 0 when the program started
     int exit_status = -1;  // -1 when it did not exit normally
     std::string output;
     bool output_cut = false;  // the program wrote more than output_limit bytes
+    std::string errors;  // its standard error, at most error_limit bytes
 };
+
+// One of the program's streams, read into a bounded text.
+struct stream_reader {
+    int fd;
+    std::string& text;
+    std::size_t limit;
+    bool cut = false;
+
+    // False once the stream is closed or fails.
+    bool read_some()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            return true;
+        if (got <= 0)
+            return false;
+        const std::size_t room = limit - text.size();
+        const auto taken = std::min(room, static_cast<std::size_t>(got));
+        text.append(buffer, taken);
+        cut = cut || taken < static_cast<std::size_t>(got);
+        return true;
+    }
+};
+
+// Both streams are read as they come until the program closes them: one
+// left unread could fill and block the program on it.
+void read_until_closed(stream_reader& output, stream_reader& errors)
+{
+    pollfd polled[2] = {{output.fd, POLLIN, 0}, {errors.fd, POLLIN, 0}};
+    stream_reader* readers[2] = {&output, &errors};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(polled, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (polled[i].fd < 0 || polled[i].revents == 0)
+                continue;
+            if (!readers[i]->read_some()) {
+                // A negative descriptor is left out of the next poll.
+                polled[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
 
 run_result run_capturing_output(std::vector<std::string> arguments)
 {
     run_result result;
-    int pipe_ends[2] = {-1, -1};
-    if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
+    int output_ends[2] = {-1, -1};
+    int error_ends[2] = {-1, -1};
+    if (::pipe2(output_ends, O_CLOEXEC) != 0 || ::pipe2(error_ends, O_CLOEXEC) != 0) {
         result.spawn_error = errno;
+        for (const int fd : {output_ends[0], output_ends[1]})
+            if (fd >= 0)
+                ::close(fd);
         return result;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output_ends[1], STDOUT_FILENO);
+    // Its complaints are its own: they reach the log quoted, never the
+    // program's standard error as they came.
+    posix_spawn_file_actions_adddup2(&actions, error_ends[1], STDERR_FILENO);
 
     std::vector<char*> argv;
     for (auto& argument : arguments)
@@ -45,25 +106,20 @@ run_result run_capturing_output(std::vector<std::string> arguments)
     pid_t pid = 0;
     result.spawn_error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_ends[1]);
+    ::close(output_ends[1]);
+    ::close(error_ends[1]);
     if (result.spawn_error != 0) {
-        ::close(pipe_ends[0]);
+        ::close(output_ends[0]);
+        ::close(error_ends[0]);
         return result;
     }
 
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        const std::size_t room = output_limit - result.output.size();
-        const auto taken = std::min(room, static_cast<std::size_t>(got));
-        result.output.append(buffer, taken);
-        result.output_cut = result.output_cut || taken < static_cast<std::size_t>(got);
-    }
-    ::close(pipe_ends[0]);
+    stream_reader output{output_ends[0], result.output, output_limit};
+    stream_reader errors{error_ends[0], result.errors, error_limit};
+    read_until_closed(output, errors);
+    result.output_cut = output.cut;
+    ::close(output_ends[0]);
+    ::close(error_ends[0]);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -116,6 +172,7 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
             answer.result = choice_outcome::failed;
             answer.detail = program.name + (run.exit_status < 0 ? std::string(" did not exit normally")
                                                                  : " exited with " + std::to_string(run.exit_status));
+            answer.failure_words = run.errors;
         }
         return answer;
     }

@@ -1,14 +1,19 @@
 #include "kelo/gl/open_file_dialog.h"
 #include "kelo/gl/posix/desktop_file_chooser.h"
+#include "kelo/outside_text.h"
+#include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
+#include "kelo/tests/support/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,4 +141,59 @@ TEST_F(desktop_file_chooser_test, an_answer_of_binary_bytes_is_refused_and_never
     for (const char c : texts[0])
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f);
 }
+// The program's own standard error, caught in a file while it lives.
+class standard_error_capture {
+public:
+    explicit standard_error_capture(const std::string& path)
+    {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        ::close(file);
+    }
+    ~standard_error_capture()
+    {
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    standard_error_capture(const standard_error_capture&) = delete;
+    standard_error_capture& operator=(const standard_error_capture&) = delete;
+
+private:
+    int saved_ = ::dup(STDERR_FILENO);
+};
+
+TEST_F(desktop_file_chooser_test, a_failing_chooser_has_its_word_logged_quoted_and_none_passes_raw)
+{
+    struct case_ {
+        const char* what;
+        std::string script;  // the scripted zenity's body
+        std::string logged;
+    };
+    const case_ cases[] = {
+        {"bytes that are no text", "printf 'cannot\\001\\377\\nsecond line' >&2\nexit 255\n",
+         "zenity exited with 255; its standard error: cannot\\x01\\xFF\\nsecond line"},
+        {"no word", "exit 3\n", "zenity exited with 3"},
+        // Far more than a pipe holds: the chooser is never left blocked on it.
+        {"100 KB", "head -c 100000 /dev/zero | tr '\\0' e >&2\nexit 255\n",
+         "zenity exited with 255; its standard error: " + std::string(kelo::quoted_long_text_limit, 'e') + "..."},
+    };
+    // The desktop's chooser as the dialog finds it, on PATH.
+    const kelo::test::scoped_environment_variable path("PATH", folder_.string() + ":/usr/bin:/bin");
+    for (const auto& c : cases) {
+        kelo::test::write_text_file(folder_ / "zenity", "#!/bin/sh\n" + c.script);
+        ::chmod((folder_ / "zenity").c_str(), 0700);
+        kelo::test::log_capture capture;
+        kelo::gl::open_file_choice choice;
+        {
+            const standard_error_capture standard_error(folder_ / "stderr.txt");
+            choice = kelo::gl::open_file_dialog("All\0*.*\0", "", nullptr);
+        }
+        EXPECT_EQ(choice.result, choice_outcome::failed) << c.what;
+        EXPECT_EQ(fs::file_size(folder_ / "stderr.txt"), 0u) << c.what;
+        const auto texts = capture.take_texts();
+        ASSERT_EQ(texts.size(), 1u) << c.what;
+        EXPECT_EQ(texts[0], "open_file_dialog : the file chooser failed : " + c.logged) << c.what;
+    }
+}
+
 }  // namespace
