@@ -41,7 +41,7 @@ TEST(program, the_built_in_icon_is_opaque_inside_and_clear_in_its_corners)
 
 TEST(program, the_heap_keeps_what_a_frame_frees_from_the_programs_first_step)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KELO_SANITIZE)
     GTEST_SKIP() << "the sanitizer's allocator holds freed blocks back on purpose";
 #endif
     // Another instance runs: the program ends at its second step, having

@@ -40,7 +40,7 @@ long faulted_pages()
 
 TEST(platform_posix, memory_a_frame_freed_serves_the_next_frame_without_faulting_it_in_again)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KELO_SANITIZE)
     GTEST_SKIP() << "the sanitizer's allocator holds freed blocks back on purpose";
 #endif
     kelo::test::use_fresh_heap_limits();
