@@ -1927,5 +1927,44 @@ TEST_F(program_run, the_quit_box_dragged_over_the_search_field_hides_it_down_to_
     quit();
 }
 
+TEST_F(program_run, ctrl_f4_over_an_information_box_shows_the_quit_box_in_its_place)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    // An empty part of the hierarchy, below where the boxes open.
+    const auto click_elsewhere = [&] {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 600), std::to_string(g.y + 420), "click", "1"});
+    };
+    click_elsewhere();
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+n"});
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "told.png") &&
+                                        box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           60s))
+        << "no information box after Ctrl+Alt+N";
+    const picture<4> told = shot;
+
+    click_elsewhere();
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "asked.png") &&
+                                        changed_pixels(told, shot, g.x, g.y, g.width, g.height) > 200; },
+                           60s))
+        << "no quit box after Ctrl+F4";
+    std::error_code ignored;
+    fs::copy_file(folder_ / "asked.png", "program_run_quit_box_in_place_of_a_message.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    // Escape answers the quit box: no box is left behind it.
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "a box is still open after the quit box was answered";
+    fs::copy_file(folder_ / "kept.png", "program_run_after_the_quit_box.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_TRUE(program_process_->running());
+    quit();
+}
+
 }  // namespace
 }  // namespace kelo::test
