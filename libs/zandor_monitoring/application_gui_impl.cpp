@@ -97,7 +97,7 @@ void application::show_quit_box()
     auto* box = new wixel::message_box("Confirmation Box", std::string("Quit ") + program_name + " ?",
                                        wixel::invalid_id, {0, 0}, true, yes, cancel, nullptr);
     box->set_fixed(false);
-    ui->popup(box, true);
+    wixel::popup_alone(*ui, box, true);
 }
 
 void application::about()
@@ -116,7 +116,7 @@ void application::about()
     const wixel::extent size = box->size();
     box->set_position(centre.x - size.width / 2, centre.y - size.height / 2);
     box->set_fixed(true);
-    ui->popup(box, false);
+    wixel::popup_alone(*ui, box, false);
 }
 
 wixel::widget* application::fill_about()

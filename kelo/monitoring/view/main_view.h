@@ -229,7 +229,7 @@ private:
     std::unique_ptr<hierarchy_view> hierarchy_;
     std::int32_t base_id_ = 0;
     information_box_hook information_box_hook_;
-    // The information box on screen, so that no other is stacked on it.
+    // The information box on screen: the same message again brings it forward.
     struct shown_box {
         wixel::container* box = nullptr;
         std::weak_ptr<const void> alive;

@@ -383,13 +383,9 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return;
-    if (!information_box_.alive.expired() && information_box_.box->visible()) {
-        if (information_box_.text == text) {
-            ui->popup(information_box_.box, false);
-            return;
-        }
-        // One box at a time: the new message replaces the open one.
-        information_box_.box->hide();
+    if (!information_box_.alive.expired() && information_box_.box->visible() && information_box_.text == text) {
+        wixel::popup_alone(*ui, information_box_.box, false);
+        return;
     }
     wixel::message_box_button ok;
     ok.text = "OK";
@@ -397,7 +393,7 @@ void main_view::show_information_box(const char* text, bool fixed, bool modal)
     ok.key = 13;
     auto* box = new wixel::message_box("Information Box", text, wixel::invalid_id, {0, 0}, modal, ok, nullptr);
     box->set_fixed(fixed);
-    ui->popup(box, true);
+    wixel::popup_alone(*ui, box, true);
     information_box_ = {box, box->lifetime(), text};
 }
 

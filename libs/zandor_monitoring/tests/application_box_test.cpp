@@ -16,6 +16,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelo::test {
 namespace {
@@ -176,6 +177,61 @@ TEST_F(application_box_test, the_box_of_a_recording_of_300_threads_shows_its_tit
     click_at(centre_of(*ok));
     ticks(40);
     EXPECT_TRUE(alive.expired()) << "OK did not close the box";
+}
+
+TEST_F(application_box_test, a_box_opened_while_another_is_open_takes_its_place)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    enum class first { information_left_by_a_click, quit };
+    enum class then { ctrl_f4, close_button, a_recording_that_fails };
+    struct case_ {
+        const char* what;
+        first opened;
+        then next;
+        const char* shown;
+    };
+    const case_ cases[] = {
+        {"an information box left by a click, then Ctrl+F4", first::information_left_by_a_click, then::ctrl_f4,
+         "Confirmation Box"},
+        {"an information box left by a click, then the close button", first::information_left_by_a_click,
+         then::close_button, "Confirmation Box"},
+        {"the quit box, then a recording that fails to open", first::quit, then::a_recording_that_fails,
+         "Information Box"},
+    };
+    const auto shown_titles = [this] {
+        std::vector<std::string> titles;
+        for (const wixel::container* open : ui_->get_popups())
+            if (open->visible())
+                titles.push_back(open->get_name());
+        return titles;
+    };
+    for (const case_& c : cases) {
+        SCOPED_TRACE(c.what);
+        wixel::message_box* before = open_box(c.opened == first::quit ? box_kind::quit : box_kind::information);
+        ASSERT_NE(before, nullptr);
+        if (c.opened == first::information_left_by_a_click) {
+            click_at({before->position().x / 2, before->position().y + before->height() / 2});
+            ticks(2);
+        }
+        switch (c.next) {
+        case then::ctrl_f4: press_quit_keys(); break;
+        case then::close_button: {
+            auto& top = *dynamic_cast<wixel::container*>(ui_->get_item(application::top_widget_id,
+                                                                        wixel::item_type::widget));
+            click_at(top.global_position() +
+                     point{top.bar_size().width - top.get_hotspot_size().width / 2, top.bar_size().height / 2});
+            break;
+        }
+        case then::a_recording_that_fails: load_recording(temp_.path() + "/missing.kvr"); break;
+        }
+        ticks(2);
+        EXPECT_EQ(shown_titles(), std::vector<std::string>{c.shown});
+        wixel::message_box* after = last_box();
+        ASSERT_TRUE(after && after->visible());
+        close_box(*after);
+        EXPECT_TRUE(shown_titles().empty()) << "the first box came back";
+        EXPECT_TRUE(ui_->get_popups().empty());
+    }
 }
 
 }  // namespace

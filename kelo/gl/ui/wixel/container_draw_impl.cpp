@@ -152,8 +152,9 @@ void container::paint_background(const point& origin, float alpha, bool front)
     }
     const auto left = static_cast<float>(origin.x);
     const auto right = static_cast<float>(origin.x + s.width);
+    // Down to the bottom edge: a window hides all that lies under it.
     const auto top = static_cast<float>(origin.y + half_bar);
-    const auto bottom = static_cast<float>(origin.y + s.height - half_bar);
+    const auto bottom = static_cast<float>(origin.y + s.height);
     if (background_vertices_.get_count() < 4)
         background_vertices_.init(5, GL_STREAM_DRAW);
     gl::vertex_c4f_v2f* v = background_vertices_.map_buffer();

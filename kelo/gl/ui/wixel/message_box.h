@@ -31,6 +31,8 @@ struct message_box_button {
 // press only: the button's action event, then the box's result event (type
 // 20, the answer's value), then it hides. Shown through the interface's popup, which owns it
 // and deletes it once it has faded out.
+class wixel_interface;
+
 class message_box : public widget {
 public:
     static constexpr std::int32_t type_code = 20;
@@ -95,5 +97,9 @@ private:
     label* text_label_ = nullptr;   // a child, or the text pane's
     widget* text_pane_ = nullptr;   // a child
 };
+
+// Opens the box through the interface's popup in place of any other box still
+// open there: a program that shows one box at a time shows the latest.
+void popup_alone(wixel_interface& ui, container* box, bool centre);
 
 }  // namespace kelo::wixel

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace kelo::wixel {
 
@@ -191,6 +192,15 @@ bool message_box::key_event(std::int32_t key, const std::int32_t& key_state)
         }
     }
     return handled;
+}
+
+void popup_alone(wixel_interface& ui, container* box, bool centre)
+{
+    // Hidden at once, each hands the keyboard back before the new box takes it.
+    for (container* open : std::vector<container*>(ui.get_popups()))
+        if (open != box && open->visible())
+            open->hide();
+    ui.popup(box, centre);
 }
 
 }  // namespace kelo::wixel

@@ -1859,3 +1859,112 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Pixels of the rectangle more than a little off that colour.
+int pixels_off(const picture<4>& shot, const rgb& colour, int x, int y, int width, int height)
+{
+    int count = 0;
+    for (int row = y; row < y + height; ++row)
+        for (int column = x; column < x + width; ++column) {
+            const rgb c = pixel(shot, column, row);
+            if (std::abs(c.r - colour.r) + std::abs(c.g - colour.g) + std::abs(c.b - colour.b) > 30)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(program_run, the_quit_box_dragged_over_the_search_field_hides_it_down_to_its_lower_frame)
+{
+    std::string id;
+    geometry g;
+    picture<4> view;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, view, "view.png"));
+    picture<4> shot;
+    std::optional<bar_rect> bar;
+    int bottom = 0;
+    const auto box_now = [&](const std::string& name) {
+        if (!wait_until_still(id, g, shot, name) || !(bar = box_title_bar(shot, g.x, g.y, g.width, g.height)))
+            return false;
+        bottom = box_frame_bottom(shot, *bar, g.y + g.height);
+        return true;
+    };
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ASSERT_TRUE(poll_until([&] { return box_now("asked.png"); }, 60s)) << "no quit box";
+
+    // The strip between its answers and its lower frame, taken to the
+    // middle of "Search for Profilers", near the field's left end.
+    const int field_left = g.x + 16;
+    const int field_middle = g.y + 156;
+    const int from_x = (bar->left + bar->right) / 2;
+    const int from_y = (bar->top + bar->bottom) / 2;
+    const int to_x = from_x + field_left - bar->left;
+    const int to_y = from_y + field_middle - (bottom - 6);
+    tool({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(to_x), std::to_string(to_y), "mouseup", "1"});
+    ASSERT_TRUE(poll_until([&] { return box_now("over_the_field.png") && std::abs(bar->left - field_left) <= 2; }, 30s))
+        << "the box did not come over the field";
+    std::error_code ignored;
+    fs::copy_file(folder_ / "over_the_field.png", "program_run_quit_box_over_the_search_field.png",
+                  fs::copy_options::overwrite_existing, ignored);
+
+    // Inside its frame, below its title bar's left end: the box's own colour.
+    const rgb own = pixel(shot, bar->left + 4, bar->bottom + 3);
+    const int x = bar->left + 2;
+    const int width = bar->width() - 4;
+    const int y = bottom - 9;
+    ASSERT_GT(pixels_off(view, own, x, y, width, 8), 40) << "the field is not under the strip";
+    EXPECT_EQ(pixels_off(shot, own, x, y, width, 8), 0)
+        << "the view shows between the box's answers and its lower frame, rows " << y << " to " << y + 7;
+
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Escape left the box";
+    quit();
+}
+
+TEST_F(program_run, ctrl_f4_over_an_information_box_shows_the_quit_box_in_its_place)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    // An empty part of the hierarchy, below where the boxes open.
+    const auto click_elsewhere = [&] {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 600), std::to_string(g.y + 420), "click", "1"});
+    };
+    click_elsewhere();
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+n"});
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "told.png") &&
+                                        box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           60s))
+        << "no information box after Ctrl+Alt+N";
+    const picture<4> told = shot;
+
+    click_elsewhere();
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "asked.png") &&
+                                        changed_pixels(told, shot, g.x, g.y, g.width, g.height) > 200; },
+                           60s))
+        << "no quit box after Ctrl+F4";
+    std::error_code ignored;
+    fs::copy_file(folder_ / "asked.png", "program_run_quit_box_in_place_of_a_message.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    // Escape answers the quit box: no box is left behind it.
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "a box is still open after the quit box was answered";
+    fs::copy_file(folder_ / "kept.png", "program_run_after_the_quit_box.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_TRUE(program_process_->running());
+    quit();
+}
+
+}  // namespace
+}  // namespace kelo::test

@@ -11,6 +11,7 @@
 #include "kelo/gl/tests/support/pixel_target.h"
 #include "kelo/gl/tex_manager.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/gl_draw_fixture.h"
@@ -384,6 +385,42 @@ TEST_F(container_draw_test, tile_sizes_come_from_the_skin)
     EXPECT_EQ(ui().get_skin_tile_size(41, 2), (extent{16, 16}));
     EXPECT_EQ(ui().get_skin_tile_size(999, 1), std::nullopt);
     EXPECT_EQ(ui().get_skin().get_folder(), skin_folder_.path());
+}
+
+TEST_F(container_draw_test, a_box_hides_all_of_what_lies_under_its_rectangle)
+{
+    KELO_REQUIRE_GL_WINDOW(window_);
+    drawn_container* view = add_top("view", {0, 0}, {screen_w, screen_h});
+    filled_item* busy = fill(*view, {0, 0}, {screen_w, screen_h});
+    auto* box = new message_box("Confirmation Box", "Quit ?", invalid_id, {40, 30}, false,
+                                message_box_button{"Yes", 1, event(), 13},
+                                message_box_button{"Cancel", 0, event(), 27}, nullptr);
+    ui().popup(box, false);
+    const auto box_pixels = [&] {
+        render();
+        std::vector<rgba> seen;
+        for (int y = box->position().y; y < box->position().y + box->height(); ++y)
+            for (int x = box->position().x; x < box->position().x + box->width(); ++x)
+                seen.push_back(at(x, y));
+        return seen;
+    };
+    // The same box over a white view and over an empty one: every pixel of
+    // its rectangle is its own.
+    const std::vector<rgba> over_white = box_pixels();
+    view->remove_item(busy, true);
+    const std::vector<rgba> over_black = box_pixels();
+    ASSERT_EQ(over_white.size(), over_black.size());
+    ASSERT_GT(box->height(), 2 * box->bar_size().height);
+    for (std::size_t k = 0; k < over_white.size(); ++k) {
+        const int x = box->position().x + static_cast<int>(k) % box->width();
+        const int y = box->position().y + static_cast<int>(k) / box->width();
+        rgba under_black = over_black[k];
+        under_black.a = over_white[k].a;
+        ASSERT_TRUE(kelo::test::near_colour(over_white[k], under_black, 2))
+            << "at (" << x << ", " << y << ") of a box " << box->width() << " x " << box->height() << " at ("
+            << box->position().x << ", " << box->position().y << "): " << over_white[k] << " over white, "
+            << over_black[k] << " over black";
+    }
 }
 
 class screenshot_test : public container_draw_test {
