@@ -143,9 +143,7 @@ void wixel_interface::popup(container* box, bool centre)
     focus_lock_ = box->is_modal();
     if (centre)
         set_item_centered(box);
-    // Opened at the pointer near an edge, it opens whole inside the window,
-    // its answers in sight.
-    box->keep_in_window(container::window_hold::whole);
+    box->keep_in_window(window_change::opened);
 }
 
 void wixel_interface::set_popup(container* box)
@@ -457,15 +455,12 @@ void wixel_interface::restore_maximized(container* top, std::int32_t screen_choi
     throw_event(std::move(resized));
 }
 
-void wixel_interface::bring_into_view()
+void wixel_interface::keep_in_window(window_change change)
 {
-    // The rule a drag and a window made smaller follow too, holding the
-    // whole window here: a box larger than the window keeps its title bar
-    // in, never its far end at the cost of its bar.
     for (container* top : top_containers_)
-        top->keep_in_window(container::window_hold::whole);
+        top->keep_in_window(change);
     for (container* box : popups_)
-        box->keep_in_window(container::window_hold::whole);
+        box->keep_in_window(change);
 }
 
 item* wixel_interface::get_item(std::int32_t id, std::int32_t type)

@@ -955,7 +955,7 @@ TEST_F(interface_focus_test, row_colours_alternate_over_visible_rows_without_sep
     EXPECT_EQ(ui().get_row_color(&orphan), dark);
 }
 
-TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_window)
+TEST_F(interface_focus_test, f3_moves_containers_back_inside_the_window)
 {
     ui().set_screen_size(1280, 720);
     const std::pair<point, point> cases[] = {
@@ -970,7 +970,8 @@ TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_wi
         top->set_auto_resize(false);
         top->set_size(100, 50);
         top->set_position(from.x, from.y);
-        ui().bring_into_view();
+        ui().keyboard_event(vk::f3, 1);
+        ui().keyboard_event(vk::f3, 3);
         EXPECT_EQ(top->position(), to) << from.x << ", " << from.y;
         ui().remove_container(top, true);
     }
