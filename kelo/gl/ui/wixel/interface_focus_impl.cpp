@@ -11,7 +11,6 @@
 #include "kelo/rate_limiter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -387,11 +386,9 @@ void wixel_interface::set_item_centered(container* box)
 {
     if (!box)
         return;
-    const double ratio = static_cast<double>(screen_width_) / screen_height_;
-    const bool two_screens = std::abs(ratio - 32.0 / 9.0) < 0.1 || std::abs(ratio - 16.0 / 5.0) < 0.1 ||
-                             std::abs(ratio - 8.0 / 3.0) < 0.1;
-    const point target{two_screens ? screen_width_ / 4 : screen_width_ / 2, screen_height_ / 2};
-    const point centre = screen_to_world(target);
+    // The window's own centre, whatever its shape: a wide window is one
+    // window, not two screens side by side.
+    const point centre = screen_to_world({screen_width_ / 2, screen_height_ / 2});
     box->set_position(centre.x - box->width() / 2, centre.y - box->height() / 2);
 }
 
