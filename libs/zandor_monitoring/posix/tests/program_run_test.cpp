@@ -1905,7 +1905,7 @@ TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_o
     fs::copy_file(folder_ / "made_smaller.png", "program_run_box_made_smaller.png",
                   fs::copy_options::overwrite_existing, ignored);
     std::cout << "made 500 x 420: " << place_of(bar, g.x, g.width);
-    if (bar)
+    if (bar && bottom > 0)
         std::cout << ", y " << bar->top - g.y << "-" << bottom - g.y << " of " << g.height;
     std::cout << std::endl;
     ASSERT_TRUE(fitted) << "the box is cut at the window's right edge, or its OK is out of sight: "
