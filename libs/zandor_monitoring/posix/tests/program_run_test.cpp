@@ -1882,7 +1882,9 @@ TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_o
     ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
     std::optional<bar_rect> bar;
     ASSERT_TRUE(poll_until(
-        [&] { return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height)); },
+        [&] {
+            return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height));
+        },
         60s))
         << "no box after choosing a missing file";
     std::cout << "opened at " << g.width << " x " << g.height << ": " << place_of(bar, g.x, g.width) << std::endl;
@@ -1941,7 +1943,9 @@ TEST_F(program_run, given_1900_by_700_from_outside_the_quit_box_opens_centred_in
     tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
     std::optional<bar_rect> bar;
     const bool asked = poll_until(
-        [&] { return wait_until_still(id, g, shot, "asked.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height)); },
+        [&] {
+            return wait_until_still(id, g, shot, "asked.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height));
+        },
         60s);
     std::error_code ignored;
     fs::copy_file(folder_ / "asked.png", "program_run_quit_box_1900_by_700.png", fs::copy_options::overwrite_existing,
