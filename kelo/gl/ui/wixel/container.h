@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/hit_query.h"
 #include "kelo/gl/ui/wixel/item.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/window_geometry.h"
 
 #include <memory>
 #include <optional>
@@ -244,17 +245,13 @@ public:
     void mouse_out() override;
     // Replays kinds 7, 9, 18, 19 and 20 for this container's id.
     void process_event(const event& e) override;
-    // How much of a window of the interface the program's window holds:
-    // its title bar in reach (see keep_bar_in_reach; nothing for a window
-    // without a bar), or the whole window, its top left corner first when
-    // it is larger than the program's window.
-    enum class window_hold { title, whole };
     // A window of the interface (a top container, a box) moved the least
-    // that keeps what `hold` says inside the program's window: the one rule
-    // of a drag, F3, a box opened and a window made smaller. Nothing while
-    // the window's size is unknown. A box first fits its size to the window.
-    virtual void keep_in_window(window_hold hold);
-    void keep_title_in_reach() { keep_in_window(window_hold::title); }
+    // that keeps inside the program's window what the change holds (see
+    // hold_after): its title bar in reach (nothing for a window without a
+    // bar), or the whole window, its top left corner first when it is
+    // larger. Nothing while the window's size is unknown. A box first fits
+    // its size to the window.
+    virtual void keep_in_window(window_change change);
     // Opens the in-place title editor as the active pop-up.
     void start_title_edit();
     // The editor's end: kind 7 takes the text, kind 23 keeps the old title.

@@ -275,7 +275,7 @@ void container::mouse_move(const mouse_state& m)
     // of its bar inside: one out of sight (a modal box) would hold the
     // keyboard and the mouse with no sign why.
     if (!parent_)
-        keep_title_in_reach();
+        keep_in_window(window_change::dragged);
 }
 
 point container::snapped(const point& moved) const
@@ -300,20 +300,21 @@ point container::snapped(const point& moved) const
     return snap_position(moved, size(), others, frame, ui->get_snap_distance());
 }
 
-void container::keep_in_window(window_hold hold)
+void container::keep_in_window(window_change change)
 {
     wixel_interface* ui = wixel_interface::current();
-    if (!ui || (hold == window_hold::title && !bar_visible_))
+    const window_hold hold = hold_after(change);
+    if (!ui || (hold == window_hold::title_in_reach && !bar_visible_))
         return;
     const window_rect area = ui->window_area();
     if (area.size.width < 1 || area.size.height < 1)
         return;
     const bool present[] = {closable_, maximizable_, minimizable_, help_button_};
     const auto buttons = static_cast<std::int32_t>(std::count(std::begin(present), std::end(present), true));
-    const std::int32_t free_width = bar_size_.width - buttons * hotspot_size_.width;
+    const extent free_bar{bar_size_.width - buttons * hotspot_size_.width, bar_size_.height};
     const point kept = hold == window_hold::whole
-                           ? keep_whole_in_area(position_, size(), area)
-                           : keep_bar_in_reach(position_, free_width, bar_size_.height, area);
+                           ? keep_part_in_area(position_, size(), size().width, area)
+                           : keep_part_in_area(position_, free_bar, reachable_bar_width, area);
     if (kept != position_)
         set_position(kept.x, kept.y);
 }

@@ -11,7 +11,6 @@
 #include "kelo/rate_limiter.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -143,9 +142,7 @@ void wixel_interface::popup(container* box, bool centre)
     focus_lock_ = box->is_modal();
     if (centre)
         set_item_centered(box);
-    // Opened at the pointer near an edge, it opens whole inside the window,
-    // its answers in sight.
-    box->keep_in_window(container::window_hold::whole);
+    box->keep_in_window(window_change::opened);
 }
 
 void wixel_interface::set_popup(container* box)
@@ -389,11 +386,9 @@ void wixel_interface::set_item_centered(container* box)
 {
     if (!box)
         return;
-    const double ratio = static_cast<double>(screen_width_) / screen_height_;
-    const bool two_screens = std::abs(ratio - 32.0 / 9.0) < 0.1 || std::abs(ratio - 16.0 / 5.0) < 0.1 ||
-                             std::abs(ratio - 8.0 / 3.0) < 0.1;
-    const point target{two_screens ? screen_width_ / 4 : screen_width_ / 2, screen_height_ / 2};
-    const point centre = screen_to_world(target);
+    // The window's own centre, whatever its shape: a wide window is one
+    // window, not two screens side by side.
+    const point centre = screen_to_world({screen_width_ / 2, screen_height_ / 2});
     box->set_position(centre.x - box->width() / 2, centre.y - box->height() / 2);
 }
 
@@ -457,15 +452,12 @@ void wixel_interface::restore_maximized(container* top, std::int32_t screen_choi
     throw_event(std::move(resized));
 }
 
-void wixel_interface::bring_into_view()
+void wixel_interface::keep_in_window(window_change change)
 {
-    // The rule a drag and a window made smaller follow too, holding the
-    // whole window here: a box larger than the window keeps its title bar
-    // in, never its far end at the cost of its bar.
     for (container* top : top_containers_)
-        top->keep_in_window(container::window_hold::whole);
+        top->keep_in_window(change);
     for (container* box : popups_)
-        box->keep_in_window(container::window_hold::whole);
+        box->keep_in_window(change);
 }
 
 item* wixel_interface::get_item(std::int32_t id, std::int32_t type)

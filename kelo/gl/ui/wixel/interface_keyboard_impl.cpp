@@ -102,7 +102,7 @@ bool wixel_interface::interface_key(std::int32_t key, const key_modifiers_state&
         return true;
     }
     if (key == vk::f3) {
-        bring_into_view();
+        keep_in_window(window_change::f3_pressed);
         return true;
     }
     if ((key == vk::left || key == vk::up || key == vk::right) && all_held(keys)) {

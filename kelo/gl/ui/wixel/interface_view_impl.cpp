@@ -27,10 +27,7 @@ void wixel_interface::set_screen_size(std::int32_t width, std::int32_t height)
     screen_height_ = height;
     set_zoom(zoom_);
     request_frame();
-    for (container* top : top_containers_)
-        top->keep_title_in_reach();
-    for (container* box : popups_)
-        box->keep_title_in_reach();
+    keep_in_window(window_change::window_resized);
 }
 
 window_rect wixel_interface::window_area() const

@@ -67,27 +67,39 @@ public:
     // The pane that scrolls the text, once the box has needed one; null before.
     widget* get_text_pane() const { return text_pane_; }
 
-    // Fits its height to the program's window first (see fit_height).
-    void keep_in_window(window_hold hold) override;
+    // Fits itself to the program's window first (see fit_to_window).
+    void keep_in_window(window_change change) override;
 
 private:
     void build();
     // The largest the box may be in the program's window; none while the
     // window's size is unknown.
     std::optional<extent> largest_fit() const;
-    void add_text(const std::optional<extent>& largest);
-    // Breaks the text into lines of at most that width.
-    void wrap_text(std::int32_t width);
+    void add_text();
+    // The box made as it would open in the program's window now: its text
+    // wrapped anew at the window's width (unwrapped where it fits), its
+    // width bound to the window's, its text's height fitted (see
+    // fit_height). Nothing while the window's size is unknown or since the
+    // last fit to that size.
+    void fit_to_window();
+    // The text unwrapped, then broken into lines of at most `room` pixels
+    // when it is wider.
+    void shape_text(std::int32_t room);
+    // The room for the text's lines in a box of that width, beside the
+    // scroll bar of its pane when it has one.
+    std::int32_t text_room(std::int32_t box_width) const;
     // A box taller than the window allows moves its text into a pane that
     // scrolls; the pane takes the height the rest of the box leaves, and
     // grows back with the window up to the whole text.
-    void fit_height();
-    // The pane, with the text wrapped to leave room for its scroll bar
-    // within the widest the box may be.
+    void fit_height(const extent& largest);
     void make_text_pane(std::int32_t widest);
     void add_buttons();
     void press(std::size_t index);
 
+    // The box's own least size (its title bar's width), before the window bounds it.
+    extent least_size_{};
+    // The largest size of the last fit; none before the first.
+    std::optional<extent> fitted_to_;
     std::string title_;
     std::string text_;
     item* extra_item_ = nullptr;  // owned, as a child

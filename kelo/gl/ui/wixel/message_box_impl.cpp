@@ -49,15 +49,12 @@ void message_box::build()
     restore();
     // Ctrl+F4 cannot close it: only an answer does.
     set_closable(false, close_button_skin_);
-    const std::optional<extent> largest = largest_fit();
-    add_text(largest);
+    least_size_ = min_size();
+    add_text();
     if (extra_item_)
         insert_item(extra_item_);
     add_buttons();
-    if (largest && width() > largest->width)
-        set_size_limits({std::min(min_size().width, largest->width), min_size().height},
-                        {largest->width, max_size().height});
-    fit_height();
+    fit_to_window();
 }
 
 std::optional<extent> message_box::largest_fit() const
@@ -70,55 +67,71 @@ std::optional<extent> message_box::largest_fit() const
     return extent{std::max(area.width - 2 * edge_margin_, 1), std::max(area.height - 2 * edge_margin_, 1)};
 }
 
-void message_box::add_text(const std::optional<extent>& largest)
+void message_box::add_text()
 {
     if (text_.empty())
         return;
     text_label_ = new label("", invalid_id);
     text_label_->set_label_mode(2);
     text_label_->set_label(text_);
-    // Wider than the window allows, the text wraps at the room there is:
-    // every word stays in sight (a path broken between its characters).
-    const std::int32_t room = largest ? largest->width - 2 * edge_margin_ : 0;
-    if (room > 0 && text_label_->width() > room)
-        wrap_text(room);
     insert_item(static_cast<item*>(text_label_));
 }
 
-void message_box::wrap_text(std::int32_t width)
+void message_box::keep_in_window(window_change change)
 {
-    text_label_->set_auto_resize(false);
-    text_label_->set_text_alignment(1, 0);
-    text_label_->set_size(width, text_label_->height());
-    text_label_->set_label_mode(8);
-    // As tall as its wrapped lines: the buttons come below the last.
-    text_label_->set_size(width, text_label_->get_label_size().height);
+    fit_to_window();
+    widget::keep_in_window(change);
 }
 
-void message_box::keep_in_window(window_hold hold)
-{
-    fit_height();
-    widget::keep_in_window(hold);
-}
-
-void message_box::fit_height()
+void message_box::fit_to_window()
 {
     const std::optional<extent> largest = largest_fit();
-    if (!text_label_ || !largest || (!text_pane_ && height() <= largest->height))
+    if (!largest || largest == fitted_to_)
+        return;
+    fitted_to_ = largest;
+    set_size_limits({std::min(least_size_.width, largest->width), least_size_.height},
+                    {largest->width, max_size().height});
+    if (text_label_)
+        shape_text(text_room(largest->width));
+    fit_height(*largest);
+}
+
+std::int32_t message_box::text_room(std::int32_t box_width) const
+{
+    return box_width - 2 * edge_margin_ - (text_pane_ ? scroll_bar_room : 0);
+}
+
+void message_box::shape_text(std::int32_t room)
+{
+    // Unwrapped first, as a label of its own: the widest the text asks for.
+    text_label_->set_auto_resize(true);
+    text_label_->set_text_alignment(0, 0);
+    text_label_->set_label_mode(2);
+    if (room < 1 || text_label_->width() <= room)
+        return;
+    // Wider than the window allows, the text wraps at the room there is:
+    // every word stays in sight (a path broken between its characters).
+    text_label_->set_auto_resize(false);
+    text_label_->set_text_alignment(1, 0);
+    text_label_->set_size(room, text_label_->height());
+    text_label_->set_label_mode(8);
+    // As tall as its wrapped lines: the buttons come below the last.
+    text_label_->set_size(room, text_label_->get_label_size().height);
+}
+
+void message_box::fit_height(const extent& largest)
+{
+    if (!text_label_ || (!text_pane_ && height() <= largest.height))
         return;
     if (!text_pane_)
-        make_text_pane(largest->width);
+        make_text_pane(largest.width);
     const std::int32_t rest = height() - text_pane_->height();
-    const std::int32_t room = std::max(largest->height - rest, text_pane_->min_size().height);
+    const std::int32_t room = std::max(largest.height - rest, text_pane_->min_size().height);
     text_pane_->set_size_limits(text_pane_->min_size(), {no_limit, room});
 }
 
 void message_box::make_text_pane(std::int32_t widest)
 {
-    // The scroll bar beside the text stays within the box's width.
-    const std::int32_t room = widest - 2 * edge_margin_ - scroll_bar_room;
-    if (room > 0 && text_label_->width() > room)
-        wrap_text(room);
     text_pane_ = new widget("", invalid_id, true, false, true, {0, 0});
     text_pane_->set_edge_margin(0);
     text_pane_->set_inner_spacing(0);
@@ -126,6 +139,8 @@ void message_box::make_text_pane(std::int32_t widest)
     remove_item(text_label_, false);
     text_pane_->insert_item(static_cast<item*>(text_label_));
     insert_item(0, text_pane_);
+    // The scroll bar beside the text stays within the box's width.
+    shape_text(text_room(widest));
 }
 
 void message_box::add_buttons()

@@ -52,6 +52,20 @@ point snap_position(const point& p, const extent& size, const std::vector<window
 // the screen: enough to take it again.
 inline constexpr std::int32_t reachable_bar_width = 64;
 
+// What asks a window of the interface (a top container, a box) to stay in
+// the program's window: it opened, the program's window took another size,
+// F3 was pressed, or it was dragged.
+enum class window_change { opened, window_resized, f3_pressed, dragged };
+
+// How much of a window stays inside the program's window: its title bar's
+// full height and reachable_bar_width of its free part, or all of it.
+enum class window_hold { title_in_reach, whole };
+
+// Which hold each change takes, in one place. A drag keeps only the title
+// in reach: a box may be pushed partly out and still be taken again. Every
+// other change keeps the whole window in, its answers in sight.
+window_hold hold_after(window_change change);
+
 // The one rule that keeps a window in the program's window, whatever moves
 // it: the place nearest to p where the part of the window at its top left
 // corner, `part` large, stays inside the area for its whole height and for
@@ -59,13 +73,6 @@ inline constexpr std::int32_t reachable_bar_width = 64;
 // for that, the part's left end and its top come first: a window is never
 // pushed past the area's top or left edge to show its far end.
 point keep_part_in_area(const point& p, const extent& part, std::int32_t least_width, const window_rect& area);
-
-// keep_part_in_area for a title bar: its whole height, and
-// reachable_bar_width of its first free_width pixels.
-point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area);
-
-// keep_part_in_area for a whole window of that size.
-point keep_whole_in_area(const point& p, const extent& size, const window_rect& area);
 
 // The bottom edge of the screen a window stands on: of the screens (x, y,
 // width, height) that hold its top edge, the one sharing most of its width.

@@ -57,6 +57,17 @@ extent resize_drag_size(const extent& base, const extent& current, std::int32_t 
     return next;
 }
 
+window_hold hold_after(window_change change)
+{
+    switch (change) {
+    case window_change::opened:
+    case window_change::window_resized:
+    case window_change::f3_pressed: return window_hold::whole;
+    case window_change::dragged: return window_hold::title_in_reach;
+    }
+    return window_hold::whole;
+}
+
 point keep_part_in_area(const point& p, const extent& part, std::int32_t least_width, const window_rect& area)
 {
     const std::int64_t width = std::max<std::int64_t>(part.width, 0);
@@ -76,16 +87,6 @@ point keep_part_in_area(const point& p, const extent& part, std::int32_t least_w
                                                                    std::numeric_limits<std::int32_t>::max()));
     };
     return {held(x), held(y)};
-}
-
-point keep_bar_in_reach(const point& p, std::int32_t free_width, std::int32_t bar_height, const window_rect& area)
-{
-    return keep_part_in_area(p, {free_width, bar_height}, reachable_bar_width, area);
-}
-
-point keep_whole_in_area(const point& p, const extent& size, const window_rect& area)
-{
-    return keep_part_in_area(p, size, size.width, area);
 }
 
 point snap_position(const point& p, const extent& size, const std::vector<window_rect>& others,

@@ -300,8 +300,9 @@ public:
     // Screen choice 0: the largest screen; n: n screens after the nearest one.
     void maximize(container* top, std::int32_t screen_choice);
     void restore_maximized(container* top, std::int32_t screen_choice);
-    // Every top container and every box moved back inside the window.
-    void bring_into_view();
+    // Every top container and every box kept inside the program's window
+    // as that change holds (see hold_after).
+    void keep_in_window(window_change change);
     // Search over top containers, pop-ups and the active pop-up, with a cache
     // of the top container an id was last found in; type 0 for any type.
     item* get_item(std::int32_t id, std::int32_t type);

@@ -1968,3 +1968,111 @@ TEST_F(program_run, ctrl_f4_over_an_information_box_shows_the_quit_box_in_its_pl
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// Where a box's title bar shows in the window, for the test's output.
+std::string place_of(const std::optional<bar_rect>& bar, int window_x, int window_width)
+{
+    if (!bar)
+        return "no box";
+    return "box x " + std::to_string(bar->left - window_x) + "-" + std::to_string(bar->right - window_x) + " of " +
+           std::to_string(window_width);
+}
+
+TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_outside_fits_it_and_its_ok_answers)
+{
+    use_chooser_answering(folder_, display_, environment_, "/missing/" + std::string(300, 'W') + ".kvr");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height));
+        },
+        60s))
+        << "no box after choosing a missing file";
+    std::cout << "opened at " << g.width << " x " << g.height << ": " << place_of(bar, g.x, g.width) << std::endl;
+
+    tool({"xdotool", "windowsize", id, "500", "420"});
+    int bottom = 0;
+    std::optional<std::pair<int, int>> ok;
+    const bool fitted = poll_until(
+        [&] {
+            if (!wait_until_still(id, g, shot, "made_smaller.png") || g.width != 500 || g.height != 420)
+                return false;
+            bar = box_title_bar(shot, g.x, g.y, g.width, g.height);
+            if (!bar || bar->right >= g.x + g.width)
+                return false;
+            bottom = box_frame_bottom(shot, *bar, g.y + g.height);
+            return (ok = box_button(shot, *bar, bottom)).has_value();
+        },
+        60s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "made_smaller.png", "program_run_box_made_smaller.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    std::cout << "made 500 x 420: " << place_of(bar, g.x, g.width);
+    if (bar && bottom > 0)
+        std::cout << ", y " << bar->top - g.y << "-" << bottom - g.y << " of " << g.height;
+    std::cout << std::endl;
+    ASSERT_TRUE(fitted) << "the box is cut at the window's right edge, or its OK is out of sight: "
+                        << place_of(bar, g.x, g.width);
+    EXPECT_GT(bar->left, g.x);
+    EXPECT_GT(bar->top, g.y);
+    EXPECT_LT(bottom, g.y + g.height) << "the box's frame goes past the window's bottom";
+    // The name, wrapped at the window's width, takes several lines.
+    EXPECT_GT(ok->second - bar->bottom, 100) << "the text is not wrapped again";
+    EXPECT_GT(drawn_pixels(shot, bar->left, bar->bottom, bar->width(), ok->second - bar->bottom - 20), 1000);
+
+    tool({"xdotool", "mousemove", "--sync", std::to_string(ok->first), std::to_string(ok->second), "click", "1"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "closed.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "OK left the box";
+    quit();
+}
+
+TEST_F(program_run, given_1900_by_700_from_outside_the_quit_box_opens_centred_in_the_window)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    // At the screen's left edge, the whole window shows on the 1920 pixel screen.
+    tool({"xdotool", "windowmove", id, "0", "0", "windowsize", id, "1900", "700"});
+    ASSERT_TRUE(poll_until(
+        [&] { return wait_until_still(id, g, shot, "wide.png") && g.x == 0 && g.width == 1900 && g.height == 700; },
+        60s))
+        << "the window did not keep 1900 x 700 at the screen's left edge";
+
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    const bool asked = poll_until(
+        [&] {
+            return wait_until_still(id, g, shot, "asked.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height));
+        },
+        60s);
+    std::error_code ignored;
+    fs::copy_file(folder_ / "asked.png", "program_run_quit_box_1900_by_700.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    std::cout << "quit box at 1900 x 700: " << place_of(bar, g.x, g.width) << std::endl;
+    ASSERT_TRUE(asked) << "no quit box";
+    // The box's middle at the window's, a frame's width aside.
+    EXPECT_LE(std::abs((bar->left + bar->right) / 2 - (g.x + g.width / 2)), 3) << place_of(bar, g.x, g.width);
+    EXPECT_GT(bar->top, g.y + g.height / 3);
+    EXPECT_LT(bar->bottom, g.y + g.height / 2);
+
+    tool({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
+                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Escape left the box";
+    quit();
+}
+
+}  // namespace
+}  // namespace kelo::test

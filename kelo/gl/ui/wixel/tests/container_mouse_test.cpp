@@ -159,7 +159,8 @@ TEST(window_geometry, a_title_bar_keeps_a_grip_of_its_free_part_inside_the_area)
         {"positions at the ends of an int", {2147483647, -2147483647 - 1}, 300, 20, area, {1536, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(keep_bar_in_reach(c.p, c.free_width, c.bar_height, c.area), c.expected) << c.what;
+        EXPECT_EQ(keep_part_in_area(c.p, {c.free_width, c.bar_height}, reachable_bar_width, c.area), c.expected)
+            << c.what;
 }
 
 TEST(window_geometry, a_whole_window_kept_in_the_area_shows_its_top_left_corner_when_larger_than_it)
@@ -183,7 +184,7 @@ TEST(window_geometry, a_whole_window_kept_in_the_area_shows_its_top_left_corner_
         {"positions at the ends of an int", {2147483647, -2147483647 - 1}, {300, 200}, area, {1300, 0}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(keep_whole_in_area(c.p, c.size, c.area), c.expected) << c.what;
+        EXPECT_EQ(keep_part_in_area(c.p, c.size, c.size.width, c.area), c.expected) << c.what;
 }
 
 TEST_F(container_mouse_test, a_window_dragged_out_keeps_a_grip_of_its_bar_beside_its_buttons)

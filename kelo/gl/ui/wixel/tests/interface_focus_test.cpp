@@ -888,22 +888,19 @@ TEST_F(interface_focus_drawn_test, a_press_on_a_menu_bar_that_opens_no_menu_leav
     remove_window();
 }
 
-TEST_F(interface_focus_test, centring_uses_the_left_screen_of_a_side_by_side_pair)
+TEST_F(interface_focus_test, a_box_opens_centred_in_the_window_whatever_its_shape)
 {
-    const std::pair<extent, point> cases[] = {
-        {{3840, 1080}, {960, 540}},  // two 16:9 screens
-        {{2560, 1440}, {1280, 720}},
-        {{2880, 1080}, {720, 540}},  // within 0.1 of 8/3
-        {{1280, 720}, {640, 360}},
-    };
-    for (const auto& [screen, centre] : cases) {
-        ui().set_screen_size(screen.width, screen.height);
-        test_container box("box", 1);
-        box.set_auto_resize(false);
-        box.set_size(100, 50);
-        ui().set_item_centered(&box);
-        EXPECT_EQ(box.position() + point({50, 25}), centre) << screen.width << " x " << screen.height;
-        EXPECT_EQ(box.get_placement(), 0);
+    // Wide windows among them, as wide as two screens side by side.
+    const extent windows[] = {{1280, 720}, {1609, 481}, {1700, 700}, {1900, 700}, {2880, 1080}, {3840, 1080}};
+    for (const extent& window : windows) {
+        ui().set_screen_size(window.width, window.height);
+        auto* box = new message_box("Confirmation Box", "Quit ?", 1, {0, 0}, true, {"Yes", 1, event(), 13},
+                                    {"Cancel", 0, event(), 27}, nullptr);
+        ui().popup(box, true);
+        const point centre = box->position() + point{box->width() / 2, box->height() / 2};
+        EXPECT_EQ(centre, (point{window.width / 2, window.height / 2})) << window.width << " x " << window.height;
+        EXPECT_EQ(box->get_placement(), 0);
+        box->key_event(27, 1);
     }
 }
 
@@ -955,7 +952,7 @@ TEST_F(interface_focus_test, row_colours_alternate_over_visible_rows_without_sep
     EXPECT_EQ(ui().get_row_color(&orphan), dark);
 }
 
-TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_window)
+TEST_F(interface_focus_test, f3_moves_containers_back_inside_the_window)
 {
     ui().set_screen_size(1280, 720);
     const std::pair<point, point> cases[] = {
@@ -970,7 +967,8 @@ TEST_F(interface_focus_test, bring_into_view_moves_containers_back_inside_the_wi
         top->set_auto_resize(false);
         top->set_size(100, 50);
         top->set_position(from.x, from.y);
-        ui().bring_into_view();
+        ui().keyboard_event(vk::f3, 1);
+        ui().keyboard_event(vk::f3, 3);
         EXPECT_EQ(top->position(), to) << from.x << ", " << from.y;
         ui().remove_container(top, true);
     }

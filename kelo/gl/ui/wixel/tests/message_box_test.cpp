@@ -39,8 +39,53 @@ protected:
                                              message_box_button{"Cancel", 0, event(), 27}, nullptr);
     }
 
+    // Whether the item lies wholly inside a window of that size.
+    static bool inside(const item& it, const extent& window)
+    {
+        const point at = it.global_position();
+        return at.x >= 0 && at.y >= 0 && at.x + it.width() <= window.width && at.y + it.height() <= window.height;
+    }
+    static item* ok_of(const message_box& box) { return box.get_button_row()->get_children()[0]; }
+    static point centre_of(const item& it) { return it.global_position() + point{it.width() / 2, it.height() / 2}; }
+    // A click of the left button as the window sends it.
+    void click(point p)
+    {
+        ui().update_mouse(p.x, p.y);
+        ui().mouse_input(p.x, p.y, 0, mouse_state::pressed);
+        ui().mouse_input(p.x, p.y, 0, mouse_state::released);
+    }
+    // Its OK clicked where it shows: the box answers 0 and hides.
+    void expect_ok_answers(message_box& box, const std::string& what)
+    {
+        run();
+        click(centre_of(*ok_of(box)));
+        const std::vector<event> answers = run();
+        EXPECT_TRUE(std::any_of(answers.begin(), answers.end(),
+                                [](const event& e) { return e.type == message_box::type_code && e.i_value == 0; }))
+            << what << ": OK did not answer";
+        EXPECT_FALSE(box.visible()) << what;
+    }
+
     std::vector<event> events_;
 };
+
+// Every line of the box's text within its label, the label within the
+// box's margins, and the whole text kept.
+void expect_wrapped_within(const message_box& box, const std::string& text, const std::string& what)
+{
+    const label* shown = box.get_text_label();
+    ASSERT_NE(shown, nullptr) << what;
+    const item* beside = box.get_text_pane() ? static_cast<const item*>(box.get_text_pane()) : shown;
+    EXPECT_LE(beside->position().x + beside->width(), box.width() - box.get_edge_margin()) << what;
+    std::string lines;
+    for (const label_text_line& line : shown->get_lines()) {
+        EXPECT_LE(line.label_width_, shown->width()) << what << ": " << line.label_string_;
+        lines += line.label_string_;
+    }
+    std::string whole = text;
+    std::erase(whole, '\n');
+    EXPECT_EQ(lines, whole) << what << ": every character is kept";
+}
 
 struct key_press {
     std::int32_t key;
@@ -325,6 +370,77 @@ TEST_F(message_box_test, an_answered_box_is_deleted_once_hidden_and_an_open_one_
     EXPECT_EQ(ui().get_focus_item(), open);
     frame();
     EXPECT_FALSE(open_alive.expired());
+}
+
+TEST_F(message_box_test, a_box_open_as_the_window_is_made_narrower_and_shorter_fits_it_again_and_its_ok_answers)
+{
+    // Characters are 7 pixels wide and lines 14 high here.
+    const std::string path = "/tmp/" + std::string(300, 'W') + ".kvr";
+    std::string tall;
+    for (int n = 1; n <= 60; ++n)
+        tall += "thread " + std::to_string(n) + (n < 60 ? "\n" : "");
+    std::string words;
+    for (int n = 1; n <= 300; ++n)
+        words += "word" + std::to_string(n) + " ";
+    struct case_ {
+        const char* what;
+        std::string text;
+        extent made;
+    };
+    const case_ cases[] = {
+        {"a long path, the window made narrower", "No recording was opened: " + path + " does not exist.", {500, 420}},
+        {"a tall text, the window made shorter", tall, {1920, 540}},
+        {"long words, the window made narrower and shorter", words, {500, 300}},
+        {"a long path, the window made very narrow", path, {200, 420}},
+    };
+    const extent first{1920, 1080};
+    for (const case_& c : cases) {
+        ui().set_screen_size(first.width, first.height);
+        auto* box = new message_box("Information Box", c.text, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+        ui().popup(box, true);
+        ui().set_screen_size(c.made.width, c.made.height);
+        const std::string what = std::string(c.what) + " (" + std::to_string(c.made.width) + " x " +
+                                 std::to_string(c.made.height) + ")";
+        EXPECT_TRUE(inside(*box, c.made)) << what << ": the box at " << box->position().x << ", " << box->position().y
+                                          << " is " << box->width() << " x " << box->height();
+        EXPECT_TRUE(inside(*ok_of(*box), c.made)) << what << ": OK at " << ok_of(*box)->global_position().y;
+        // A margin stays clear beside it and above and below it.
+        EXPECT_LE(box->width(), c.made.width - 2 * box->get_edge_margin()) << what;
+        EXPECT_LE(box->height(), c.made.height - 2 * box->get_edge_margin()) << what;
+        expect_wrapped_within(*box, c.text, what);
+
+        // Back at its first size it is as a box opened there, scroll pane aside.
+        ui().set_screen_size(first.width, first.height);
+        message_box opened("Information Box", c.text, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+        if (!box->get_text_pane()) {
+            EXPECT_EQ(box->size(), opened.size()) << what << ": not as opened again";
+        }
+        ui().set_screen_size(c.made.width, c.made.height);
+        expect_ok_answers(*box, what);
+    }
+}
+
+TEST_F(message_box_test, f3_brings_a_box_dragged_partly_out_back_whole_with_its_ok_in_reach)
+{
+    const extent window{800, 600};
+    ui().set_screen_size(window.width, window.height);
+    const point drags[] = {{4000, 300}, {400, 4000}, {4000, 4000}, {-4000, 300}};
+    for (const point& to : drags) {
+        auto* box = new message_box("Information Box", "Done.", 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+        ui().popup(box, true);
+        const point grip = box->global_position() + point{10, box->bar_size().height / 2};
+        ui().update_mouse(grip.x, grip.y);
+        ui().mouse_input(grip.x, grip.y, 0, mouse_state::pressed);
+        ui().mouse_input(to.x, to.y, -1, -1);
+        ui().mouse_input(to.x, to.y, 0, mouse_state::released);
+        const std::string what = std::to_string(to.x) + ", " + std::to_string(to.y);
+        ASSERT_FALSE(inside(*box, window)) << what << ": the drag kept the whole box in";
+        ui().keyboard_event(vk::f3, 1);
+        ui().keyboard_event(vk::f3, 3);
+        EXPECT_TRUE(inside(*box, window)) << what << ": after F3 the box is at " << box->position().x << ", "
+                                          << box->position().y;
+        expect_ok_answers(*box, what);
+    }
 }
 
 }  // namespace
