@@ -11,6 +11,7 @@
 #include "kelo/rate_limiter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -386,10 +387,37 @@ void wixel_interface::set_item_centered(container* box)
 {
     if (!box)
         return;
-    // The window's own centre, whatever its shape: a wide window is one
-    // window, not two screens side by side.
-    const point centre = screen_to_world({screen_width_ / 2, screen_height_ / 2});
+    const point centre = screen_to_world(centring_target());
     box->set_position(centre.x - box->width() / 2, centre.y - box->height() / 2);
+}
+
+point wixel_interface::centring_target() const
+{
+    if (screens_.empty()) {
+        // Not told the screens: a window as wide as two screens side by side
+        // is taken for them, and its box opens on the left one.
+        const double ratio = static_cast<double>(screen_width_) / screen_height_;
+        const bool two_screens = std::abs(ratio - 32.0 / 9.0) < 0.1 || std::abs(ratio - 16.0 / 5.0) < 0.1 ||
+                                 std::abs(ratio - 8.0 / 3.0) < 0.1;
+        return {two_screens ? screen_width_ / 4 : screen_width_ / 2, screen_height_ / 2};
+    }
+    // Told them: the centre of the window's largest part on one screen, so a
+    // wide window on one screen is one window, and one spanning two opens
+    // its box whole on one of them.
+    std::int64_t best_area = 0;
+    point target{screen_width_ / 2, screen_height_ / 2};
+    for (const screen_rect& r : screens_) {
+        const std::int32_t left = std::max(0, r[0]);
+        const std::int32_t top = std::max(0, r[1]);
+        const std::int32_t right = std::min<std::int64_t>(screen_width_, static_cast<std::int64_t>(r[0]) + r[2]);
+        const std::int32_t bottom = std::min<std::int64_t>(screen_height_, static_cast<std::int64_t>(r[1]) + r[3]);
+        const std::int64_t area = static_cast<std::int64_t>(std::max(0, right - left)) * std::max(0, bottom - top);
+        if (area > best_area) {
+            best_area = area;
+            target = {left + (right - left) / 2, top + (bottom - top) / 2};
+        }
+    }
+    return target;
 }
 
 std::optional<wixel_interface::screen_rect> wixel_interface::choose_screen(const container& top,

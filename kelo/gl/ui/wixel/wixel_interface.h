@@ -296,6 +296,8 @@ public:
     // Replaces the active pop-up (drop-down, menu); null closes it. A
     // replacement keeps what the first one was given, to hand it back.
     void set_popup(container* box);
+    // Centres a box on the window, or on its largest part on one screen
+    // when the screens are known (set_screens).
     void set_item_centered(container* box);
     // Screen choice 0: the largest screen; n: n screens after the nearest one.
     void maximize(container* top, std::int32_t screen_choice);
@@ -564,6 +566,8 @@ private:
     void move_postponed_events(bool& restore_fullscreen);
     void record_undo(const event& e);
     std::optional<screen_rect> choose_screen(const container& top, std::int32_t choice) const;
+    // The window point a centred box is centred on, in window pixels.
+    point centring_target() const;
     void take_focus(container* box);
     // Whether the active pop-up, displaced now, keeps standing: a field
     // editor whose field holds the focus and is being edited.

@@ -888,20 +888,42 @@ TEST_F(interface_focus_drawn_test, a_press_on_a_menu_bar_that_opens_no_menu_leav
     remove_window();
 }
 
-TEST_F(interface_focus_test, a_box_opens_centred_in_the_window_whatever_its_shape)
+TEST_F(interface_focus_test, a_box_opens_centred_in_the_window_or_its_largest_part_on_one_screen)
 {
-    // Wide windows among them, as wide as two screens side by side.
-    const extent windows[] = {{1280, 720}, {1609, 481}, {1700, 700}, {1900, 700}, {2880, 1080}, {3840, 1080}};
-    for (const extent& window : windows) {
-        ui().set_screen_size(window.width, window.height);
+    using screens = std::vector<wixel_interface::screen_rect>;
+    struct centring {
+        extent window;
+        screens told;
+        point centre;
+    };
+    const centring cases[] = {
+        // Screens not told: a window as wide as two screens side by side is
+        // taken for them.
+        {{1280, 720}, {}, {640, 360}},
+        {{2560, 1440}, {}, {1280, 720}},
+        {{3840, 1080}, {}, {960, 540}},
+        {{2880, 1080}, {}, {720, 540}},  // within 0.1 of 8/3
+        // Told: a wide window on one screen is one window.
+        {{1609, 481}, {{-120, -120, 1920, 1080}}, {804, 240}},
+        {{1900, 700}, {{0, 0, 1920, 1080}}, {950, 350}},
+        {{2880, 1080}, {{-100, 0, 3840, 1080}}, {1440, 540}},
+        // Told: one spanning two screens opens its box on its larger part.
+        {{3840, 1080}, {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}}, {960, 540}},
+        {{1000, 600}, {{-1700, 0, 1920, 1080}, {220, 0, 1920, 1080}}, {610, 300}},
+    };
+    for (const centring& c : cases) {
+        ui().set_screen_size(c.window.width, c.window.height);
+        ui().set_screens(c.told);
         auto* box = new message_box("Confirmation Box", "Quit ?", 1, {0, 0}, true, {"Yes", 1, event(), 13},
                                     {"Cancel", 0, event(), 27}, nullptr);
         ui().popup(box, true);
         const point centre = box->position() + point{box->width() / 2, box->height() / 2};
-        EXPECT_EQ(centre, (point{window.width / 2, window.height / 2})) << window.width << " x " << window.height;
+        EXPECT_EQ(centre, c.centre) << c.window.width << " x " << c.window.height << ", " << c.told.size()
+                                    << " screens told";
         EXPECT_EQ(box->get_placement(), 0);
         box->key_event(27, 1);
     }
+    ui().set_screens({});
 }
 
 TEST_F(interface_focus_test, get_item_searches_everything_checks_the_type_and_caches_the_top_container)
