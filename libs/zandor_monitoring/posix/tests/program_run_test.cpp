@@ -1837,8 +1837,8 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
                            30s))
         << "Escape left the box";
 
-    // The scroll bar along the tile's foot, far below the view's own
-    // height, takes a drag: the view scrolls to its right part.
+    // The scroll bar along the tile's foot, under the view that takes the
+    // tile's height, takes a drag: the view scrolls to its right part.
     tool({"xdotool", "mousemove", "--sync", "1", "1"});
     ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
     const int bar_y = g.y + g.height - 6;
