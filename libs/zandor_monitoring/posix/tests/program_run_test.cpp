@@ -1983,17 +1983,21 @@ TEST_F(program_run, under_a_tiling_window_manager_a_refused_title_drag_leaves_cl
     EXPECT_EQ(g.y, 0);
 
     // File opens its menu where it is drawn; its first entry opens a recording.
-    picture<4> menu;
-    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, menu));
-    std::error_code ignored;
-    fs::copy_file(folder_ / "menu.png", "program_run_refused_drag_menu.png", fs::copy_options::overwrite_existing,
-                  ignored);
     const auto click = [&](int x, int y) {
         tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
     };
     const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
         return poll_until([&] { return screenshot("refused.png", shot) && drawn(shot); }, 60s);
     };
+    const picture<4> before_menu = shot;
+    click(60, 33);
+    const bool menu = shows(
+        [&](const picture<4>& s) { return changed_pixels(before_menu, s, g.x + 8, g.y + 46, 110, 12) > 100; });
+    std::error_code ignored;
+    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_menu.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    ASSERT_TRUE(menu) << "no File menu where File is drawn";
+    click(55, 52);
     ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 184, 300, 16) > 100; }))
         << "no rows: " << read_text_file(folder_ / "program.txt");
 
