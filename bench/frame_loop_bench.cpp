@@ -151,6 +151,7 @@ public:
     void show(bool visible) override { view.show(visible); }
     bool update() override { return view.update(); }
     void wixel_event(kelo::wixel::event& e) override { view.wixel_event(e); }
+    bool take_height(std::int32_t height) override { return view.take_height(height); }
 
     kelo::monitoring::main_view view{nullptr};
 };

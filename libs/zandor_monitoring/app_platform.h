@@ -33,9 +33,15 @@ public:
     virtual void render() = 0;
     // False while the window is minimised or hidden: nothing drawn would be seen.
     virtual bool is_shown() const = 0;
-    // Position and size in desktop pixels, as last set.
+    // Position and size in desktop pixels, as the window system last gave
+    // them: what the window is laid out, drawn and hit-tested by.
     virtual window_rect get_rect() const = 0;
-    virtual void set_rect(const window_rect& rect) = 0;
+    // Requests to the window system, which answers when it does (a window
+    // manager may answer late, give another place or size, or refuse):
+    // get_rect tells the answer once it comes. The size stays with a move,
+    // the place with a resize.
+    virtual void move_to(const desktop_point& place) = 0;
+    virtual void resize_to(int width, int height) = 0;
     virtual void minimize() = 0;
     virtual void set_title(const std::string& title) = 0;
     // RGBA pixels, rows top to bottom.

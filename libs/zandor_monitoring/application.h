@@ -16,6 +16,7 @@
 
 namespace kelo::wixel {
 class container;
+class item;
 class widget;
 struct event;
 struct mouse_data;
@@ -112,11 +113,19 @@ private:
     // until none of them changes anything; true when any did. Changes left
     // after the last round are kept for the next tick.
     bool settle();
-    // When the view or the window's size changed: the window system is
-    // asked once for each size the top widget takes around the view, and
-    // the top widget is laid out at the size the window has, which a
-    // window manager may impose. True when either changed.
+    // When the view or the window's size changed: a size the window system
+    // gave that answers no request of the program's (a window manager's,
+    // another program's) sets the view's height; else the window system is
+    // asked once for each size the top widget takes around the view. The
+    // top widget is laid out at the size the window has. True when either
+    // changed.
     bool fit_window();
+    // The view takes the height that fills a window of the size given, as
+    // its grip would.
+    void take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given);
+    // The size answers a request still on its way; those asked before it
+    // are answered too. A size not asked for answers all of them.
+    bool answers_request(const wixel::extent& size);
     // Asks the window system for the size unless it was asked already.
     bool ask_for_size(const wixel::extent& wanted);
     // The window's size as the window system gave it.
@@ -132,8 +141,11 @@ private:
     picture<4> logo_;
     gl::texture_rect logo_texture_{true};
     window_drag drag_;
-    // The size the window system was last asked for.
+    // The size the window system was last asked for, or that the view took
+    // from the window.
     std::optional<wixel::extent> asked_;
+    // The sizes asked for whose answers have not come, oldest first.
+    std::vector<wixel::extent> pending_;
     // The view's and the window's sizes the top widget was last laid out for.
     std::optional<wixel::extent> view_laid_out_;
     std::optional<wixel::extent> window_laid_out_;

@@ -70,6 +70,8 @@ bool application::start(std::string& error)
     window_ = platform_.create_window(name_, start_rect, skin_folder(), error);
     if (!window_)
         return false;
+    // The size it was made at is the program's own, not one given from outside.
+    pending_ = {{start_rect.width, start_rect.height}};
 
     const picture<4> icon = window_icon(icon_file);
     window_->set_title(name_);
@@ -180,22 +182,50 @@ bool application::fit_window()
     const wixel::item* view = ui != nullptr ? ui->get_item(view_base_id, wixel::item_type::widget) : nullptr;
     if (top == nullptr || view == nullptr || !window_)
         return false;
-    if (view_laid_out_ == view->size() && window_laid_out_ == window_size())
+    const wixel::extent given = window_size();
+    if (view_laid_out_ == view->size() && window_laid_out_ == given)
         return false;
     const wixel::extent before = top->size();
     // The top widget's own size around the view is the size to ask for.
     top->set_auto_resize(true);
-    const bool asked = ask_for_size(top->size());
-    // What the window system gave counts, asked for or imposed: a tiling
-    // window manager keeps its own size, and asking again would fight it.
-    // The bar and its buttons then span the window, and scroll bars reach
-    // what does not fit.
-    const wixel::extent given = window_size();
-    if (top->size() != given)
-        top->set_size(given.width, given.height);
+    bool asked = false;
+    if (window_laid_out_ != given && !answers_request(given))
+        take_given_height(*top, *view, given);
+    else
+        asked = ask_for_size(top->size());
+    // What the window system gave counts, asked for or not: a tiling window
+    // manager keeps its own size, and asking again would fight it. The bar
+    // and its buttons then span the window, and scroll bars reach what does
+    // not fit.
+    const wixel::extent laid = window_size();
+    if (laid != given)
+        answers_request(laid);
+    if (top->size() != laid)
+        top->set_size(laid.width, laid.height);
     view_laid_out_ = view->size();
-    window_laid_out_ = given;
+    window_laid_out_ = laid;
     return asked || top->size() != before;
+}
+
+void application::take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given)
+{
+    std::int32_t room = given.height - (top.size().height - view.size().height);
+    // A window narrower than the view shows the top widget's scroll bar along its foot.
+    if (given.width < top.size().width)
+        room -= wixel::container::scroll_bar_room;
+    view_->take_height(room);
+    // The view's size now is the window's: nothing to ask for.
+    asked_ = top.size();
+}
+
+bool application::answers_request(const wixel::extent& size)
+{
+    const auto answer = std::find(pending_.begin(), pending_.end(), size);
+    const bool answered = answer != pending_.end();
+    // Answers come in the order of the requests; a size nobody asked for
+    // comes after the window system dealt with all of them.
+    pending_.erase(pending_.begin(), answered ? answer + 1 : pending_.end());
+    return answered;
 }
 
 bool application::ask_for_size(const wixel::extent& wanted)
@@ -203,12 +233,11 @@ bool application::ask_for_size(const wixel::extent& wanted)
     if (asked_ == wanted)
         return false;
     asked_ = wanted;
-    if (window_size() == wanted)
+    // With a request on its way, the size the window has is one it is leaving.
+    if (window_size() == wanted && pending_.empty())
         return false;
-    window_rect rect = window_->get_rect();
-    rect.width = wanted.width;
-    rect.height = wanted.height;
-    window_->set_rect(rect);
+    pending_.push_back(wanted);
+    window_->resize_to(wanted.width, wanted.height);
     return true;
 }
 
@@ -296,8 +325,8 @@ void application::follow_drag(const desktop_point& pointer, int bar_height)
 {
     const window_rect to =
         window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height, platform_.get_screens());
-    if (to != window_->get_rect())
-        window_->set_rect(to);
+    if (drag_.take_request(to))
+        window_->move_to({to.x, to.y});
 }
 
 void application::update_screens()

@@ -22,6 +22,10 @@ public:
     // Once per frame; true when it changed what the view shows.
     virtual bool update() = 0;
     virtual void wixel_event(wixel::event& e) = 0;
+    // Room of that height in its container, given by the window's size: the
+    // view takes it as its grip would, never below its least height; its
+    // width stays. True when its size changed.
+    virtual bool take_height(std::int32_t height) = 0;
 };
 
 // The view the program shows; the application creates it here.

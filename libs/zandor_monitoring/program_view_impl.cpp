@@ -14,6 +14,7 @@ public:
     void show(bool visible) override { view_.show(visible); }
     bool update() override { return view_.update(); }
     void wixel_event(wixel::event& e) override { view_.wixel_event(e); }
+    bool take_height(std::int32_t height) override { return view_.take_height(height); }
 
 private:
     monitoring::main_view view_{nullptr};

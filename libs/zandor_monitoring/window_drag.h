@@ -30,11 +30,16 @@ public:
     bool is_active() const { return active_; }
     // Where the window goes for the pointer there; its size stays.
     window_rect moved_to(const desktop_point& pointer) const;
+    // The window is to be asked for that place: it is not the one asked for
+    // last in this drag (the window's own at the press, at first). The
+    // window's place as last told may lag behind what was asked since.
+    bool take_request(const window_rect& to);
 
 private:
     bool active_ = false;
     desktop_point start_;
     window_rect start_rect_;
+    window_rect asked_;
 };
 
 }  // namespace kelo

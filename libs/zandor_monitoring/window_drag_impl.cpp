@@ -42,6 +42,15 @@ void window_drag::begin(const desktop_point& pointer, const window_rect& rect)
     active_ = true;
     start_ = pointer;
     start_rect_ = rect;
+    asked_ = rect;
+}
+
+bool window_drag::take_request(const window_rect& to)
+{
+    if (to == asked_)
+        return false;
+    asked_ = to;
+    return true;
 }
 
 window_rect window_drag::moved_to(const desktop_point& pointer) const

@@ -1,5 +1,7 @@
 #include "kelo/gl/gl_platform.h"
 
+#include "kelo/gl/gl_window.h"
+#include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/sdl/sdl_event_translator.h"
 #include "kelo/gl/sdl/sdl_system_pointer.h"
@@ -54,11 +56,22 @@ bool window_geometry(std::uint32_t window_id, int& first, int& second)
     return true;
 }
 
+// The program's window that is that window of the window system; 0 for none.
+std::uint32_t program_window(unsigned long system_window)
+{
+    if (const gl_window_manager* manager = gl_window_manager::instance())
+        for (const gl_window* window : manager->get_windows())
+            if (sdl::is_system_window(static_cast<std::uint32_t>(window->get_handle()), system_window))
+                return static_cast<std::uint32_t>(window->get_handle());
+    return 0;
+}
+
 // Main thread only, like the events it reads.
 sdl::sdl_event_translator& translator()
 {
     static sdl::sdl_event_translator instance(window_geometry<SDL_GetWindowPosition>,
-                                              window_geometry<SDL_GetWindowSize>, sdl::read_desktop_pointer);
+                                              window_geometry<SDL_GetWindowSize>, sdl::read_desktop_pointer,
+                                              program_window);
     return instance;
 }
 

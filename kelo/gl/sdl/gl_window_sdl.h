@@ -28,13 +28,14 @@ public:
     bool is_foreground() const override;
     // Raises the window and asks for the input focus; no input is faked.
     bool set_foreground() override;
-    // A resize without a move (swp_nomove) leaves the window where the
-    // desktop has it now, even when another program moved it since. A
-    // size asked for is stored as the window system gave it: a window
-    // manager may keep another.
+    // Asks the window system for the place (unless swp_nomove) and the
+    // size (unless swp_nosize); a resize alone leaves the window where the
+    // desktop has it. The window's rect stays what the window system last
+    // said until it answers: a window manager may answer late, keep
+    // another size or refuse.
     void set_window_rect(int x, int y, int width, int height, std::uint32_t flags) override;
-    // The geometry last set, or the place and size the window system gave
-    // the window from outside once its message came.
+    // The place and size the window system last gave the window, by its
+    // notices (the window's move and size messages), whoever asked.
     void get_window_rect(int& x, int& y, int& width, int& height) const override;
     void set_window_fullscreen() override;
     void set_keyboard_focus() override;
@@ -53,18 +54,9 @@ public:
 
 private:
     // The pointer's desktop point at the message being handled, in this
-    // window as it was last placed. The window system gives a mouse event's
-    // point in the window where it had it then: a move asked for just
-    // before may not have reached it, as after a drag let go and at once
-    // pressed again on the title bar it carried.
+    // window where the window system had it then: its notices come in
+    // order with the pointer's events.
     std::uint64_t point_from_last_place() const;
-    // SDL resizes a fixed-size window by also moving it to the place SDL
-    // last heard of: SDL and this window first take the desktop's place.
-    void take_desktop_place();
-    // After a size was asked for: the size the window has. A window manager
-    // that keeps its own (a tiling one) leaves SDL believing the asked
-    // one, and SDL would keep the pointer inside that: SDL is told too.
-    void take_desktop_size();
 
     std::string title_;
     std::int32_t x_ = 0;

@@ -4,8 +4,8 @@
 #include "kelo/gl/gl.h"
 #include "kelo/gl/gl_settings.h"
 #include "kelo/gl/gl_window_manager.h"
-#include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/sdl/sdl_video.h"
+#include "kelo/gl/sdl/sdl_window_requests.h"
 #include "kelo/log_stream.h"
 #include "kelo/system/win32_messages.h"
 
@@ -163,52 +163,16 @@ bool gl_window_sdl::set_foreground()
 
 void gl_window_sdl::set_window_rect(int x, int y, int width, int height, std::uint32_t flags)
 {
-    x_ = x;
-    y_ = y;
-    width_ = width;
-    height_ = height;
     if (window_ == nullptr)
         return;
     if ((flags & swp_nomove) == 0)
-        SDL_SetWindowPosition(window_, x, y);
-    else if ((flags & swp_nosize) == 0)
-        take_desktop_place();
-    if ((flags & swp_nosize) == 0) {
-        // SDL waits a moment for the window manager's answer.
-        SDL_SetWindowSize(window_, width, height);
-        take_desktop_size();
-    }
+        sdl::ask_for_place(window_, x, y);
+    if ((flags & swp_nosize) == 0)
+        sdl::ask_for_size(window_, width, height);
     if (flags & swp_showwindow)
         SDL_ShowWindow(window_);
     if (flags & swp_hidewindow)
         SDL_HideWindow(window_);
-}
-
-void gl_window_sdl::take_desktop_place()
-{
-    int x = 0;
-    int y = 0;
-    if (!sdl::desktop_place(window_, x, y))
-        return;
-    int known_x = 0;
-    int known_y = 0;
-    SDL_GetWindowPosition(window_, &known_x, &known_y);
-    if (x != known_x || y != known_y)
-        SDL_SetWindowPosition(window_, x, y);
-    x_ = x;
-    y_ = y;
-}
-
-void gl_window_sdl::take_desktop_size()
-{
-    SDL_GetWindowSize(window_, &width_, &height_);
-    int width = 0;
-    int height = 0;
-    if (!sdl::desktop_size(window_, width, height) || (width == width_ && height == height_))
-        return;
-    SDL_SetWindowSize(window_, width, height);
-    width_ = width;
-    height_ = height;
 }
 
 void gl_window_sdl::get_window_rect(int& x, int& y, int& width, int& height) const
@@ -224,14 +188,10 @@ void gl_window_sdl::set_window_fullscreen()
     display_modes modes;
     if (display_manager* displays = display_manager::instance())
         displays->fill(modes);
-    if (!modes.screens.empty() && !modes.screens.front().parts.empty()) {
-        const screen_part& part = modes.screens.front().parts.front();
-        x_ = 0;
-        y_ = 0;
-        width_ = static_cast<std::int32_t>(part.width);
-        height_ = static_cast<std::int32_t>(part.height);
-    }
-    set_window_rect(x_, y_, width_, height_, 0);
+    if (modes.screens.empty() || modes.screens.front().parts.empty())
+        return;
+    const screen_part& part = modes.screens.front().parts.front();
+    set_window_rect(0, 0, static_cast<int>(part.width), static_cast<int>(part.height), 0);
 }
 
 void gl_window_sdl::set_keyboard_focus()
@@ -252,18 +212,15 @@ bool gl_window_sdl::is_iconic() const
 
 bool gl_window_sdl::window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
 {
+    // The window system's notices, in order with the pointer's events:
+    // each event's point is in the window where the notices before it put it.
     if (message == wm_move) {
-        // Moved by someone else (a window manager, another program), or
-        // ours arriving: SDL's record is the latest either way, fresher than
-        // the message, which may have waited behind moves made since.
-        if (window_ != nullptr)
-            SDL_GetWindowPosition(window_, &x_, &y_);
+        x_ = signed_low_word(lparam);
+        y_ = signed_high_word(lparam);
         return true;
     }
     if (message == wm_size && wparam != size_minimized) {
-        // Sized by the window system (a window manager may impose a size)
-        // or ours arriving: the size it gives is the size to draw at. The
-        // message goes on to whoever lays the window out.
+        // The message goes on to whoever lays the window out.
         width_ = low_word(lparam);
         height_ = high_word(lparam);
     }

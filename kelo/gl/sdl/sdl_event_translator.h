@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kelo/gl/sdl/sdl_system_pointer.h"
+#include "kelo/gl/sdl/sdl_window_requests.h"
 #include "kelo/gl/window_message.h"
 
 #include <SDL.h>
@@ -19,7 +20,10 @@ namespace kelo::gl::sdl {
 // also into their characters, text input into Windows-1252 characters,
 // every second press in a row into a double click, the wheel into a wheel
 // message at desktop coordinates, and window events into focus, size, move,
-// close and quit messages. Presses count as in a row by the window system's
+// close and quit messages; the window system's own notices of a window's
+// place and size also become move and size messages (SDL passes on only
+// what differs from what it believes, and takes its own requests for their
+// answers). Presses count as in a row by the window system's
 // times of them where SDL passes those on, so that a slow frame between two
 // quick clicks does not split them; else, and for presses another program
 // made up (with no time of the window system's), by SDL's count, which goes
@@ -54,13 +58,16 @@ public:
     using pointer_reader = std::function<bool(std::uint32_t window_id, system_pointer_event& now)>;
     // Hands over the next waiting event; false when none is left.
     using event_source = std::function<bool(SDL_Event& event)>;
+    // The id of the window that is that window of the window system; 0 for none.
+    using window_finder = std::function<std::uint32_t(unsigned long system_window)>;
 
     // A press is in a row with the one before when it is of the same button,
     // within this many desktop pixels on each axis and within the
     // double-click time.
     static constexpr int double_click_radius = 5;
 
-    sdl_event_translator(geometry_lookup position, geometry_lookup size, pointer_reader read_pointer = {});
+    sdl_event_translator(geometry_lookup position, geometry_lookup size, pointer_reader read_pointer = {},
+                         window_finder find_window = {});
 
     // The longest time from one press to the next in a row.
     void set_double_click_time(std::uint32_t milliseconds) { double_click_time_ms_ = milliseconds; }
@@ -99,6 +106,7 @@ private:
     int count_clicks(const SDL_MouseButtonEvent& button, const std::optional<system_pointer_event>& system);
     void translate_wheel(const SDL_MouseWheelEvent& wheel, std::vector<window_message>& out);
     void translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out);
+    void translate_notice(window_notice& notice, std::vector<window_message>& out);
     // The pointer's desktop point for a mouse event at (x, y) in its window,
     // from the window system's event just before it when that one matches.
     void locate_pointer(const std::optional<system_pointer_event>& system, system_pointer_event::kind what,
@@ -115,6 +123,7 @@ private:
     geometry_lookup position_;
     geometry_lookup size_;
     pointer_reader read_pointer_;
+    window_finder find_window_;
     std::uint16_t key_modifiers_ = 0;  // SDL's modifier bits as of the last key event
     std::uint32_t buttons_ = 0;        // mk_* flags of the held buttons
     // mk_* flags of buttons released here that SDL still takes for held.

@@ -43,8 +43,9 @@ int clamp_wheel_delta(int steps)
 }  // namespace
 
 sdl_event_translator::sdl_event_translator(geometry_lookup position, geometry_lookup size,
-                                           pointer_reader read_pointer)
-    : position_(std::move(position)), size_(std::move(size)), read_pointer_(std::move(read_pointer))
+                                           pointer_reader read_pointer, window_finder find_window)
+    : position_(std::move(position)), size_(std::move(size)), read_pointer_(std::move(read_pointer)),
+      find_window_(std::move(find_window))
 {
 }
 
@@ -135,6 +136,9 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
             release_buttons_up(read, core_button_flags(), out);
             press_what_sdl_drops(read, out);
             system_pointer_ = read;
+        } else if (window_notice notice; event.syswm.msg != nullptr && find_window_ &&
+                                         read_window_notice(*event.syswm.msg, notice)) {
+            translate_notice(notice, out);
         }
         break;
     case SDL_KEYDOWN:
@@ -366,6 +370,18 @@ void sdl_event_translator::translate_wheel(const SDL_MouseWheelEvent& wheel, std
         out.push_back(make(wheel.windowID, wm_mousehwheel,
                            make_wparam(flags, static_cast<std::uint16_t>(clamp_wheel_delta(horizontal))),
                            make_lparam(x, y)));
+}
+
+void sdl_event_translator::translate_notice(window_notice& notice, std::vector<window_message>& out)
+{
+    // Notices come for windows gone since, too.
+    const std::uint32_t id = find_window_(notice.system_window);
+    if (id == 0)
+        return;
+    notice.window_id = id;
+    place_on_desktop(notice);
+    out.push_back(make(id, wm_move, 0, make_lparam(notice.x, notice.y)));
+    out.push_back(make(id, wm_size, size_restored, make_lparam(notice.width, notice.height)));
 }
 
 void sdl_event_translator::translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out)

@@ -62,12 +62,4 @@ void keep_capture_across_entry(const SDL_SysWMmsg& message);
 // knows the button is up.
 void tell_release(std::uint32_t window_id, std::uint8_t button);
 
-// Where the window system has the window's top-left corner on the desktop
-// now, whatever SDL last heard. False where it cannot say (only X11 does).
-bool desktop_place(SDL_Window* window, int& x, int& y);
-
-// The window's size as the window system has it now, whatever SDL last
-// heard. False where it cannot say (only X11 does).
-bool desktop_size(SDL_Window* window, int& width, int& height);
-
 }  // namespace kelo::gl::sdl

@@ -172,42 +172,4 @@ void tell_release(std::uint32_t window_id, std::uint8_t button)
 #endif
 }
 
-bool desktop_place(SDL_Window* window, int& x, int& y)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window x11_window = 0;
-    if (!x11_window_of(window, display, x11_window))
-        return false;
-    Window child = 0;
-    return XTranslateCoordinates(display, x11_window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
-#else
-    (void)window;
-    (void)x;
-    (void)y;
-    return false;
-#endif
-}
-
-bool desktop_size(SDL_Window* window, int& width, int& height)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    Display* display = nullptr;
-    Window x11_window = 0;
-    if (!x11_window_of(window, display, x11_window))
-        return false;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, x11_window, &attributes) == 0)
-        return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
-#else
-    (void)window;
-    (void)width;
-    (void)height;
-    return false;
-#endif
-}
-
 }  // namespace kelo::gl::sdl

@@ -116,6 +116,10 @@ public:
     bool update();
     // The live or the playback controls, as the view's state says.
     void update_controls();
+    // Room of that height in the widget's parent: the "Profiling" widget
+    // takes it as its grip would, never below its least height; its width
+    // stays. True when its height changed.
+    bool take_height(std::int32_t height);
 
     // Switches profiling off and stops a recording, then loads the pair and
     // shows its first frame. False when it cannot be read.

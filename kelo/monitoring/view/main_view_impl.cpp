@@ -166,6 +166,17 @@ void main_view::update_controls()
     apply_frame_slider(*profiling, base_id_ + id_frame_slider, state);
 }
 
+bool main_view::take_height(std::int32_t height)
+{
+    wixel::container* profiling = find_profiling_widget();
+    const wixel::item* parent = profiling ? profiling->get_parent() : nullptr;
+    if (!parent)
+        return false;
+    const std::int32_t before = profiling->height();
+    profiling->take_grip_size({profiling->width(), before + height - parent->height()});
+    return profiling->height() != before;
+}
+
 void main_view::update_resume_entry(wixel::container& profiling)
 {
     const std::int32_t id = base_id_ + id_resume_live;

@@ -31,7 +31,8 @@ public:
     // Shown and not minimised, as the window system last told SDL.
     bool is_shown() const override;
     window_rect get_rect() const override;
-    void set_rect(const window_rect& rect) override;
+    void move_to(const desktop_point& place) override;
+    void resize_to(int width, int height) override;
     void minimize() override;
     void set_title(const std::string& title) override { gl_window_sdl::set_title(title); }
     bool set_icon(const std::uint8_t* rgba, int width, int height) override

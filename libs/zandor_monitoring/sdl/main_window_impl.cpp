@@ -67,17 +67,14 @@ window_rect main_window::get_rect() const
     return rect;
 }
 
-void main_window::set_rect(const window_rect& rect)
+void main_window::move_to(const desktop_point& place)
 {
-    // Only what changed is asked for: a new size alone keeps the window
-    // where the desktop has it, which another program may have changed.
-    const window_rect now = get_rect();
-    std::uint32_t flags = 0;
-    if (rect.x == now.x && rect.y == now.y)
-        flags |= swp_nomove;
-    if (rect.width == now.width && rect.height == now.height)
-        flags |= swp_nosize;
-    set_window_rect(rect.x, rect.y, rect.width, rect.height, flags);
+    set_window_rect(place.x, place.y, 0, 0, swp_nosize);
+}
+
+void main_window::resize_to(int width, int height)
+{
+    set_window_rect(0, 0, width, height, swp_nomove);
 }
 
 void main_window::minimize()

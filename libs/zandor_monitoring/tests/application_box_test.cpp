@@ -32,7 +32,7 @@ protected:
         if (!window_.ready())
             return;
         // As the desktop's window does: the interface takes its size.
-        desktop_.window.on_set_rect = [this](const window_rect& r) { ui_->set_screen_size(r.width, r.height); };
+        desktop_.window.on_request = [this](const window_rect& r) { ui_->set_screen_size(r.width, r.height); };
         ui_->set_screen_size(desktop_.window.rect.width, desktop_.window.rect.height);
     }
 

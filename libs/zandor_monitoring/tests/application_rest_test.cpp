@@ -157,7 +157,7 @@ TEST_F(application_rest_test, under_a_window_manager_that_keeps_its_own_size_a_n
 {
     // A tiling window manager: whatever is asked, the window keeps its tile.
     const window_rect tile{0, 0, 960, 1040};
-    desktop_.window.on_set_rect = [&](const window_rect&) { desktop_.window.rect = tile; };
+    desktop_.window.on_request = [&](const window_rect&) { desktop_.window.rect = tile; };
     desktop_.window.rect = tile;
     EXPECT_EQ(ticks(1), 1);
     EXPECT_EQ(ticks(30), 0);

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelo::test {
@@ -328,7 +329,7 @@ TEST_F(application_test, a_window_manager_that_keeps_its_own_size_is_asked_once_
     // A tiling window manager: whatever is asked, the window keeps its tile.
     const wixel::extent tile{960, 1040};
     impose(tile);
-    desktop_.window.on_set_rect = [&](const window_rect&) { impose(tile); };
+    desktop_.window.on_request = [&](const window_rect&) { impose(tile); };
     desktop_.window.moves.clear();
     for (int tick = 0; tick < 10; ++tick)
         app_->tick();
@@ -341,6 +342,80 @@ TEST_F(application_test, a_window_manager_that_keeps_its_own_size_is_asked_once_
         app_->tick();
     EXPECT_EQ(desktop_.window.moves.size(), 1u);
     EXPECT_EQ(top()->size(), tile);
+}
+
+TEST_F(application_test, only_a_size_the_program_did_not_ask_for_sets_the_views_height)
+{
+    start();
+    view_.least_height = 300;
+    // A desktop that answers late: the window keeps its size until the test answers.
+    desktop_.window.grants = false;
+    const auto ticks = [&] {
+        for (int tick = 0; tick < 5; ++tick)
+            app_->tick();
+    };
+    view_box()->set_size(1200, 440);
+    ticks();
+    // The view grows twice (its grip) before any answer comes.
+    view_box()->set_size(1200, 500);
+    ticks();
+    view_box()->set_size(1200, 560);
+    ticks();
+    const std::vector<window_rect> asked = desktop_.window.moves;
+    ASSERT_EQ(asked.size(), 3u) << "each size once, none given back";
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 560})) << "a size not answered yet is no size given";
+    const int chrome = asked.back().height - 560;
+    // The answers, in order: each the window's size in turn.
+    for (const window_rect& answer : asked) {
+        impose({answer.width, answer.height});
+        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 560})) << answer.height;
+        EXPECT_EQ(top()->size(), (wixel::extent{answer.width, answer.height}));
+    }
+
+    // Sizes nobody asked for: the view takes their height, down to its
+    // least; its width stays.
+    const int width = asked.back().width;
+    struct case_ {
+        const char* what;
+        wixel::extent size;
+        wixel::extent view;
+    };
+    const case_ cases[] = {
+        {"taller", {width, 560 + chrome + 200}, {1200, 760}},
+        {"shorter", {width, 400}, {1200, 400 - chrome}},
+        {"below its least", {width, 200}, {1200, 300}},
+        {"wider", {width + 300, 560 + chrome}, {1200, 560}},
+        {"narrower and taller", {900, 560 + chrome + 200}, {1200, 760 - container::scroll_bar_room}},
+        {"its own size back", {width, 560 + chrome}, {1200, 560}},
+    };
+    for (const case_& c : cases) {
+        desktop_.window.moves.clear();
+        impose(c.size);
+        ticks();
+        EXPECT_EQ(view_box()->size(), c.view) << c.what;
+        EXPECT_EQ(top()->size(), c.size) << c.what;
+        EXPECT_TRUE(desktop_.window.moves.empty()) << c.what << ": the window was asked for a size";
+        if (c.view.height > view_.least_height) {
+            EXPECT_FALSE(top()->is_v_scroll_shown()) << c.what << ": a scroll bar for what the view fills";
+        }
+    }
+}
+
+TEST_F(application_test, a_drag_back_to_where_the_window_still_is_asks_for_that_place)
+{
+    start();
+    desktop_.window.rect = {120, 120, 640, 480};
+    // The desktop has not moved the window yet when the pointer comes back.
+    desktop_.window.grants = false;
+    desktop_.pointer = {130, 128};
+    ui_->mouse_input(10, 8, 0, 0);
+    desktop_.pointer = {160, 158};
+    ui_->mouse_input(40, 38, -1, -1);
+    desktop_.pointer = {130, 128};
+    ui_->mouse_input(10, 8, -1, -1);
+    ui_->mouse_input(10, 8, 0, 1);
+    EXPECT_EQ(desktop_.window.moves, (std::vector<window_rect>{{150, 150, 640, 480}, {120, 120, 640, 480}}));
 }
 
 TEST_F(application_test, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
@@ -727,6 +802,57 @@ TEST_F(application_with_view_test, dragging_the_grip_stops_the_window_at_the_bot
     EXPECT_EQ(desktop_.window.rect.height, 700);
     drag_grip(-50);
     EXPECT_EQ(desktop_.window.rect.height, 650);
+}
+
+TEST_F(application_with_view_test, a_size_given_from_outside_sets_the_views_height_as_its_grip_would)
+{
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    auto* hierarchy = ui_->get_item(application::view_base_id + 17, wixel::item_type::widget);
+    ASSERT_NE(profiling, nullptr);
+    ASSERT_NE(hierarchy, nullptr);
+    app_->tick();
+    const wixel::extent own{desktop_.window.rect.width, desktop_.window.rect.height};
+    const wixel::extent least = profiling->size();
+    const auto given = [&](const wixel::extent& size) {
+        desktop_.window.moves.clear();
+        desktop_.window.rect.width = size.width;
+        desktop_.window.rect.height = size.height;
+        ui_->set_screen_size(size.width, size.height);
+        for (int tick = 0; tick < 5; ++tick)
+            app_->tick();
+    };
+    struct case_ {
+        const char* what;
+        wixel::extent size;
+        int taller;  // than its least
+    };
+    const case_ cases[] = {
+        {"taller", {own.width, own.height + 300}, 300},
+        {"shorter than that", {own.width, own.height + 100}, 100},
+        {"below its least", {own.width, own.height - 100}, 0},
+        {"wider and taller", {own.width + 300, own.height + 50}, 50},
+        {"its own size back", own, 0},
+    };
+    std::optional<wixel::extent> hierarchy_300;
+    for (const case_& c : cases) {
+        given(c.size);
+        EXPECT_EQ(profiling->size(), (wixel::extent{least.width, least.height + c.taller})) << c.what;
+        EXPECT_TRUE(desktop_.window.moves.empty()) << c.what << ": the window was asked for a size";
+        if (c.taller == 300)
+            hierarchy_300 = hierarchy->size();
+    }
+    // The grip pulled 300 down from there lays the view out the same way.
+    const wixel::point grip =
+        profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+    ui_->mouse_input(grip.x, grip.y, 0, 0);
+    ui_->mouse_input(grip.x, grip.y + 300, -1, -1);
+    ui_->mouse_input(grip.x, grip.y + 300, 0, 1);
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    EXPECT_EQ(profiling->size(), (wixel::extent{least.width, least.height + 300}));
+    ASSERT_TRUE(hierarchy_300);
+    EXPECT_EQ(hierarchy->size(), *hierarchy_300);
 }
 
 TEST(window_drag, moves_by_the_travel_since_the_press_and_keeps_the_size)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/event.h"
 #include "libs/zandor_monitoring/app_platform.h"
 #include "libs/zandor_monitoring/program_view.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,12 +25,15 @@ struct fake_window_state {
     int icon_width = 0;
     int icon_height = 0;
     std::vector<std::uint8_t> icon_pixels;  // RGBA, as last set
-    std::vector<window_rect> moves;  // every set_rect
+    std::vector<window_rect> moves;  // every request: the rect asked for
     // What a drawn frame does besides: the interface's frame in a test.
     std::function<void()> on_render;
-    // What a new rectangle does besides: the size told to the interface,
-    // as the desktop's window tells it.
-    std::function<void(const window_rect&)> on_set_rect;
+    // The desktop gives what is asked at once; else the rect stays until
+    // the test answers.
+    bool grants = true;
+    // What a request does besides: the size told to the interface, as the
+    // desktop's window tells it.
+    std::function<void(const window_rect&)> on_request;
 };
 
 class fake_window : public app_window {
@@ -44,13 +49,8 @@ public:
     }
     bool is_shown() const override { return state_.shown; }
     window_rect get_rect() const override { return state_.rect; }
-    void set_rect(const window_rect& rect) override
-    {
-        state_.rect = rect;
-        state_.moves.push_back(rect);
-        if (state_.on_set_rect)
-            state_.on_set_rect(rect);
-    }
+    void move_to(const desktop_point& place) override { ask({place.x, place.y, state_.rect.width, state_.rect.height}); }
+    void resize_to(int width, int height) override { ask({state_.rect.x, state_.rect.y, width, height}); }
     void minimize() override { ++state_.minimized; }
     void set_title(const std::string& title) override { state_.title = title; }
     bool set_icon(const std::uint8_t* rgba, int width, int height) override
@@ -62,6 +62,15 @@ public:
     }
 
 private:
+    void ask(const window_rect& rect)
+    {
+        if (state_.grants)
+            state_.rect = rect;
+        state_.moves.push_back(rect);
+        if (state_.on_request)
+            state_.on_request(rect);
+    }
+
     fake_window_state& state_;
 };
 
@@ -111,6 +120,8 @@ struct fake_view_state {
     // What an update does besides; it reports a change when it returns true.
     std::function<bool()> on_update;
     std::vector<std::int32_t> events;  // ids
+    // The view's least height: the container takes the room given, not less.
+    std::int32_t least_height = 0;
 };
 
 class fake_view : public program_view {
@@ -121,6 +132,7 @@ public:
     {
         state_.filled.push_back(base_id);
         state_.parent = parent;
+        parent_ = parent;
     }
     void show(bool visible) override { state_.shown.push_back(visible); }
     bool update() override
@@ -130,9 +142,19 @@ public:
         return state_.changes || changed;
     }
     void wixel_event(wixel::event& e) override { state_.events.push_back(e.id); }
+    // The container stands for the view: it takes the height.
+    bool take_height(std::int32_t height) override
+    {
+        if (parent_ == nullptr)
+            return false;
+        const wixel::extent before = parent_->size();
+        parent_->set_size(before.width, std::max(height, state_.least_height));
+        return parent_->size() != before;
+    }
 
 private:
     fake_view_state& state_;
+    wixel::container* parent_ = nullptr;
 };
 
 }  // namespace kelo::test

@@ -5,6 +5,7 @@
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tests/support/input_recorder.h"
 #include "kelo/system/win32_messages.h"
+#include "kelo/tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -65,28 +66,47 @@ TEST_F(gl_window_sdl_test, a_captioned_style_keeps_its_border)
     EXPECT_EQ(SDL_GetWindowFlags(sdl_window(window)) & SDL_WINDOW_BORDERLESS, 0u);
 }
 
-TEST_F(gl_window_sdl_test, set_window_rect_stores_the_geometry_and_moves_as_the_flags_allow)
+// The window's messages handled as the frame loop handles them, until its
+// rect is that one, at most 10 s.
+bool reads_rect(const gl_window_sdl& window, const std::vector<int>& expected)
 {
-    gl_window_sdl window("rect", 10, 20, 320, 200, ws_popup, false);
+    gl::message_queue* queue = gl::message_queue::instance();
+    return test::wait_until([&] {
+        gl::window_message message;
+        while (queue->get(message, 10))
+            queue->dispatch(message);
+        int x = 0, y = 0, width = 0, height = 0;
+        window.get_window_rect(x, y, width, height);
+        return std::vector<int>{x, y, width, height} == expected;
+    });
+}
+
+TEST_F(gl_window_sdl_test, a_requested_place_and_size_count_once_the_window_system_says_so)
+{
+    gl_window_sdl window("rect", 10, 20, 320, 200, ws_popup, true);
     ASSERT_TRUE(window.is_valid());
     int x = 0, y = 0, width = 0, height = 0;
     window.get_window_rect(x, y, width, height);
     EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{10, 20, 320, 200}));
 
+    // Asked, not yet answered: neither the window nor SDL takes the request
+    // for the window system's word.
     window.set_window_rect(30, 40, 400, 300, 0);
     window.get_window_rect(x, y, width, height);
-    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{30, 40, 400, 300}));
-    int actual_width = 0;
-    int actual_height = 0;
-    SDL_GetWindowSize(sdl_window(window), &actual_width, &actual_height);
-    EXPECT_EQ(actual_width, 400);
-    EXPECT_EQ(actual_height, 300);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{10, 20, 320, 200}));
+    int sdl_width = 0;
+    int sdl_height = 0;
+    SDL_GetWindowSize(sdl_window(window), &sdl_width, &sdl_height);
+    EXPECT_EQ((std::vector<int>{sdl_width, sdl_height}), (std::vector<int>{320, 200}));
+    EXPECT_TRUE(reads_rect(window, {30, 40, 400, 300}));
+    SDL_GetWindowSize(sdl_window(window), &sdl_width, &sdl_height);
+    EXPECT_EQ((std::vector<int>{sdl_width, sdl_height}), (std::vector<int>{400, 300}));
 
-    window.set_window_rect(0, 0, 50, 60, swp_nosize | swp_nomove);
-    SDL_GetWindowSize(sdl_window(window), &actual_width, &actual_height);
-    EXPECT_EQ(actual_width, 400);  // the flags kept the window as it was
-    window.get_window_rect(x, y, width, height);
-    EXPECT_EQ(width, 50);  // the stored geometry follows the call
+    // The flags say what is asked for.
+    window.set_window_rect(0, 0, 500, 350, swp_nomove);
+    EXPECT_TRUE(reads_rect(window, {30, 40, 500, 350})) << "a size alone";
+    window.set_window_rect(70, 80, 0, 0, swp_nosize);
+    EXPECT_TRUE(reads_rect(window, {70, 80, 500, 350})) << "a place alone";
 }
 
 TEST_F(gl_window_sdl_test, a_window_moved_from_outside_reports_its_new_place_once_told)
@@ -147,10 +167,7 @@ TEST_F(gl_window_sdl_test, fullscreen_covers_the_first_part_of_the_first_screen)
     const auto& part = modes.screens[0].parts[0];
 
     window.set_window_fullscreen();
-    int x = 0, y = 0, width = 0, height = 0;
-    window.get_window_rect(x, y, width, height);
-    EXPECT_EQ((std::vector<int>{x, y, width, height}),
-              (std::vector<int>{0, 0, static_cast<int>(part.width), static_cast<int>(part.height)}));
+    EXPECT_TRUE(reads_rect(window, {0, 0, static_cast<int>(part.width), static_cast<int>(part.height)}));
 }
 
 TEST_F(gl_window_sdl_test, raising_answers_whether_there_is_a_window)
@@ -183,29 +200,42 @@ TEST_F(gl_window_sdl_test, the_double_click_time_is_set_for_this_process)
     EXPECT_STREQ(time, "200");
 }
 
-TEST_F(gl_window_sdl_test, mouse_points_are_measured_from_where_the_window_was_last_put)
+TEST_F(gl_window_sdl_test, mouse_points_are_measured_from_where_the_window_system_last_put_the_window)
 {
     gl_window_sdl window("drag", 100, 50, 320, 200, ws_popup, false);
     ASSERT_TRUE(window.is_valid());
     test::input_recorder input;
-    // A drag let go has just put the window at 300, 200; the window system
-    // measured the next events from 100, 50, where it still had it.
-    window.set_window_rect(300, 200, 320, 200, 0);
-    const auto send = [&](std::uint32_t message, std::uint64_t wparam, gl::message_point desktop) {
+    const auto dispatch = [&](std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam,
+                              gl::message_point desktop) {
         gl::window_message m;
         m.window = window.get_handle();
         m.message = message;
         m.wparam = wparam;
-        m.lparam = make_lparam(desktop.x - 100, desktop.y - 50);
+        m.lparam = lparam;
         m.pointer = desktop;
         gl_window_manager::instance()->dispatch(m);
     };
-    send(wm_lbuttondown, mk_lbutton, {310, 208});
+    // Each event's point, as the window system measured it from where it
+    // had the window then.
+    gl::message_point at{100, 50};
+    const auto send = [&](std::uint32_t message, std::uint64_t wparam, gl::message_point desktop) {
+        dispatch(message, wparam, make_lparam(desktop.x - at.x, desktop.y - at.y), desktop);
+    };
+    // A move asked for (a drag's) that the window manager refuses or has not
+    // granted yet: the window is where it was.
+    window.set_window_rect(300, 200, 320, 200, swp_nosize);
+    send(wm_lbuttondown, mk_lbutton, {110, 58});
+    // Granted: the window system's notice comes before the next events.
+    at = {300, 200};
+    dispatch(wm_move, 0, make_lparam(300, 200), {});
     send(wm_mousemove, mk_lbutton, {250, 180});
     send(wm_lbuttonup, 0, {250, 180});
-    send(wm_mousemove, 0, {400, 300});
+    // Put off the screen's left edge.
+    at = {-40, 200};
+    dispatch(wm_move, 0, make_lparam(-40, 200), {});
+    send(wm_mousemove, 0, {10, 300});
     EXPECT_EQ(input.take(), (std::vector<std::string>{"mouse_input 10 8 0 0", "mouse_input -50 -20 -1 -1",
-                                                      "mouse_input -50 -20 0 1", "update_mouse 100 100"}));
+                                                      "mouse_input -50 -20 0 1", "update_mouse 50 100"}));
 }
 
 TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_loop)

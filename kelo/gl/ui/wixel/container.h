@@ -159,6 +159,9 @@ public:
     void set_maximizable(bool value) { maximizable_ = value; }
     bool is_resizable() const { return resizable_; }
     void set_resizable(bool value) { resizable_ = value; }
+    // Takes that size, within its limits, as a drag of its resize grip
+    // leaves it, and says so as the grip does.
+    void take_grip_size(const extent& size);
     extent get_hotspot_size() const { return hotspot_size_; }
     bool draws_outside() const { return draw_outside_; }
     void set_draw_outside(bool value) { draw_outside_ = value; }

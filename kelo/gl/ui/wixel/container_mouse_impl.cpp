@@ -242,7 +242,12 @@ void container::resize_step(const mouse_state& m)
     const std::int64_t grown = std::int64_t{size().height} + std::max<std::int64_t>(room_below(), 0);
     if (next.height > grown)
         next.height = static_cast<std::int32_t>(grown);
-    set_size(next.width, next.height);
+    take_grip_size(next);
+}
+
+void container::take_grip_size(const extent& size)
+{
+    set_size(size.width, size.height);
     leave_maximized_flag();
     throw_event(geometry_changed);
 }

@@ -1837,8 +1837,8 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
                            30s))
         << "Escape left the box";
 
-    // The scroll bar along the tile's foot, far below the view's own
-    // height, takes a drag: the view scrolls to its right part.
+    // The scroll bar along the tile's foot, under the view that takes the
+    // tile's height, takes a drag: the view scrolls to its right part.
     tool({"xdotool", "mousemove", "--sync", "1", "1"});
     ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
     const int bar_y = g.y + g.height - 6;
@@ -2071,6 +2071,226 @@ TEST_F(program_run, given_1900_by_700_from_outside_the_quit_box_opens_centred_in
                                         !box_title_bar(shot, g.x, g.y, g.width, g.height); },
                            30s))
         << "Escape left the box";
+    quit();
+}
+
+}  // namespace
+}  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// One of the tests' own window managers (tiling_window_manager's
+// arguments), once it manages the screen.
+std::unique_ptr<child_process> start_window_manager(const std::vector<std::string>& arguments,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::string& output)
+{
+    std::vector<std::string> argv{TILING_WINDOW_MANAGER_EXE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto manager = std::make_unique<child_process>(argv, environment, output);
+    const bool ready = poll_until([&] { return read_text_file(output).find("ready") != std::string::npos; }, 60s);
+    EXPECT_TRUE(ready) << "the window manager did not start: " << read_text_file(output);
+    return ready ? std::move(manager) : nullptr;
+}
+
+void stop_window_manager(std::unique_ptr<child_process>& manager)
+{
+    if (!manager)
+        return;
+    manager->signal(SIGTERM);
+    EXPECT_EQ(manager->wait_exit(std::chrono::seconds(300)), std::optional<int>(0));
+    manager.reset();
+}
+
+// Under a floating window manager that grants each request to move or size
+// a window only a while after it came (a busy desktop, a compositor), the
+// window opens at its view's size and its grip grows it, as with no window
+// manager: a request not answered yet is no size given from outside.
+TEST_F(program_run, under_a_window_manager_answering_late_the_window_opens_at_its_views_size_and_the_grip_grows_it)
+{
+    struct case_ {
+        const char* what;
+        const char* delay_ms;  // null: no window manager
+    };
+    const case_ cases[] = {{"no window manager", nullptr}, {"granted after 300 ms", "300"}, {"granted after 1 s", "1000"}};
+    constexpr int pull = 150;
+    geometry own;
+    for (const case_& c : cases) {
+        std::unique_ptr<child_process> manager;
+        if (c.delay_ms != nullptr) {
+            manager = start_window_manager({"--grant-after", c.delay_ms}, environment_, folder_ / "manager.txt");
+            ASSERT_TRUE(manager) << c.what;
+        }
+        program_process_ = start_program("program.txt");
+        std::string id;
+        geometry g;
+        picture<4> shot;
+        const std::string name = std::string("late_") + (c.delay_ms != nullptr ? c.delay_ms : "none") + ".png";
+        ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300)) << c.what;
+        if (c.delay_ms == nullptr) {
+            ASSERT_TRUE(wait_until_still(id, g, shot, name));
+            own = g;
+        } else {
+            // The answer comes late: the window reaches the view's size, then stays.
+            const bool reached = poll_until(
+                [&] {
+                    g = window_geometry(id);
+                    return g.width == own.width && g.height == own.height;
+                },
+                60s);
+            EXPECT_TRUE(reached) << c.what << ": the window is " << g.width << " x " << g.height;
+            ASSERT_TRUE(wait_until_still(id, g, shot, name));
+        }
+        std::error_code ignored;
+        fs::copy_file(folder_ / name, "program_run_" + name, fs::copy_options::overwrite_existing, ignored);
+        const geometry opened = g;
+        EXPECT_EQ(g.width, own.width) << c.what;
+        EXPECT_EQ(g.height, own.height) << c.what;
+        EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << c.what;
+
+        // The grip at the lower right corner pulled down in two moves.
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 5), std::to_string(g.y + g.height - 5),
+              "mousedown", "1", "mousemove_relative", "--", "0", std::to_string(pull / 2), "mousemove_relative", "--",
+              "0", std::to_string(pull - pull / 2), "mouseup", "1"});
+        const bool grew = poll_until([&] { return window_geometry(id).height == own.height + pull; }, 60s);
+        tool({"xdotool", "mousemove", "--sync", "1", "1"});
+        ASSERT_TRUE(wait_until_still(id, g, shot, "grown_" + name));
+        fs::copy_file(folder_ / ("grown_" + name), "program_run_grown_" + name, fs::copy_options::overwrite_existing,
+                      ignored);
+        EXPECT_TRUE(grew) << c.what << ": the window is " << g.height << " high";
+        EXPECT_EQ(g.width, own.width) << c.what;
+        EXPECT_EQ(g.height, own.height + pull) << c.what;
+        // The window's dark red outline on its last row: a frame drawn at the new size.
+        const rgb foot = pixel(shot, g.x + 20, g.y + g.height - 1);
+        EXPECT_TRUE(foot.r > 80 && foot.g < 50 && foot.b < 50) << c.what << ": no frame at the new size";
+        std::cout << c.what << ": opens at " << opened.width << " x " << opened.height << ", the grip grows it to "
+                  << g.width << " x " << g.height << std::endl;
+        quit();
+        fs::remove_all(folder_ / "logs", ignored);
+        stop_window_manager(manager);
+    }
+}
+
+// Under a tiling window manager a drag of the title bar is refused: the
+// window stays, and clicks land where things are drawn.
+TEST_F(program_run, under_a_tiling_window_manager_a_refused_title_drag_leaves_clicks_where_things_are_drawn)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    std::unique_ptr<child_process> manager =
+        start_window_manager({"960", "1040"}, environment_, folder_ / "manager.txt");
+    ASSERT_TRUE(manager);
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "refused.png"));
+    ASSERT_EQ(g.x, 0);
+    ASSERT_EQ(g.y, 0);
+
+    const long before = refused_requests(read_text_file(folder_ / "manager.txt"));
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 200), std::to_string(g.y + 8), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(g.x + 250), std::to_string(g.y + 58), "mousemove", "--sync",
+          std::to_string(g.x + 300), std::to_string(g.y + 108), "mouseup", "1"});
+    ASSERT_TRUE(poll_until(
+        [&] { return refused_requests(read_text_file(folder_ / "manager.txt")) > before; }, 60s))
+        << "the drag asked for nothing";
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "refused.png"));
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+
+    // File opens its menu where it is drawn; its first entry opens a recording.
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
+        return poll_until([&] { return screenshot("refused.png", shot) && drawn(shot); }, 60s);
+    };
+    const picture<4> before_menu = shot;
+    click(60, 33);
+    const bool menu = shows(
+        [&](const picture<4>& s) { return changed_pixels(before_menu, s, g.x + 8, g.y + 46, 110, 12) > 100; });
+    std::error_code ignored;
+    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_menu.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    ASSERT_TRUE(menu) << "no File menu where File is drawn";
+    click(55, 52);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 184, 300, 16) > 100; }))
+        << "no rows: " << read_text_file(folder_ / "program.txt");
+
+    // A click on the host row selects that row.
+    click(300, 192);
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    const bool selected = shows([&](const picture<4>& s) { return is_selection_red(pixel(s, g.x + 300, g.y + 192)); });
+    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_row.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_TRUE(selected) << "the clicked row is not drawn selected";
+    quit();
+    stop_window_manager(manager);
+}
+
+// A taller size given from outside makes the view taller as its grip
+// would: with 300 thread rows shown, the rows reach the window's foot and
+// the grip is in its corner, as after a pull of the grip to that size; the
+// view's own size back looks as before.
+TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_grip_would)
+{
+    fs::create_directory(folder_ / "records");
+    use_chooser_answering(folder_, display_, environment_,
+                          monitoring::test::write_pair_without_ids(folder_ / "records", "many",
+                                                                   monitoring::test::long_thread_names(300, 40)));
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "given.png"));
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    // The box the recording opens with, closed; then the host row opened.
+    ASSERT_TRUE(poll_until(
+        [&] { return wait_until_still(id, g, shot, "given.png") && box_title_bar(shot, g.x, g.y, g.width, g.height); },
+        60s))
+        << "no box after opening the recording";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "Return"});
+    ASSERT_TRUE(poll_until(
+        [&] { return wait_until_still(id, g, shot, "given.png") && !box_title_bar(shot, g.x, g.y, g.width, g.height); },
+        60s));
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 17), std::to_string(g.y + 192), "click", "1",
+          "mousemove", "--sync", "1900", "1060"});
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("given.png", shot) && drawn_pixels(shot, g.x + 8, g.y + g.height - 40, 300, 16) > 40; },
+        60s))
+        << "no thread rows";
+    picture<4> own;
+    ASSERT_TRUE(wait_until_still(id, g, own, "given_own.png"));
+    const geometry first = g;
+    constexpr int taller = 900;
+
+    tool({"xdotool", "windowsize", id, std::to_string(first.width), std::to_string(taller)});
+    picture<4> given;
+    ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == taller; }, 60s));
+    ASSERT_TRUE(wait_until_still(id, g, given, "given_taller.png"));
+    std::error_code ignored;
+    fs::copy_file(folder_ / "given_taller.png", "program_run_given_taller.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_EQ(g.height, taller) << "the size given was not kept";
+    // Rows down to the window's foot: in the last 60 pixels above its bottom edge.
+    EXPECT_GT(drawn_pixels(given, g.x + 8, g.y + g.height - 60, 300, 40), 100) << "no rows at the window's foot";
+
+    tool({"xdotool", "windowsize", id, std::to_string(first.width), std::to_string(first.height)});
+    ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == first.height; }, 60s));
+    ASSERT_TRUE(wait_until_still(id, g, shot, "given_back.png"));
+    EXPECT_EQ(changed_pixels(own, shot, g.x, g.y, g.width, g.height), 0) << "its own size back looks otherwise";
+
+    // The grip pulled to the same size draws the same picture.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 5), std::to_string(g.y + g.height - 5),
+          "mousedown", "1", "mousemove_relative", "--", "0", std::to_string(taller - first.height), "mouseup", "1",
+          "mousemove", "--sync", "1900", "1060"});
+    ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == taller; }, 60s)) << "the grip did not pull";
+    picture<4> pulled;
+    ASSERT_TRUE(wait_until_still(id, g, pulled, "given_pulled.png"));
+    fs::copy_file(folder_ / "given_pulled.png", "program_run_given_pulled.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_EQ(changed_pixels(given, pulled, g.x, g.y, g.width, g.height), 0)
+        << "the size given from outside is laid out otherwise than the grip's";
     quit();
 }
 

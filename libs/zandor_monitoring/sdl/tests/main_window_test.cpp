@@ -254,6 +254,19 @@ TEST(main_window, a_size_the_window_system_imposes_is_the_size_it_lays_out_and_d
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
+// The window's messages handled as the frame loop handles them, until the
+// window reports that rect, at most 10 s.
+bool reports_rect(kelo::main_window& window, const kelo::window_rect& rect)
+{
+    kelo::gl::message_queue* queue = kelo::gl::message_queue::instance();
+    return kelo::test::wait_until([&] {
+        kelo::gl::window_message message;
+        while (queue->get(message, 10))
+            queue->dispatch(message);
+        return window.get_rect() == rect;
+    });
+}
+
 TEST(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_it)
 {
     if (!kelo::test::display_available(nullptr))
@@ -268,13 +281,16 @@ TEST(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_i
     // Moved from outside; this program has not yet read the news.
     XMoveWindow(other, x11_window, 600, 400);
     XSync(other, False);
-    window.set_rect({120, 120, 500, 300});
-    EXPECT_EQ(x_server_rect(other, x11_window), (kelo::window_rect{600, 400, 500, 300}));
-    EXPECT_EQ(window.get_rect(), (kelo::window_rect{600, 400, 500, 300}));
+    window.resize_to(500, 300);
+    EXPECT_TRUE(kelo::test::wait_until(
+        [&] { return x_server_rect(other, x11_window) == kelo::window_rect{600, 400, 500, 300}; }));
+    EXPECT_TRUE(reports_rect(window, {600, 400, 500, 300}));
 
-    // A move asked for still moves it.
-    window.set_rect({700, 500, 500, 300});
-    EXPECT_EQ(x_server_rect(other, x11_window), (kelo::window_rect{700, 500, 500, 300}));
+    // A move asked for still moves it, and keeps its size.
+    window.move_to({700, 500});
+    EXPECT_TRUE(kelo::test::wait_until(
+        [&] { return x_server_rect(other, x11_window) == kelo::window_rect{700, 500, 500, 300}; }));
+    EXPECT_TRUE(reports_rect(window, {700, 500, 500, 300}));
     XCloseDisplay(other);
 }
 

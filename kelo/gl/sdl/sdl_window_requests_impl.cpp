@@ -1,0 +1,132 @@
+#include "kelo/gl/sdl/sdl_window_requests.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
+
+namespace kelo::gl::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+// The X11 side of an SDL window; false when it has none.
+bool x11_window_of(SDL_Window* window, Display*& display, Window& x11_window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    x11_window = info.info.x11.window;
+    return true;
+}
+
+// A window manager keeps a window within its size hints; SDL pins a window
+// that cannot be resized by hand to one size there.
+void move_fixed_size_hints(Display* display, Window window, int width, int height)
+{
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr)
+        return;
+    long given = 0;
+    if (XGetWMNormalHints(display, window, hints, &given) != 0 && (hints->flags & (PMinSize | PMaxSize)) != 0) {
+        hints->min_width = hints->max_width = width;
+        hints->min_height = hints->max_height = height;
+        XSetWMNormalHints(display, window, hints);
+    }
+    XFree(hints);
+}
+
+}  // namespace
+#endif
+
+void ask_for_place(SDL_Window* window, int x, int y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    if (x11_window_of(window, display, x11_window)) {
+        // A borderless window has no frame to allow for.
+        XMoveWindow(display, x11_window, x, y);
+        XFlush(display);
+        return;
+    }
+#endif
+    if (window != nullptr)
+        SDL_SetWindowPosition(window, x, y);
+}
+
+void ask_for_size(SDL_Window* window, int width, int height)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    if (x11_window_of(window, display, x11_window) && width > 0 && height > 0) {
+        move_fixed_size_hints(display, x11_window, width, height);
+        XResizeWindow(display, x11_window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFlush(display);
+        return;
+    }
+#endif
+    if (window != nullptr)
+        SDL_SetWindowSize(window, width, height);
+}
+
+bool read_window_notice(const SDL_SysWMmsg& message, window_notice& notice)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != ConfigureNotify)
+        return false;
+    const XConfigureEvent& configure = message.msg.x11.event.xconfigure;
+    // A window manager's is on the desktop, as the ICCCM asks; the X
+    // server's own is in the window's parent.
+    notice = {configure.window, configure.x, configure.y, configure.width, configure.height, !configure.send_event};
+    return true;
+#else
+    (void)message;
+    (void)notice;
+    return false;
+#endif
+}
+
+void place_on_desktop(window_notice& notice)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    if (!notice.in_parent || !x11_window_of(SDL_GetWindowFromID(notice.window_id), display, x11_window))
+        return;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, x11_window, &root, &parent, &children, &count) == 0)
+        return;
+    if (children != nullptr)
+        XFree(children);
+    Window child = 0;
+    if (parent != root)
+        XTranslateCoordinates(display, parent, root, notice.x, notice.y, &notice.x, &notice.y, &child);
+    notice.in_parent = false;
+#else
+    (void)notice;
+#endif
+}
+
+bool is_system_window(std::uint32_t window_id, unsigned long system_window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    return x11_window_of(SDL_GetWindowFromID(window_id), display, x11_window) && x11_window == system_window;
+#else
+    (void)window_id;
+    (void)system_window;
+    return false;
+#endif
+}
+
+}  // namespace kelo::gl::sdl
