@@ -2,6 +2,8 @@
 
 #include "kelo/gl/sdl/sdl_button_map.h"
 
+#include "kelo/gl/sdl/sdl_x11_window.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -24,18 +26,6 @@ std::uint32_t buttons_of_state(unsigned int state)
         if (b.core_number != 0 && (state & x_mask_of(b)) != 0)
             buttons |= SDL_BUTTON(b.button);
     return buttons;
-}
-
-// The X11 side of an SDL window; false when it has none.
-bool x11_window_of(SDL_Window* window, Display*& display, Window& x11_window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    x11_window = info.info.x11.window;
-    return true;
 }
 
 // SDL's number of X's core button; 0 for the others.

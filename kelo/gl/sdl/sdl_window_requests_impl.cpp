@@ -1,5 +1,7 @@
 #include "kelo/gl/sdl/sdl_window_requests.h"
 
+#include "kelo/gl/sdl/sdl_x11_window.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -11,18 +13,6 @@ namespace kelo::gl::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
-
-// The X11 side of an SDL window; false when it has none.
-bool x11_window_of(SDL_Window* window, Display*& display, Window& x11_window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    display = info.info.x11.display;
-    x11_window = info.info.x11.window;
-    return true;
-}
 
 // A window manager keeps a window within its size hints; SDL pins a window
 // that cannot be resized by hand to one size there.
