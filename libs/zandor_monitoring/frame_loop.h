@@ -51,7 +51,9 @@ using frame_tick = std::function<std::uint32_t()>;
 // handles one waiting message, or, when none waits, runs one tick and sleeps
 // out the rest of the frame. A tick with nothing due within its frame rests
 // instead in one wait, which a message ends, and keeps the frame's budget
-// when woken early. Returns the quit message's code.
+// when woken early. A size message with more waiting behind it is followed
+// at once by a tick, so what waits meets the window laid out at its size.
+// Returns the quit message's code.
 int run_frame_loop(message_source& messages, frame_clock& clock, const frame_tick& tick);
 
 // The window messages of the rendering layer's queue.

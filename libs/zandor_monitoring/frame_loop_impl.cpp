@@ -55,6 +55,10 @@ int run_frame_loop(message_source& messages, frame_clock& clock, const frame_tic
         if (!messages.get(message))
             return static_cast<int>(static_cast<std::int64_t>(message.wparam));
         messages.dispatch(message);
+        // The window's new size is laid out before what waits behind it: a
+        // press that came as the window grew is aimed at it as it is now.
+        if (message.message == wm_size && messages.peek())
+            tick();
     }
 }
 

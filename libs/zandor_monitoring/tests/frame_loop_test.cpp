@@ -85,6 +85,33 @@ TEST(frame_loop, waiting_messages_go_one_per_pass_and_no_tick_runs_until_they_ar
     EXPECT_EQ(loop.waiting(), 0u);
 }
 
+TEST(frame_loop, a_size_message_is_laid_out_by_a_tick_before_the_message_behind_it)
+{
+    driven_time time;
+    driven_loop loop(time.now);
+    loop.post(kelo::wm_size);
+    loop.post(kelo::wm_lbuttondown);
+    loop.post(kelo::wm_size);
+    int ticks = 0;
+    const int code = kelo::run_frame_loop(loop, loop, [&] {
+        loop.journal.push_back("tick");
+        if (++ticks == 2)
+            loop.post(kelo::wm_quit, 7);
+        return 0u;
+    });
+
+    // The last size has nothing behind it: the pass after it ticks anyway.
+    const journal expected = {
+        "sleep 1", "dispatch " + std::to_string(kelo::wm_size), "tick",
+        "sleep 1", "dispatch " + std::to_string(kelo::wm_lbuttondown),
+        "sleep 1", "dispatch " + std::to_string(kelo::wm_size),
+        "sleep 1", "tick", "sleep 15",
+        "sleep 1",
+    };
+    EXPECT_EQ(loop.journal, expected);
+    EXPECT_EQ(code, 7);
+}
+
 TEST(frame_loop, the_quit_message_ends_the_loop_without_a_dispatch_or_tick)
 {
     driven_time time;

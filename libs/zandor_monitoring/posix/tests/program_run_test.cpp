@@ -254,7 +254,8 @@ protected:
             return ::testing::AssertionFailure() << "the program said it stopped, yet had not ended "
                                                  << step_limit.count() << " s later";
         if (*status != code || log_text(folder_.path()).find(line) == std::string::npos)
-            return ::testing::AssertionFailure() << "status " << *status << ", log:\n" << log_text(folder_.path());
+            return ::testing::AssertionFailure() << "status " << *status << ", log:\n" << log_text(folder_.path())
+                                                 << "\nits output:\n" << read_text_file(folder_ / "program.txt");
         return ::testing::AssertionSuccess();
     }
 
