@@ -23,15 +23,19 @@ function(kelo_keep_libraries_loaded executable)
   endif()
 endfunction()
 
-# kelo_tests(name DIR dir LIBS lib...)
-# One test program from every *_test.cpp of a tests folder, run through CTest.
+# kelo_tests(name DIR dir [MAIN file] LIBS lib...)
+# One test program from every *_test.cpp of a tests folder, run through CTest;
+# its main is the shared one unless MAIN names another.
 function(kelo_tests name)
   if(NOT KELO_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(arg "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "DIR;MAIN" "LIBS" ${ARGN})
+  if(NOT arg_MAIN)
+    set(arg_MAIN ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/kelo/tests/support/test_main.cpp)
+  add_executable(${name} ${sources} ${arg_MAIN})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
   kelo_keep_libraries_loaded(${name})
   # The timeout only stops a test that hangs: it stays far above the slowest

@@ -5,18 +5,26 @@
 
 namespace kelo::platform::detail {
 
-bool show_system_message_box(const std::string& caption, const std::string& text, message_box_icon icon)
+bool system_box_has_a_screen()
 {
     // Video that fell back on a driver drawing nowhere found no display to
     // show a box on; SDL would still fork a process to try one.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && !sdl::draws_on_a_screen(driver))
-        return false;
+    // Asked only of started video: the question sets SDL's error otherwise,
+    // which a thread not made by SDL never frees.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver == nullptr || sdl::draws_on_a_screen(driver);
+}
+
+bool show_system_message_box(const std::string& caption, const std::string& text, message_box_icon icon)
+{
     Uint32 flags = SDL_MESSAGEBOX_ERROR;
     if (icon == message_box_icon::warning)
         flags = SDL_MESSAGEBOX_WARNING;
     else if (icon == message_box_icon::information)
         flags = SDL_MESSAGEBOX_INFORMATION;
-    // Works before SDL's video is started, from any thread: the box opens its own display connection.
+    // Works before SDL's video is started: the box opens its own display connection.
     return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -86,6 +87,22 @@ TEST(message_box, after_video_found_no_display_boxes_are_logged_and_answered_at_
     EXPECT_FALSE(kelo::platform::show_message_box("Caption", "Nowhere to show"));
     EXPECT_EQ(forks_made(), forks_before);
     EXPECT_EQ(capture.count_containing("Nowhere to show"), 1);
+}
+
+// This test program does not serve its boxes from processes of its own:
+// while it runs another thread, a box is logged, and no process is forked
+// to show it (the fork could hang on a lock the other thread held).
+TEST(message_box, a_program_of_several_threads_that_serves_no_boxes_logs_them_without_forking)
+{
+    scoped_environment boxes_on("KELO_NO_MESSAGE_BOX", "0");
+    scoped_environment no_one_there("DISPLAY", ":65432");
+    kelo::test::log_capture capture;
+    const int forks_before = forks_made();
+    bool shown = true;
+    std::thread([&shown] { shown = kelo::platform::show_message_box("Caption", "From a second thread"); }).join();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(forks_made(), forks_before);
+    EXPECT_EQ(capture.count_containing("From a second thread"), 1);
 }
 
 TEST(message_box, a_handler_takes_the_boxes_and_gives_the_answer)

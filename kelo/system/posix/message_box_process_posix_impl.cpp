@@ -1,0 +1,157 @@
+#include "kelo/system/message_box.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace kelo::platform {
+
+namespace {
+
+// Names the descriptor a box process reads its box from; set only in the
+// environment of a box process.
+constexpr const char* box_variable = "KELO_MESSAGE_BOX_FD";
+constexpr int box_fd = 3;
+// A box process's exit status when it showed its box.
+constexpr int box_shown_status = 0;
+constexpr int box_not_shown_status = 1;
+
+std::atomic<bool>& serves_boxes()
+{
+    static std::atomic<bool> serves{false};
+    return serves;
+}
+
+// The whole file from its start; false when it cannot be read.
+bool read_whole(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        at += got;
+    }
+}
+
+bool write_whole(int fd, const std::string& bytes)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// The box process: this executable again, its box on box_fd and nothing
+// else of this process's open files. Everything it is given is made
+// before the spawn: nothing runs in the child before it execs.
+pid_t spawn_box_process(int request_fd)
+{
+    std::string mode = std::string(box_variable) + "=" + std::to_string(box_fd);
+    std::vector<char*> environment;
+    const std::size_t name_size = std::strlen(box_variable);
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        if (std::strncmp(*entry, box_variable, name_size) != 0 || (*entry)[name_size] != '=')
+            environment.push_back(*entry);
+    environment.push_back(mode.data());
+    environment.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* arguments[] = {program_invocation_name, nullptr};
+
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0)
+        return -1;
+    pid_t pid = -1;
+    if (posix_spawn_file_actions_adddup2(&actions, request_fd, box_fd) != 0 ||
+        posix_spawn_file_actions_addclosefrom_np(&actions, box_fd + 1) != 0 ||
+        posix_spawn(&pid, self, &actions, nullptr, arguments, environment.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+bool ended_showing_the_box(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == box_shown_status;
+}
+
+}  // namespace
+
+void serve_message_box_if_asked()
+{
+    serves_boxes() = true;
+    const char* asked = std::getenv(box_variable);
+    if (asked == nullptr)
+        return;
+    const int fd = std::atoi(asked);
+    // Whatever this process starts (SDL's fallback box) is no box process.
+    ::unsetenv(box_variable);
+    std::string bytes;
+    detail::box_request request;
+    const bool shown = fd > STDERR_FILENO && read_whole(fd, bytes) && detail::decode_box_request(bytes, request) &&
+                       detail::show_box_here(request);
+    std::fflush(nullptr);
+    // No exit handlers: the process did nothing of its own to end, and a
+    // leak check in a sanitized build would only report the system box's.
+    ::_exit(shown ? box_shown_status : box_not_shown_status);
+}
+
+namespace detail {
+
+bool boxes_have_their_own_process()
+{
+    return serves_boxes();
+}
+
+bool show_box_in_own_process(const box_request& request)
+{
+    // A file in memory, not a pipe: a box process that never reads it
+    // blocks nothing here.
+    const int fd = ::memfd_create("message box", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const pid_t pid = write_whole(fd, encode_box_request(request)) ? spawn_box_process(fd) : -1;
+    ::close(fd);
+    return pid > 0 && ended_showing_the_box(pid);
+}
+
+bool has_one_thread()
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return false;
+    int threads = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++threads;
+    ::closedir(tasks);
+    return threads == 1;
+}
+
+}  // namespace detail
+
+}  // namespace kelo::platform
