@@ -107,7 +107,50 @@ protected:
 
     std::unique_ptr<child_process> start_program(const std::string& output)
     {
-        return std::make_unique<child_process>(std::vector<std::string>{program_}, environment_, folder_ / output);
+        return start_program(output, environment_);
+    }
+    std::unique_ptr<child_process> start_program(const std::string& output,
+                                                 const std::vector<std::string>& environment)
+    {
+        return std::make_unique<child_process>(std::vector<std::string>{program_}, environment, folder_ / output);
+    }
+
+    // The environment with the fork recorder loaded: each fork of the
+    // program (or of a process it starts) adds the number of threads that
+    // ran in the forking process to forks.txt. The recorder is copied beside
+    // the program, as LD_PRELOAD splits its list at spaces.
+    std::vector<std::string> recording_forks(std::vector<std::string> environment)
+    {
+        const std::string recorder = folder_ / "fork_thread_recorder.so";
+        fs::copy_file(FORK_THREAD_RECORDER, recorder, fs::copy_options::overwrite_existing);
+        fs::remove(folder_ / "forks.txt");
+        std::string sanitizer_options;
+        for (auto entry = environment.begin(); entry != environment.end();) {
+            const std::string name = entry->substr(0, entry->find('='));
+            if (name == "ASAN_OPTIONS")
+                sanitizer_options = entry->substr(name.size() + 1) + ":";
+            entry = name == "ASAN_OPTIONS" || name == "LD_PRELOAD" ? environment.erase(entry) : entry + 1;
+        }
+        // The sanitizer's runtime would refuse to start after another library.
+        environment.push_back("ASAN_OPTIONS=" + sanitizer_options + "verify_asan_link_order=0");
+        environment.push_back("LD_PRELOAD=" + recorder);
+        environment.push_back("KELO_TEST_FORK_RECORD=" + std::string(folder_ / "forks.txt"));
+        return environment;
+    }
+
+    // Why the forks recorded since recording_forks are not all forks of a
+    // process of one thread, or there were none; empty when they are.
+    std::string forks_not_of_one_thread()
+    {
+        const std::vector<std::string> forks = read_lines(folder_ / "forks.txt");
+        if (forks.empty())
+            return "no fork recorded";
+        std::string counts;
+        for (const auto& threads : forks)
+            counts += " " + threads;
+        return std::all_of(forks.begin(), forks.end(), [](const std::string& t) { return t == "1"; })
+                   ? ""
+                   : "threads at each fork:" + counts;
     }
 
     std::string tool(const std::vector<std::string>& argv, int* code = nullptr)
@@ -394,7 +437,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
 
     // A second start is refused while the first runs: it shows its box,
     // and Enter on the box lets it end.
-    auto second = start_program("second.txt");
+    auto second = start_program("second.txt", recording_forks(environment_));
     std::string box;
     EXPECT_TRUE(poll_until(
         [&] { return !(box = shown_top_level_window("QOR Netvarro")).empty() || !second->running(); },
@@ -408,6 +451,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     EXPECT_NE(read_text_file(folder_ / "second.txt")
                   .find("Another instance of QOR Netvarro is already running, please close/kill it first."),
               std::string::npos);
+    EXPECT_EQ(forks_not_of_one_thread(), "");
     EXPECT_TRUE(program_process_->running());
     // The box lay over the window: uncovered, the window is drawn again as it was.
     picture<4> uncovered;
@@ -594,8 +638,10 @@ TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_on
                                          {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
                                          {"SDL_VIDEODRIVER", hostile.text},
                                          {"XDG_RUNTIME_DIR", folder_ / ("run/" + hostile.text)}});
-        program_process_ = start_program("program.txt");
+        program_process_ = start_program("program.txt", recording_forks(environment_));
         ASSERT_TRUE(ends_saying_it_stopped(1)) << hostile.what;
+        // SDL tries its box, which it forks, on the display that is not there.
+        EXPECT_EQ(forks_not_of_one_thread(), "") << hostile.what;
         const std::string log = log_text(folder_.path());
         for (const char* site : {"single instance: the lock file", "SDL video unavailable: ",
                                  "zandor_monitoring cannot start: the window cannot be created (",
@@ -605,6 +651,34 @@ TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_on
         EXPECT_EQ(unclean_log_lines(log), "") << hostile.what;
         EXPECT_EQ(unclean_log_lines(read_text_file(folder_ / "program.txt")), "") << hostile.what;
     }
+}
+
+// A start that fails where a box can be shown: the box says why, and comes
+// from a process of one thread (a process forked from several could hang
+// for ever); closing it ends the program with status 1.
+TEST_F(program_run, a_failed_start_shows_why_in_a_box_from_a_process_of_one_thread_and_ends_with_status_1)
+{
+    environment_ = environment_with({{"DISPLAY", display_},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"SDL_VIDEODRIVER", "no_such_driver"},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"}});
+    program_process_ = start_program("program.txt", recording_forks(environment_));
+    std::string box;
+    EXPECT_TRUE(poll_until(
+        [&] { return !(box = shown_top_level_window("zandor_monitoring")).empty() || !program_process_->running(); },
+        step_limit));
+    ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "program.txt");
+    picture<4> shot;
+    std::error_code ignored;
+    if (screenshot("failed.png", shot))
+        fs::copy_file(folder_ / "failed.png", "program_run_failed_start.png", fs::copy_options::overwrite_existing,
+                      ignored);
+    tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
+    EXPECT_TRUE(ends_saying_it_stopped(1));
+    EXPECT_EQ(forks_not_of_one_thread(), "");
+    const std::string log = log_text(folder_.path());
+    EXPECT_NE(log.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Message box not shown"), std::string::npos) << log;
 }
 
 TEST_F(program_run, a_lock_file_it_cannot_open_does_not_keep_it_from_starting)
