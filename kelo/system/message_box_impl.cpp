@@ -95,10 +95,10 @@ bool decode_box_request(const std::string& bytes, box_request& request)
         icon_read.ptr == end || *icon_read.ptr != ' ')
         return false;
     const auto size_read = std::from_chars(icon_read.ptr + 1, end, caption_size);
-    const char* const caption = size_read.ptr + 1;
     if (size_read.ec != std::errc() || size_read.ptr == end || *size_read.ptr != '\n' ||
-        caption_size > static_cast<std::size_t>(end - caption))
+        caption_size > static_cast<std::size_t>(end - size_read.ptr - 1))
         return false;
+    const char* const caption = size_read.ptr + 1;
     request.icon = static_cast<message_box_icon>(icon);
     request.caption.assign(caption, caption_size);
     request.text.assign(caption + caption_size, end);
