@@ -489,8 +489,14 @@ TEST_F(late_answer_test, refusals_answer_their_requests_and_a_size_granted_after
     EXPECT_EQ(top()->size(), tile);
     EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
 
-    // Made floating, the window is given one of the sizes refused before.
+    // A notice that changes nothing, with no request waiting (the window
+    // restacked): the view keeps the height it was pulled to.
     desktop_.window.on_request = nullptr;
+    answer(tile);
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
+
+    // Made floating, the window is given one of the sizes refused before.
     answer(window_for(500));
     ticks();
     EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));

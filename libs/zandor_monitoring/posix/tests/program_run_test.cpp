@@ -922,7 +922,7 @@ long long frames_drawn(const std::string& output)
     return std::atoll(output.c_str() + (before == std::string::npos ? 0 : before + 1));
 }
 
-TEST_F(program_run, moves_from_outside_draw_no_frames_of_their_own)
+TEST_F(program_run, moves_from_outside_and_title_drags_draw_no_frames_for_the_windows_moves)
 {
     // The frames of a run: started, the pointer moved away, left still, the
     // gesture made, left still again, quit.
@@ -954,8 +954,9 @@ TEST_F(program_run, moves_from_outside_draw_no_frames_of_their_own)
     const long long dragged = frames_of_a_run("dragged", [&](const std::string&, const geometry& g) {
         std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(g.x + 10),
                                        std::to_string(g.y + 8), "mousedown", "1"};
+        // A hand's pace: each step read on its own.
         for (int step = 0; step < 20; ++step)
-            chain.insert(chain.end(), {"mousemove_relative", "--", "5", "0"});
+            chain.insert(chain.end(), {"sleep", "0.05", "mousemove_relative", "--", "5", "0"});
         chain.insert(chain.end(), {"mouseup", "1", "mousemove", "1900", "1060"});
         tool(chain);
     });
@@ -965,6 +966,7 @@ TEST_F(program_run, moves_from_outside_draw_no_frames_of_their_own)
     RecordProperty("frames_for_10_moves", static_cast<int>(moved - still));
     RecordProperty("frames_for_a_20_step_drag", static_cast<int>(dragged - still));
     EXPECT_LT(moved - still, 10) << "a move from outside draws a frame of its own";
+    EXPECT_LT(dragged - still, 2 * 20) << "a step of the drag draws its window's move besides the step itself";
 }
 
 TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
