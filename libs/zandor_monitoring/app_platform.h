@@ -42,6 +42,11 @@ public:
     // the place with a resize.
     virtual void move_to(const desktop_point& place) = 0;
     virtual void resize_to(int width, int height) = 0;
+    // How many notices of the window's size the window system gave since
+    // the last call: each answers a request, or gives a size nobody here
+    // asked for. A window manager that refuses repeats the size the window
+    // has, and that counts too.
+    virtual int take_size_notices() = 0;
     virtual void minimize() = 0;
     virtual void set_title(const std::string& title) = 0;
     // RGBA pixels, rows top to bottom.

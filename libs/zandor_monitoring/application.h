@@ -8,7 +8,9 @@
 #include "libs/zandor_monitoring/program_view.h"
 #include "libs/zandor_monitoring/window_drag.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +41,11 @@ public:
     // The window's icon in the working folder, when one is there.
     static constexpr const char* icon_file = "qor.png";
     static constexpr std::int32_t title_bar_height = 20;
+    // The most requests for a size that wait for their answers; the oldest
+    // is given up for a new one. A window system that leaves requests
+    // unanswered would otherwise have every size from outside taken for an
+    // answer.
+    static constexpr std::size_t max_waiting = 16;
 
     // Event ids the application answers.
     static constexpr std::int32_t save_config_id = 3;
@@ -113,20 +120,24 @@ private:
     // until none of them changes anything; true when any did. Changes left
     // after the last round are kept for the next tick.
     bool settle();
-    // When the view or the window's size changed: a size the window system
-    // gave that answers no request of the program's (a window manager's,
-    // another program's) sets the view's height; else the window system is
-    // asked once for each size the top widget takes around the view. The
-    // top widget is laid out at the size the window has. True when either
-    // changed.
+    // When the view or the window's size changed: a new size the window
+    // system gave that answers no request of the program's (a window
+    // manager's, another program's) sets the view's height; else the window
+    // system is asked once for each size the top widget takes around the
+    // view. The top widget is laid out at the size the window has. True
+    // when either changed.
     bool fit_window();
     // The view takes the height that fills a window of the size given, as
     // its grip would.
     void take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given);
-    // The size answers a request still on its way; those asked before it
-    // are answered too. A size not asked for answers all of them.
-    bool answers_request(const wixel::extent& size);
+    // Each notice of the window's size answers the oldest request waiting,
+    // whether it grants it or not (the window system answers in the order
+    // asked). True when the last of them found none waiting: its size was
+    // given from outside.
+    bool take_answers(int notices);
     // Asks the window system for the size unless it was asked already.
+    // With other requests waiting it asks even for the size the window has:
+    // the window is on its way to another.
     bool ask_for_size(const wixel::extent& wanted);
     // The window's size as the window system gave it.
     wixel::extent window_size() const;
@@ -145,7 +156,7 @@ private:
     // from the window.
     std::optional<wixel::extent> asked_;
     // The sizes asked for whose answers have not come, oldest first.
-    std::vector<wixel::extent> pending_;
+    std::deque<wixel::extent> waiting_;
     // The view's and the window's sizes the top widget was last laid out for.
     std::optional<wixel::extent> view_laid_out_;
     std::optional<wixel::extent> window_laid_out_;
@@ -154,6 +165,7 @@ private:
     window_rect screens_window_;
     bool screens_set_ = false;
     bool first_frame_logged_ = false;
+    long long frames_drawn_ = 0;
     bool settle_limit_logged_ = false;
     // The last settling ended with its last round still changing.
     bool unsettled_ = false;

@@ -50,6 +50,9 @@ application::application(app_platform& platform, std::unique_ptr<program_view> v
 
 application::~application()
 {
+    // What the program cost in drawing over its run.
+    if (first_frame_logged_)
+        INFO << frames_drawn_ << " frames drawn";
     save_config();
     logo_texture_.delete_data();
     view_.reset();
@@ -70,8 +73,6 @@ bool application::start(std::string& error)
     window_ = platform_.create_window(name_, start_rect, skin_folder(), error);
     if (!window_)
         return false;
-    // The size it was made at is the program's own, not one given from outside.
-    pending_ = {{start_rect.width, start_rect.height}};
 
     const picture<4> icon = window_icon(icon_file);
     window_->set_title(name_);
@@ -115,6 +116,7 @@ void application::tick()
         return;
     window_->render();
     platform_.end_frame();
+    ++frames_drawn_;
     if (!first_frame_logged_) {
         // How long a user looks at an empty window.
         first_frame_logged_ = true;
@@ -182,14 +184,18 @@ bool application::fit_window()
     const wixel::item* view = ui != nullptr ? ui->get_item(view_base_id, wixel::item_type::widget) : nullptr;
     if (top == nullptr || view == nullptr || !window_)
         return false;
+    // Taken before anything is asked: a notice answers only what was asked before it.
+    const bool unasked = take_answers(window_->take_size_notices());
     const wixel::extent given = window_size();
-    if (view_laid_out_ == view->size() && window_laid_out_ == given)
+    // The size the window was made at, before any layout, is the program's own.
+    const bool from_outside = unasked && window_laid_out_ && window_laid_out_ != given;
+    if (!from_outside && view_laid_out_ == view->size() && window_laid_out_ == given)
         return false;
     const wixel::extent before = top->size();
     // The top widget's own size around the view is the size to ask for.
     top->set_auto_resize(true);
     bool asked = false;
-    if (window_laid_out_ != given && !answers_request(given))
+    if (from_outside)
         take_given_height(*top, *view, given);
     else
         asked = ask_for_size(top->size());
@@ -198,8 +204,6 @@ bool application::fit_window()
     // and its buttons then span the window, and scroll bars reach what does
     // not fit.
     const wixel::extent laid = window_size();
-    if (laid != given)
-        answers_request(laid);
     if (top->size() != laid)
         top->set_size(laid.width, laid.height);
     view_laid_out_ = view->size();
@@ -218,14 +222,15 @@ void application::take_given_height(wixel::container& top, const wixel::item& vi
     asked_ = top.size();
 }
 
-bool application::answers_request(const wixel::extent& size)
+bool application::take_answers(int notices)
 {
-    const auto answer = std::find(pending_.begin(), pending_.end(), size);
-    const bool answered = answer != pending_.end();
-    // Answers come in the order of the requests; a size nobody asked for
-    // comes after the window system dealt with all of them.
-    pending_.erase(pending_.begin(), answered ? answer + 1 : pending_.end());
-    return answered;
+    bool unasked = false;
+    for (int notice = 0; notice < notices; ++notice) {
+        unasked = waiting_.empty();
+        if (!unasked)
+            waiting_.pop_front();
+    }
+    return unasked;
 }
 
 bool application::ask_for_size(const wixel::extent& wanted)
@@ -233,10 +238,11 @@ bool application::ask_for_size(const wixel::extent& wanted)
     if (asked_ == wanted)
         return false;
     asked_ = wanted;
-    // With a request on its way, the size the window has is one it is leaving.
-    if (window_size() == wanted && pending_.empty())
+    if (window_size() == wanted && waiting_.empty())
         return false;
-    pending_.push_back(wanted);
+    if (waiting_.size() == max_waiting)
+        waiting_.pop_front();
+    waiting_.push_back(wanted);
     window_->resize_to(wanted.width, wanted.height);
     return true;
 }

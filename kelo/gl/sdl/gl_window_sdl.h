@@ -35,13 +35,16 @@ public:
     // another size or refuse.
     void set_window_rect(int x, int y, int width, int height, std::uint32_t flags) override;
     // The place and size the window system last gave the window, by its
-    // notices (the window's move and size messages), whoever asked.
+    // notices (the window's move and size messages), whoever asked; before
+    // its first notice, the place and size it was made with.
     void get_window_rect(int& x, int& y, int& width, int& height) const override;
+    // A move is handled here; a size message goes on (returns false) only
+    // when it brings a new size, not for a minimise or a size it has.
+    bool window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam) override;
     void set_window_fullscreen() override;
     void set_keyboard_focus() override;
     bool is_visible() const override;
     bool is_iconic() const override;
-    bool window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam) override;
 
     const std::string& get_title() const { return title_; }
     void set_title(const std::string& title);

@@ -219,10 +219,15 @@ bool gl_window_sdl::window_event(std::uint32_t message, std::uint64_t wparam, st
         y_ = signed_high_word(lparam);
         return true;
     }
-    if (message == wm_size && wparam != size_minimized) {
-        // The message goes on to whoever lays the window out.
-        width_ = low_word(lparam);
-        height_ = high_word(lparam);
+    if (message == wm_size) {
+        // Only a new size goes on to whoever lays the window out: a
+        // minimised window keeps its own, and a refusal repeats it.
+        const std::int32_t width = low_word(lparam);
+        const std::int32_t height = high_word(lparam);
+        if (wparam == size_minimized || (width == width_ && height == height_))
+            return true;
+        width_ = width;
+        height_ = height;
     }
     if (has_window_point(message))
         lparam = point_from_last_place();

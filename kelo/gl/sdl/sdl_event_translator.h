@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kelo/gl/sdl/sdl_system_pointer.h"
-#include "kelo/gl/sdl/sdl_window_requests.h"
+#include "kelo/gl/sdl/sdl_window_notices.h"
 #include "kelo/gl/window_message.h"
 
 #include <SDL.h>
@@ -20,10 +20,11 @@ namespace kelo::gl::sdl {
 // also into their characters, text input into Windows-1252 characters,
 // every second press in a row into a double click, the wheel into a wheel
 // message at desktop coordinates, and window events into focus, size, move,
-// close and quit messages; the window system's own notices of a window's
-// place and size also become move and size messages (SDL passes on only
+// close and quit messages. A window's place and size come from the window
+// system's own notices alone, once it gives them: each becomes a move and a
+// size message, a refusal that repeats the size too (SDL passes on only
 // what differs from what it believes, and takes its own requests for their
-// answers). Presses count as in a row by the window system's
+// answers), and SDL's own news of them is passed over. Presses count as in a row by the window system's
 // times of them where SDL passes those on, so that a slow frame between two
 // quick clicks does not split them; else, and for presses another program
 // made up (with no time of the window system's), by SDL's count, which goes
@@ -133,6 +134,8 @@ private:
     // reading of the pointer.
     std::uint32_t pressed_ = 0;
     std::vector<missed_release> missed_;
+    // The windows whose place and size the window system's notices tell.
+    std::vector<std::uint32_t> noticed_;
     // Where presses went: SDL gives a release outside all its windows none.
     std::uint32_t press_window_ = 0;
     message_point pointer_;            // on the desktop, as of the last mouse event

@@ -379,6 +379,8 @@ void sdl_event_translator::translate_notice(window_notice& notice, std::vector<w
     if (id == 0)
         return;
     notice.window_id = id;
+    if (std::find(noticed_.begin(), noticed_.end(), id) == noticed_.end())
+        noticed_.push_back(id);
     place_on_desktop(notice);
     out.push_back(make(id, wm_move, 0, make_lparam(notice.x, notice.y)));
     out.push_back(make(id, wm_size, size_restored, make_lparam(notice.width, notice.height)));
@@ -400,10 +402,13 @@ void sdl_event_translator::translate_window(const SDL_WindowEvent& window, std::
         out.push_back(make(id, wm_paint, 0, 0));
         break;
     case SDL_WINDOWEVENT_MOVED:
-        out.push_back(make(id, wm_move, 0, make_lparam(window.data1, window.data2)));
-        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        out.push_back(make(id, wm_size, size_restored, make_lparam(window.data1, window.data2)));
+        // SDL's news of a notice already told, or of a request of its own.
+        if (std::find(noticed_.begin(), noticed_.end(), id) != noticed_.end())
+            break;
+        out.push_back(window.event == SDL_WINDOWEVENT_MOVED
+                          ? make(id, wm_move, 0, make_lparam(window.data1, window.data2))
+                          : make(id, wm_size, size_restored, make_lparam(window.data1, window.data2)));
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
         out.push_back(make(id, wm_size, size_minimized, 0));

@@ -84,9 +84,13 @@ void main_window::minimize()
 
 bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
 {
-    // Whatever the window is told (input, exposure, size, focus) may change
-    // what it shows, or need it drawn again.
-    if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
+    count_size_notice(message, wparam, lparam);
+    // Whatever else the window is told (input, exposure, focus) may change
+    // what it shows, or need it drawn again. A move shows nothing new: what
+    // it uncovers, the window system asks to be drawn (an exposure); a new
+    // size asks for its frame as it is laid out.
+    if (wixel::wixel_interface* ui = wixel::wixel_interface::current(); ui != nullptr && message != wm_move &&
+                                                                          message != wm_size)
         ui->request_frame();
     if (gl_window_sdl::window_event(message, wparam, lparam))
         return true;
@@ -98,6 +102,20 @@ bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std:
     if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
         ui->set_screen_size(width, height);
     return true;
+}
+
+void main_window::count_size_notice(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
+{
+    // Each notice is a move and then a size message.
+    const window_rect rect = get_rect();
+    if (message == wm_move)
+        notice_moved_ = signed_low_word(lparam) != rect.x || signed_high_word(lparam) != rect.y;
+    if (message != wm_size || wparam == size_minimized)
+        return;
+    // A notice that only moves the window answers no request for a size.
+    if (!notice_moved_ || low_word(lparam) != rect.width || high_word(lparam) != rect.height)
+        ++size_notices_;
+    notice_moved_ = false;
 }
 
 }  // namespace kelo

@@ -119,6 +119,10 @@ TEST_F(application_box_test, a_box_dragged_out_of_the_window_keeps_its_title_in_
             const point to = grip + point{c.dx * (ui_->width() + box->width()), c.dy * (ui_->height() + box->height())};
             drag(grip, to);
             ASSERT_TRUE(box->visible()) << what;
+            // Told the size it has again, the window changes nothing.
+            const point let_go = box->position();
+            ui_->set_screen_size(ui_->width(), ui_->height());
+            EXPECT_EQ(box->position(), let_go) << what << ": the window's same size again";
             expect_taken_again(*box, what);
             close_box(*box);
         }

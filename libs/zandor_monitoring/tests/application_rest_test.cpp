@@ -61,7 +61,8 @@ TEST_F(application_rest_test, input_new_data_and_a_new_size_draw_at_once)
         {"a window message", [&] { ui_->request_frame(); }},
         {"an event for the application", [&] { ui_->catch_event(wixel::event(0, 1234, 0)); }},
         {"the view resized", [&] { view_box().set_size(700, 400); }},
-        {"a size the window system imposed", [&] { desktop_.window.rect.height += 100; }},
+        {"a size the window system imposed",
+         [&] { desktop_.window.notice_size(desktop_.window.rect.width, desktop_.window.rect.height + 100); }},
     };
     for (const auto& [what, change] : cases) {
         ASSERT_EQ(ticks(30), 0) << what;
@@ -157,8 +158,10 @@ TEST_F(application_rest_test, under_a_window_manager_that_keeps_its_own_size_a_n
 {
     // A tiling window manager: whatever is asked, the window keeps its tile.
     const window_rect tile{0, 0, 960, 1040};
-    desktop_.window.on_request = [&](const window_rect&) { desktop_.window.rect = tile; };
+    desktop_.window.grants = false;
+    desktop_.window.on_request = [&](const window_rect&) { desktop_.window.notice_size(tile.width, tile.height); };
     desktop_.window.rect = tile;
+    desktop_.window.notice_size(tile.width, tile.height);
     EXPECT_EQ(ticks(1), 1);
     EXPECT_EQ(ticks(30), 0);
     desktop_.window.moves.clear();

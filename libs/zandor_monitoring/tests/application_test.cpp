@@ -81,8 +81,7 @@ protected:
     // does, and tells the window, which tells the interface.
     void impose(const wixel::extent& size)
     {
-        desktop_.window.rect.width = size.width;
-        desktop_.window.rect.height = size.height;
+        desktop_.window.notice_size(size.width, size.height);
         ui_->set_screen_size(size.width, size.height);
     }
 
@@ -329,6 +328,7 @@ TEST_F(application_test, a_window_manager_that_keeps_its_own_size_is_asked_once_
     // A tiling window manager: whatever is asked, the window keeps its tile.
     const wixel::extent tile{960, 1040};
     impose(tile);
+    desktop_.window.grants = false;
     desktop_.window.on_request = [&](const window_rect&) { impose(tile); };
     desktop_.window.moves.clear();
     for (int tick = 0; tick < 10; ++tick)
@@ -400,6 +400,157 @@ TEST_F(application_test, only_a_size_the_program_did_not_ask_for_sets_the_views_
             EXPECT_FALSE(top()->is_v_scroll_shown()) << c.what << ": a scroll bar for what the view fills";
         }
     }
+}
+
+// A desktop that answers late: each request waits until the test gives its
+// notice, a grant or a refusal, in any order.
+class late_answer_test : public application_test {
+protected:
+    void SetUp() override
+    {
+        application_test::SetUp();
+        start();
+        view_.least_height = 300;
+        desktop_.window.grants = false;
+        view_box()->set_size(1200, 440);
+        ticks();
+        own_ = {desktop_.window.moves.back().width, desktop_.window.moves.back().height};
+        answer(own_);
+        ticks();
+        desktop_.window.moves.clear();
+    }
+
+    void ticks()
+    {
+        for (int tick = 0; tick < 5; ++tick)
+            app_->tick();
+    }
+    // The window at the view's size with the view that tall.
+    wixel::extent window_for(int view_height) const
+    {
+        return {own_.width, own_.height - 440 + view_height};
+    }
+    // The grip pulls the view to that height.
+    void pull_to(int view_height)
+    {
+        view_box()->set_size(1200, view_height);
+        ticks();
+    }
+    // The desktop's notice of a size: a grant, a refusal or a size of its own.
+    void answer(const wixel::extent& size)
+    {
+        desktop_.window.notice_size(size.width, size.height);
+        ui_->set_screen_size(size.width, size.height);
+    }
+    std::vector<window_rect> asked_for(std::initializer_list<int> view_heights) const
+    {
+        std::vector<window_rect> rects;
+        for (const int height : view_heights) {
+            const wixel::extent size = window_for(height);
+            rects.push_back({desktop_.window.rect.x, desktop_.window.rect.y, size.width, size.height});
+        }
+        return rects;
+    }
+
+    wixel::extent own_;
+};
+
+TEST_F(late_answer_test, two_answers_read_together_answer_both_requests_and_a_size_given_later_is_taken)
+{
+    pull_to(500);
+    pull_to(440);
+    // Back to the size the window still has, asked all the same: it is on its way to another.
+    EXPECT_EQ(desktop_.window.moves, asked_for({500, 440}));
+    answer(window_for(500));
+    answer(window_for(440));
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 440}));
+
+    // Another program gives it the taller size: the view takes its height.
+    answer(window_for(500));
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
+    EXPECT_EQ(desktop_.window.moves, asked_for({500, 440})) << "a size given is not asked back";
+    // The grip pulled back to the height it had asks for that size again.
+    pull_to(440);
+    EXPECT_EQ(desktop_.window.moves, asked_for({500, 440, 440}));
+}
+
+TEST_F(late_answer_test, refusals_answer_their_requests_and_a_size_granted_after_them_is_taken_as_given)
+{
+    // A tiling window manager: each request is refused with the tile's size.
+    const wixel::extent tile{960, 1040};
+    answer(tile);
+    ticks();
+    desktop_.window.on_request = [&](const window_rect&) { answer(tile); };
+    for (const int height : {500, 560, 620})
+        pull_to(height);
+    EXPECT_EQ(desktop_.window.moves, asked_for({500, 560, 620}));
+    EXPECT_EQ(top()->size(), tile);
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
+
+    // A notice that changes nothing, with no request waiting (the window
+    // restacked): the view keeps the height it was pulled to.
+    desktop_.window.on_request = nullptr;
+    answer(tile);
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
+
+    // Made floating, the window is given one of the sizes refused before.
+    answer(window_for(500));
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
+    EXPECT_EQ(top()->size(), window_for(500));
+}
+
+TEST_F(late_answer_test, answers_in_any_order_each_take_the_oldest_request_waiting)
+{
+    struct case_ {
+        const char* what;
+        std::vector<int> asked;     // view heights pulled to, in turn
+        std::vector<int> answered;  // window heights the desktop gives, in turn
+        int view_after;             // once another size is given from outside
+    };
+    const int o = own_.height;
+    const case_ cases[] = {
+        {"granted in order", {500, 560}, {o + 60, o + 120}, 640},
+        {"both refused", {500, 560}, {o, o}, 640},
+        {"the first refused, the second granted", {500, 560}, {o, o + 120}, 640},
+        {"another size for the first", {500, 560}, {o + 200, o + 120}, 640},
+        {"one answer for two", {500, 560}, {o + 120}, 560},
+    };
+    for (const case_& c : cases) {
+        answer(own_);
+        pull_to(440);
+        ticks();
+        for (const int height : c.asked)
+            pull_to(height);
+        for (const int height : c.answered)
+            answer({own_.width, height});
+        ticks();
+        // A size nobody asked for, unless a request still waits.
+        answer(window_for(640));
+        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.view_after})) << c.what;
+        // Answer what is left, and start again from the window's own size.
+        answer(window_for(640));
+        ticks();
+    }
+}
+
+TEST_F(late_answer_test, requests_never_answered_are_given_up_and_a_size_from_outside_is_still_taken)
+{
+    const int unanswered = static_cast<int>(application::max_waiting) + 10;
+    for (int step = 1; step <= unanswered; ++step)
+        pull_to(440 + 10 * step);
+    EXPECT_EQ(desktop_.window.moves.size(), static_cast<std::size_t>(unanswered));
+    // The freshest requests answered, then a size of another program's.
+    for (std::size_t notice = 0; notice < application::max_waiting; ++notice)
+        answer(own_);
+    ticks();
+    answer(window_for(600));
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 600}));
 }
 
 TEST_F(application_test, a_drag_back_to_where_the_window_still_is_asks_for_that_place)
@@ -816,8 +967,7 @@ TEST_F(application_with_view_test, a_size_given_from_outside_sets_the_views_heig
     const wixel::extent least = profiling->size();
     const auto given = [&](const wixel::extent& size) {
         desktop_.window.moves.clear();
-        desktop_.window.rect.width = size.width;
-        desktop_.window.rect.height = size.height;
+        desktop_.window.notice_size(size.width, size.height);
         ui_->set_screen_size(size.width, size.height);
         for (int tick = 0; tick < 5; ++tick)
             app_->tick();

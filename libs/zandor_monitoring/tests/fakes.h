@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelo::test {
@@ -34,6 +35,17 @@ struct fake_window_state {
     // What a request does besides: the size told to the interface, as the
     // desktop's window tells it.
     std::function<void(const window_rect&)> on_request;
+    // Notices of the window's size not yet taken by the application.
+    int size_notices = 0;
+
+    // The desktop's notice of a size: the window takes it, whoever asked,
+    // and a refusal repeats the size it has.
+    void notice_size(int width, int height)
+    {
+        rect.width = width;
+        rect.height = height;
+        ++size_notices;
+    }
 };
 
 class fake_window : public app_window {
@@ -51,6 +63,7 @@ public:
     window_rect get_rect() const override { return state_.rect; }
     void move_to(const desktop_point& place) override { ask({place.x, place.y, state_.rect.width, state_.rect.height}); }
     void resize_to(int width, int height) override { ask({state_.rect.x, state_.rect.y, width, height}); }
+    int take_size_notices() override { return std::exchange(state_.size_notices, 0); }
     void minimize() override { ++state_.minimized; }
     void set_title(const std::string& title) override { state_.title = title; }
     bool set_icon(const std::uint8_t* rgba, int width, int height) override
@@ -64,8 +77,12 @@ public:
 private:
     void ask(const window_rect& rect)
     {
-        if (state_.grants)
+        if (state_.grants) {
+            // Granted at once; a size, asked for or not, comes with its notice.
+            if (rect.width != state_.rect.width || rect.height != state_.rect.height)
+                state_.notice_size(rect.width, rect.height);
             state_.rect = rect;
+        }
         state_.moves.push_back(rect);
         if (state_.on_request)
             state_.on_request(rect);

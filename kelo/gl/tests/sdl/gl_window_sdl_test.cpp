@@ -11,6 +11,10 @@
 
 #include <SDL.h>
 
+// After the test headers: X11 names plain words as macros.
+#include "kelo/gl/sdl/sdl_x11_window.h"
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,6 +128,58 @@ TEST_F(gl_window_sdl_test, a_window_moved_from_outside_reports_its_new_place_onc
     window.get_window_rect(x, y, width, height);
     EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{300, 400, 320, 200}));
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+TEST_F(gl_window_sdl_test, a_window_in_a_window_managers_frame_is_placed_on_the_desktop_by_its_notices)
+{
+    gl_window_sdl window("framed", 10, 20, 320, 200, ws_popup, true);
+    ASSERT_TRUE(window.is_valid());
+    Display* own = nullptr;
+    Window x11_window = 0;
+    ASSERT_TRUE(gl::sdl::x11_window_of(sdl_window(window), own, x11_window));
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    // What a reparenting window manager does: its frame at (100, 50) holds the window.
+    const Window root = DefaultRootWindow(other);
+    const Window frame = XCreateSimpleWindow(other, root, 100, 50, 400, 300, 0, 0, 0);
+    XMapWindow(other, frame);
+    XReparentWindow(other, x11_window, frame, 4, 20);
+    XSync(other, False);
+    struct case_ {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> reported;
+    };
+    const case_ cases[] = {
+        // The X server's notice gives the place in the frame.
+        {"moved in its frame", [&] { XMoveWindow(other, x11_window, 6, 24); }, {106, 74, 320, 200}},
+        {"resized in its frame", [&] { XResizeWindow(other, x11_window, 300, 180); }, {106, 74, 300, 180}},
+        // The frame moved: the window manager's own notice, on the desktop.
+        {"its frame moved",
+         [&] {
+             XMoveWindow(other, frame, 300, 200);
+             XEvent notice{};
+             notice.xconfigure.type = ConfigureNotify;
+             notice.xconfigure.event = x11_window;
+             notice.xconfigure.window = x11_window;
+             notice.xconfigure.x = 306;
+             notice.xconfigure.y = 224;
+             notice.xconfigure.width = 300;
+             notice.xconfigure.height = 180;
+             XSendEvent(other, x11_window, False, StructureNotifyMask, &notice);
+         },
+         {306, 224, 300, 180}},
+    };
+    for (const auto& c : cases) {
+        c.act();
+        XSync(other, False);
+        EXPECT_TRUE(reads_rect(window, c.reported)) << c.what;
+    }
+    XReparentWindow(other, x11_window, root, 0, 0);
+    XDestroyWindow(other, frame);
+    XCloseDisplay(other);
+}
+#endif
 
 TEST_F(gl_window_sdl_test, a_size_the_window_system_gives_is_reported_once_told_and_a_minimise_keeps_it)
 {

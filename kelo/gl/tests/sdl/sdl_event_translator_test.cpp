@@ -651,6 +651,45 @@ TEST(sdl_event_translator, window_events_become_focus_size_move_close_and_quit)
                        "close", "quit"}));
 }
 
+// A window manager's notice of the window's place and size (X11), on the desktop.
+struct notice_event {
+    SDL_SysWMmsg message{};
+    SDL_Event event{};
+
+    notice_event(int x, int y, int width, int height)
+    {
+        SDL_VERSION(&message.version);
+        message.subsystem = SDL_SYSWM_X11;
+        XConfigureEvent& configure = message.msg.x11.event.xconfigure;
+        configure.type = ConfigureNotify;
+        configure.send_event = True;
+        configure.window = 77;
+        configure.x = x;
+        configure.y = y;
+        configure.width = width;
+        configure.height = height;
+        event.syswm.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &message;
+    }
+};
+
+TEST(sdl_event_translator, each_notice_is_one_move_and_one_size_and_sdls_own_news_of_them_is_passed_over)
+{
+    sdl_event_translator windows({}, {}, {}, [](unsigned long system_window) {
+        return system_window == 77 ? window_id : 0;
+    });
+    const notice_event moved(300, 200, 640, 480);
+    const notice_event refused(300, 200, 640, 480);
+    const notice_event resized(300, 200, 800, 600);
+    // Before any notice SDL's news is all there is.
+    EXPECT_EQ(translate(windows, {window_event(SDL_WINDOWEVENT_MOVED, 10, 20)}), (strings{"move 0 10,20"}));
+    EXPECT_EQ(translate(windows, {moved.event, window_event(SDL_WINDOWEVENT_MOVED, 300, 200), refused.event,
+                                  resized.event, window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600),
+                                  window_event(SDL_WINDOWEVENT_MOVED, 300, 200)}),
+              (strings{"move 0 300,200", "size 0 640,480", "move 0 300,200", "size 0 640,480", "move 0 300,200",
+                       "size 0 800,600"}));
+}
+
 // From SDL events through the window procedure to the toolkit.
 class sdl_input_path : public testing::Test {
 protected:

@@ -23,6 +23,9 @@ void wixel_interface::set_ui_scale(float scale)
 
 void wixel_interface::set_screen_size(std::int32_t width, std::int32_t height)
 {
+    // The same size again changes nothing: windows stay where they were put.
+    if (width == screen_width_ && height == screen_height_)
+        return;
     screen_width_ = width;
     screen_height_ = height;
     set_zoom(zoom_);

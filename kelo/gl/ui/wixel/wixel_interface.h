@@ -142,8 +142,9 @@ public:
     float get_ui_scale() const { return ui_scale_; }
     void set_snap_distance(std::int32_t distance) { snap_distance_ = distance; }
     std::int32_t get_snap_distance() const { return snap_distance_; }
-    // Stores the size and applies the zoom again; every window keeps its
-    // title bar in reach in a window made smaller.
+    // A new size: stores it and applies the zoom again, and every window
+    // comes whole into the window at its new size. The size it has already
+    // changes nothing.
     void set_screen_size(std::int32_t width, std::int32_t height);
     // The program's window in UI coordinates: where the interface shows;
     // without area while its size is unknown.

@@ -950,6 +950,99 @@ TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_wind
     quit();
 }
 
+TEST_F(program_run, a_box_dragged_partly_out_stays_where_it_was_let_go_when_the_window_is_moved_from_outside)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
+    const auto bar_now = [&](const std::string& name) {
+        return wait_until_still(id, g, shot, name) ? box_title_bar(shot, g.x, g.y, g.width, g.height)
+                                                   : std::nullopt;
+    };
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(poll_until([&] { return (bar = bar_now("asked.png")).has_value(); }, 60s)) << "no quit box";
+    const int whole_width = bar->width();
+
+    // Let go past the window's right edge: part of the box stays out.
+    const int from_y = (bar->top + bar->bottom) / 2;
+    tool({"xdotool", "mousemove", "--sync", std::to_string((bar->left + bar->right) / 2), std::to_string(from_y),
+          "mousedown", "1", "mousemove", "--sync", "1915", std::to_string(from_y), "mouseup", "1"});
+    ASSERT_TRUE(poll_until([&] { return (bar = bar_now("out.png")) && bar->width() < whole_width; }, 30s))
+        << "the box is not partly out of the window";
+    const bar_rect out = *bar;
+    const geometry before = g;
+
+    tool({"xdotool", "windowmove", "--sync", id, std::to_string(before.x), std::to_string(before.y + 60)});
+    ASSERT_TRUE(poll_until([&] { return (bar = bar_now("moved.png")) && g.y == before.y + 60; }, 30s))
+        << "the window did not move, or the box left it";
+    std::cout << "[ box      ] bar's left " << out.left - before.x << " in the window before the move, "
+              << bar->left - g.x << " after it" << std::endl;
+    EXPECT_EQ(bar->left - g.x, out.left - before.x);
+    EXPECT_EQ(bar->top - g.y, out.top - before.y);
+    EXPECT_EQ(bar->width(), out.width());
+    quit();
+}
+
+// The number in the program's "N frames drawn" line at its end; -1 when none.
+long long frames_drawn(const std::string& output)
+{
+    const std::string after = " frames drawn";
+    const auto at = output.find(after);
+    if (at == std::string::npos || at == 0)
+        return -1;
+    const auto before = output.find_last_not_of("0123456789", at - 1);
+    return std::atoll(output.c_str() + (before == std::string::npos ? 0 : before + 1));
+}
+
+TEST_F(program_run, moves_from_outside_and_title_drags_draw_no_frames_for_the_windows_moves)
+{
+    // The frames of a run: started, the pointer moved away, left still, the
+    // gesture made, left still again, quit.
+    const auto frames_of_a_run = [&](const std::string& what, const std::function<void(const std::string&,
+                                                                                        const geometry&)>& gesture) {
+        std::string id;
+        geometry g;
+        picture<4> shot;
+        start_and_wait_for_the_window(id, g, shot, "screen.png");
+        if (HasFatalFailure())
+            return -1LL;
+        tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+        EXPECT_TRUE(wait_until_still(id, g, shot, "screen.png")) << what;
+        gesture(id, g);
+        EXPECT_TRUE(wait_until_still(id, g, shot, "screen.png")) << what;
+        quit();
+        const std::string output = read_text_file(folder_ / "program.txt");
+        fs::rename(folder_ / "program.txt", folder_ / ("program_" + what + ".txt"));
+        const long long frames = frames_drawn(output);
+        EXPECT_GE(frames, 0) << what << ": no count of frames in its output:\n" << output;
+        return frames;
+    };
+    const long long still = frames_of_a_run("still", [](const std::string&, const geometry&) {});
+    // Sideways: nothing of the window comes into sight that was out of it.
+    const long long moved = frames_of_a_run("moved", [&](const std::string& id, const geometry& g) {
+        for (int move = 1; move <= 10; ++move)
+            tool({"xdotool", "windowmove", "--sync", id, std::to_string(g.x + 10 * move), std::to_string(g.y)});
+    });
+    const long long dragged = frames_of_a_run("dragged", [&](const std::string&, const geometry& g) {
+        std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(g.x + 10),
+                                       std::to_string(g.y + 8), "mousedown", "1"};
+        // A hand's pace: each step read on its own.
+        for (int step = 0; step < 20; ++step)
+            chain.insert(chain.end(), {"sleep", "0.05", "mousemove_relative", "--", "5", "0"});
+        chain.insert(chain.end(), {"mouseup", "1", "mousemove", "1900", "1060"});
+        tool(chain);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    std::cout << "[ frames   ] left still " << still << "; 10 moves from outside " << moved - still
+              << " more; a 20-step title drag " << dragged - still << " more" << std::endl;
+    RecordProperty("frames_for_10_moves", static_cast<int>(moved - still));
+    RecordProperty("frames_for_a_20_step_drag", static_cast<int>(dragged - still));
+    EXPECT_LT(moved - still, 10) << "a move from outside draws a frame of its own";
+    EXPECT_LT(dragged - still, 2 * 20) << "a step of the drag draws its window's move besides the step itself";
+}
+
 TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
 {
     // Longer than the window is wide in any font, and past the box's bound.

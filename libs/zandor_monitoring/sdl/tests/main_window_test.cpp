@@ -92,7 +92,7 @@ TEST(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that
     const case_ cases[] = {
         {"uncovered (exposed)", kelo::wm_paint, 0, 0},
         {"shown", kelo::wm_showwindow, 1, 0},
-        {"restored", kelo::wm_size, kelo::size_restored, size_lparam(320, 240)},
+        {"given a new size", kelo::wm_size, kelo::size_restored, size_lparam(400, 300)},
     };
     for (const auto& c : cases) {
         window.render();
@@ -100,6 +100,44 @@ TEST(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that
         window.window_event(c.message, c.wparam, c.lparam);
         EXPECT_TRUE(ui->frame_wanted()) << c.what;
     }
+    kelo::wixel::wixel_interface::destroy_instance();
+}
+
+TEST(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_nothing_out_but_count_as_size_notices)
+{
+    if (!kelo::test::display_available(nullptr))
+        GTEST_SKIP() << "no display";
+    kelo::wixel::wixel_interface::destroy_instance();
+    kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
+    ASSERT_TRUE(window.init(""));
+    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    kelo::wixel::test::fake_ui_platform::state platform;
+    ui->set_platform(std::make_unique<kelo::wixel::test::fake_ui_platform>(platform));
+    window.take_size_notices();
+    struct case_ {
+        const char* what;
+        std::uint32_t message;
+        std::uint64_t wparam;
+        std::uint64_t lparam;
+        int notices;  // of a size, each an answer to a request
+    };
+    // As the window system's notices give them: a move, then a size.
+    const case_ cases[] = {
+        {"moved", kelo::wm_move, 0, size_lparam(300, 200), 0},
+        {"of the move, its size", kelo::wm_size, kelo::size_restored, size_lparam(320, 240), 0},
+        {"a refusal: neither moved", kelo::wm_move, 0, size_lparam(300, 200), 0},
+        {"a refusal: the size it has", kelo::wm_size, kelo::size_restored, size_lparam(320, 240), 1},
+        {"minimised", kelo::wm_size, kelo::size_minimized, 0, 0},
+    };
+    for (const auto& c : cases) {
+        window.render();
+        window.window_event(c.message, c.wparam, c.lparam);
+        EXPECT_FALSE(ui->frame_wanted()) << c.what;
+        EXPECT_EQ(ui->width(), 320) << c.what;
+        EXPECT_EQ(ui->height(), 240) << c.what;
+        EXPECT_EQ(window.take_size_notices(), c.notices) << c.what;
+    }
+    EXPECT_EQ(window.get_rect(), (kelo::window_rect{300, 200, 320, 240}));
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
