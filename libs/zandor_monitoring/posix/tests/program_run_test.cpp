@@ -2308,6 +2308,9 @@ struct desktop_manager {
     // Its size hints fix the window's least and largest size to its own
     // size: a manager that honours them refuses any other size.
     bool honours_size_hints;
+    // Where it places the window that asks for (120, 120).
+    int opens_x;
+    int opens_y;
 };
 
 // Its name in the tests' names and output.
@@ -2363,7 +2366,8 @@ protected:
                                               "mouse_warping none\n");
             argv = {"i3", "-c", home + "/i3.config", "--shmlog-size=0"};
         }
-        ASSERT_TRUE(on_path(argv[0])) << argv[0] << " is not installed (scripts/deps.sh installs it)";
+        for (const std::string& needed : {argv[0], std::string("xprop")})
+            ASSERT_TRUE(on_path(needed)) << needed << " is not installed (scripts/deps.sh installs it)";
         manager_ = std::make_unique<child_process>(argv, environment, folder_ / (name + ".txt"));
         const bool ready = poll_until(
             [&] {
@@ -2398,20 +2402,40 @@ protected:
         return seen;
     }
 
+    // Gives the window a size from outside and waits until it is still at the
+    // size it keeps (the one given, or its own under a manager that honours
+    // its size hints) and shows what `drawn` looks for.
+    ::testing::AssertionResult give_size(int width, int height, picture<4>& shot, const std::string& name,
+                                         const std::function<bool(const picture<4>&)>& drawn)
+    {
+        const geometry kept = GetParam().honours_size_hints ? window_geometry(id_) : geometry{0, 0, width, height};
+        tool({"xdotool", "windowsize", id_, std::to_string(width), std::to_string(height)});
+        if (poll_until(
+                [&] {
+                    return wait_until_still(id_, place_, shot, name) && place_.width == kept.width &&
+                           place_.height == kept.height && drawn(shot);
+                },
+                60s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "asked " << width << " x " << height << ", the window is "
+                                             << place_.width << " x " << place_.height;
+    }
+
     std::unique_ptr<child_process> manager_;
 };
 
 TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_takes_a_size_and_its_quit_box_holds_it)
 {
-    const desktop_manager manager = GetParam();
     ASSERT_NO_FATAL_FAILURE(start_the_manager());
     ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
     start_and_wait_for_the_bar();
     ASSERT_FALSE(id_.empty());
     keep("screen.png", "opened");
     const geometry own = place_;
-    std::cout << manager.name << ": opens at " << own.x << ", " << own.y << ", " << own.width << " x " << own.height
+    std::cout << GetParam().name << ": opens at " << own.x << ", " << own.y << ", " << own.width << " x " << own.height
               << std::endl;
+    EXPECT_EQ(own.x, GetParam().opens_x);
+    EXPECT_EQ(own.y, GetParam().opens_y);
     // Floated, not tiled: the window keeps the view's size.
     EXPECT_EQ(own.width, 1609);
     EXPECT_GT(own.height, 400);
@@ -2458,18 +2482,7 @@ TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_ta
 
     // A size given from outside: kept, unless the manager holds the window
     // to the size it asked for.
-    const geometry grown = place_;
-    const geometry given{grown.x, grown.y, 1200, 800};
-    const geometry expected = manager.honours_size_hints ? grown : given;
-    tool({"xdotool", "windowsize", id_, std::to_string(given.width), std::to_string(given.height)});
-    ASSERT_TRUE(poll_until(
-        [&] {
-            return wait_until_still(id_, place_, shot, "sized.png") && place_.width == expected.width &&
-                   place_.height == expected.height;
-        },
-        60s))
-        << "asked " << given.width << " x " << given.height << ", the window is " << place_.width << " x "
-        << place_.height;
+    ASSERT_TRUE(give_size(1200, 800, shot, "sized.png", [](const picture<4>&) { return true; }));
     keep("sized.png", "sized");
     EXPECT_TRUE(is_accent_red(pixel(shot, place_.x + 2, place_.y + 2)));
     EXPECT_GE(drawn_pixels(shot, place_.x + place_.width - 18, place_.y + 2, 16, 16), 10) << "no close button";
@@ -2477,21 +2490,11 @@ TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_ta
     // The quit box, open as another size is given, stays whole in the window.
     tool({"xdotool", "windowfocus", "--sync", id_, "key", "ctrl+F4"});
     std::optional<bar_rect> bar;
-    ASSERT_TRUE(poll_until(
-        [&] { return screenshot("box.png", shot) && (bar = box_title_bar(shot, place_.x, place_.y, place_.width, place_.height)); },
-        60s))
-        << "no quit box";
-    const geometry smaller{place_.x, place_.y, 900, 600};
-    const geometry boxed = manager.honours_size_hints ? place_ : smaller;
-    tool({"xdotool", "windowsize", id_, std::to_string(smaller.width), std::to_string(smaller.height)});
-    ASSERT_TRUE(poll_until(
-        [&] {
-            return wait_until_still(id_, place_, shot, "box.png") && place_.width == boxed.width &&
-                   place_.height == boxed.height &&
-                   (bar = box_title_bar(shot, place_.x, place_.y, place_.width, place_.height));
-        },
-        60s))
-        << "the window is " << place_.width << " x " << place_.height << ", " << (bar ? "a box" : "no box");
+    const auto box_shows = [&](const picture<4>& s) {
+        return (bar = box_title_bar(s, place_.x, place_.y, place_.width, place_.height)).has_value();
+    };
+    ASSERT_TRUE(poll_until([&] { return screenshot("box.png", shot) && box_shows(shot); }, 60s)) << "no quit box";
+    ASSERT_TRUE(give_size(900, 600, shot, "box.png", box_shows)) << (bar ? "a box" : "no box");
     keep("box.png", "box");
     EXPECT_GT(bar->left, place_.x);
     EXPECT_LT(bar->right, place_.x + place_.width);
@@ -2511,8 +2514,9 @@ TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_ta
 }
 
 INSTANTIATE_TEST_SUITE_P(managers, program_under_a_manager,
-                         ::testing::Values(desktop_manager{"none", false}, desktop_manager{"openbox", true},
-                                           desktop_manager{"i3", false}),
+                         ::testing::Values(desktop_manager{"none", false, 120, 120},
+                                           desktop_manager{"openbox", true, 120, 120},
+                                           desktop_manager{"i3", false, 122, 138}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
 }  // namespace
