@@ -17,6 +17,8 @@ packages=(
   # the X server's core fonts, with which SDL draws its own box (it tries
   # zenity only when that box cannot be shown)
   xdotool imagemagick x11-utils xfonts-base
+  # window managers people run, which the end-to-end tests start
+  openbox i3-wm
   # the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -2464,3 +2464,227 @@ TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_gr
 
 }  // namespace
 }  // namespace kelo::test
+
+namespace kelo::test {
+namespace {
+
+// A window manager people run, started by the test with a configuration of
+// its own, or none.
+struct desktop_manager {
+    const char* name;
+    // Its size hints fix the window's least and largest size to its own
+    // size: a manager that honours them refuses any other size.
+    bool honours_size_hints;
+    // Where it places the window that asks for (120, 120).
+    int opens_x;
+    int opens_y;
+};
+
+// Its name in the tests' names and output.
+void PrintTo(const desktop_manager& manager, std::ostream* out)
+{
+    *out << manager.name;
+}
+
+// The window's own moves and sizes, its menus, rows and boxes, under the
+// managers people run: one that reparents the window into a frame and
+// honours its size hints (openbox), a tiling one that floats a window of a
+// fixed size (i3), and none.
+class program_under_a_manager : public program_drag, public ::testing::WithParamInterface<desktop_manager> {
+protected:
+    void TearDown() override
+    {
+        program_process_.reset();
+        if (manager_) {
+            manager_->signal(SIGTERM);
+            EXPECT_TRUE(manager_->wait_exit(step_limit).has_value()) << GetParam().name << " did not end";
+            manager_.reset();
+        }
+        program_drag::TearDown();
+    }
+
+    // Starts the manager, its files and folders in the test's own, and waits
+    // until it manages the screen: it then names its check window on the root.
+    void start_the_manager()
+    {
+        const std::string name = GetParam().name;
+        if (name == "none")
+            return;
+        const std::string home = folder_ / name;
+        for (const char* dir : {"config", "cache", "data", "run"})
+            fs::create_directories(home + "/" + dir);
+        fs::permissions(home + "/run", fs::perms::owner_all);
+        const auto environment = environment_with({{"DISPLAY", display_},
+                                                   {"XDG_CONFIG_HOME", home + "/config"},
+                                                   {"XDG_CONFIG_DIRS", home + "/config"},
+                                                   {"XDG_CACHE_HOME", home + "/cache"},
+                                                   {"XDG_DATA_HOME", home + "/data"},
+                                                   {"XDG_RUNTIME_DIR", home + "/run"}});
+        std::vector<std::string> argv;
+        if (name == "openbox") {
+            write_text_file(home + "/rc.xml", "<?xml version=\"1.0\"?>\n"
+                                              "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n");
+            argv = {"openbox", "--config-file", home + "/rc.xml", "--sm-disable"};
+        } else {
+            // No bar, nothing started, the pointer left where the test puts it.
+            write_text_file(home + "/i3.config", "# i3 config file (v4)\n"
+                                              "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
+                                              "ipc-socket " + home + "/run/ipc\n"
+                                              "mouse_warping none\n");
+            argv = {"i3", "-c", home + "/i3.config", "--shmlog-size=0"};
+        }
+        for (const std::string& needed : {argv[0], std::string("xprop")})
+            ASSERT_TRUE(on_path(needed)) << needed << " is not installed (scripts/deps.sh installs it)";
+        manager_ = std::make_unique<child_process>(argv, environment, folder_ / (name + ".txt"));
+        const bool ready = poll_until(
+            [&] {
+                return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos ||
+                       !manager_->running();
+            },
+            step_limit);
+        ASSERT_TRUE(ready && manager_->running()) << name << " did not start: " << read_text_file(folder_ / (name + ".txt"));
+    }
+
+    // Keeps the screen as it shows now beside the test, for a look.
+    void keep(const std::string& shot, const std::string& step)
+    {
+        std::error_code ignored;
+        fs::copy_file(folder_ / shot, std::string("program_under_") + GetParam().name + "_" + step + ".png",
+                      fs::copy_options::overwrite_existing, ignored);
+    }
+
+    // Clicks at (x, y) in the window as it is placed now.
+    void click(int x, int y)
+    {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(place_.x + x), std::to_string(place_.y + y), "click",
+              "1"});
+    }
+
+    // Waits for a screenshot of what `drawn` looks for.
+    bool shows(const std::string& step, const std::function<bool(const picture<4>&)>& drawn)
+    {
+        picture<4> shot;
+        const bool seen = poll_until([&] { return screenshot("shown.png", shot) && drawn(shot); }, 60s);
+        keep("shown.png", step);
+        return seen;
+    }
+
+    // Gives the window a size from outside and waits until it is still at the
+    // size it keeps (the one given, or its own under a manager that honours
+    // its size hints) and shows what `drawn` looks for.
+    ::testing::AssertionResult give_size(int width, int height, picture<4>& shot, const std::string& name,
+                                         const std::function<bool(const picture<4>&)>& drawn)
+    {
+        const geometry kept = GetParam().honours_size_hints ? window_geometry(id_) : geometry{0, 0, width, height};
+        tool({"xdotool", "windowsize", id_, std::to_string(width), std::to_string(height)});
+        if (poll_until(
+                [&] {
+                    return wait_until_still(id_, place_, shot, name) && place_.width == kept.width &&
+                           place_.height == kept.height && drawn(shot);
+                },
+                60s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "asked " << width << " x " << height << ", the window is "
+                                             << place_.width << " x " << place_.height;
+    }
+
+    std::unique_ptr<child_process> manager_;
+};
+
+TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_takes_a_size_and_its_quit_box_holds_it)
+{
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    keep("screen.png", "opened");
+    const geometry own = place_;
+    std::cout << GetParam().name << ": opens at " << own.x << ", " << own.y << ", " << own.width << " x " << own.height
+              << std::endl;
+    EXPECT_EQ(own.x, GetParam().opens_x);
+    EXPECT_EQ(own.y, GetParam().opens_y);
+    // Floated, not tiled: the window keeps the view's size.
+    EXPECT_EQ(own.width, 1609);
+    EXPECT_GT(own.height, 400);
+    EXPECT_LT(own.height, 600);
+
+    // Two drags back to back, the second pressed where the first let go.
+    drag(1, 150, 100);
+    ASSERT_TRUE(lands_at(own.x + 150, own.y + 100, "the first drag"));
+    drag(1, -120, -40);
+    ASSERT_TRUE(lands_at(own.x + 30, own.y + 60, "the second drag"));
+    keep("dragged.png", "dragged");
+
+    // File opens its menu where it is drawn; a recording's host row is
+    // selected where it shows.
+    click(60, 33);
+    ASSERT_TRUE(shows("file_menu", [&](const picture<4>& s) {
+        return drawn_pixels(s, place_.x + 8, place_.y + 46, 110, 12) > 30;
+    })) << "no File menu where File is drawn";
+    click(55, 52);
+    ASSERT_TRUE(shows("rows", [&](const picture<4>& s) {
+        return drawn_pixels(s, place_.x + 8, place_.y + 184, 300, 16) > 100;
+    })) << "no rows: " << read_text_file(folder_ / "program.txt");
+    click(300, 192);
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    EXPECT_TRUE(shows("row", [&](const picture<4>& s) {
+        return is_selection_red(pixel(s, place_.x + 300, place_.y + 192));
+    })) << "the clicked row is not drawn selected";
+
+    // The grip grows the window in two moves of the pointer.
+    constexpr int pull = 150;
+    tool({"xdotool", "mousemove", "--sync", std::to_string(place_.x + place_.width - 5),
+          std::to_string(place_.y + place_.height - 5), "mousedown", "1", "mousemove_relative", "--", "0",
+          std::to_string(pull / 2), "mousemove_relative", "--", "0", std::to_string(pull - pull / 2), "mouseup", "1"});
+    geometry now;
+    const bool grew = poll_until([&] { return (now = window_geometry(id_)).height == own.height + pull; }, 60s);
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    picture<4> shot;
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "grown.png"));
+    keep("grown.png", "grown");
+    ASSERT_TRUE(grew) << "the grip left the window " << now.width << " x " << now.height;
+    EXPECT_EQ(place_.height, own.height + pull) << "the window did not keep the grip's size";
+    const rgb foot = pixel(shot, place_.x + 20, place_.y + place_.height - 1);
+    EXPECT_TRUE(foot.r > 80 && foot.g < 50 && foot.b < 50) << "no frame at the new size";
+
+    // A size given from outside: kept, unless the manager holds the window
+    // to the size it asked for.
+    ASSERT_TRUE(give_size(1200, 800, shot, "sized.png", [](const picture<4>&) { return true; }));
+    keep("sized.png", "sized");
+    EXPECT_TRUE(is_accent_red(pixel(shot, place_.x + 2, place_.y + 2)));
+    EXPECT_GE(drawn_pixels(shot, place_.x + place_.width - 18, place_.y + 2, 16, 16), 10) << "no close button";
+
+    // The quit box, open as another size is given, stays whole in the window.
+    tool({"xdotool", "windowfocus", "--sync", id_, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    const auto box_shows = [&](const picture<4>& s) {
+        return (bar = box_title_bar(s, place_.x, place_.y, place_.width, place_.height)).has_value();
+    };
+    ASSERT_TRUE(poll_until([&] { return screenshot("box.png", shot) && box_shows(shot); }, 60s)) << "no quit box";
+    ASSERT_TRUE(give_size(900, 600, shot, "box.png", box_shows)) << (bar ? "a box" : "no box");
+    keep("box.png", "box");
+    EXPECT_GT(bar->left, place_.x);
+    EXPECT_LT(bar->right, place_.x + place_.width);
+    EXPECT_LT(bar->bottom + 40, place_.y + place_.height) << "no room for its buttons";
+
+    // The box holds the window: a click on the search field and letters
+    // typed go nowhere, and Enter quits.
+    const picture<4> asked = shot;
+    click(100, 156);
+    tool({"xdotool", "type", "abc"});
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "held.png"));
+    keep("held.png", "held");
+    EXPECT_EQ(changed_pixels(asked, shot, place_.x, place_.y, place_.width, place_.height), 0)
+        << "the click or the letters reached the window behind the box";
+    tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(ends_saying_it_stopped(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(managers, program_under_a_manager,
+                         ::testing::Values(desktop_manager{"none", false, 120, 120},
+                                           desktop_manager{"openbox", true, 120, 120},
+                                           desktop_manager{"i3", false, 122, 138}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kelo::test
