@@ -691,6 +691,37 @@ TEST_F(application_test, each_about_box_is_a_pop_up_of_its_own)
     EXPECT_FALSE(app_->get_logo_texture().is_valid());
 }
 
+TEST_F(application_test, the_about_box_opens_centred_by_the_rule_of_every_box)
+{
+    start();
+    struct case_ {
+        const char* what;
+        window_rect window;
+        std::vector<window_rect> screens;
+        wixel::point centre;
+    };
+    // The centre of the window's largest part on one screen.
+    const case_ cases[] = {
+        {"a window 1900 x 700 partly left of its screen", {-400, 100, 1900, 700}, {{0, 0, 1920, 1080}}, {1150, 350}},
+        {"a window across two screens", {1700, 0, 1000, 600}, {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}}, {610, 300}},
+    };
+    for (const case_& c : cases) {
+        desktop_.window.rect = c.window;
+        desktop_.screens = c.screens;
+        ui_->set_screen_size(c.window.width, c.window.height);
+        app_->tick();
+        for (const std::int32_t id : {application::about_id, application::quit_box_id}) {
+            event open = make_event(id, wixel::event_kind::activation, 0);
+            app_->wixel_event(open);
+            const wixel::message_box* box = last_box();
+            ASSERT_NE(box, nullptr) << c.what;
+            const wixel::point centre = box->position() + wixel::point{box->width() / 2, box->height() / 2};
+            EXPECT_EQ(centre, c.centre) << c.what << ": " << box->get_title() << " centred at " << centre.x << ", "
+                                        << centre.y;
+        }
+    }
+}
+
 // The application with the monitoring view the program shows.
 class application_with_view_test : public wixel::test::wixel_fixture {
 protected:
