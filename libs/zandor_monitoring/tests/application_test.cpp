@@ -835,6 +835,38 @@ TEST_F(application_with_view_test, dragging_the_grip_stops_the_window_at_the_bot
     EXPECT_EQ(desktop_.window.rect.height, 650);
 }
 
+TEST_F(application_with_view_test, a_grip_pulled_on_while_the_window_has_not_yet_grown_stops_at_the_screens_bottom)
+{
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    ASSERT_NE(profiling, nullptr);
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    desktop_.window.rect.y = 120;
+    app_->tick();
+    const int least = desktop_.window.rect.height;
+    // Steps of 30 down to past the screen's foot, each laid out by a tick
+    // before the next, while the desktop has granted none of the sizes
+    // asked; then it grants the last one.
+    desktop_.window.grants = false;
+    const wixel::point grip =
+        profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+    ui_->mouse_input(grip.x, grip.y, 0, 0);
+    const int steps = (1080 - 120 - least) / 30 + 3;
+    for (int step = 1; step <= steps; ++step) {
+        ui_->mouse_input(grip.x, grip.y + 30 * step, -1, -1);
+        app_->tick();
+    }
+    ui_->mouse_input(grip.x, grip.y + 30 * steps, 0, 1);
+    app_->tick();
+    ASSERT_FALSE(desktop_.window.moves.empty());
+    desktop_.window.rect = desktop_.window.moves.back();
+    desktop_.window.grants = true;
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    EXPECT_EQ(desktop_.window.rect.y + desktop_.window.rect.height, 1080)
+        << "the window is " << desktop_.window.rect.height << " high";
+}
+
 TEST_F(application_with_view_test, a_size_given_from_outside_sets_the_views_height_as_its_grip_would)
 {
     auto* profiling =
