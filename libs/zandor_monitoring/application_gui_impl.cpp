@@ -110,13 +110,10 @@ void application::about()
     ok.action = answer_event(wixel::invalid_id, 0);
     ok.key = key_enter;
 
-    const wixel::point centre{ui->width() / 2, ui->height() / 2};
-    auto* box = new wixel::message_box("About QOR Olvane Montitoring", "", wixel::invalid_id, centre, true, ok,
+    auto* box = new wixel::message_box("About QOR Olvane Montitoring", "", wixel::invalid_id, {0, 0}, true, ok,
                                        fill_about());
-    const wixel::extent size = box->size();
-    box->set_position(centre.x - size.width / 2, centre.y - size.height / 2);
     box->set_fixed(true);
-    wixel::popup_alone(*ui, box, false);
+    wixel::popup_alone(*ui, box, true);
 }
 
 wixel::widget* application::fill_about()

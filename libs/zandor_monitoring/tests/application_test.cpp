@@ -842,6 +842,37 @@ TEST_F(application_test, each_about_box_is_a_pop_up_of_its_own)
     EXPECT_FALSE(app_->get_logo_texture().is_valid());
 }
 
+TEST_F(application_test, the_about_box_opens_centred_by_the_rule_of_every_box)
+{
+    start();
+    struct case_ {
+        const char* what;
+        window_rect window;
+        std::vector<window_rect> screens;
+        wixel::point centre;
+    };
+    // The centre of the window's largest part on one screen.
+    const case_ cases[] = {
+        {"a window 1900 x 700 partly left of its screen", {-400, 100, 1900, 700}, {{0, 0, 1920, 1080}}, {1150, 350}},
+        {"a window across two screens", {1700, 0, 1000, 600}, {{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}}, {610, 300}},
+    };
+    for (const case_& c : cases) {
+        desktop_.window.rect = c.window;
+        desktop_.screens = c.screens;
+        ui_->set_screen_size(c.window.width, c.window.height);
+        app_->tick();
+        for (const std::int32_t id : {application::about_id, application::quit_box_id}) {
+            event open = make_event(id, wixel::event_kind::activation, 0);
+            app_->wixel_event(open);
+            const wixel::message_box* box = last_box();
+            ASSERT_NE(box, nullptr) << c.what;
+            const wixel::point centre = box->position() + wixel::point{box->width() / 2, box->height() / 2};
+            EXPECT_EQ(centre, c.centre) << c.what << ": " << box->get_title() << " centred at " << centre.x << ", "
+                                        << centre.y;
+        }
+    }
+}
+
 // The application with the monitoring view the program shows.
 class application_with_view_test : public wixel::test::wixel_fixture {
 protected:
@@ -953,6 +984,38 @@ TEST_F(application_with_view_test, dragging_the_grip_stops_the_window_at_the_bot
     EXPECT_EQ(desktop_.window.rect.height, 700);
     drag_grip(-50);
     EXPECT_EQ(desktop_.window.rect.height, 650);
+}
+
+TEST_F(application_with_view_test, a_grip_pulled_on_while_the_window_has_not_yet_grown_stops_at_the_screens_bottom)
+{
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    ASSERT_NE(profiling, nullptr);
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    desktop_.window.rect.y = 120;
+    app_->tick();
+    const int least = desktop_.window.rect.height;
+    // Steps of 30 down to past the screen's foot, each laid out by a tick
+    // before the next, while the desktop has granted none of the sizes
+    // asked; then it grants the last one.
+    desktop_.window.grants = false;
+    const wixel::point grip =
+        profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+    ui_->mouse_input(grip.x, grip.y, 0, 0);
+    const int steps = (1080 - 120 - least) / 30 + 3;
+    for (int step = 1; step <= steps; ++step) {
+        ui_->mouse_input(grip.x, grip.y + 30 * step, -1, -1);
+        app_->tick();
+    }
+    ui_->mouse_input(grip.x, grip.y + 30 * steps, 0, 1);
+    app_->tick();
+    ASSERT_FALSE(desktop_.window.moves.empty());
+    desktop_.window.rect = desktop_.window.moves.back();
+    desktop_.window.grants = true;
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    EXPECT_EQ(desktop_.window.rect.y + desktop_.window.rect.height, 1080)
+        << "the window is " << desktop_.window.rect.height << " high";
 }
 
 TEST_F(application_with_view_test, a_size_given_from_outside_sets_the_views_height_as_its_grip_would)

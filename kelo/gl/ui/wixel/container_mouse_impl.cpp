@@ -259,14 +259,20 @@ std::int64_t container::room_below() const
     const container* top = get_top_container();
     if (!ui || !top)
         return unlimited;
+    // The window's foot is where the top container's content ends: its own
+    // height may still be the window's last size, not yet grown by the
+    // steps before this one, and the scroll bar it shows at that size goes
+    // once it has grown.
+    const std::int32_t content = top->get_content_size().height - (top->is_h_scroll_shown() ? scroll_bar_room : 0);
+    const std::int32_t height = std::max(top->height(), content);
     // The screens are in window pixels, the containers in the interface's.
     const point corner = ui->world_to_screen(top->position());
-    const point far_corner = ui->world_to_screen(top->position() + point{top->width(), top->height()});
+    const point far_corner = ui->world_to_screen(top->position() + point{top->width(), height});
     const std::optional<std::int32_t> bottom =
         screen_bottom_under({corner, {far_corner.x - corner.x, far_corner.y - corner.y}}, ui->get_screens());
     if (!bottom)
         return unlimited;
-    return std::int64_t{ui->screen_to_world({corner.x, *bottom}).y} - top->position().y - top->height();
+    return std::int64_t{ui->screen_to_world({corner.x, *bottom}).y} - top->position().y - height;
 }
 
 void container::mouse_move(const mouse_state& m)

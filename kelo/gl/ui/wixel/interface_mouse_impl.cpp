@@ -252,7 +252,10 @@ bool wixel_interface::mouse_input(int x, int y, int button, int action)
     note_movement(p);
     unscaled_position_ = unscaled;
     pointer_.position = p;
-    pointer_in_window_ = point{x, y};
+    // A release tells where the button was let go, not that a pointer that
+    // left the window came back: it comes back with a move or a press.
+    if (action != action_release || pointer_in_window_)
+        pointer_in_window_ = point{x, y};
 
     // One button at a time: another one pressed while it is held is ignored.
     const bool wheel_action = action == action_wheel_away || action == action_wheel_towards;
@@ -285,7 +288,7 @@ bool wixel_interface::mouse_input(int x, int y, int button, int action)
 
     if (pointer_.state == mouse_state::released) {
         platform_->show_cursor();
-        refresh_hover(false);
+        move_hover_to(pointer_inside_window() ? hover_target(false) : nullptr);
     }
 
     if (drag_in_progress_ && !is_wheel(pointer_.state))

@@ -1463,30 +1463,65 @@ TEST_F(program_drag, a_grip_drag_past_the_screens_bottom_stops_the_window_at_it)
 {
     start_and_wait_for_the_bar();
     ASSERT_FALSE(id_.empty());
+    const int base_height = place_.height;
     // The grip at the lower right corner, pulled down past the screen's
     // last row: the pointer stops there, a few rows above the window's foot.
-    const int x = place_.x + place_.width - 5;
-    const int y = place_.y + place_.height - 5;
-    tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1", "mousemove_relative", "--",
-          "0", "300", "mousemove_relative", "--", "0", "400", "mouseup", "1"});
-    // It grows in one go from a height far above the screen's foot.
-    geometry now;
-    const bool reached = poll_until(
-        [&] {
-            now = window_geometry(id_);
-            return now.y + now.height >= 1080;
-        },
-        30s);
-    ASSERT_TRUE(reached) << "its foot stayed at " << now.y + now.height;
-    EXPECT_EQ(now.y + now.height, 1080) << "the window is " << now.height << " high";
-    // A frame at that size: the window's dark red outline on the last row.
-    picture<4> shot;
-    const auto outline = [](const rgb& c) { return c.r > 80 && c.g < 50 && c.b < 50; };
-    const bool drawn = poll_until(
-        [&] { return screenshot("grip.png", shot) && outline(pixel(shot, now.x + 20, now.y + now.height - 1)); }, 30s);
-    std::error_code ignored;
-    fs::copy_file(folder_ / "grip.png", "program_drag_grip.png", fs::copy_options::overwrite_existing, ignored);
-    EXPECT_TRUE(drawn) << "no frame drawn at the new size";
+    // In two long moves the window grows in one go from far above the
+    // screen's foot; in many short ones the window's sizes come in while
+    // the pull goes on.
+    struct pull {
+        const char* what;
+        std::vector<int> moves;
+        const char* pause;  // between the moves, none when empty
+    };
+    const pull pulls[] = {{"two long moves", {300, 400}, ""},
+                          {"20 moves of 30", std::vector<int>(20, 30), ""},
+                          {"20 moves of 30, 20 ms apart", std::vector<int>(20, 30), "0.02"},
+                          {"20 moves of 30, 50 ms apart", std::vector<int>(20, 30), "0.05"}};
+    for (const pull& p : pulls) {
+        const int x = place_.x + place_.width - 5;
+        const int y = place_.y + base_height - 5;
+        std::vector<std::string> chain{"xdotool", "mousemove", std::to_string(x), std::to_string(y), "mousedown", "1"};
+        for (std::size_t k = 0; k < p.moves.size(); ++k) {
+            if (*p.pause && k > 0)
+                chain.insert(chain.end(), {"sleep", p.pause});
+            chain.insert(chain.end(), {"mousemove_relative", "--", "0", std::to_string(p.moves[k])});
+        }
+        chain.insert(chain.end(), {"mouseup", "1"});
+        tool(chain);
+        geometry now;
+        const bool reached = poll_until(
+            [&] {
+                now = window_geometry(id_);
+                return now.y + now.height >= 1080;
+            },
+            30s);
+        ASSERT_TRUE(reached) << p.what << ": its foot stayed at " << now.y + now.height;
+        // The pull's last moves may still be on their way: the window at the
+        // same size twice running, drawn at it with its dark red outline on
+        // its last row, on the screen.
+        picture<4> shot;
+        const auto outline = [](const rgb& c) { return c.r > 80 && c.g < 50 && c.b < 50; };
+        const bool drawn = poll_until(
+            [&] {
+                const geometry before = now;
+                now = window_geometry(id_);
+                const int last_row = now.y + now.height - 1;
+                return now.height == before.height && screenshot("grip.png", shot) &&
+                       last_row < static_cast<int>(shot.get_height()) && outline(pixel(shot, now.x + 20, last_row));
+            },
+            30s);
+        std::cout << p.what << ": the window is " << now.width << " x " << now.height << ", its foot at "
+                  << now.y + now.height << std::endl;
+        EXPECT_EQ(now.y + now.height, 1080) << p.what << ": the window is " << now.height << " high";
+        EXPECT_TRUE(drawn) << p.what << ": no frame drawn at the new size";
+        std::error_code ignored;
+        fs::copy_file(folder_ / "grip.png", "program_drag_grip.png", fs::copy_options::overwrite_existing, ignored);
+        // Pushed back up to its first height for the next pull.
+        tool({"xdotool", "mousemove", std::to_string(x), std::to_string(now.y + now.height - 5), "mousedown", "1",
+              "mousemove_relative", "--", "0", std::to_string(base_height - now.height), "mouseup", "1"});
+        ASSERT_TRUE(poll_until([&] { return window_geometry(id_).height == base_height; }, 30s)) << p.what;
+    }
     quit();
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kelo::wixel {
@@ -500,6 +501,47 @@ TEST_F(container_mouse_test, the_grip_shows_the_sizing_cursor_of_its_corner)
         EXPECT_EQ(w->get_cursor(), 32512);
         EXPECT_EQ(platform_.cursor_shapes.back(), 32512);
         ui().remove_container(w, true);
+    }
+}
+
+// The grip pulled below the window's foot and let go there, the pointer gone
+// out of the window: the release, the leave and the window's new size come
+// in any order, a frame drawn after each, and the grip ends dark.
+TEST_F(container_mouse_test, the_grip_goes_dark_once_the_pointer_has_left_whatever_order_release_leave_and_size_come_in)
+{
+    enum step { let_go, leave, new_size };
+    const char* names[] = {"release", "leave", "size"};
+    const std::array<step, 3> orders[] = {
+        {let_go, leave, new_size}, {let_go, new_size, leave}, {leave, let_go, new_size},
+        {leave, new_size, let_go}, {new_size, let_go, leave}, {new_size, leave, let_go},
+    };
+    for (const auto& order : orders) {
+        SetUp();
+        wixel_interface::draw_access::drawing_suspended(ui()) = true;
+        ui().set_screen_size(400, 300);
+        window_box* w = add_window({0, 0}, {400, 300});
+        w->set_resizable(true);
+        const point grip{395, 295};
+        ui().update_mouse(grip.x, grip.y);
+        ASSERT_TRUE(w->is_hovered());
+        press(grip);
+        const point pulled = grip + point{0, 200};
+        drag_to(pulled);
+        ASSERT_EQ(w->height(), 500);
+        std::string what;
+        for (const step s : order) {
+            what += std::string(names[s]) + " ";
+            if (s == let_go)
+                release(pulled);
+            else if (s == leave)
+                ui().pointer_left();
+            else
+                ui().set_screen_size(400, 500);
+            ui().draw();
+        }
+        EXPECT_FALSE(w->is_hovered()) << what;
+        EXPECT_EQ(ui().get_hover_item(), nullptr) << what;
+        TearDown();
     }
 }
 

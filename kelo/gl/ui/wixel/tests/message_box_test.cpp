@@ -215,6 +215,68 @@ TEST_F(message_box_test, a_box_built_wider_than_the_window_fits_it_and_keeps_eve
     }
 }
 
+TEST_F(message_box_test, a_text_a_few_pixels_wider_than_the_boxs_room_wraps_within_it)
+{
+    const std::string text = "No recording was opened: /tmp/records/a_recording_with_a_long_name.kvr does not exist.";
+    ui().set_screen_size(1920, 1080);
+    const message_box wide("Information Box", text, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+    const std::int32_t asked = wide.get_text_label()->width();
+    const std::int32_t margin = wide.get_edge_margin();
+    for (const std::int32_t over : {1, 7, 20, 39, 40}) {
+        // The box keeps a margin clear in the window, and its text one inside the box.
+        const std::int32_t window = asked - over + 4 * margin;
+        ui().set_screen_size(window, 1080);
+        const message_box box("Information Box", text, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+        const std::string what = std::to_string(over) + " px wider than its room in a window " +
+                                 std::to_string(window) + " wide";
+        expect_wrapped_within(box, text, what);
+        EXPECT_GT(box.get_text_label()->get_lines().size(), 1u) << what;
+    }
+}
+
+TEST_F(message_box_test, in_a_very_short_window_its_text_keeps_its_least_height_and_gets_its_room_back)
+{
+    std::string tall;
+    for (int n = 1; n <= 40; ++n)
+        tall += "line " + std::to_string(n) + (n < 40 ? "\n" : "");
+    ui().set_screen_size(800, 200);
+    auto* box = new message_box("Information Box", tall, 1, {0, 0}, false, {"OK", 0, event(), 13}, nullptr);
+    ui().popup(box, true);
+    widget* pane = box->get_text_pane();
+    ASSERT_NE(pane, nullptr);
+    const std::int32_t least = pane->min_size().height;
+    for (const std::int32_t height : {60, 30, 1}) {
+        ui().set_screen_size(800, height);
+        const std::string what = "a window " + std::to_string(height) + " high";
+        EXPECT_EQ(pane->min_size().height, least) << what;
+        EXPECT_GE(pane->max_size().height, least) << what;
+        EXPECT_GE(pane->height(), least) << what;
+    }
+    ui().set_screen_size(800, 1000);
+    EXPECT_EQ(pane->height(), box->get_text_label()->height()) << "the whole text shows in a window tall enough";
+    box->key_event(13, 1);
+}
+
+TEST_F(message_box_test, a_box_shown_alone_again_stays_open_and_the_others_close)
+{
+    ui().set_screen_size(800, 600);
+    message_box* other = yes_cancel().release();
+    ui().popup(other, true);
+    message_box* box = yes_cancel().release();
+    popup_alone(ui(), box, true);
+    ASSERT_TRUE(box->visible());
+    ASSERT_FALSE(other->visible());
+    const point place = box->position();
+    box->set_position(place.x + 30, place.y + 20);
+    // Shown again for the same message, where it was left.
+    popup_alone(ui(), box, false);
+    EXPECT_TRUE(box->visible());
+    EXPECT_EQ(box->position(), (place + point{30, 20}));
+    EXPECT_EQ(ui().get_focus_item(), box);
+    EXPECT_TRUE(ui().is_focus_locked());
+    EXPECT_FALSE(other->visible());
+}
+
 TEST_F(message_box_test, a_box_is_as_tall_as_its_wrapped_lines_with_its_answers_below_the_last)
 {
     ui().set_screen_size(1609, 481);
