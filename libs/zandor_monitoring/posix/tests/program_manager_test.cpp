@@ -1,0 +1,468 @@
+#include "kelo/tests/support/text_file.h"
+#include "libs/zandor_monitoring/posix/tests/support/program_drag_fixture.h"
+#include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
+#include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <ostream>
+
+namespace kelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How many requests to move or size the window the tiling window manager
+// refused, as it last said.
+long refused_requests(const std::string& said)
+{
+    const auto at = said.rfind("refused ");
+    return at == std::string::npos ? 0 : std::atol(said.c_str() + at + 8);
+}
+
+// Under a tiling window manager the window keeps its tile: the program lays
+// its view out in it, takes clicks all over it, and asks for its own size
+// only as its view settles, never again at rest.
+TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_tile_and_nothing_fights_it)
+{
+    child_process manager({TILING_WINDOW_MANAGER_EXE, "960", "1040"}, environment_, folder_ / "manager.txt");
+    ASSERT_TRUE(poll_until([&] { return read_text_file(folder_ / "manager.txt").find("ready") != std::string::npos; },
+                           60s))
+        << "the window manager did not start: " << read_text_file(folder_ / "manager.txt");
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "tiled.png"));
+    std::error_code ignored;
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+    EXPECT_EQ(g.width, 960);
+    EXPECT_EQ(g.height, 1040);
+    EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << "no title bar at the tile's top";
+    EXPECT_GE(title_text_pixels(shot, g.x, g.y, g.width), 30);
+    EXPECT_GE(drawn_pixels(shot, g.x + g.width - 18, g.y + 2, 16, 16), 10) << "no close button at the tile's right end";
+
+    // At rest nothing asks the window manager for anything.
+    const long asked = refused_requests(read_text_file(folder_ / "manager.txt"));
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+    EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
+
+    // File's menu opens under its bar.
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+    picture<4> now;
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 8, g.y + 46, 110, 12) > 100; },
+        30s))
+        << "no File menu";
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+
+    // The quit box opens whole in the middle of the tile.
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && (bar = box_title_bar(now, g.x, g.y, g.width, g.height)); }, 30s))
+        << "no quit box in the tile";
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_box.png", fs::copy_options::overwrite_existing, ignored);
+    EXPECT_LT(std::abs((bar->left + bar->right) / 2 - (g.x + g.width / 2)), 20);
+    EXPECT_GT(bar->top, g.y + g.height / 3);
+    EXPECT_LT(bar->bottom, g.y + g.height / 2);
+    tool({"xdotool", "key", "Escape"});
+    ASSERT_TRUE(poll_until([&] { return screenshot("tiled.png", now) && !box_title_bar(now, g.x, g.y, g.width, g.height); },
+                           30s))
+        << "Escape left the box";
+
+    // The scroll bar along the tile's foot, under the view that takes the
+    // tile's height, takes a drag: the view scrolls to its right part.
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
+    const int bar_y = g.y + g.height - 6;
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 200), std::to_string(bar_y), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(g.x + 700), std::to_string(bar_y), "mouseup", "1"});
+    EXPECT_TRUE(poll_until(
+        [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 2, g.y + 22, 600, 150) > 1000; },
+        30s))
+        << "the scroll bar at the tile's foot did not take the drag";
+    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_scrolled.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
+    EXPECT_TRUE(program_process_->running());
+    quit();
+    manager.signal(SIGTERM);
+    EXPECT_EQ(manager.wait_exit(step_limit), std::optional<int>(0));
+}
+
+// One of the tests' own window managers (tiling_window_manager's
+// arguments), once it manages the screen.
+std::unique_ptr<child_process> start_window_manager(const std::vector<std::string>& arguments,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::string& output)
+{
+    std::vector<std::string> argv{TILING_WINDOW_MANAGER_EXE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto manager = std::make_unique<child_process>(argv, environment, output);
+    const bool ready = poll_until([&] { return read_text_file(output).find("ready") != std::string::npos; }, 60s);
+    EXPECT_TRUE(ready) << "the window manager did not start: " << read_text_file(output);
+    return ready ? std::move(manager) : nullptr;
+}
+
+void stop_window_manager(std::unique_ptr<child_process>& manager)
+{
+    if (!manager)
+        return;
+    manager->signal(SIGTERM);
+    EXPECT_EQ(manager->wait_exit(std::chrono::seconds(300)), std::optional<int>(0));
+    manager.reset();
+}
+
+// Under a floating window manager that grants each request to move or size
+// a window only a while after it came (a busy desktop, a compositor), the
+// window opens at its view's size and its grip grows it, as with no window
+// manager: a request not answered yet is no size given from outside.
+TEST_F(program_run, under_a_window_manager_answering_late_the_window_opens_at_its_views_size_and_the_grip_grows_it)
+{
+    struct case_ {
+        const char* what;
+        const char* delay_ms;  // null: no window manager
+    };
+    const case_ cases[] = {{"no window manager", nullptr}, {"granted after 300 ms", "300"}, {"granted after 1 s", "1000"}};
+    constexpr int pull = 150;
+    geometry own;
+    for (const case_& c : cases) {
+        std::unique_ptr<child_process> manager;
+        if (c.delay_ms != nullptr) {
+            manager = start_window_manager({"--grant-after", c.delay_ms}, environment_, folder_ / "manager.txt");
+            ASSERT_TRUE(manager) << c.what;
+        }
+        program_process_ = start_program("program.txt");
+        std::string id;
+        geometry g;
+        picture<4> shot;
+        const std::string name = std::string("late_") + (c.delay_ms != nullptr ? c.delay_ms : "none") + ".png";
+        ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300)) << c.what;
+        if (c.delay_ms == nullptr) {
+            ASSERT_TRUE(wait_until_still(id, g, shot, name));
+            own = g;
+        } else {
+            // The answer comes late: the window reaches the view's size, then stays.
+            const bool reached = poll_until(
+                [&] {
+                    g = window_geometry(id);
+                    return g.width == own.width && g.height == own.height;
+                },
+                60s);
+            EXPECT_TRUE(reached) << c.what << ": the window is " << g.width << " x " << g.height;
+            ASSERT_TRUE(wait_until_still(id, g, shot, name));
+        }
+        std::error_code ignored;
+        fs::copy_file(folder_ / name, "program_run_" + name, fs::copy_options::overwrite_existing, ignored);
+        const geometry opened = g;
+        EXPECT_EQ(g.width, own.width) << c.what;
+        EXPECT_EQ(g.height, own.height) << c.what;
+        EXPECT_TRUE(is_accent_red(pixel(shot, g.x + 2, g.y + 2))) << c.what;
+
+        // The grip at the lower right corner pulled down in two moves.
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 5), std::to_string(g.y + g.height - 5),
+              "mousedown", "1", "mousemove_relative", "--", "0", std::to_string(pull / 2), "mousemove_relative", "--",
+              "0", std::to_string(pull - pull / 2), "mouseup", "1"});
+        const bool grew = poll_until([&] { return window_geometry(id).height == own.height + pull; }, 60s);
+        tool({"xdotool", "mousemove", "--sync", "1", "1"});
+        ASSERT_TRUE(wait_until_still(id, g, shot, "grown_" + name));
+        fs::copy_file(folder_ / ("grown_" + name), "program_run_grown_" + name, fs::copy_options::overwrite_existing,
+                      ignored);
+        EXPECT_TRUE(grew) << c.what << ": the window is " << g.height << " high";
+        EXPECT_EQ(g.width, own.width) << c.what;
+        EXPECT_EQ(g.height, own.height + pull) << c.what;
+        // The window's dark red outline on its last row: a frame drawn at the new size.
+        const rgb foot = pixel(shot, g.x + 20, g.y + g.height - 1);
+        EXPECT_TRUE(foot.r > 80 && foot.g < 50 && foot.b < 50) << c.what << ": no frame at the new size";
+        std::cout << c.what << ": opens at " << opened.width << " x " << opened.height << ", the grip grows it to "
+                  << g.width << " x " << g.height << std::endl;
+        quit();
+        fs::remove_all(folder_ / "logs", ignored);
+        stop_window_manager(manager);
+    }
+}
+
+// Under a tiling window manager a drag of the title bar is refused: the
+// window stays, and clicks land where things are drawn.
+TEST_F(program_run, under_a_tiling_window_manager_a_refused_title_drag_leaves_clicks_where_things_are_drawn)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    std::unique_ptr<child_process> manager =
+        start_window_manager({"960", "1040"}, environment_, folder_ / "manager.txt");
+    ASSERT_TRUE(manager);
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "refused.png"));
+    ASSERT_EQ(g.x, 0);
+    ASSERT_EQ(g.y, 0);
+
+    const long before = refused_requests(read_text_file(folder_ / "manager.txt"));
+    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 200), std::to_string(g.y + 8), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(g.x + 250), std::to_string(g.y + 58), "mousemove", "--sync",
+          std::to_string(g.x + 300), std::to_string(g.y + 108), "mouseup", "1"});
+    ASSERT_TRUE(poll_until(
+        [&] { return refused_requests(read_text_file(folder_ / "manager.txt")) > before; }, 60s))
+        << "the drag asked for nothing";
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    ASSERT_TRUE(wait_until_still(id, g, shot, "refused.png"));
+    EXPECT_EQ(g.x, 0);
+    EXPECT_EQ(g.y, 0);
+
+    // File opens its menu where it is drawn; its first entry opens a recording.
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
+        return poll_until([&] { return screenshot("refused.png", shot) && drawn(shot); }, 60s);
+    };
+    const picture<4> before_menu = shot;
+    click(60, 33);
+    const bool menu = shows(
+        [&](const picture<4>& s) { return changed_pixels(before_menu, s, g.x + 8, g.y + 46, 110, 12) > 100; });
+    std::error_code ignored;
+    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_menu.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    ASSERT_TRUE(menu) << "no File menu where File is drawn";
+    click(55, 52);
+    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 184, 300, 16) > 100; }))
+        << "no rows: " << read_text_file(folder_ / "program.txt");
+
+    // A click on the host row selects that row.
+    click(300, 192);
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+    const bool selected = shows([&](const picture<4>& s) { return is_selection_red(pixel(s, g.x + 300, g.y + 192)); });
+    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_row.png", fs::copy_options::overwrite_existing,
+                  ignored);
+    EXPECT_TRUE(selected) << "the clicked row is not drawn selected";
+    quit();
+    stop_window_manager(manager);
+}
+
+// A window manager people run, started by the test with a configuration of
+// its own, or none.
+struct desktop_manager {
+    const char* name;
+    // Its size hints fix the window's least and largest size to its own
+    // size: a manager that honours them refuses any other size.
+    bool honours_size_hints;
+    // Where it places the window that asks for (120, 120).
+    int opens_x;
+    int opens_y;
+};
+
+// Its name in the tests' names and output.
+void PrintTo(const desktop_manager& manager, std::ostream* out)
+{
+    *out << manager.name;
+}
+
+// The window's own moves and sizes, its menus, rows and boxes, under the
+// managers people run: one that reparents the window into a frame and
+// honours its size hints (openbox), a tiling one that floats a window of a
+// fixed size (i3), and none.
+class program_under_a_manager : public program_drag, public ::testing::WithParamInterface<desktop_manager> {
+protected:
+    void TearDown() override
+    {
+        program_process_.reset();
+        if (manager_) {
+            manager_->signal(SIGTERM);
+            EXPECT_TRUE(manager_->wait_exit(step_limit).has_value()) << GetParam().name << " did not end";
+            manager_.reset();
+        }
+        program_drag::TearDown();
+    }
+
+    // Starts the manager, its files and folders in the test's own, and waits
+    // until it manages the screen: it then names its check window on the root.
+    void start_the_manager()
+    {
+        const std::string name = GetParam().name;
+        if (name == "none")
+            return;
+        const std::string home = folder_ / name;
+        for (const char* dir : {"config", "cache", "data", "run"})
+            fs::create_directories(home + "/" + dir);
+        fs::permissions(home + "/run", fs::perms::owner_all);
+        const auto environment = environment_with({{"DISPLAY", display_},
+                                                   {"XDG_CONFIG_HOME", home + "/config"},
+                                                   {"XDG_CONFIG_DIRS", home + "/config"},
+                                                   {"XDG_CACHE_HOME", home + "/cache"},
+                                                   {"XDG_DATA_HOME", home + "/data"},
+                                                   {"XDG_RUNTIME_DIR", home + "/run"}});
+        std::vector<std::string> argv;
+        if (name == "openbox") {
+            write_text_file(home + "/rc.xml", "<?xml version=\"1.0\"?>\n"
+                                              "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n");
+            argv = {"openbox", "--config-file", home + "/rc.xml", "--sm-disable"};
+        } else {
+            // No bar, nothing started, the pointer left where the test puts it.
+            write_text_file(home + "/i3.config", "# i3 config file (v4)\n"
+                                              "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
+                                              "ipc-socket " + home + "/run/ipc\n"
+                                              "mouse_warping none\n");
+            argv = {"i3", "-c", home + "/i3.config", "--shmlog-size=0"};
+        }
+        for (const std::string& needed : {argv[0], std::string("xprop")})
+            ASSERT_TRUE(on_path(needed)) << needed << " is not installed (scripts/deps.sh installs it)";
+        manager_ = std::make_unique<child_process>(argv, environment, folder_ / (name + ".txt"));
+        const bool ready = poll_until(
+            [&] {
+                return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos ||
+                       !manager_->running();
+            },
+            step_limit);
+        ASSERT_TRUE(ready && manager_->running()) << name << " did not start: " << read_text_file(folder_ / (name + ".txt"));
+    }
+
+    // Keeps the screen as it shows now beside the test, for a look.
+    void keep(const std::string& shot, const std::string& step)
+    {
+        std::error_code ignored;
+        fs::copy_file(folder_ / shot, std::string("program_under_") + GetParam().name + "_" + step + ".png",
+                      fs::copy_options::overwrite_existing, ignored);
+    }
+
+    // Clicks at (x, y) in the window as it is placed now.
+    void click(int x, int y)
+    {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(place_.x + x), std::to_string(place_.y + y), "click",
+              "1"});
+    }
+
+    // Waits for a screenshot of what `drawn` looks for.
+    bool shows(const std::string& step, const std::function<bool(const picture<4>&)>& drawn)
+    {
+        picture<4> shot;
+        const bool seen = poll_until([&] { return screenshot("shown.png", shot) && drawn(shot); }, 60s);
+        keep("shown.png", step);
+        return seen;
+    }
+
+    // Gives the window a size from outside and waits until it is still at the
+    // size it keeps (the one given, or its own under a manager that honours
+    // its size hints) and shows what `drawn` looks for.
+    ::testing::AssertionResult give_size(int width, int height, picture<4>& shot, const std::string& name,
+                                         const std::function<bool(const picture<4>&)>& drawn)
+    {
+        const geometry kept = GetParam().honours_size_hints ? window_geometry(id_) : geometry{0, 0, width, height};
+        tool({"xdotool", "windowsize", id_, std::to_string(width), std::to_string(height)});
+        if (poll_until(
+                [&] {
+                    return wait_until_still(id_, place_, shot, name) && place_.width == kept.width &&
+                           place_.height == kept.height && drawn(shot);
+                },
+                60s))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "asked " << width << " x " << height << ", the window is "
+                                             << place_.width << " x " << place_.height;
+    }
+
+    std::unique_ptr<child_process> manager_;
+};
+
+TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_takes_a_size_and_its_quit_box_holds_it)
+{
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    keep("screen.png", "opened");
+    const geometry own = place_;
+    std::cout << GetParam().name << ": opens at " << own.x << ", " << own.y << ", " << own.width << " x " << own.height
+              << std::endl;
+    EXPECT_EQ(own.x, GetParam().opens_x);
+    EXPECT_EQ(own.y, GetParam().opens_y);
+    // Floated, not tiled: the window keeps the view's size.
+    EXPECT_EQ(own.width, 1609);
+    EXPECT_GT(own.height, 400);
+    EXPECT_LT(own.height, 600);
+
+    // Two drags back to back, the second pressed where the first let go.
+    drag(1, 150, 100);
+    ASSERT_TRUE(lands_at(own.x + 150, own.y + 100, "the first drag"));
+    drag(1, -120, -40);
+    ASSERT_TRUE(lands_at(own.x + 30, own.y + 60, "the second drag"));
+    keep("dragged.png", "dragged");
+
+    // File opens its menu where it is drawn; a recording's host row is
+    // selected where it shows.
+    click(60, 33);
+    ASSERT_TRUE(shows("file_menu", [&](const picture<4>& s) {
+        return drawn_pixels(s, place_.x + 8, place_.y + 46, 110, 12) > 30;
+    })) << "no File menu where File is drawn";
+    click(55, 52);
+    ASSERT_TRUE(shows("rows", [&](const picture<4>& s) {
+        return drawn_pixels(s, place_.x + 8, place_.y + 184, 300, 16) > 100;
+    })) << "no rows: " << read_text_file(folder_ / "program.txt");
+    click(300, 192);
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    EXPECT_TRUE(shows("row", [&](const picture<4>& s) {
+        return is_selection_red(pixel(s, place_.x + 300, place_.y + 192));
+    })) << "the clicked row is not drawn selected";
+
+    // The grip grows the window in two moves of the pointer.
+    constexpr int pull = 150;
+    tool({"xdotool", "mousemove", "--sync", std::to_string(place_.x + place_.width - 5),
+          std::to_string(place_.y + place_.height - 5), "mousedown", "1", "mousemove_relative", "--", "0",
+          std::to_string(pull / 2), "mousemove_relative", "--", "0", std::to_string(pull - pull / 2), "mouseup", "1"});
+    geometry now;
+    const bool grew = poll_until([&] { return (now = window_geometry(id_)).height == own.height + pull; }, 60s);
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    picture<4> shot;
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "grown.png"));
+    keep("grown.png", "grown");
+    ASSERT_TRUE(grew) << "the grip left the window " << now.width << " x " << now.height;
+    EXPECT_EQ(place_.height, own.height + pull) << "the window did not keep the grip's size";
+    const rgb foot = pixel(shot, place_.x + 20, place_.y + place_.height - 1);
+    EXPECT_TRUE(foot.r > 80 && foot.g < 50 && foot.b < 50) << "no frame at the new size";
+
+    // A size given from outside: kept, unless the manager holds the window
+    // to the size it asked for.
+    ASSERT_TRUE(give_size(1200, 800, shot, "sized.png", [](const picture<4>&) { return true; }));
+    keep("sized.png", "sized");
+    EXPECT_TRUE(is_accent_red(pixel(shot, place_.x + 2, place_.y + 2)));
+    EXPECT_GE(drawn_pixels(shot, place_.x + place_.width - 18, place_.y + 2, 16, 16), 10) << "no close button";
+
+    // The quit box, open as another size is given, stays whole in the window.
+    tool({"xdotool", "windowfocus", "--sync", id_, "key", "ctrl+F4"});
+    std::optional<bar_rect> bar;
+    const auto box_shows = [&](const picture<4>& s) {
+        return (bar = box_title_bar(s, place_.x, place_.y, place_.width, place_.height)).has_value();
+    };
+    ASSERT_TRUE(poll_until([&] { return screenshot("box.png", shot) && box_shows(shot); }, 60s)) << "no quit box";
+    ASSERT_TRUE(give_size(900, 600, shot, "box.png", box_shows)) << (bar ? "a box" : "no box");
+    keep("box.png", "box");
+    EXPECT_GT(bar->left, place_.x);
+    EXPECT_LT(bar->right, place_.x + place_.width);
+    EXPECT_LT(bar->bottom + 40, place_.y + place_.height) << "no room for its buttons";
+
+    // The box holds the window: a click on the search field and letters
+    // typed go nowhere, and Enter quits.
+    const picture<4> asked = shot;
+    click(100, 156);
+    tool({"xdotool", "type", "abc"});
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "held.png"));
+    keep("held.png", "held");
+    EXPECT_EQ(changed_pixels(asked, shot, place_.x, place_.y, place_.width, place_.height), 0)
+        << "the click or the letters reached the window behind the box";
+    tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(ends_saying_it_stopped(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(managers, program_under_a_manager,
+                         ::testing::Values(desktop_manager{"none", false, 120, 120},
+                                           desktop_manager{"openbox", true, 120, 120},
+                                           desktop_manager{"i3", false, 122, 138}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kelo::test

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "kelo/picture.h"
+#include "kelo/tests/support/temp_folder.h"
+#include "libs/zandor_monitoring/posix/tests/child_process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelo::test {
+
+// What the program's log files in the folder hold.
+std::string log_text(const std::string& folder);
+
+// The system's load average over the last minute, as it reads.
+std::string load_average();
+
+// The program as a user runs it: a copy in a folder of its own (its logs and
+// settings land there), the generated skin, a virtual X server of its own
+// with a 1920 x 1080 screen, and input sent by xdotool.
+class program_run : public ::testing::Test {
+protected:
+    // A bound on one of the program's own steps (its start, up to its first
+    // frame; its stop once asked; its end after its stop line): it only
+    // catches a hang, far above what a busy machine takes: with the whole
+    // sanitized suite and three busy loops per core beside it (a load of about
+    // 45 on 8 cores), the sanitized program took up to 32 s from launch to its
+    // first frame and up to 60 s from its stop line to its end, most of it
+    // the leak check.
+    static constexpr std::chrono::seconds step_limit{300};
+
+    void SetUp() override;
+    void TearDown() override;
+
+    static bool on_path(const std::string& name);
+
+    std::unique_ptr<child_process> start_program(const std::string& output);
+    std::unique_ptr<child_process> start_program(const std::string& output,
+                                                 const std::vector<std::string>& environment);
+
+    // The environment with the fork recorder loaded: each fork of the
+    // program (or of a process it starts) adds the number of threads that
+    // ran in the forking process to forks.txt. The recorder is copied beside
+    // the program, as LD_PRELOAD splits its list at spaces.
+    std::vector<std::string> recording_forks(std::vector<std::string> environment);
+
+    // Why the forks recorded since recording_forks are not all forks of a
+    // process of one thread, or there were none; empty when they are.
+    std::string forks_not_of_one_thread();
+
+    std::string tool(const std::vector<std::string>& argv, int* code = nullptr);
+
+    // Gives the keyboard focus to the desktop's root window, as another
+    // program's window takes it. The program's window then holds no grip
+    // on the pointer while a button is down: SDL keeps none for a window
+    // without the keyboard, and lets go of the press's own whenever the
+    // pointer comes into the window. A release outside it goes elsewhere.
+    void give_the_keyboard_to_the_desktop();
+
+    // The id of the program's window once it is mapped; empty when none.
+    std::string window_id();
+
+    struct geometry {
+        int x = -1;
+        int y = -1;
+        int width = 0;
+        int height = 0;
+    };
+    geometry window_geometry(const std::string& id);
+
+    // The id of a shown top-level window with that title, as xwininfo lists
+    // them: it also sees the windows of message boxes, which xdotool's
+    // search by name misses. A window listed but not yet mapped takes no
+    // keys, so it does not count.
+    std::string shown_top_level_window(const std::string& title);
+
+    // The whole screen as the X server shows it.
+    bool screenshot(const std::string& name, picture<4>& shot);
+
+    // Waits for the program's window, at least that large, and a frame that
+    // draws its title bar; keeps the window's id, place and that screenshot.
+    bool wait_for_title_bar(std::string& id, geometry& g, picture<4>& shot, const std::string& name,
+                            int min_width = 40, int min_height = 0);
+
+    // Waits until the window has kept its place, size and picture for a
+    // second: at start-up it lays out again as its fonts and images
+    // arrive. Keeps the window's place and that screenshot.
+    bool wait_until_still(const std::string& id, geometry& g, picture<4>& shot, const std::string& name);
+
+    // Starts the program in its folder and waits for its whole window, title
+    // bar drawn and start-up done; keeps the window's id, place and that
+    // screenshot.
+    void start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot, const std::string& name);
+
+    // Chooses File, then "Open Recording" (its first entry), with the
+    // window at g; `shot` keeps the menu as it was drawn.
+    void choose_open_recording(const geometry& g, picture<4>& shot);
+
+    // Asks the program to end as the desktop's session does: it ends with
+    // status 0 and says so in its log.
+    void quit();
+
+    // Waits for the program's own word that it stopped with that code, then
+    // for its end: after its last line a sanitized program still runs its
+    // leak check. Says how long each took.
+    ::testing::AssertionResult ends_saying_it_stopped(int code);
+
+    // Starts the program, waits for its window and its start line, then quits.
+    void run_until_started_then_terminate();
+
+    temp_folder folder_;
+    std::string program_;
+    std::unique_ptr<child_process> x_server_;
+    std::unique_ptr<child_process> program_process_;
+    std::string display_;
+    std::vector<std::string> environment_;
+};
+
+}  // namespace kelo::test

@@ -1,0 +1,301 @@
+#include "libs/zandor_monitoring/posix/tests/support/program_run_fixture.h"
+
+#include "kelo/tests/support/text_file.h"
+#include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+namespace kelo::test {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string log_text(const std::string& folder)
+{
+    std::string text;
+    if (!fs::is_directory(folder + "/logs"))
+        return text;
+    for (const auto& entry : fs::directory_iterator(folder + "/logs"))
+        if (entry.path().filename().string().rfind("log_", 0) == 0)
+            text += read_text_file(entry.path().string());
+    return text;
+}
+
+std::string load_average()
+{
+    std::string text = read_text_file("/proc/loadavg");
+    return text.substr(0, text.find(' '));
+}
+
+void program_run::SetUp()
+{
+    // A missing tool fails the run: skipping would hide a missing install step.
+    for (const char* tool : {"Xvfb", "xdotool", "import", "xwininfo"})
+        if (!on_path(tool))
+            GTEST_FAIL() << tool << " is not installed (scripts/deps.sh installs it)";
+
+    program_ = folder_ / "zandor_monitoring";
+    fs::copy_file(ZANDOR_MONITORING_EXE, program_);
+    fs::permissions(program_, fs::perms::owner_all);
+    fs::create_directory(folder_ / "run");
+    fs::permissions(folder_ / "run", fs::perms::owner_all);
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    // One that reset as its last client (a tool) left would drop the
+    // program's connection made meanwhile.
+    x_server_ = std::make_unique<child_process>(
+        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1920x1080x24",
+                                 "-nolisten", "tcp", "-noreset"},
+        environment_with({}), folder_ / "xvfb.txt");
+    ::close(ends[1]);
+    const std::string number = read_line(ends[0], 60s);
+    ::close(ends[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb gave no display: " << read_text_file(folder_ / "xvfb.txt");
+    display_ = ":" + number;
+    environment_ = environment_with({{"DISPLAY", display_},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"}});
+}
+
+void program_run::TearDown()
+{
+    program_process_.reset();
+    if (x_server_) {
+        x_server_->signal(SIGTERM);
+        x_server_->wait_exit(10s);
+        x_server_.reset();
+    }
+}
+
+bool program_run::on_path(const std::string& name)
+{
+    std::istringstream path(std::getenv("PATH") != nullptr ? std::getenv("PATH") : "");
+    std::string dir;
+    while (std::getline(path, dir, ':'))
+        if (!dir.empty() && ::access((dir + "/" + name).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
+std::unique_ptr<child_process> program_run::start_program(const std::string& output)
+{
+    return start_program(output, environment_);
+}
+
+std::unique_ptr<child_process> program_run::start_program(const std::string& output,
+                                                          const std::vector<std::string>& environment)
+{
+    return std::make_unique<child_process>(std::vector<std::string>{program_}, environment, folder_ / output);
+}
+
+std::vector<std::string> program_run::recording_forks(std::vector<std::string> environment)
+{
+    const std::string recorder = folder_ / "fork_thread_recorder.so";
+    fs::copy_file(FORK_THREAD_RECORDER, recorder, fs::copy_options::overwrite_existing);
+    fs::remove(folder_ / "forks.txt");
+    std::string sanitizer_options;
+    for (auto entry = environment.begin(); entry != environment.end();) {
+        const std::string name = entry->substr(0, entry->find('='));
+        if (name == "ASAN_OPTIONS")
+            sanitizer_options = entry->substr(name.size() + 1) + ":";
+        entry = name == "ASAN_OPTIONS" || name == "LD_PRELOAD" ? environment.erase(entry) : entry + 1;
+    }
+    // The sanitizer's runtime would refuse to start after another library.
+    environment.push_back("ASAN_OPTIONS=" + sanitizer_options + "verify_asan_link_order=0");
+    environment.push_back("LD_PRELOAD=" + recorder);
+    environment.push_back("KELO_TEST_FORK_RECORD=" + std::string(folder_ / "forks.txt"));
+    return environment;
+}
+
+std::string program_run::forks_not_of_one_thread()
+{
+    const std::vector<std::string> forks = read_lines(folder_ / "forks.txt");
+    if (forks.empty())
+        return "no fork recorded";
+    std::string counts;
+    for (const auto& threads : forks)
+        counts += " " + threads;
+    return std::all_of(forks.begin(), forks.end(), [](const std::string& t) { return t == "1"; })
+               ? ""
+               : "threads at each fork:" + counts;
+}
+
+std::string program_run::tool(const std::vector<std::string>& argv, int* code)
+{
+    return run_for_output(argv, environment_, folder_ / "tool.txt", code);
+}
+
+void program_run::give_the_keyboard_to_the_desktop()
+{
+    std::istringstream info(tool({"xwininfo", "-root"}));
+    std::string word;
+    while (info >> word && word != "id:") {
+    }
+    std::string root;
+    info >> root;
+    tool({"xdotool", "windowfocus", "--sync", root});
+}
+
+std::string program_run::window_id()
+{
+    std::string output = tool({"xdotool", "search", "--onlyvisible", "--name", "^zandor_monitoring$"});
+    return output.substr(0, output.find('\n'));
+}
+
+program_run::geometry program_run::window_geometry(const std::string& id)
+{
+    geometry g;
+    std::istringstream lines(tool({"xdotool", "getwindowgeometry", "--shell", id}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X")
+            g.x = value;
+        else if (key == "Y")
+            g.y = value;
+        else if (key == "WIDTH")
+            g.width = value;
+        else if (key == "HEIGHT")
+            g.height = value;
+    }
+    return g;
+}
+
+std::string program_run::shown_top_level_window(const std::string& title)
+{
+    std::istringstream lines(tool({"xwininfo", "-root", "-children"}));
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.find("\"" + title + "\"") == std::string::npos)
+            continue;
+        std::istringstream words(line);
+        std::string id;
+        words >> id;
+        if (tool({"xwininfo", "-id", id}).find("Map State: IsViewable") != std::string::npos)
+            return id;
+    }
+    return "";
+}
+
+bool program_run::screenshot(const std::string& name, picture<4>& shot)
+{
+    const std::string path = folder_ / name;
+    int code = 0;
+    tool({"import", "-display", display_, "-window", "root", path}, &code);
+    return code == 0 && picture<4>::load_png(path, shot, false);
+}
+
+bool program_run::wait_until_still(const std::string& id, geometry& g, picture<4>& shot, const std::string& name)
+{
+    bool sampled = false;
+    auto still_since = std::chrono::steady_clock::now();
+    return poll_until(
+        [&] {
+            const geometry now = window_geometry(id);
+            picture<4> now_shot;
+            if (now.width <= 0 || !screenshot(name, now_shot))
+                return false;
+            const bool same = sampled && now.x == g.x && now.y == g.y && now.width == g.width &&
+                              now.height == g.height &&
+                              changed_pixels(shot, now_shot, now.x, now.y, now.width, now.height) == 0;
+            if (!same)
+                still_since = std::chrono::steady_clock::now();
+            sampled = true;
+            g = now;
+            shot = std::move(now_shot);
+            return same && std::chrono::steady_clock::now() - still_since >= 1s;
+        },
+        step_limit);
+}
+
+bool program_run::wait_for_title_bar(std::string& id, geometry& g, picture<4>& shot, const std::string& name,
+                                     int min_width, int min_height)
+{
+    return poll_until(
+        [&] {
+            id = window_id();
+            if (id.empty())
+                return false;
+            g = window_geometry(id);
+            return g.width > min_width && g.height > min_height && screenshot(name, shot) &&
+                   is_accent_red(pixel(shot, g.x + 2, g.y + 2));
+        },
+        step_limit);
+}
+
+void program_run::start_and_wait_for_the_window(std::string& id, geometry& g, picture<4>& shot,
+                                                const std::string& name)
+{
+    program_process_ = start_program("program.txt");
+    ASSERT_TRUE(
+        poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300)) << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(wait_until_still(id, g, shot, name));
+}
+
+void program_run::quit()
+{
+    program_process_->signal(SIGTERM);
+    EXPECT_TRUE(ends_saying_it_stopped(0));
+}
+
+::testing::AssertionResult program_run::ends_saying_it_stopped(int code)
+{
+    const std::string line = "zandor_monitoring stopped with exit code " + std::to_string(code);
+    const auto asked = std::chrono::steady_clock::now();
+    const bool said = poll_until(
+        [&] { return log_text(folder_.path()).find(line) != std::string::npos || !program_process_->running(); },
+        step_limit);
+    const auto at_word = std::chrono::steady_clock::now();
+    const std::optional<int> status = program_process_->wait_exit(step_limit);
+    const auto seconds = [](auto span) { return std::chrono::duration<double>(span).count(); };
+    std::cout << "[ end      ] stop line " << seconds(at_word - asked) << " s after the request, end "
+              << seconds(std::chrono::steady_clock::now() - at_word) << " s after it; load average "
+              << load_average() << std::endl;
+    if (!said)
+        return ::testing::AssertionFailure() << "no \"" << line << "\" within " << step_limit.count()
+                                             << " s:\n" << read_text_file(folder_ / "program.txt");
+    if (!status)
+        return ::testing::AssertionFailure() << "the program said it stopped, yet had not ended "
+                                             << step_limit.count() << " s later";
+    if (*status != code || log_text(folder_.path()).find(line) == std::string::npos)
+        return ::testing::AssertionFailure() << "status " << *status << ", log:\n" << log_text(folder_.path())
+                                             << "\nits output:\n" << read_text_file(folder_ / "program.txt");
+    return ::testing::AssertionSuccess();
+}
+
+void program_run::run_until_started_then_terminate()
+{
+    program_process_ = start_program("program.txt");
+    std::string id;
+    ASSERT_TRUE(
+        poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
+                           step_limit));
+    quit();
+}
+
+void program_run::choose_open_recording(const geometry& g, picture<4>& shot)
+{
+    const auto click = [&](int x, int y) {
+        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
+    };
+    click(60, 33);
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot("menu.png", shot) && drawn_pixels(shot, g.x + 8, g.y + 46, 110, 12) > 30; }, 30s))
+        << "no File menu";
+    click(55, 52);
+}
+
+}  // namespace kelo::test
