@@ -30,7 +30,34 @@ std::array<GLint, 4> current_viewport()
     return viewport;
 }
 
-TEST(main_window, a_viewport_side_is_never_below_one_pixel)
+// The SDL window in the X server of the tests. Each test starts with no
+// interface left by another; one that brings the interface up destroys it
+// before its window goes.
+class main_window : public ::testing::Test {
+protected:
+    void SetUp() override { kelo::wixel::wixel_interface::destroy_instance(); }
+
+    // GL and the interface brought up in the window.
+    void init(kelo::main_window& window)
+    {
+        ASSERT_TRUE(window.init(""));
+        ui_ = kelo::wixel::wixel_interface::instance();
+    }
+
+    // A clock that stands still for the interface.
+    void stop_the_clock() { ui_->set_platform(std::make_unique<kelo::wixel::test::fake_ui_platform>(platform_)); }
+
+    // The window's X side, and a connection of another program to the same
+    // server, as a window manager has.
+    void reach_from_another_client(const kelo::main_window& window);
+
+    kelo::wixel::wixel_interface* ui_ = nullptr;
+    kelo::wixel::test::fake_ui_platform::state platform_;
+    Window x11_window_ = 0;
+    Display* other_ = nullptr;
+};
+
+TEST_F(main_window, a_viewport_side_is_never_below_one_pixel)
 {
     struct case_ {
         int side;
@@ -41,17 +68,15 @@ TEST(main_window, a_viewport_side_is_never_below_one_pixel)
         EXPECT_EQ(kelo::main_window::viewport_side(c.side), c.viewport) << c.side;
 }
 
-TEST(main_window, a_resize_sets_the_viewport_and_gives_the_interface_the_size_as_it_is)
+TEST_F(main_window, a_resize_sets_the_viewport_and_gives_the_interface_the_size_as_it_is)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
-    kelo::wixel::wixel_interface::destroy_instance();
     kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
     ASSERT_TRUE(window.is_valid());
-    ASSERT_TRUE(window.init(""));
-    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
-    EXPECT_EQ(ui->width(), 320);
-    EXPECT_EQ(ui->height(), 240);
+    ASSERT_NO_FATAL_FAILURE(init(window));
+    EXPECT_EQ(ui_->width(), 320);
+    EXPECT_EQ(ui_->height(), 240);
 
     struct case_ {
         int width;
@@ -62,26 +87,23 @@ TEST(main_window, a_resize_sets_the_viewport_and_gives_the_interface_the_size_as
     for (const auto& c : cases) {
         EXPECT_TRUE(window.window_event(kelo::wm_size, 0, size_lparam(c.width, c.height)));
         EXPECT_EQ(current_viewport(), c.viewport) << c.width << " x " << c.height;
-        EXPECT_EQ(ui->width(), c.width);
-        EXPECT_EQ(ui->height(), c.height);
+        EXPECT_EQ(ui_->width(), c.width);
+        EXPECT_EQ(ui_->height(), c.height);
     }
     // Messages it has no use for are left to others.
     EXPECT_FALSE(window.window_event(kelo::wm_paint, 0, 0));
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
-TEST(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that_shows_it_again)
+TEST_F(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that_shows_it_again)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
-    kelo::wixel::wixel_interface::destroy_instance();
     kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
-    ASSERT_TRUE(window.init(""));
-    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
+    ASSERT_NO_FATAL_FAILURE(init(window));
     // A clock that stands still: on a busy machine the real one reaches the
     // tooltip's wait between two cases, and that frame is wanted for its own sake.
-    kelo::wixel::test::fake_ui_platform::state platform;
-    ui->set_platform(std::make_unique<kelo::wixel::test::fake_ui_platform>(platform));
+    stop_the_clock();
     struct case_ {
         const char* what;
         std::uint32_t message;
@@ -96,23 +118,20 @@ TEST(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_that
     };
     for (const auto& c : cases) {
         window.render();
-        ASSERT_FALSE(ui->frame_wanted()) << c.what;
+        ASSERT_FALSE(ui_->frame_wanted()) << c.what;
         window.window_event(c.message, c.wparam, c.lparam);
-        EXPECT_TRUE(ui->frame_wanted()) << c.what;
+        EXPECT_TRUE(ui_->frame_wanted()) << c.what;
     }
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
-TEST(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_nothing_out_but_count_as_size_notices)
+TEST_F(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_nothing_out_but_count_as_size_notices)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
-    kelo::wixel::wixel_interface::destroy_instance();
     kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
-    ASSERT_TRUE(window.init(""));
-    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
-    kelo::wixel::test::fake_ui_platform::state platform;
-    ui->set_platform(std::make_unique<kelo::wixel::test::fake_ui_platform>(platform));
+    ASSERT_NO_FATAL_FAILURE(init(window));
+    stop_the_clock();
     window.take_size_notices();
     struct case_ {
         const char* what;
@@ -132,27 +151,25 @@ TEST(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_nothi
     for (const auto& c : cases) {
         window.render();
         window.window_event(c.message, c.wparam, c.lparam);
-        EXPECT_FALSE(ui->frame_wanted()) << c.what;
-        EXPECT_EQ(ui->width(), 320) << c.what;
-        EXPECT_EQ(ui->height(), 240) << c.what;
+        EXPECT_FALSE(ui_->frame_wanted()) << c.what;
+        EXPECT_EQ(ui_->width(), 320) << c.what;
+        EXPECT_EQ(ui_->height(), 240) << c.what;
         EXPECT_EQ(window.take_size_notices(), c.notices) << c.what;
     }
     EXPECT_EQ(window.get_rect(), (kelo::window_rect{300, 200, 320, 240}));
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
-TEST(main_window, a_frame_draws_into_a_viewport_over_the_whole_window)
+TEST_F(main_window, a_frame_draws_into_a_viewport_over_the_whole_window)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
-    kelo::wixel::wixel_interface::destroy_instance();
     kelo::main_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
-    ASSERT_TRUE(window.init(""));
-    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
-    const std::uint64_t frames = ui->get_frame_counter();
+    ASSERT_NO_FATAL_FAILURE(init(window));
+    const std::uint64_t frames = ui_->get_frame_counter();
     window.render();
     EXPECT_EQ(current_viewport(), (std::array<GLint, 4>{0, 0, 300, 200}));
-    EXPECT_EQ(ui->get_frame_counter(), frames + 1);
+    EXPECT_EQ(ui_->get_frame_counter(), frames + 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     kelo::wixel::wixel_interface::destroy_instance();
 }
@@ -164,18 +181,16 @@ public:
     bool is_iconic() const override { return true; }
 };
 
-TEST(main_window, a_minimised_window_is_out_of_sight_and_draws_nothing)
+TEST_F(main_window, a_minimised_window_is_out_of_sight_and_draws_nothing)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
-    kelo::wixel::wixel_interface::destroy_instance();
     iconic_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
-    ASSERT_TRUE(window.init(""));
+    ASSERT_NO_FATAL_FAILURE(init(window));
     EXPECT_FALSE(window.is_shown());
-    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
-    const std::uint64_t frames = ui->get_frame_counter();
+    const std::uint64_t frames = ui_->get_frame_counter();
     window.render();
-    EXPECT_EQ(ui->get_frame_counter(), frames);
+    EXPECT_EQ(ui_->get_frame_counter(), frames);
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
@@ -199,25 +214,30 @@ bool reads_as_shown(const kelo::main_window& window, bool shown)
     });
 }
 
-TEST(main_window, unmapped_by_the_desktop_or_hidden_by_the_program_it_is_out_of_sight_until_shown_again)
+void main_window::reach_from_another_client(const kelo::main_window& window)
+{
+    x11_window_ = x11_window_of(window);
+    ASSERT_NE(x11_window_, 0u);
+    other_ = XOpenDisplay(nullptr);
+    ASSERT_NE(other_, nullptr);
+}
+
+TEST_F(main_window, unmapped_by_the_desktop_or_hidden_by_the_program_it_is_out_of_sight_until_shown_again)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
     kelo::main_window window("main window test", 40, 40, 300, 200, kelo::main_window::popup_style);
     ASSERT_TRUE(window.is_valid());
     EXPECT_TRUE(window.is_shown());
-    const Window x11_window = x11_window_of(window);
-    ASSERT_NE(x11_window, 0u);
     // What a window manager does to a window it minimises.
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
-    XUnmapWindow(other, x11_window);
-    XSync(other, False);
+    ASSERT_NO_FATAL_FAILURE(reach_from_another_client(window));
+    XUnmapWindow(other_, x11_window_);
+    XSync(other_, False);
     EXPECT_TRUE(reads_as_shown(window, false)) << "unmapped";
-    XMapWindow(other, x11_window);
-    XSync(other, False);
+    XMapWindow(other_, x11_window_);
+    XSync(other_, False);
     EXPECT_TRUE(reads_as_shown(window, true)) << "mapped again";
-    XCloseDisplay(other);
+    XCloseDisplay(other_);
 
     window.show(false);
     EXPECT_FALSE(window.is_shown()) << "hidden";
@@ -252,18 +272,13 @@ bool reports_size(kelo::main_window& window, int width, int height)
     });
 }
 
-TEST(main_window, a_size_the_window_system_imposes_is_the_size_it_lays_out_and_draws_at)
+TEST_F(main_window, a_size_the_window_system_imposes_is_the_size_it_lays_out_and_draws_at)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
-    kelo::wixel::wixel_interface::destroy_instance();
     kelo::main_window window("main window test", 40, 40, 320, 240, kelo::main_window::popup_style);
-    ASSERT_TRUE(window.init(""));
-    kelo::wixel::wixel_interface* ui = kelo::wixel::wixel_interface::instance();
-    const Window x11_window = x11_window_of(window);
-    ASSERT_NE(x11_window, 0u);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
+    ASSERT_NO_FATAL_FAILURE(init(window));
+    ASSERT_NO_FATAL_FAILURE(reach_from_another_client(window));
     struct case_ {
         const char* what;
         int width;
@@ -272,11 +287,11 @@ TEST(main_window, a_size_the_window_system_imposes_is_the_size_it_lays_out_and_d
     const case_ cases[] = {{"taller", 320, 400}, {"shorter", 320, 120}, {"narrower", 200, 120}, {"back", 320, 240}};
     for (const auto& c : cases) {
         // What a window manager does to a window it tiles.
-        XResizeWindow(other, x11_window, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
-        XSync(other, False);
+        XResizeWindow(other_, x11_window_, static_cast<unsigned>(c.width), static_cast<unsigned>(c.height));
+        XSync(other_, False);
         ASSERT_TRUE(reports_size(window, c.width, c.height)) << c.what;
-        EXPECT_EQ(ui->width(), c.width) << c.what;
-        EXPECT_EQ(ui->height(), c.height) << c.what;
+        EXPECT_EQ(ui_->width(), c.width) << c.what;
+        EXPECT_EQ(ui_->height(), c.height) << c.what;
         window.render();
         EXPECT_EQ(current_viewport(), (std::array<GLint, 4>{0, 0, c.width, c.height})) << c.what;
         // One pixel of the projection is one of the window, the top row at its top.
@@ -285,10 +300,10 @@ TEST(main_window, a_size_the_window_system_imposes_is_the_size_it_lays_out_and_d
         EXPECT_NEAR(projection[0] * c.width, 2.0, 1e-5) << c.what;
         EXPECT_NEAR(projection[5] * c.height, 2.0, 1e-5) << c.what;
         // Kept: the window does not put its own size back.
-        EXPECT_EQ(x_server_rect(other, x11_window).width, c.width) << c.what;
-        EXPECT_EQ(x_server_rect(other, x11_window).height, c.height) << c.what;
+        EXPECT_EQ(x_server_rect(other_, x11_window_).width, c.width) << c.what;
+        EXPECT_EQ(x_server_rect(other_, x11_window_).height, c.height) << c.what;
     }
-    XCloseDisplay(other);
+    XCloseDisplay(other_);
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
@@ -305,31 +320,28 @@ bool reports_rect(kelo::main_window& window, const kelo::window_rect& rect)
     });
 }
 
-TEST(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_it)
+TEST_F(main_window, a_new_size_keeps_the_window_where_another_program_just_moved_it)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
     kelo::main_window window("main window test", 120, 120, 320, 240, kelo::main_window::popup_style);
     ASSERT_TRUE(window.is_valid());
-    const Window x11_window = x11_window_of(window);
-    ASSERT_NE(x11_window, 0u);
-    Display* other = XOpenDisplay(nullptr);
-    ASSERT_NE(other, nullptr);
+    ASSERT_NO_FATAL_FAILURE(reach_from_another_client(window));
 
     // Moved from outside; this program has not yet read the news.
-    XMoveWindow(other, x11_window, 600, 400);
-    XSync(other, False);
+    XMoveWindow(other_, x11_window_, 600, 400);
+    XSync(other_, False);
     window.resize_to(500, 300);
     EXPECT_TRUE(kelo::test::wait_until(
-        [&] { return x_server_rect(other, x11_window) == kelo::window_rect{600, 400, 500, 300}; }));
+        [&] { return x_server_rect(other_, x11_window_) == kelo::window_rect{600, 400, 500, 300}; }));
     EXPECT_TRUE(reports_rect(window, {600, 400, 500, 300}));
 
     // A move asked for still moves it, and keeps its size.
     window.move_to({700, 500});
     EXPECT_TRUE(kelo::test::wait_until(
-        [&] { return x_server_rect(other, x11_window) == kelo::window_rect{700, 500, 500, 300}; }));
+        [&] { return x_server_rect(other_, x11_window_) == kelo::window_rect{700, 500, 500, 300}; }));
     EXPECT_TRUE(reports_rect(window, {700, 500, 500, 300}));
-    XCloseDisplay(other);
+    XCloseDisplay(other_);
 }
 
 }  // namespace
