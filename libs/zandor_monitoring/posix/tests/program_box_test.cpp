@@ -1,11 +1,9 @@
-#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/posix/tests/support/program_run_fixture.h"
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -13,7 +11,6 @@
 namespace kelo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_window_and_still_answers)
@@ -22,14 +19,10 @@ TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_wind
     geometry g;
     picture<4> shot;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
-    const auto bar_now = [&](const std::string& name) {
-        return wait_until_still(id, g, shot, name) ? box_title_bar(shot, g.x, g.y, g.width, g.height)
-                                                   : std::nullopt;
-    };
+    const auto bar_now = [&](const std::string& name) { return box_once_still(id, g, shot, name); };
 
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
     std::optional<bar_rect> bar;
-    ASSERT_TRUE(poll_until([&] { return (bar = bar_now("asked.png")).has_value(); }, 60s)) << "no quit box";
+    ASSERT_TRUE(ask_to_quit_and_wait_for_the_box(id, g, shot, bar)) << "no quit box";
     const int whole_width = bar->width();
 
     // Each drag takes the bar where it shows and lets go outside the window.
@@ -45,8 +38,7 @@ TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_wind
     for (const drag& d : drags) {
         const int from_x = (bar->left + bar->right) / 2;
         const int from_y = (bar->top + bar->bottom) / 2;
-        tool({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y), "mousedown", "1",
-              "mousemove", "--sync", std::to_string(d.x), std::to_string(d.y), "mouseup", "1"});
+        drag_from_to(from_x, from_y, d.x, d.y);
         const auto before = *bar;
         const bool moved = poll_until(
             [&] {
@@ -54,9 +46,7 @@ TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_wind
                 return bar && (bar->left != before.left || bar->top != before.top || bar->right != before.right);
             },
             30s);
-        std::error_code ignored;
-        fs::copy_file(folder_ / "dragged.png", std::string("program_run_box_dragged_") + d.where + ".png",
-                      fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test("dragged.png", std::string("program_run_box_dragged_") + d.where + ".png");
         ASSERT_TRUE(moved) << d.where << ": the box did not move, or no part of its bar is in the window";
         EXPECT_GE(bar->width(), 60) << d.where;
         EXPECT_GE(bar->height(), 12) << d.where;
@@ -67,15 +57,11 @@ TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_wind
     }
 
     // Taken again by what shows of it, it comes back whole, and still answers.
-    tool({"xdotool", "mousemove", "--sync", std::to_string((bar->left + bar->right) / 2),
-          std::to_string((bar->top + bar->bottom) / 2), "mousedown", "1", "mousemove", "--sync",
-          std::to_string(g.x + g.width / 2), std::to_string(g.y + g.height / 3), "mouseup", "1"});
+    drag_from_to((bar->left + bar->right) / 2, (bar->top + bar->bottom) / 2, g.x + g.width / 2, g.y + g.height / 3);
     EXPECT_TRUE(poll_until([&] { return (bar = bar_now("back.png")) && bar->width() == whole_width; }, 30s))
         << "the box did not come back whole";
     tool({"xdotool", "key", "Escape"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    EXPECT_TRUE(box_gone(id, g, shot, "kept.png"))
         << "Escape left the box";
     EXPECT_TRUE(program_process_->running()) << "the box answered Yes";
     quit();
@@ -87,19 +73,14 @@ TEST_F(program_run, a_box_dragged_partly_out_stays_where_it_was_let_go_when_the_
     geometry g;
     picture<4> shot;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
-    const auto bar_now = [&](const std::string& name) {
-        return wait_until_still(id, g, shot, name) ? box_title_bar(shot, g.x, g.y, g.width, g.height)
-                                                   : std::nullopt;
-    };
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    const auto bar_now = [&](const std::string& name) { return box_once_still(id, g, shot, name); };
     std::optional<bar_rect> bar;
-    ASSERT_TRUE(poll_until([&] { return (bar = bar_now("asked.png")).has_value(); }, 60s)) << "no quit box";
+    ASSERT_TRUE(ask_to_quit_and_wait_for_the_box(id, g, shot, bar)) << "no quit box";
     const int whole_width = bar->width();
 
     // Let go past the window's right edge: part of the box stays out.
     const int from_y = (bar->top + bar->bottom) / 2;
-    tool({"xdotool", "mousemove", "--sync", std::to_string((bar->left + bar->right) / 2), std::to_string(from_y),
-          "mousedown", "1", "mousemove", "--sync", "1915", std::to_string(from_y), "mouseup", "1"});
+    drag_from_to((bar->left + bar->right) / 2, from_y, 1915, from_y);
     ASSERT_TRUE(poll_until([&] { return (bar = bar_now("out.png")) && bar->width() < whole_width; }, 30s))
         << "the box is not partly out of the window";
     const bar_rect out = *bar;
@@ -128,10 +109,9 @@ TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
     ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
     std::optional<bar_rect> bar;
     const bool told = poll_until(
-        [&] { return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height)); },
+        [&] { return wait_until_still(id, g, shot, "told.png") && (bar = box_in(shot, g)); },
         60s);
-    std::error_code ignored;
-    fs::copy_file(folder_ / "told.png", "program_run_long_name.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("told.png", "program_run_long_name.png");
     ASSERT_TRUE(told) << "no box after choosing a missing file";
     EXPECT_GT(bar->left, g.x) << "the box's left end is out of the window";
     EXPECT_LT(bar->right, g.x + g.width) << "the box's right end is out of the window";
@@ -139,9 +119,7 @@ TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
     EXPECT_GT(drawn_pixels(shot, bar->left, bar->bottom, bar->width(), 40), 300);
 
     tool({"xdotool", "key", "Return"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "closed.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    EXPECT_TRUE(box_gone(id, g, shot, "closed.png"))
         << "Enter left the box";
     quit();
     EXPECT_NE(log_text(folder_.path()).find(std::string(300, 'W') + ".kvr"), std::string::npos)
@@ -175,10 +153,7 @@ std::optional<std::pair<int, int>> box_button(const picture<4>& shot, const bar_
 
 TEST_F(program_run, the_box_of_a_recording_of_300_threads_shows_its_frame_and_its_ok_button_in_the_window_before_and_after_f3)
 {
-    fs::create_directory(folder_ / "records");
-    use_chooser_answering(folder_, display_, environment_,
-                          monitoring::test::write_pair_without_ids(folder_ / "records", "many",
-                                                                   monitoring::test::long_thread_names(300, 40)));
+    use_chooser_answering_300_threads(folder_, display_, environment_);
     std::string id;
     geometry g;
     picture<4> shot;
@@ -191,15 +166,13 @@ TEST_F(program_run, the_box_of_a_recording_of_300_threads_shows_its_frame_and_it
         int bottom = 0;
         poll_until(
             [&] {
-                if (!wait_until_still(id, g, shot, name) || !(bar = box_title_bar(shot, g.x, g.y, g.width, g.height)))
+                if (!wait_until_still(id, g, shot, name) || !(bar = box_in(shot, g)))
                     return false;
                 bottom = box_frame_bottom(shot, *bar, g.y + g.height);
                 return (ok = box_button(shot, *bar, bottom)).has_value();
             },
             60s);
-        std::error_code ignored;
-        fs::copy_file(folder_ / name, std::string("program_run_300_threads_") + name,
-                      fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test(name, std::string("program_run_300_threads_") + name);
         ASSERT_TRUE(bar) << when << ": no box, or its title bar is out of the window";
         std::cout << when << ": the box is " << bottom - bar->top << " px high in a window " << g.height
                   << " px high" << std::endl;
@@ -209,10 +182,8 @@ TEST_F(program_run, the_box_of_a_recording_of_300_threads_shows_its_frame_and_it
             tool({"xdotool", "windowfocus", "--sync", id, "key", "F3"});
     }
     // Its OK button answers where it shows.
-    tool({"xdotool", "mousemove", "--sync", std::to_string(ok->first), std::to_string(ok->second), "click", "1"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "closed.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    click_at(ok->first, ok->second);
+    EXPECT_TRUE(box_gone(id, g, shot, "closed.png"))
         << "OK left the box";
     quit();
 }
@@ -240,12 +211,12 @@ TEST_F(program_run, the_quit_box_dragged_over_the_search_field_hides_it_down_to_
     std::optional<bar_rect> bar;
     int bottom = 0;
     const auto box_now = [&](const std::string& name) {
-        if (!wait_until_still(id, g, shot, name) || !(bar = box_title_bar(shot, g.x, g.y, g.width, g.height)))
+        if (!wait_until_still(id, g, shot, name) || !(bar = box_in(shot, g)))
             return false;
         bottom = box_frame_bottom(shot, *bar, g.y + g.height);
         return true;
     };
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ask_to_quit(id);
     ASSERT_TRUE(poll_until([&] { return box_now("asked.png"); }, 60s)) << "no quit box";
 
     // The strip between its answers and its lower frame, taken to the
@@ -256,13 +227,10 @@ TEST_F(program_run, the_quit_box_dragged_over_the_search_field_hides_it_down_to_
     const int from_y = (bar->top + bar->bottom) / 2;
     const int to_x = from_x + field_left - bar->left;
     const int to_y = from_y + field_middle - (bottom - 6);
-    tool({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y), "mousedown", "1",
-          "mousemove", "--sync", std::to_string(to_x), std::to_string(to_y), "mouseup", "1"});
+    drag_from_to(from_x, from_y, to_x, to_y);
     ASSERT_TRUE(poll_until([&] { return box_now("over_the_field.png") && std::abs(bar->left - field_left) <= 2; }, 30s))
         << "the box did not come over the field";
-    std::error_code ignored;
-    fs::copy_file(folder_ / "over_the_field.png", "program_run_quit_box_over_the_search_field.png",
-                  fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("over_the_field.png", "program_run_quit_box_over_the_search_field.png");
 
     // Inside its frame, below its title bar's left end: the box's own colour.
     const rgb own = pixel(shot, bar->left + 4, bar->bottom + 3);
@@ -274,9 +242,7 @@ TEST_F(program_run, the_quit_box_dragged_over_the_search_field_hides_it_down_to_
         << "the view shows between the box's answers and its lower frame, rows " << y << " to " << y + 7;
 
     tool({"xdotool", "key", "Escape"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    EXPECT_TRUE(box_gone(id, g, shot, "kept.png"))
         << "Escape left the box";
     quit();
 }
@@ -289,33 +255,26 @@ TEST_F(program_run, ctrl_f4_over_an_information_box_shows_the_quit_box_in_its_pl
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
     // An empty part of the hierarchy, below where the boxes open.
     const auto click_elsewhere = [&] {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 600), std::to_string(g.y + 420), "click", "1"});
+        click_in(g, 600, 420);
     };
     click_elsewhere();
     tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+n"});
-    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "told.png") &&
-                                        box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           60s))
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "told.png") && box_in(shot, g); }, 60s))
         << "no information box after Ctrl+Alt+N";
     const picture<4> told = shot;
 
     click_elsewhere();
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ask_to_quit(id);
     ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "asked.png") &&
                                         changed_pixels(told, shot, g.x, g.y, g.width, g.height) > 200; },
                            60s))
         << "no quit box after Ctrl+F4";
-    std::error_code ignored;
-    fs::copy_file(folder_ / "asked.png", "program_run_quit_box_in_place_of_a_message.png",
-                  fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("asked.png", "program_run_quit_box_in_place_of_a_message.png");
     // Escape answers the quit box: no box is left behind it.
     tool({"xdotool", "key", "Escape"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    EXPECT_TRUE(box_gone(id, g, shot, "kept.png"))
         << "a box is still open after the quit box was answered";
-    fs::copy_file(folder_ / "kept.png", "program_run_after_the_quit_box.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("kept.png", "program_run_after_the_quit_box.png");
     EXPECT_TRUE(program_process_->running());
     quit();
 }
@@ -340,7 +299,7 @@ TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_o
     std::optional<bar_rect> bar;
     ASSERT_TRUE(poll_until(
         [&] {
-            return wait_until_still(id, g, shot, "told.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height));
+            return wait_until_still(id, g, shot, "told.png") && (bar = box_in(shot, g));
         },
         60s))
         << "no box after choosing a missing file";
@@ -353,16 +312,14 @@ TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_o
         [&] {
             if (!wait_until_still(id, g, shot, "made_smaller.png") || g.width != 500 || g.height != 420)
                 return false;
-            bar = box_title_bar(shot, g.x, g.y, g.width, g.height);
+            bar = box_in(shot, g);
             if (!bar || bar->right >= g.x + g.width)
                 return false;
             bottom = box_frame_bottom(shot, *bar, g.y + g.height);
             return (ok = box_button(shot, *bar, bottom)).has_value();
         },
         60s);
-    std::error_code ignored;
-    fs::copy_file(folder_ / "made_smaller.png", "program_run_box_made_smaller.png",
-                  fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("made_smaller.png", "program_run_box_made_smaller.png");
     std::cout << "made 500 x 420: " << place_of(bar, g.x, g.width);
     if (bar && bottom > 0)
         std::cout << ", y " << bar->top - g.y << "-" << bottom - g.y << " of " << g.height;
@@ -376,10 +333,8 @@ TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_o
     EXPECT_GT(ok->second - bar->bottom, 100) << "the text is not wrapped again";
     EXPECT_GT(drawn_pixels(shot, bar->left, bar->bottom, bar->width(), ok->second - bar->bottom - 20), 1000);
 
-    tool({"xdotool", "mousemove", "--sync", std::to_string(ok->first), std::to_string(ok->second), "click", "1"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "closed.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    click_at(ok->first, ok->second);
+    EXPECT_TRUE(box_gone(id, g, shot, "closed.png"))
         << "OK left the box";
     quit();
 }
@@ -397,16 +352,14 @@ TEST_F(program_run, given_1900_by_700_from_outside_the_quit_box_opens_centred_in
         60s))
         << "the window did not keep 1900 x 700 at the screen's left edge";
 
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ask_to_quit(id);
     std::optional<bar_rect> bar;
     const bool asked = poll_until(
         [&] {
-            return wait_until_still(id, g, shot, "asked.png") && (bar = box_title_bar(shot, g.x, g.y, g.width, g.height));
+            return wait_until_still(id, g, shot, "asked.png") && (bar = box_in(shot, g));
         },
         60s);
-    std::error_code ignored;
-    fs::copy_file(folder_ / "asked.png", "program_run_quit_box_1900_by_700.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("asked.png", "program_run_quit_box_1900_by_700.png");
     std::cout << "quit box at 1900 x 700: " << place_of(bar, g.x, g.width) << std::endl;
     ASSERT_TRUE(asked) << "no quit box";
     // The box's middle at the window's, a frame's width aside.
@@ -415,9 +368,7 @@ TEST_F(program_run, given_1900_by_700_from_outside_the_quit_box_opens_centred_in
     EXPECT_LT(bar->bottom, g.y + g.height / 2);
 
     tool({"xdotool", "key", "Escape"});
-    EXPECT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "kept.png") &&
-                                        !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-                           30s))
+    EXPECT_TRUE(box_gone(id, g, shot, "kept.png"))
         << "Escape left the box";
     quit();
 }

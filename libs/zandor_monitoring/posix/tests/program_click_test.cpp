@@ -1,15 +1,12 @@
-#include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/posix/tests/support/program_run_fixture.h"
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
-#include <filesystem>
 #include <functional>
 
 namespace kelo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_selection_colour)
@@ -19,19 +16,13 @@ TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_select
     picture<4> shot;
     geometry g;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "selection.png"));
-    const auto click = [&](int x, int y) {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
-    };
+    const auto click = [&](int x, int y) { click_in(g, x, y); };
     const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
         return poll_until([&] { return screenshot("selection.png", shot) && drawn(shot); }, 30s);
     };
-    click(60, 33);
-    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 46, 110, 12) > 30; }));
-    click(55, 52);
+    ASSERT_NO_FATAL_FAILURE(open_recording_and_wait_for_its_list(g, shot, "selection.png"));
     const int list_x = g.x + 8;
     const int list_y = g.y + 184;
-    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y, 300, 16) > 100; }))
-        << read_text_file(folder_ / "program.txt");
     // The host row and its first thread opened: the thread's profiler row
     // below it, then the second thread.
     click(17, 192);
@@ -49,8 +40,7 @@ TEST_F(program_run, a_clicked_row_and_a_ctrl_clicked_row_are_drawn_in_the_select
     const bool selected = shows([&](const picture<4>& s) {
         return is_selection_red(pixel(s, g.x + 300, g.y + 192)) && is_selection_red(pixel(s, g.x + 300, g.y + 240));
     });
-    std::error_code ignored;
-    fs::copy_file(folder_ / "selection.png", "program_run_selection.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("selection.png", "program_run_selection.png");
     EXPECT_TRUE(selected) << "the clicked rows are not drawn selected";
     for (const int y : {208, 224}) {
         const rgb between = pixel(shot, g.x + 300, g.y + y);
@@ -82,13 +72,9 @@ TEST_F(program_run, a_quick_ctrl_click_on_the_next_row_adds_it_and_two_clicks_on
     };
     const std::vector<std::string> away{"mousemove", "--sync", "1900", "1060"};
     const std::vector<std::string> click{"click", "1"};
-    run({at(60, 33), click});
-    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 46, 110, 12) > 30; }));
-    run({at(55, 52), click});
+    ASSERT_NO_FATAL_FAILURE(open_recording_and_wait_for_its_list(g, shot, "clicks.png"));
     const int list_x = g.x + 8;
     const int list_y = g.y + 184;
-    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y, 300, 16) > 100; }))
-        << read_text_file(folder_ / "program.txt");
     // The host row opened: its two threads below it.
     run({at(17, 192), click});
     ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, list_x, list_y + 32, 300, 16) > 20; }));
@@ -100,9 +86,7 @@ TEST_F(program_run, a_quick_ctrl_click_on_the_next_row_adds_it_and_two_clicks_on
     const bool selected = shows([&](const picture<4>& s) {
         return is_selection_red(pixel(s, g.x + 300, g.y + 192)) && is_selection_red(pixel(s, g.x + 300, g.y + 208));
     });
-    std::error_code ignored;
-    fs::copy_file(folder_ / "clicks.png", "program_run_quick_ctrl_click.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("clicks.png", "program_run_quick_ctrl_click.png");
     EXPECT_TRUE(selected) << "the Ctrl+clicked row was taken for a double click";
     EXPECT_FALSE(is_selection_red(pixel(shot, g.x + 300, g.y + 224))) << "the row below the two is selected";
 
@@ -121,14 +105,13 @@ TEST_F(program_run, a_quick_ctrl_click_on_the_next_row_adds_it_and_two_clicks_on
     };
     run({at(600, 84), {"click", "--repeat", "2", "--delay", "40", "1"}});
     const bool field = shows([&](const picture<4>& s) { return light_pixels(s) > 80; });
-    fs::copy_file(folder_ / "clicks.png", "program_run_slider_field.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("clicks.png", "program_run_slider_field.png");
     ASSERT_TRUE(field) << "a double click on the slider opened no field";
     run({{"key", "1", "Return"}, away});
     EXPECT_TRUE(shows([&](const picture<4>& s) {
         return light_pixels(s) <= 80 && changed_pixels(frame_0, s, g.x + 700, g.y + 78, 120, 16) > 10;
     })) << "the typed frame is not shown";
-    fs::copy_file(folder_ / "clicks.png", "program_run_slider_typed.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("clicks.png", "program_run_slider_typed.png");
 
     quit();
 }
@@ -164,11 +147,9 @@ TEST_F(program_run, after_a_middle_drag_let_go_outside_a_click_opens_the_file_me
     const auto menu_pixels = [&] {
         return screenshot("middle_drag.png", shot) ? changed_pixels(before, shot, g.x + 8, g.y + 46, 110, 12) : -1;
     };
-    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+    click_in(g, 60, 33);
     const bool opened = poll_until([&] { return menu_pixels() > 100; }, 30s);
-    std::error_code ignored;
-    fs::copy_file(folder_ / "middle_drag.png", "program_run_middle_drag.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("middle_drag.png", "program_run_middle_drag.png");
     ASSERT_TRUE(opened) << "a left click after the middle drag opened no menu";
     tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
     EXPECT_TRUE(poll_until([&] { return menu_pixels() <= 10; }, 30s)) << "Escape left the menu open";
@@ -183,17 +164,11 @@ TEST_F(program_run, two_clicks_another_program_sends_a_second_apart_are_no_doubl
     picture<4> shot;
     geometry g;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "sent_clicks.png"));
-    const auto click = [&](int x, int y) {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
-    };
+    const auto click = [&](int x, int y) { click_in(g, x, y); };
     const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
         return poll_until([&] { return screenshot("sent_clicks.png", shot) && drawn(shot); }, 30s);
     };
-    click(60, 33);
-    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 46, 110, 12) > 30; }));
-    click(55, 52);
-    ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 184, 300, 16) > 100; }))
-        << read_text_file(folder_ / "program.txt");
+    ASSERT_NO_FATAL_FAILURE(open_recording_and_wait_for_its_list(g, shot, "sent_clicks.png"));
     // The frame slider's number: frame 0, then frame 1 after one step on.
     const auto number_changed = [&](const picture<4>& a, const picture<4>& b) {
         return changed_pixels(a, b, g.x + 700, g.y + 78, 120, 16);
@@ -211,9 +186,7 @@ TEST_F(program_run, two_clicks_another_program_sends_a_second_apart_are_no_doubl
     // One step back from frame 1 is frame 0 again; from frame 2 it is not.
     click(18, 84);
     const bool back_at_0 = shows([&](const picture<4>& s) { return number_changed(frame_0, s) <= 5; });
-    std::error_code ignored;
-    fs::copy_file(folder_ / "sent_clicks.png", "program_run_sent_clicks.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("sent_clicks.png", "program_run_sent_clicks.png");
     EXPECT_TRUE(back_at_0) << "the sent clicks opened the slider's field";
 
     quit();

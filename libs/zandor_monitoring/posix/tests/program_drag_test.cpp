@@ -205,8 +205,7 @@ TEST_F(program_drag, a_drag_past_the_screens_bottom_keeps_the_title_bar_on_the_s
     drag(4, 0, 400);
     ASSERT_TRUE(lands_at(x, 1080 - 20, "dragged to the bottom edge"));
     // Kept beside the test for a look at the bar at the screen's foot.
-    std::error_code ignored;
-    fs::copy_file(folder_ / "dragged.png", "program_drag_bottom.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("dragged.png", "program_drag_bottom.png");
 
     // Its bar can still be taken: a drag back up moves it.
     drag(1, 0, -300);
@@ -270,8 +269,7 @@ TEST_F(program_drag, a_grip_drag_past_the_screens_bottom_stops_the_window_at_it)
                   << now.y + now.height << std::endl;
         EXPECT_EQ(now.y + now.height, 1080) << p.what << ": the window is " << now.height << " high";
         EXPECT_TRUE(drawn) << p.what << ": no frame drawn at the new size";
-        std::error_code ignored;
-        fs::copy_file(folder_ / "grip.png", "program_drag_grip.png", fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test("grip.png", "program_drag_grip.png");
         // Pushed back up to its first height for the next pull.
         tool({"xdotool", "mousemove", std::to_string(x), std::to_string(now.y + now.height - 5), "mousedown", "1",
               "mousemove_relative", "--", "0", std::to_string(base_height - now.height), "mouseup", "1"});
@@ -389,8 +387,7 @@ TEST_F(program_drag, a_drag_let_go_over_the_close_button_asks_nothing)
             const rgb q = pixel(after, place_.x + column, place_.y + row);
             changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
         }
-    std::error_code ignored;
-    fs::copy_file(folder_ / "after.png", "program_drag_over_close.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("after.png", "program_drag_over_close.png");
     EXPECT_EQ(changed, 0) << "the window's middle changed: a box opened";
     quit();
 }

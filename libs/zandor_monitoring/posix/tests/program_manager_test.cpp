@@ -37,8 +37,7 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
     geometry g;
     picture<4> shot;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "tiled.png"));
-    std::error_code ignored;
-    fs::copy_file(folder_ / "tiled.png", "program_run_tiled.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("tiled.png", "program_run_tiled.png");
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ(g.width, 960);
@@ -53,7 +52,7 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
     EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
 
     // File's menu opens under its bar.
-    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+    click_in(g, 60, 33);
     picture<4> now;
     EXPECT_TRUE(poll_until(
         [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 8, g.y + 46, 110, 12) > 100; },
@@ -63,18 +62,16 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
     ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
 
     // The quit box opens whole in the middle of the tile.
-    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+    ask_to_quit(id);
     std::optional<bar_rect> bar;
-    ASSERT_TRUE(poll_until(
-        [&] { return screenshot("tiled.png", now) && (bar = box_title_bar(now, g.x, g.y, g.width, g.height)); }, 30s))
+    ASSERT_TRUE(poll_until([&] { return screenshot("tiled.png", now) && (bar = box_in(now, g)); }, 30s))
         << "no quit box in the tile";
-    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_box.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("tiled.png", "program_run_tiled_box.png");
     EXPECT_LT(std::abs((bar->left + bar->right) / 2 - (g.x + g.width / 2)), 20);
     EXPECT_GT(bar->top, g.y + g.height / 3);
     EXPECT_LT(bar->bottom, g.y + g.height / 2);
     tool({"xdotool", "key", "Escape"});
-    ASSERT_TRUE(poll_until([&] { return screenshot("tiled.png", now) && !box_title_bar(now, g.x, g.y, g.width, g.height); },
-                           30s))
+    ASSERT_TRUE(poll_until([&] { return screenshot("tiled.png", now) && !box_in(now, g); }, 30s))
         << "Escape left the box";
 
     // The scroll bar along the tile's foot, under the view that takes the
@@ -82,14 +79,12 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
     tool({"xdotool", "mousemove", "--sync", "1", "1"});
     ASSERT_TRUE(wait_until_still(id, g, shot, "tiled.png"));
     const int bar_y = g.y + g.height - 6;
-    tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 200), std::to_string(bar_y), "mousedown", "1",
-          "mousemove", "--sync", std::to_string(g.x + 700), std::to_string(bar_y), "mouseup", "1"});
+    drag_from_to(g.x + 200, bar_y, g.x + 700, bar_y);
     EXPECT_TRUE(poll_until(
         [&] { return screenshot("tiled.png", now) && changed_pixels(shot, now, g.x + 2, g.y + 22, 600, 150) > 1000; },
         30s))
         << "the scroll bar at the tile's foot did not take the drag";
-    fs::copy_file(folder_ / "tiled.png", "program_run_tiled_scrolled.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("tiled.png", "program_run_tiled_scrolled.png");
     EXPECT_EQ(refused_requests(read_text_file(folder_ / "manager.txt")), asked) << "the program fights its tile";
     EXPECT_TRUE(program_process_->running());
     quit();
@@ -160,7 +155,7 @@ TEST_F(program_run, under_a_window_manager_answering_late_the_window_opens_at_it
             ASSERT_TRUE(wait_until_still(id, g, shot, name));
         }
         std::error_code ignored;
-        fs::copy_file(folder_ / name, "program_run_" + name, fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test(name, "program_run_" + name);
         const geometry opened = g;
         EXPECT_EQ(g.width, own.width) << c.what;
         EXPECT_EQ(g.height, own.height) << c.what;
@@ -173,8 +168,7 @@ TEST_F(program_run, under_a_window_manager_answering_late_the_window_opens_at_it
         const bool grew = poll_until([&] { return window_geometry(id).height == own.height + pull; }, 60s);
         tool({"xdotool", "mousemove", "--sync", "1", "1"});
         ASSERT_TRUE(wait_until_still(id, g, shot, "grown_" + name));
-        fs::copy_file(folder_ / ("grown_" + name), "program_run_grown_" + name, fs::copy_options::overwrite_existing,
-                      ignored);
+        keep_beside_the_test("grown_" + name, "program_run_grown_" + name);
         EXPECT_TRUE(grew) << c.what << ": the window is " << g.height << " high";
         EXPECT_EQ(g.width, own.width) << c.what;
         EXPECT_EQ(g.height, own.height + pull) << c.what;
@@ -217,9 +211,7 @@ TEST_F(program_run, under_a_tiling_window_manager_a_refused_title_drag_leaves_cl
     EXPECT_EQ(g.y, 0);
 
     // File opens its menu where it is drawn; its first entry opens a recording.
-    const auto click = [&](int x, int y) {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
-    };
+    const auto click = [&](int x, int y) { click_in(g, x, y); };
     const auto shows = [&](const std::function<bool(const picture<4>&)>& drawn) {
         return poll_until([&] { return screenshot("refused.png", shot) && drawn(shot); }, 60s);
     };
@@ -227,9 +219,7 @@ TEST_F(program_run, under_a_tiling_window_manager_a_refused_title_drag_leaves_cl
     click(60, 33);
     const bool menu = shows(
         [&](const picture<4>& s) { return changed_pixels(before_menu, s, g.x + 8, g.y + 46, 110, 12) > 100; });
-    std::error_code ignored;
-    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_menu.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("refused.png", "program_run_refused_drag_menu.png");
     ASSERT_TRUE(menu) << "no File menu where File is drawn";
     click(55, 52);
     ASSERT_TRUE(shows([&](const picture<4>& s) { return drawn_pixels(s, g.x + 8, g.y + 184, 300, 16) > 100; }))
@@ -239,8 +229,7 @@ TEST_F(program_run, under_a_tiling_window_manager_a_refused_title_drag_leaves_cl
     click(300, 192);
     tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
     const bool selected = shows([&](const picture<4>& s) { return is_selection_red(pixel(s, g.x + 300, g.y + 192)); });
-    fs::copy_file(folder_ / "refused.png", "program_run_refused_drag_row.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("refused.png", "program_run_refused_drag_row.png");
     EXPECT_TRUE(selected) << "the clicked row is not drawn selected";
     quit();
     stop_window_manager(manager);
@@ -326,16 +315,13 @@ protected:
     // Keeps the screen as it shows now beside the test, for a look.
     void keep(const std::string& shot, const std::string& step)
     {
-        std::error_code ignored;
-        fs::copy_file(folder_ / shot, std::string("program_under_") + GetParam().name + "_" + step + ".png",
-                      fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test(shot, std::string("program_under_") + GetParam().name + "_" + step + ".png");
     }
 
     // Clicks at (x, y) in the window as it is placed now.
     void click(int x, int y)
     {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(place_.x + x), std::to_string(place_.y + y), "click",
-              "1"});
+        click_in(place_, x, y);
     }
 
     // Waits for a screenshot of what `drawn` looks for.
@@ -433,10 +419,10 @@ TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_ta
     EXPECT_GE(drawn_pixels(shot, place_.x + place_.width - 18, place_.y + 2, 16, 16), 10) << "no close button";
 
     // The quit box, open as another size is given, stays whole in the window.
-    tool({"xdotool", "windowfocus", "--sync", id_, "key", "ctrl+F4"});
+    ask_to_quit(id_);
     std::optional<bar_rect> bar;
     const auto box_shows = [&](const picture<4>& s) {
-        return (bar = box_title_bar(s, place_.x, place_.y, place_.width, place_.height)).has_value();
+        return (bar = box_in(s, place_)).has_value();
     };
     ASSERT_TRUE(poll_until([&] { return screenshot("box.png", shot) && box_shows(shot); }, 60s)) << "no quit box";
     ASSERT_TRUE(give_size(900, 600, shot, "box.png", box_shows)) << (bar ? "a box" : "no box");

@@ -3,12 +3,9 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
-#include <filesystem>
-
 namespace kelo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
@@ -22,9 +19,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, live, "live.png"));
 
     ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, live));
-    const auto click = [&](int x, int y) {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
-    };
+    const auto click = [&](int x, int y) { click_in(g, x, y); };
 
     // The recording's host row, then its first thread's rows, opened one
     // level at a time: the profiler rows show the recorded values.
@@ -32,10 +27,9 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     const int list_y = g.y + 184;
     const int cells_x = g.x + 395;
     picture<4> loaded;
-    std::error_code ignored;
     const bool host_row = poll_until(
         [&] { return screenshot("loaded.png", loaded) && drawn_pixels(loaded, list_x, list_y, 300, 16) > 100; }, 60s);
-    fs::copy_file(folder_ / "loaded.png", "program_run_recording.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("loaded.png", "program_run_recording.png");
     ASSERT_TRUE(host_row) << "no rows after opening " << pair << "\n" << read_text_file(folder_ / "program.txt");
     click(17, 192);
     ASSERT_TRUE(poll_until(
@@ -44,7 +38,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     const bool values = poll_until(
         [&] { return screenshot("loaded.png", loaded) && coloured_pixels(loaded, cells_x, list_y + 40, 700, 16) > 300; },
         30s);
-    fs::copy_file(folder_ / "loaded.png", "program_run_recording.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("loaded.png", "program_run_recording.png");
     ASSERT_TRUE(values) << "no recorded values in the profiler rows";
 
     // The next frame: the frame slider's text goes from 0 to 1.
@@ -56,7 +50,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
                    changed_pixels(loaded, stepped, g.x + 700, g.y + 78, 120, 16) > 10;
         },
         30s));
-    fs::copy_file(folder_ / "stepped.png", "program_run_stepped.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("stepped.png", "program_run_stepped.png");
 
     // Ctrl+Alt+N on a view without a network: a box says so, nothing breaks.
     // The keys carry their modifiers, so one chord is enough however late
@@ -66,7 +60,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     const bool shown = poll_until(
         [&] { return screenshot("told.png", told) && changed_pixels(stepped, told, g.x, g.y, g.width, g.height) > 200; },
         60s);
-    fs::copy_file(folder_ / "told.png", "program_run_network.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("told.png", "program_run_network.png");
     ASSERT_TRUE(shown) << "no information box after Ctrl+Alt+N";
     tool({"xdotool", "key", "Return"});
     EXPECT_TRUE(poll_until(

@@ -3,7 +3,6 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -14,7 +13,6 @@
 namespace kelo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // The processor time a process and all its threads have used, in seconds.
@@ -57,7 +55,7 @@ protected:
 
     void click(int x, int y)
     {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g_.x + x), std::to_string(g_.y + y), "click", "1"});
+        click_in(g_, x, y);
     }
 
     // The picture of the window once what the test waits for is drawn.
@@ -81,11 +79,8 @@ protected:
         const double cores = cores_used_at_rest(program_process_->pid(), interval);
         EXPECT_TRUE(screenshot("rest_after.png", after));
         // Kept beside the test for a look at what the program showed.
-        std::error_code ignored;
         for (const char* when : {"before", "after"})
-            fs::copy_file(folder_ / ("rest_" + std::string(when) + ".png"),
-                          "program_at_rest_" + state + "_" + when + ".png", fs::copy_options::overwrite_existing,
-                          ignored);
+            keep_beside_the_test("rest_" + std::string(when) + ".png", "program_at_rest_" + state + "_" + when + ".png");
         EXPECT_EQ(changed_pixels(before, after, g_.x, g_.y, g_.width, g_.height), 0)
             << "the window changed while left alone (" << state << ")";
         std::cout << "CPU at rest, " << state << ": " << cores << " of a core over " << interval.count() << " s"

@@ -1,16 +1,13 @@
-#include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/tests/support/text_file.h"
 #include "libs/zandor_monitoring/posix/tests/support/program_run_fixture.h"
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
-#include <filesystem>
 #include <optional>
 
 namespace kelo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Sizes a window manager imposes, as a tiling one does: the window keeps
@@ -43,11 +40,10 @@ TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_lai
     std::optional<int> box_width;
     for (const case_& c : cases) {
         const std::string name = std::string("imposed_") + c.what + ".png";
-        std::error_code ignored;
         tool({"xdotool", "windowsize", id, std::to_string(c.width), std::to_string(c.height)});
         picture<4> shot;
         ASSERT_TRUE(wait_until_still(id, g, shot, name)) << c.what;
-        fs::copy_file(folder_ / name, "program_run_" + name, fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test(name, "program_run_" + name);
         // Kept: nothing puts another size back.
         EXPECT_EQ(g.width, c.width) << c.what;
         EXPECT_EQ(g.height, c.height) << c.what;
@@ -64,12 +60,12 @@ TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_lai
         }
 
         // File's menu opens under its bar; Escape takes it away.
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 60), std::to_string(g.y + 33), "click", "1"});
+        click_in(g, 60, 33);
         picture<4> menu;
         const bool opened = poll_until(
             [&] { return screenshot(name, menu) && changed_pixels(shot, menu, g.x + 8, g.y + 46, 110, 12) > 100; },
             30s);
-        fs::copy_file(folder_ / name, "program_run_menu_" + name, fs::copy_options::overwrite_existing, ignored);
+        keep_beside_the_test(name, "program_run_menu_" + name);
         EXPECT_TRUE(opened) << c.what << ": no File menu where it shows";
         tool({"xdotool", "windowfocus", "--sync", id, "key", "Escape"});
         tool({"xdotool", "mousemove", "--sync", "1", "1"});
@@ -77,11 +73,11 @@ TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_lai
             << c.what << ": Escape left the menu open";
 
         // The quit box opens whole inside the window.
-        tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+        ask_to_quit(id);
         std::optional<bar_rect> bar;
         const bool asked = poll_until(
-            [&] { return screenshot(name, menu) && (bar = box_title_bar(menu, g.x, g.y, g.width, g.height)); }, 30s);
-        fs::copy_file(folder_ / name, "program_run_box_" + name, fs::copy_options::overwrite_existing, ignored);
+            [&] { return screenshot(name, menu) && (bar = box_in(menu, g)); }, 30s);
+        keep_beside_the_test(name, "program_run_box_" + name);
         ASSERT_TRUE(asked) << c.what << ": no quit box in the window";
         if (!box_width)
             box_width = bar->width();
@@ -91,8 +87,7 @@ TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_lai
         EXPECT_GT(bar->top, g.y + 20) << c.what;
         EXPECT_LT(bar->bottom + 40, g.y + g.height) << c.what << ": no room for its buttons";
         tool({"xdotool", "key", "Escape"});
-        ASSERT_TRUE(poll_until(
-            [&] { return screenshot(name, menu) && !box_title_bar(menu, g.x, g.y, g.width, g.height); }, 30s))
+        ASSERT_TRUE(poll_until([&] { return screenshot(name, menu) && !box_in(menu, g); }, 30s))
             << c.what << ": Escape left the box";
     }
     EXPECT_TRUE(program_process_->running());
@@ -105,24 +100,17 @@ TEST_F(program_run, a_size_the_window_system_imposes_is_kept_and_the_view_is_lai
 // view's own size back looks as before.
 TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_grip_would)
 {
-    fs::create_directory(folder_ / "records");
-    use_chooser_answering(folder_, display_, environment_,
-                          monitoring::test::write_pair_without_ids(folder_ / "records", "many",
-                                                                   monitoring::test::long_thread_names(300, 40)));
+    use_chooser_answering_300_threads(folder_, display_, environment_);
     std::string id;
     geometry g;
     picture<4> shot;
     ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "given.png"));
     ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
     // The box the recording opens with, closed; then the host row opened.
-    ASSERT_TRUE(poll_until(
-        [&] { return wait_until_still(id, g, shot, "given.png") && box_title_bar(shot, g.x, g.y, g.width, g.height); },
-        60s))
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "given.png") && box_in(shot, g); }, 60s))
         << "no box after opening the recording";
     tool({"xdotool", "windowfocus", "--sync", id, "key", "Return"});
-    ASSERT_TRUE(poll_until(
-        [&] { return wait_until_still(id, g, shot, "given.png") && !box_title_bar(shot, g.x, g.y, g.width, g.height); },
-        60s));
+    ASSERT_TRUE(box_gone(id, g, shot, "given.png", 60s));
     tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + 17), std::to_string(g.y + 192), "click", "1",
           "mousemove", "--sync", "1900", "1060"});
     ASSERT_TRUE(poll_until(
@@ -138,9 +126,7 @@ TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_gr
     picture<4> given;
     ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == taller; }, 60s));
     ASSERT_TRUE(wait_until_still(id, g, given, "given_taller.png"));
-    std::error_code ignored;
-    fs::copy_file(folder_ / "given_taller.png", "program_run_given_taller.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("given_taller.png", "program_run_given_taller.png");
     EXPECT_EQ(g.height, taller) << "the size given was not kept";
     // Rows down to the window's foot: in the last 60 pixels above its bottom edge.
     EXPECT_GT(drawn_pixels(given, g.x + 8, g.y + g.height - 60, 300, 40), 100) << "no rows at the window's foot";
@@ -157,8 +143,7 @@ TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_gr
     ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == taller; }, 60s)) << "the grip did not pull";
     picture<4> pulled;
     ASSERT_TRUE(wait_until_still(id, g, pulled, "given_pulled.png"));
-    fs::copy_file(folder_ / "given_pulled.png", "program_run_given_pulled.png", fs::copy_options::overwrite_existing,
-                  ignored);
+    keep_beside_the_test("given_pulled.png", "program_run_given_pulled.png");
     EXPECT_EQ(changed_pixels(given, pulled, g.x, g.y, g.width, g.height), 0)
         << "the size given from outside is laid out otherwise than the grip's";
     quit();

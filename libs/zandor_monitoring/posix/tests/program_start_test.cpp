@@ -23,8 +23,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     ASSERT_TRUE(program_process_->started());
 
     std::string id;
-    ASSERT_TRUE(
-        poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
+    ASSERT_TRUE(wait_for_window_id(id));
     ASSERT_FALSE(id.empty()) << "no window; the program " << (program_process_->running() ? "runs" : "ended")
                              << ":\n" << read_text_file(folder_ / "program.txt");
 
@@ -34,8 +33,7 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     geometry g;
     const bool drawn = wait_for_title_bar(id, g, shot, "screen.png", 40, 20);
     // Kept beside the test for a look at what the program showed.
-    std::error_code ignored;
-    fs::copy_file(folder_ / "screen.png", "program_run_screen.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("screen.png", "program_run_screen.png");
     ASSERT_TRUE(drawn) << "no title bar at " << g.x << ", " << g.y << " (" << g.width << " x " << g.height << ")";
     EXPECT_EQ(g.x, 120);
     EXPECT_EQ(g.y, 120);
@@ -50,13 +48,9 @@ TEST_F(program_run, starts_draws_its_top_bar_refuses_a_second_instance_and_quits
     // and Enter on the box lets it end.
     auto second = start_program("second.txt", recording_forks(environment_));
     std::string box;
-    EXPECT_TRUE(poll_until(
-        [&] { return !(box = shown_top_level_window("QOR Netvarro")).empty() || !second->running(); },
-        step_limit));
+    EXPECT_TRUE(wait_for_shown_window("QOR Netvarro", *second, box));
     ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "second.txt");
-    picture<4> refused;
-    if (screenshot("refused.png", refused))
-        fs::copy_file(folder_ / "refused.png", "program_run_refused.png", fs::copy_options::overwrite_existing, ignored);
+    keep_screen_beside_the_test("refused.png", "program_run_refused.png");
     tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
     EXPECT_EQ(second->wait_exit(step_limit), std::optional<int>(0));
     EXPECT_NE(read_text_file(folder_ / "second.txt")
@@ -110,8 +104,7 @@ TEST_F(program_run, its_close_button_asks_first_escape_keeps_it_and_enter_quits)
     tool({"xdotool", "windowfocus", "--sync", id});
     click_close();
     const bool asked = poll_until([&] { return middle_changed("asked.png", now) > 1000; }, 60s);
-    std::error_code ignored;
-    fs::copy_file(folder_ / "asked.png", "program_run_quit_box.png", fs::copy_options::overwrite_existing, ignored);
+    keep_beside_the_test("asked.png", "program_run_quit_box.png");
     ASSERT_TRUE(asked) << "no confirmation box after the close button";
     EXPECT_TRUE(program_process_->running()) << "the close button quit without asking";
 
@@ -170,11 +163,19 @@ TEST_F(program_run, prints_the_time_from_launch_to_the_first_frame)
     quit();
 }
 
+// A display no X server listens on.
+std::string display_nobody_serves()
+{
+    std::string display = ":";
+    display += std::to_string(65000 + ::getpid() % 500);
+    return display;
+}
+
 TEST_F(program_run, without_a_display_it_says_why_and_ends_with_status_1)
 {
     // Nothing listens there, so SDL can only fall back on a driver that
     // draws nowhere; the box is logged, as no display can show it.
-    environment_ = environment_with({{"DISPLAY", ":" + std::to_string(65000 + ::getpid() % 500)},
+    environment_ = environment_with({{"DISPLAY", display_nobody_serves()},
                                      {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
                                      {"XDG_RUNTIME_DIR", folder_ / "run"}});
     program_process_ = start_program("program.txt");
@@ -212,7 +213,7 @@ TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_on
 {
     for (const auto& hostile : hostile_texts()) {
         fs::remove_all(folder_ / "logs");
-        environment_ = environment_with({{"DISPLAY", ":" + std::to_string(65000 + ::getpid() % 500)},
+        environment_ = environment_with({{"DISPLAY", display_nobody_serves()},
                                          {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
                                          {"SDL_VIDEODRIVER", hostile.text},
                                          {"XDG_RUNTIME_DIR", folder_ / ("run/" + hostile.text)}});
@@ -242,15 +243,9 @@ TEST_F(program_run, a_failed_start_shows_why_in_a_box_from_a_process_of_one_thre
                                      {"XDG_RUNTIME_DIR", folder_ / "run"}});
     program_process_ = start_program("program.txt", recording_forks(environment_));
     std::string box;
-    EXPECT_TRUE(poll_until(
-        [&] { return !(box = shown_top_level_window("zandor_monitoring")).empty() || !program_process_->running(); },
-        step_limit));
+    EXPECT_TRUE(wait_for_shown_window("zandor_monitoring", *program_process_, box));
     ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "program.txt");
-    picture<4> shot;
-    std::error_code ignored;
-    if (screenshot("failed.png", shot))
-        fs::copy_file(folder_ / "failed.png", "program_run_failed_start.png", fs::copy_options::overwrite_existing,
-                      ignored);
+    keep_screen_beside_the_test("failed.png", "program_run_failed_start.png");
     tool({"xdotool", "windowfocus", "--sync", box, "key", "Return"});
     EXPECT_TRUE(ends_saying_it_stopped(1));
     EXPECT_EQ(forks_not_of_one_thread(), "");

@@ -3,11 +3,13 @@
 #include "kelo/picture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "libs/zandor_monitoring/posix/tests/child_process.h"
+#include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,9 @@ protected:
     // The id of the program's window once it is mapped; empty when none.
     std::string window_id();
 
+    // Waits for the program's window, or for its end; keeps the window's id.
+    bool wait_for_window_id(std::string& id);
+
     struct geometry {
         int x = -1;
         int y = -1;
@@ -77,6 +82,10 @@ protected:
     // search by name misses. A window listed but not yet mapped takes no
     // keys, so it does not count.
     std::string shown_top_level_window(const std::string& title);
+
+    // Waits for a shown top-level window with that title, or for the end
+    // of the process that would show it; keeps the window's id.
+    bool wait_for_shown_window(const std::string& title, child_process& process, std::string& id);
 
     // The whole screen as the X server shows it.
     bool screenshot(const std::string& name, picture<4>& shot);
@@ -99,6 +108,46 @@ protected:
     // Chooses File, then "Open Recording" (its first entry), with the
     // window at g; `shot` keeps the menu as it was drawn.
     void choose_open_recording(const geometry& g, picture<4>& shot);
+
+    // Opens the recording the chooser answers with, and waits for the
+    // hierarchy's first row, its host.
+    void open_recording_and_wait_for_its_list(const geometry& g, picture<4>& shot, const std::string& name);
+
+    // Clicks at (x, y) on the desktop; click_in, at (x, y) in the window at g.
+    void click_at(int x, int y);
+    void click_in(const geometry& g, int x, int y);
+
+    // Presses at (from_x, from_y) on the desktop, moves to (to_x, to_y) and
+    // lets go there.
+    void drag_from_to(int from_x, int from_y, int to_x, int to_y);
+
+    // Gives the window the keyboard and types Ctrl+F4: the quit box.
+    void ask_to_quit(const std::string& id);
+
+    // Asks to quit and waits for the quit box, the window still; keeps its
+    // title bar.
+    bool ask_to_quit_and_wait_for_the_box(const std::string& id, geometry& g, picture<4>& shot,
+                                          std::optional<bar_rect>& bar);
+
+    // The title bar of a box in the window at g, as the shot shows it.
+    static std::optional<bar_rect> box_in(const picture<4>& shot, const geometry& g);
+
+    // The title bar of a box once the window is still; none when it is not
+    // still or shows no box.
+    std::optional<bar_rect> box_once_still(const std::string& id, geometry& g, picture<4>& shot,
+                                           const std::string& name);
+
+    // Waits for the window to be still with no box in it.
+    bool box_gone(const std::string& id, geometry& g, picture<4>& shot, const std::string& name,
+                  std::chrono::seconds limit = std::chrono::seconds{30});
+
+    // Copies a screenshot of the folder beside the test, for a look at what
+    // the program showed; a copy that fails fails nothing.
+    void keep_beside_the_test(const std::string& name, const std::string& kept_as);
+
+    // Takes a screenshot and keeps it beside the test; one that fails is
+    // left out.
+    void keep_screen_beside_the_test(const std::string& name, const std::string& kept_as);
 
     // Asks the program to end as the desktop's session does: it ends with
     // status 0 and says so in its log.

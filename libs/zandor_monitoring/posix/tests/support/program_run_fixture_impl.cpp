@@ -147,6 +147,11 @@ std::string program_run::window_id()
     return output.substr(0, output.find('\n'));
 }
 
+bool program_run::wait_for_window_id(std::string& id)
+{
+    return poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit);
+}
+
 program_run::geometry program_run::window_geometry(const std::string& id)
 {
     geometry g;
@@ -184,6 +189,12 @@ std::string program_run::shown_top_level_window(const std::string& title)
             return id;
     }
     return "";
+}
+
+bool program_run::wait_for_shown_window(const std::string& title, child_process& process, std::string& id)
+{
+    return poll_until([&] { return !(id = shown_top_level_window(title)).empty() || !process.running(); },
+                      step_limit);
 }
 
 bool program_run::screenshot(const std::string& name, picture<4>& shot)
@@ -236,8 +247,7 @@ void program_run::start_and_wait_for_the_window(std::string& id, geometry& g, pi
                                                 const std::string& name)
 {
     program_process_ = start_program("program.txt");
-    ASSERT_TRUE(
-        poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
+    ASSERT_TRUE(wait_for_window_id(id));
     ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     ASSERT_TRUE(wait_for_title_bar(id, g, shot, name, 600, 300)) << read_text_file(folder_ / "program.txt");
     ASSERT_TRUE(wait_until_still(id, g, shot, name));
@@ -278,8 +288,7 @@ void program_run::run_until_started_then_terminate()
 {
     program_process_ = start_program("program.txt");
     std::string id;
-    ASSERT_TRUE(
-        poll_until([&] { return !(id = window_id()).empty() || !program_process_->running(); }, step_limit));
+    ASSERT_TRUE(wait_for_window_id(id));
     ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
     ASSERT_TRUE(poll_until([&] { return log_text(folder_.path()).find("zandor_monitoring started") != std::string::npos; },
                            step_limit));
@@ -288,14 +297,77 @@ void program_run::run_until_started_then_terminate()
 
 void program_run::choose_open_recording(const geometry& g, picture<4>& shot)
 {
-    const auto click = [&](int x, int y) {
-        tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + x), std::to_string(g.y + y), "click", "1"});
-    };
-    click(60, 33);
+    click_in(g, 60, 33);
     ASSERT_TRUE(poll_until(
         [&] { return screenshot("menu.png", shot) && drawn_pixels(shot, g.x + 8, g.y + 46, 110, 12) > 30; }, 30s))
         << "no File menu";
-    click(55, 52);
+    click_in(g, 55, 52);
+}
+
+void program_run::open_recording_and_wait_for_its_list(const geometry& g, picture<4>& shot, const std::string& name)
+{
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    ASSERT_TRUE(poll_until(
+        [&] { return screenshot(name, shot) && drawn_pixels(shot, g.x + 8, g.y + 184, 300, 16) > 100; }, 30s))
+        << read_text_file(folder_ / "program.txt");
+}
+
+void program_run::click_at(int x, int y)
+{
+    tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void program_run::click_in(const geometry& g, int x, int y)
+{
+    click_at(g.x + x, g.y + y);
+}
+
+void program_run::drag_from_to(int from_x, int from_y, int to_x, int to_y)
+{
+    tool({"xdotool", "mousemove", "--sync", std::to_string(from_x), std::to_string(from_y), "mousedown", "1",
+          "mousemove", "--sync", std::to_string(to_x), std::to_string(to_y), "mouseup", "1"});
+}
+
+void program_run::ask_to_quit(const std::string& id)
+{
+    tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+F4"});
+}
+
+bool program_run::ask_to_quit_and_wait_for_the_box(const std::string& id, geometry& g, picture<4>& shot,
+                                                   std::optional<bar_rect>& bar)
+{
+    ask_to_quit(id);
+    return poll_until([&] { return (bar = box_once_still(id, g, shot, "asked.png")).has_value(); }, 60s);
+}
+
+std::optional<bar_rect> program_run::box_in(const picture<4>& shot, const geometry& g)
+{
+    return box_title_bar(shot, g.x, g.y, g.width, g.height);
+}
+
+std::optional<bar_rect> program_run::box_once_still(const std::string& id, geometry& g, picture<4>& shot,
+                                                    const std::string& name)
+{
+    return wait_until_still(id, g, shot, name) ? box_in(shot, g) : std::nullopt;
+}
+
+bool program_run::box_gone(const std::string& id, geometry& g, picture<4>& shot, const std::string& name,
+                           std::chrono::seconds limit)
+{
+    return poll_until([&] { return wait_until_still(id, g, shot, name) && !box_in(shot, g); }, limit);
+}
+
+void program_run::keep_beside_the_test(const std::string& name, const std::string& kept_as)
+{
+    std::error_code ignored;
+    fs::copy_file(folder_ / name, kept_as, fs::copy_options::overwrite_existing, ignored);
+}
+
+void program_run::keep_screen_beside_the_test(const std::string& name, const std::string& kept_as)
+{
+    picture<4> shot;
+    if (screenshot(name, shot))
+        keep_beside_the_test(name, kept_as);
 }
 
 }  // namespace kelo::test

@@ -26,6 +26,15 @@ void use_chooser_answering(const temp_folder& folder, const std::string& display
                                     {"PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
 }
 
+void use_chooser_answering_300_threads(const temp_folder& folder, const std::string& display,
+                                       std::vector<std::string>& environment)
+{
+    fs::create_directory(folder / "records");
+    use_chooser_answering(folder, display, environment,
+                          monitoring::test::write_pair_without_ids(folder / "records", "many",
+                                                                   monitoring::test::long_thread_names(300, 40)));
+}
+
 std::string use_recording_chooser(const temp_folder& folder, const std::string& display,
                                   std::vector<std::string>& environment)
 {
