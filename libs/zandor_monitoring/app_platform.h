@@ -17,6 +17,14 @@ struct window_rect {
     friend bool operator==(const window_rect&, const window_rect&) = default;
 };
 
+// A size in desktop pixels.
+struct desktop_size {
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const desktop_size&, const desktop_size&) = default;
+};
+
 // A point on the desktop.
 struct desktop_point {
     int x = 0;
@@ -42,11 +50,11 @@ public:
     // the place with a resize.
     virtual void move_to(const desktop_point& place) = 0;
     virtual void resize_to(int width, int height) = 0;
-    // How many notices of the window's size the window system gave since
-    // the last call: each answers a request, or gives a size nobody here
-    // asked for. A window manager that refuses repeats the size the window
-    // has, and that counts too.
-    virtual int take_size_notices() = 0;
+    // The sizes the window system's notices gave since the last call, one
+    // for each notice, oldest first: a request granted or clamped, a
+    // refusal (the size the window has, again), or a size nobody here
+    // asked for. A notice of a minimised window gives none.
+    virtual std::vector<desktop_size> take_size_notices() = 0;
     virtual void minimize() = 0;
     virtual void set_title(const std::string& title) = 0;
     // RGBA pixels, rows top to bottom.

@@ -130,11 +130,13 @@ private:
     // The view takes the height that fills a window of the size given, as
     // its grip would.
     void take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given);
-    // Each notice of the window's size answers the oldest request waiting,
-    // whether it grants it or not (the window system answers in the order
-    // asked). True when the last of them found none waiting: its size was
-    // given from outside.
-    bool take_answers(int notices);
+    // The window system's notices of the window's size, in turn. A new size
+    // asked for answers that request and every one before it (a manager
+    // may skip to the latest); a new size not asked for answers them all
+    // (the manager clamped one), or, with none waiting, was given from
+    // outside. The size the window has again answers the oldest (a
+    // refusal). True when the last new size was given from outside.
+    bool take_answers(const std::vector<desktop_size>& notices);
     // Asks the window system for the size unless it was asked already.
     // With other requests waiting it asks even for the size the window has:
     // the window is on its way to another.
@@ -157,6 +159,8 @@ private:
     std::optional<wixel::extent> asked_;
     // The sizes asked for whose answers have not come, oldest first.
     std::deque<wixel::extent> waiting_;
+    // The size the window system's last notice gave.
+    wixel::extent noticed_;
     // The view's and the window's sizes the top widget was last laid out for.
     std::optional<wixel::extent> view_laid_out_;
     std::optional<wixel::extent> window_laid_out_;

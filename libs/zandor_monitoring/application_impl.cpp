@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace kelo {
 
@@ -71,6 +72,8 @@ bool application::start(std::string& error)
     if (wixel::wixel_interface* ui = wixel::wixel_interface::instance())
         ui->preload(skin_folder());
     window_ = platform_.create_window(name_, start_rect, skin_folder(), error);
+    if (window_)
+        noticed_ = window_size();
     if (!window_)
         return false;
 
@@ -222,15 +225,25 @@ void application::take_given_height(wixel::container& top, const wixel::item& vi
     asked_ = top.size();
 }
 
-bool application::take_answers(int notices)
+bool application::take_answers(const std::vector<desktop_size>& notices)
 {
-    bool unasked = false;
-    for (int notice = 0; notice < notices; ++notice) {
-        unasked = waiting_.empty();
-        if (!unasked)
-            waiting_.pop_front();
+    bool from_outside = false;
+    for (const desktop_size& notice : notices) {
+        const wixel::extent size{notice.width, notice.height};
+        if (size == std::exchange(noticed_, size)) {
+            // A refusal: the window keeps its size.
+            if (!waiting_.empty())
+                waiting_.pop_front();
+            continue;
+        }
+        from_outside = waiting_.empty();
+        // Granted, it answers that request and the ones before it, which a
+        // manager answers first or skips; a size never asked for is the
+        // manager's own answer (clamped), and ends them all.
+        const auto granted = std::find(waiting_.begin(), waiting_.end(), size);
+        waiting_.erase(waiting_.begin(), granted == waiting_.end() ? granted : granted + 1);
     }
-    return unasked;
+    return from_outside;
 }
 
 bool application::ask_for_size(const wixel::extent& wanted)

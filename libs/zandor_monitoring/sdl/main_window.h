@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kelo {
 
@@ -34,7 +35,7 @@ public:
     window_rect get_rect() const override;
     void move_to(const desktop_point& place) override;
     void resize_to(int width, int height) override;
-    int take_size_notices() override { return std::exchange(size_notices_, 0); }
+    std::vector<desktop_size> take_size_notices() override { return std::exchange(size_notices_, {}); }
     void minimize() override;
     void set_title(const std::string& title) override { gl_window_sdl::set_title(title); }
     bool set_icon(const std::uint8_t* rgba, int width, int height) override
@@ -46,13 +47,7 @@ public:
     bool window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam) override;
 
 private:
-    // Counts the size messages of the window system's notices, but for
-    // those of a notice that only moved the window.
-    void count_size_notice(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam);
-
-    int size_notices_ = 0;
-    // The last move message changed the window's place.
-    bool notice_moved_ = false;
+    std::vector<desktop_size> size_notices_;
     // The window's own init(skin folder) brings GL up; callers never pick the context's form.
     using gl::gl_window_sdl::init;
 };

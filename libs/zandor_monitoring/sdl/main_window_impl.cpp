@@ -84,7 +84,8 @@ void main_window::minimize()
 
 bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
 {
-    count_size_notice(message, wparam, lparam);
+    if (message == wm_size && wparam != size_minimized)
+        size_notices_.push_back({low_word(lparam), high_word(lparam)});
     // Whatever else the window is told (input, exposure, focus) may change
     // what it shows, or need it drawn again. A move shows nothing new: what
     // it uncovers, the window system asks to be drawn (an exposure); a new
@@ -102,20 +103,6 @@ bool main_window::window_event(std::uint32_t message, std::uint64_t wparam, std:
     if (wixel::wixel_interface* ui = wixel::wixel_interface::current())
         ui->set_screen_size(width, height);
     return true;
-}
-
-void main_window::count_size_notice(std::uint32_t message, std::uint64_t wparam, std::uint64_t lparam)
-{
-    // Each notice is a move and then a size message.
-    const window_rect rect = get_rect();
-    if (message == wm_move)
-        notice_moved_ = signed_low_word(lparam) != rect.x || signed_high_word(lparam) != rect.y;
-    if (message != wm_size || wparam == size_minimized)
-        return;
-    // A notice that only moves the window answers no request for a size.
-    if (!notice_moved_ || low_word(lparam) != rect.width || high_word(lparam) != rect.height)
-        ++size_notices_;
-    notice_moved_ = false;
 }
 
 }  // namespace kelo

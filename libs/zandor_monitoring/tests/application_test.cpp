@@ -503,21 +503,26 @@ TEST_F(late_answer_test, refusals_answer_their_requests_and_a_size_granted_after
     EXPECT_EQ(top()->size(), window_for(500));
 }
 
-TEST_F(late_answer_test, answers_in_any_order_each_take_the_oldest_request_waiting)
+// However the desktop answers (each request, only the latest, clamped,
+// refused), the view ends at the height the grip left it at, and a size
+// given afterwards from outside sets its height.
+TEST_F(late_answer_test, a_notice_answers_the_request_it_grants_and_every_one_before_it)
 {
     struct case_ {
         const char* what;
         std::vector<int> asked;     // view heights pulled to, in turn
         std::vector<int> answered;  // window heights the desktop gives, in turn
-        int view_after;             // once another size is given from outside
     };
     const int o = own_.height;
     const case_ cases[] = {
-        {"granted in order", {500, 560}, {o + 60, o + 120}, 640},
-        {"both refused", {500, 560}, {o, o}, 640},
-        {"the first refused, the second granted", {500, 560}, {o, o + 120}, 640},
-        {"another size for the first", {500, 560}, {o + 200, o + 120}, 640},
-        {"one answer for two", {500, 560}, {o + 120}, 560},
+        {"granted in order", {500, 560}, {o + 60, o + 120}},
+        {"both refused", {500, 560}, {o, o}},
+        {"the first refused, the second granted", {500, 560}, {o, o + 120}},
+        {"another size for the first", {500, 560}, {o + 200, o + 120}},
+        {"only the latest granted", {500, 560}, {o + 120}},
+        {"only the latest of three granted", {500, 560, 620}, {o + 180}},
+        {"the latest clamped", {500, 560, 620}, {o + 150}},
+        {"the first granted, the rest clamped", {500, 560, 620}, {o + 60, o + 90}},
     };
     for (const case_& c : cases) {
         answer(own_);
@@ -528,29 +533,36 @@ TEST_F(late_answer_test, answers_in_any_order_each_take_the_oldest_request_waiti
         for (const int height : c.answered)
             answer({own_.width, height});
         ticks();
-        // A size nobody asked for, unless a request still waits.
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.asked.back()})) << c.what << ": where the grip left it";
+        // A size nobody asked for: no request waits for it.
         answer(window_for(640));
         ticks();
-        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.view_after})) << c.what;
-        // Answer what is left, and start again from the window's own size.
-        answer(window_for(640));
-        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 640})) << c.what;
     }
 }
 
-TEST_F(late_answer_test, requests_never_answered_are_given_up_and_a_size_from_outside_is_still_taken)
+TEST_F(late_answer_test, requests_never_answered_are_given_up_past_sixteen_and_a_size_from_outside_is_still_taken)
 {
-    const int unanswered = static_cast<int>(application::max_waiting) + 10;
-    for (int step = 1; step <= unanswered; ++step)
+    // 26 requests: the 10 oldest are given up, 16 wait.
+    for (int step = 1; step <= 26; ++step)
         pull_to(440 + 10 * step);
-    EXPECT_EQ(desktop_.window.moves.size(), static_cast<std::size_t>(unanswered));
-    // The freshest requests answered, then a size of another program's.
-    for (std::size_t notice = 0; notice < application::max_waiting; ++notice)
+    EXPECT_EQ(desktop_.window.moves.size(), 26u);
+    // Fifteen refusals leave one waiting: a size never asked for is its answer.
+    for (int notice = 0; notice < 15; ++notice)
         answer(own_);
     ticks();
     answer(window_for(600));
     ticks();
-    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 600}));
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 700})) << "the sixteenth request still waited";
+    // Sixteen refusals answer all that wait: a size then comes from outside.
+    for (int step = 1; step <= 26; ++step)
+        pull_to(700 + 10 * step);
+    for (int notice = 0; notice < 16; ++notice)
+        answer(window_for(600));
+    ticks();
+    answer(window_for(500));
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
 }
 
 TEST_F(application_test, a_drag_back_to_where_the_window_still_is_asks_for_that_place)
@@ -1016,6 +1028,46 @@ TEST_F(application_with_view_test, a_grip_pulled_on_while_the_window_has_not_yet
         app_->tick();
     EXPECT_EQ(desktop_.window.rect.y + desktop_.window.rect.height, 1080)
         << "the window is " << desktop_.window.rect.height << " high";
+}
+
+// A tiling manager holds the window at its tile, taller than the view: the
+// grip still makes the view shorter and then taller again, up to where
+// the view would reach the screen's foot.
+TEST_F(application_with_view_test, under_a_manager_that_keeps_the_windows_size_the_grip_shortens_and_grows_the_view)
+{
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    ASSERT_NE(profiling, nullptr);
+    app_->tick();
+    const window_rect tile{0, 0, 1920, 1080};
+    desktop_.screens = {tile};
+    desktop_.window.grants = false;
+    desktop_.window.rect = tile;
+    desktop_.window.on_request = [&](const window_rect&) { desktop_.window.notice_size(tile.width, tile.height); };
+    desktop_.window.notice_size(tile.width, tile.height);
+    ui_->set_screen_size(tile.width, tile.height);
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    const int tall = profiling->height();
+    const auto pull_grip = [&](int dy) {
+        const wixel::point grip =
+            profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+        ui_->mouse_input(grip.x, grip.y, 0, 0);
+        for (int step = 1; step <= 4; ++step) {
+            ui_->mouse_input(grip.x, grip.y + dy * step / 4, -1, -1);
+            app_->tick();
+        }
+        ui_->mouse_input(grip.x, grip.y + dy, 0, 1);
+        for (int tick = 0; tick < 5; ++tick)
+            app_->tick();
+    };
+    pull_grip(-200);
+    EXPECT_EQ(profiling->height(), tall - 200) << "up";
+    pull_grip(150);
+    EXPECT_EQ(profiling->height(), tall - 50) << "down";
+    pull_grip(300);
+    EXPECT_EQ(profiling->height(), tall) << "down to the screen's foot";
+    EXPECT_EQ(desktop_.window.rect, tile);
 }
 
 TEST_F(application_with_view_test, a_size_given_from_outside_sets_the_views_height_as_its_grip_would)

@@ -36,7 +36,7 @@ struct fake_window_state {
     // desktop's window tells it.
     std::function<void(const window_rect&)> on_request;
     // Notices of the window's size not yet taken by the application.
-    int size_notices = 0;
+    std::vector<desktop_size> size_notices;
 
     // The desktop's notice of a size: the window takes it, whoever asked,
     // and a refusal repeats the size it has.
@@ -44,7 +44,7 @@ struct fake_window_state {
     {
         rect.width = width;
         rect.height = height;
-        ++size_notices;
+        size_notices.push_back({width, height});
     }
 };
 
@@ -63,7 +63,7 @@ public:
     window_rect get_rect() const override { return state_.rect; }
     void move_to(const desktop_point& place) override { ask({place.x, place.y, state_.rect.width, state_.rect.height}); }
     void resize_to(int width, int height) override { ask({state_.rect.x, state_.rect.y, width, height}); }
-    int take_size_notices() override { return std::exchange(state_.size_notices, 0); }
+    std::vector<desktop_size> take_size_notices() override { return std::exchange(state_.size_notices, {}); }
     void minimize() override { ++state_.minimized; }
     void set_title(const std::string& title) override { state_.title = title; }
     bool set_icon(const std::uint8_t* rgba, int width, int height) override

@@ -656,13 +656,14 @@ struct notice_event {
     SDL_SysWMmsg message{};
     SDL_Event event{};
 
-    notice_event(int x, int y, int width, int height)
+    // A window manager's own notice, or else the X server's.
+    notice_event(int x, int y, int width, int height, bool from_manager = true)
     {
         SDL_VERSION(&message.version);
         message.subsystem = SDL_SYSWM_X11;
         XConfigureEvent& configure = message.msg.x11.event.xconfigure;
         configure.type = ConfigureNotify;
-        configure.send_event = True;
+        configure.send_event = from_manager ? True : False;
         configure.window = 77;
         configure.x = x;
         configure.y = y;
@@ -688,6 +689,40 @@ TEST(sdl_event_translator, each_notice_is_one_move_and_one_size_and_sdls_own_new
                                   window_event(SDL_WINDOWEVENT_MOVED, 300, 200)}),
               (strings{"move 0 300,200", "size 0 640,480", "move 0 300,200", "size 0 640,480", "move 0 300,200",
                        "size 0 800,600"}));
+}
+
+// A manager that configures the window sends its own notice after the
+// server's: one answer, told once. Alone, its notice is a refusal.
+TEST(sdl_event_translator, a_managers_echo_of_the_servers_notice_tells_its_size_once)
+{
+    sdl_event_translator windows({}, {}, {}, [](unsigned long system_window) {
+        return system_window == 77 ? window_id : 0;
+    });
+    const notice_event server_grant(0, 0, 800, 600, false);
+    const notice_event manager_echo(300, 200, 800, 600);
+    const notice_event manager_other(300, 200, 700, 500);
+    struct case_ {
+        const char* what;
+        std::vector<SDL_Event> events;
+        strings messages;
+    };
+    const case_ cases[] = {
+        {"granted and echoed",
+         {server_grant.event, manager_echo.event},
+         {"move 0 0,0", "size 0 800,600", "move 0 300,200"}},
+        {"refused twice", {manager_echo.event, manager_echo.event},
+         {"move 0 300,200", "size 0 800,600", "move 0 300,200", "size 0 800,600"}},
+        {"granted, then another size", {server_grant.event, manager_other.event},
+         {"move 0 0,0", "size 0 800,600", "move 0 300,200", "size 0 700,500"}},
+        {"granted twice", {server_grant.event, server_grant.event},
+         {"move 0 0,0", "size 0 800,600", "move 0 0,0", "size 0 800,600"}},
+    };
+    const notice_event other_refusal(0, 0, 1, 1);
+    for (const case_& c : cases) {
+        EXPECT_EQ(translate(windows, c.events), c.messages) << c.what;
+        // The next case starts after a refusal of another size.
+        translate(windows, {other_refusal.event});
+    }
 }
 
 // From SDL events through the window procedure to the toolkit.

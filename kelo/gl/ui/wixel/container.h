@@ -144,6 +144,9 @@ public:
     std::size_t child_count() const { return children_.size(); }
     std::shared_ptr<container> get_menu() const { return menu_; }
     extent get_content_size() const { return content_size_; }
+    // The height the content itself takes, as laid out last: the content
+    // size spans a size set from outside as well.
+    std::int32_t get_fitted_content_height() const { return fitted_content_height_; }
     void set_content_size(const extent& size) { content_size_ = size; }
     float get_fade() const { return fade_; }
     bool is_bar_visible() const { return bar_visible_; }
@@ -317,6 +320,7 @@ protected:
     std::vector<item*> children_;
     std::shared_ptr<container> menu_;  // the menu bar
     extent content_size_;
+    std::int32_t fitted_content_height_ = 0;
     extent bar_size_{0, default_size.height};
     float fade_ = 1.0f;
     std::int32_t edge_margin_ = 2;

@@ -200,6 +200,7 @@ void container::compute_viewport()
         v_scroll_bar_->set_placement(0);
     }
 
+    fitted_content_height_ = clamp_size(ch, 0, no_limit);
     if (!auto_resize_) {
         cw = std::max<std::int64_t>(cw, w);
         ch = std::max<std::int64_t>(ch, h);

@@ -259,12 +259,12 @@ std::int64_t container::room_below() const
     const container* top = get_top_container();
     if (!ui || !top)
         return unlimited;
-    // The window's foot is where the top container's content ends: its own
-    // height may still be the window's last size, not yet grown by the
-    // steps before this one, and the scroll bar it shows at that size goes
-    // once it has grown.
-    const std::int32_t content = top->get_content_size().height - (top->is_h_scroll_shown() ? scroll_bar_room : 0);
-    const std::int32_t height = std::max(top->height(), content);
+    // The window's foot is where the top container's content ends, the
+    // size the window is asked for: its own height may still be the
+    // window's last size, not yet grown or shrunk by the steps before this
+    // one, or a size a window manager holds it at; the scroll bar it shows
+    // at that size goes once it fits.
+    const std::int32_t height = top->get_fitted_content_height() - (top->is_h_scroll_shown() ? scroll_bar_room : 0);
     // The screens are in window pixels, the containers in the interface's.
     const point corner = ui->world_to_screen(top->position());
     const point far_corner = ui->world_to_screen(top->position() + point{top->width(), height});

@@ -1,4 +1,4 @@
-// A window manager for the end-to-end tests, in one of two modes.
+// A window manager for the end-to-end tests, in one of these modes.
 //
 // tiling_window_manager WIDTH HEIGHT does what tiling ones do: the first
 // window mapped gets the tile and keeps it; every later request to move or
@@ -6,11 +6,16 @@
 // windows (boxes of other programs) get what they ask. It prints
 // "refused N" after each refusal.
 //
-// tiling_window_manager --grant-after MS floats windows as a busy desktop
-// (a compositor) does: each request to move or size a window is granted
-// MS milliseconds after it came, in order. It prints "granted N" after each.
+// The others float windows as a busy desktop (a compositor) does: a
+// request to move or size a window is answered MS milliseconds after it
+// came, in order, with the X server's notice and then the manager's own,
+// as openbox does. Each prints "granted N" after each answer.
+//   --grant-after MS           grants each request;
+//   --grant-latest-after MS    grants only the latest of a window's
+//                              requests waiting when one is due;
+//   --clamp-after MS HEIGHT    grants each, no taller than HEIGHT.
 //
-// Either prints "ready" once it manages the screen; SIGTERM ends it.
+// Each prints "ready" once it manages the screen; SIGTERM ends it.
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -54,26 +59,85 @@ void tell_tile(Display* display, Window window, int width, int height)
     XSendEvent(display, window, False, StructureNotifyMask, reinterpret_cast<XEvent*>(&notice));
 }
 
-// A request held until its time comes.
-struct held_request {
-    XConfigureRequestEvent asked;
-    std::chrono::steady_clock::time_point due;
-};
-
-void grant(Display* display, const XConfigureRequestEvent& asked)
-{
-    XWindowChanges changes{asked.x, asked.y, asked.width, asked.height, asked.border_width, asked.above, asked.detail};
-    XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
-}
-
 void say(const char* what, long count)
 {
     std::printf("%s %ld\n", what, count);
     std::fflush(stdout);
 }
 
+// A request held until its time comes.
+struct held_request {
+    XConfigureRequestEvent asked;
+    std::chrono::steady_clock::time_point due;
+};
+
+struct floating_mode {
+    std::chrono::milliseconds delay{0};
+    bool latest_only = false;
+    int max_height = 0;  // 0: no bound
+};
+
+// The request as granted, then the manager's own notice of where the
+// window is now.
+void grant(Display* display, XConfigureRequestEvent asked, int max_height = 0)
+{
+    if (max_height > 0 && (asked.value_mask & CWHeight) != 0)
+        asked.height = std::min(asked.height, max_height);
+    XWindowChanges changes{asked.x, asked.y, asked.width, asked.height, asked.border_width, asked.above, asked.detail};
+    XConfigureWindow(display, asked.window, static_cast<unsigned>(asked.value_mask), &changes);
+}
+
+void tell_where(Display* display, Window window)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return;
+    XConfigureEvent notice{};
+    notice.type = ConfigureNotify;
+    notice.display = display;
+    notice.event = window;
+    notice.window = window;
+    notice.x = x;
+    notice.y = y;
+    notice.width = static_cast<int>(width);
+    notice.height = static_cast<int>(height);
+    notice.above = None;
+    XSendEvent(display, window, False, StructureNotifyMask, reinterpret_cast<XEvent*>(&notice));
+}
+
+// The held requests that are due answered, in order; in latest-only mode
+// a due request gives way to the latest one its window has waiting.
+void answer_due(Display* display, std::deque<held_request>& held, const floating_mode& mode, long& granted)
+{
+    const auto now = std::chrono::steady_clock::now();
+    while (!held.empty() && held.front().due <= now) {
+        XConfigureRequestEvent asked = held.front().asked;
+        held.pop_front();
+        if (mode.latest_only) {
+            for (auto later = held.begin(); later != held.end();) {
+                if (later->asked.window == asked.window) {
+                    asked = later->asked;
+                    later = held.erase(later);
+                } else {
+                    ++later;
+                }
+            }
+        }
+        grant(display, asked, mode.max_height);
+        tell_where(display, asked.window);
+        XFlush(display);
+        say("granted", ++granted);
+    }
+}
+
 // Until SIGTERM: the events, then what is due; a wait ends at the next due time.
-void manage(Display* display, int tile_width, int tile_height, std::chrono::milliseconds delay, bool tiling)
+void manage(Display* display, int tile_width, int tile_height, const floating_mode& mode, bool tiling)
 {
     Window tiled = 0;
     long refused = 0;
@@ -98,18 +162,13 @@ void manage(Display* display, int tile_width, int tile_height, std::chrono::mill
             } else if (event.type == ConfigureRequest && tiling) {
                 grant(display, event.xconfigurerequest);
             } else if (event.type == ConfigureRequest) {
-                held.push_back({event.xconfigurerequest, std::chrono::steady_clock::now() + delay});
+                held.push_back({event.xconfigurerequest, std::chrono::steady_clock::now() + mode.delay});
             } else if (event.type == DestroyNotify && event.xdestroywindow.window == tiled) {
                 tiled = 0;
             }
         }
+        answer_due(display, held, mode, granted);
         const auto now = std::chrono::steady_clock::now();
-        while (!held.empty() && held.front().due <= now) {
-            grant(display, held.front().asked);
-            held.pop_front();
-            XFlush(display);
-            say("granted", ++granted);
-        }
         XFlush(display);
         int wait_ms = 100;
         if (!held.empty())
@@ -123,12 +182,21 @@ void manage(Display* display, int tile_width, int tile_height, std::chrono::mill
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3)
         return 2;
-    const bool tiling = std::string(argv[1]) != "--grant-after";
+    const std::string first = argv[1];
+    const bool tiling = first.rfind("--", 0) != 0;
+    floating_mode mode;
+    if (!tiling) {
+        mode.delay = std::chrono::milliseconds(std::atoi(argv[2]));
+        mode.latest_only = first == "--grant-latest-after";
+        if (first == "--clamp-after")
+            mode.max_height = argc == 4 ? std::atoi(argv[3]) : 0;
+        if (first != "--grant-after" && !mode.latest_only && mode.max_height <= 0)
+            return 2;
+    }
     const int width = tiling ? std::atoi(argv[1]) : 0;
     const int height = tiling ? std::atoi(argv[2]) : 0;
-    const std::chrono::milliseconds delay(tiling ? 0 : std::atoi(argv[2]));
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return 1;
@@ -140,7 +208,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
-    manage(display, width, height, delay, tiling);
+    manage(display, width, height, mode, tiling);
     XCloseDisplay(display);
     return 0;
 }

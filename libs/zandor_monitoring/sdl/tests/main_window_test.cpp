@@ -125,7 +125,7 @@ TEST_F(main_window, the_window_uncovered_shown_or_restored_asks_for_the_frame_th
     kelo::wixel::wixel_interface::destroy_instance();
 }
 
-TEST_F(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_nothing_out_but_count_as_size_notices)
+TEST_F(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_nothing_out_and_sizes_are_told_as_given)
 {
     if (!kelo::test::display_available(nullptr))
         GTEST_SKIP() << "no display";
@@ -138,15 +138,15 @@ TEST_F(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_not
         std::uint32_t message;
         std::uint64_t wparam;
         std::uint64_t lparam;
-        int notices;  // of a size, each an answer to a request
+        std::vector<kelo::desktop_size> told;  // sizes told to whoever answers requests
     };
     // As the window system's notices give them: a move, then a size.
     const case_ cases[] = {
-        {"moved", kelo::wm_move, 0, size_lparam(300, 200), 0},
-        {"of the move, its size", kelo::wm_size, kelo::size_restored, size_lparam(320, 240), 0},
-        {"a refusal: neither moved", kelo::wm_move, 0, size_lparam(300, 200), 0},
-        {"a refusal: the size it has", kelo::wm_size, kelo::size_restored, size_lparam(320, 240), 1},
-        {"minimised", kelo::wm_size, kelo::size_minimized, 0, 0},
+        {"moved", kelo::wm_move, 0, size_lparam(300, 200), {}},
+        {"of the move, its size", kelo::wm_size, kelo::size_restored, size_lparam(320, 240), {{320, 240}}},
+        {"a refusal: neither moved", kelo::wm_move, 0, size_lparam(300, 200), {}},
+        {"a refusal: the size it has", kelo::wm_size, kelo::size_restored, size_lparam(320, 240), {{320, 240}}},
+        {"minimised", kelo::wm_size, kelo::size_minimized, 0, {}},
     };
     for (const auto& c : cases) {
         window.render();
@@ -154,7 +154,7 @@ TEST_F(main_window, a_move_a_size_it_has_and_a_minimise_draw_nothing_and_lay_not
         EXPECT_FALSE(ui_->frame_wanted()) << c.what;
         EXPECT_EQ(ui_->width(), 320) << c.what;
         EXPECT_EQ(ui_->height(), 240) << c.what;
-        EXPECT_EQ(window.take_size_notices(), c.notices) << c.what;
+        EXPECT_EQ(window.take_size_notices(), c.told) << c.what;
     }
     EXPECT_EQ(window.get_rect(), (kelo::window_rect{300, 200, 320, 240}));
     kelo::wixel::wixel_interface::destroy_instance();
