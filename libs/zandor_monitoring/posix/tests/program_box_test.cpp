@@ -104,9 +104,7 @@ TEST_F(program_run, a_box_naming_a_long_missing_file_fits_in_the_window)
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
-
-    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    ASSERT_NO_FATAL_FAILURE(start_and_choose_open_recording(id, g, shot, "screen.png"));
     std::optional<bar_rect> bar;
     const bool told = poll_until(
         [&] { return wait_until_still(id, g, shot, "told.png") && (bar = box_in(shot, g)); },
@@ -157,8 +155,7 @@ TEST_F(program_run, the_box_of_a_recording_of_300_threads_shows_its_frame_and_it
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
-    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    ASSERT_NO_FATAL_FAILURE(start_and_choose_open_recording(id, g, shot, "screen.png"));
     std::optional<bar_rect> bar;
     std::optional<std::pair<int, int>> ok;
     for (const char* when : {"opened", "after_f3"}) {
@@ -294,8 +291,7 @@ TEST_F(program_run, a_box_open_as_the_window_is_made_narrower_and_shorter_from_o
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "screen.png"));
-    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    ASSERT_NO_FATAL_FAILURE(start_and_choose_open_recording(id, g, shot, "screen.png"));
     std::optional<bar_rect> bar;
     ASSERT_TRUE(poll_until(
         [&] {

@@ -16,9 +16,7 @@ TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_networ
     std::string id;
     picture<4> live;
     geometry g;
-    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, live, "live.png"));
-
-    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, live));
+    ASSERT_NO_FATAL_FAILURE(start_and_choose_open_recording(id, g, live, "live.png"));
     const auto click = [&](int x, int y) { click_in(g, x, y); };
 
     // The recording's host row, then its first thread's rows, opened one

@@ -104,8 +104,7 @@ TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_gr
     std::string id;
     geometry g;
     picture<4> shot;
-    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "given.png"));
-    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    ASSERT_NO_FATAL_FAILURE(start_and_choose_open_recording(id, g, shot, "given.png"));
     // The box the recording opens with, closed; then the host row opened.
     ASSERT_TRUE(poll_until([&] { return wait_until_still(id, g, shot, "given.png") && box_in(shot, g); }, 60s))
         << "no box after opening the recording";

@@ -109,6 +109,10 @@ protected:
     // window at g; `shot` keeps the menu as it was drawn.
     void choose_open_recording(const geometry& g, picture<4>& shot);
 
+    // Starts the program, waits for its whole window and chooses File,
+    // "Open Recording"; keeps the window's id, place and the menu's picture.
+    void start_and_choose_open_recording(std::string& id, geometry& g, picture<4>& shot, const std::string& name);
+
     // Opens the recording the chooser answers with, and waits for the
     // hierarchy's first row, its host.
     void open_recording_and_wait_for_its_list(const geometry& g, picture<4>& shot, const std::string& name);

@@ -304,6 +304,13 @@ void program_run::choose_open_recording(const geometry& g, picture<4>& shot)
     click_in(g, 55, 52);
 }
 
+void program_run::start_and_choose_open_recording(std::string& id, geometry& g, picture<4>& shot,
+                                                  const std::string& name)
+{
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, name));
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+}
+
 void program_run::open_recording_and_wait_for_its_list(const geometry& g, picture<4>& shot, const std::string& name)
 {
     ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
