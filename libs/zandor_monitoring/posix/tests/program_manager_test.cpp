@@ -352,6 +352,51 @@ protected:
                                              << place_.width << " x " << place_.height;
     }
 
+    // Pulls the grip at the window's lower right corner by (dx, dy) in ten
+    // moves 20 ms apart, as a hand does, lets go and moves the pointer
+    // away; then waits until the window is still.
+    void pull_grip(int dx, int dy, picture<4>& shot)
+    {
+        std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(place_.x + place_.width - 5),
+                                       std::to_string(place_.y + place_.height - 5), "mousedown", "1"};
+        for (int step = 0; step < 10; ++step)
+            chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", std::to_string(dx / 10),
+                                       std::to_string(dy / 10)});
+        chain.insert(chain.end(), {"mouseup", "1", "mousemove", "1", "1"});
+        tool(chain);
+        ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
+    }
+
+    // The view's grip, three blue strokes at its lower right corner, as
+    // the shot shows it in the window at g: its lowest row and its
+    // rightmost column there.
+    struct grip_corner {
+        int x = 0;
+        int y = 0;
+    };
+    static std::optional<grip_corner> view_grip(const picture<4>& shot, const geometry& g)
+    {
+        for (int y = g.y + g.height - 1; y > g.y + 300; --y)
+            for (int x = g.x + 1620; x > g.x + 1560; --x) {
+                const rgb c = pixel(shot, x, y);
+                if (c.b > c.r + 20 && c.b > 50)
+                    return grip_corner{x, y};
+            }
+        return std::nullopt;
+    }
+
+    // The same pull of the view's grip, pressed just inside its corner.
+    void pull_view_grip(const grip_corner& grip, int dy, picture<4>& shot)
+    {
+        std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(grip.x - 3),
+                                       std::to_string(grip.y - 3), "mousedown", "1"};
+        for (int step = 0; step < 10; ++step)
+            chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", "0", std::to_string(dy / 10)});
+        chain.insert(chain.end(), {"mouseup", "1", "mousemove", "1", "1"});
+        tool(chain);
+        ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
+    }
+
     std::unique_ptr<child_process> manager_;
 };
 
@@ -444,10 +489,83 @@ TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_ta
     EXPECT_TRUE(ends_saying_it_stopped(0));
 }
 
+// The grip pulled 200 pixels down, then up and left, four times each: the
+// window ends at the size it was let go at, however late and how often
+// the manager answers (openbox answers each request twice).
+TEST_P(program_under_a_manager, each_pull_of_the_grip_ends_where_it_was_let_go)
+{
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const geometry own = place_;
+    constexpr int pulls = 8;
+    int held = 0;
+    picture<4> shot;
+    for (int pull = 0; pull < pulls; ++pull) {
+        const bool down = pull % 2 == 0;
+        ASSERT_NO_FATAL_FAILURE(pull_grip(down ? 0 : -100, down ? 200 : -200, shot));
+        const int due = own.height + (down ? 200 : 0);
+        EXPECT_EQ(place_.height, due) << "pull " << pull << (down ? " down" : " up and left");
+        held += place_.height == due ? 1 : 0;
+    }
+    keep("pulled.png", "pulled");
+    std::cout << GetParam().name << ": " << held << " of " << pulls << " pulls of the grip ended where let go"
+              << std::endl;
+    quit();
+}
+
 INSTANTIATE_TEST_SUITE_P(managers, program_under_a_manager,
                          ::testing::Values(desktop_manager{"none", false, 120, 120},
                                            desktop_manager{"openbox", true, 120, 120},
                                            desktop_manager{"i3", false, 122, 138}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
+// i3 with the window tiled: the window keeps its tile, the whole screen,
+// and the view inside it is as tall as its grip leaves it.
+class program_tiled_by_i3 : public program_under_a_manager {};
+
+TEST_P(program_tiled_by_i3, the_grip_makes_the_view_shorter_and_then_taller_again)
+{
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    tool({"i3-msg", "-s", folder_ / "i3/run/ipc", "[id=" + id_ + "] floating disable"});
+    picture<4> shot;
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id_, place_, shot, "tiled.png") && place_.height > 1000; },
+                           60s))
+        << "not tiled: the window is " << place_.width << " x " << place_.height;
+    keep("tiled.png", "tiled");
+    const geometry tile = place_;
+    const std::optional<grip_corner> grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip in the tile";
+    const int foot = grip->y;
+    struct step {
+        const char* what;
+        int dy;
+        int foot;  // the grip's foot after the pull
+    };
+    const step steps[] = {
+        {"up", -200, foot - 200},
+        {"down", 100, foot - 100},
+        {"down past the screen's foot", 300, foot},
+    };
+    std::string feet;
+    for (const step& s : steps) {
+        const std::optional<grip_corner> before = view_grip(shot, place_);
+        ASSERT_TRUE(before.has_value()) << s.what;
+        ASSERT_NO_FATAL_FAILURE(pull_view_grip(*before, s.dy, shot));
+        keep("pulled.png", std::string("tiled_") + s.what);
+        const std::optional<grip_corner> after = view_grip(shot, place_);
+        ASSERT_TRUE(after.has_value()) << s.what;
+        EXPECT_EQ(after->y, s.foot) << s.what;
+        EXPECT_EQ(place_.height, tile.height) << s.what << ": the tile changed";
+        feet += " " + std::to_string(after->y);
+    }
+    std::cout << "i3 tiled: the grip's foot at " << foot << ", after the pulls at" << feet << std::endl;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(i3_tiled, program_tiled_by_i3, ::testing::Values(desktop_manager{"i3", false, 122, 138}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
 }  // namespace
