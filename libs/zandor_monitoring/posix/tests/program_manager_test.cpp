@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <iostream>
 #include <optional>
 #include <ostream>
@@ -253,6 +254,14 @@ void PrintTo(const desktop_manager& manager, std::ostream* out)
     *out << manager.name;
 }
 
+// The tests' own window managers that answer late (tiling_window_manager's
+// arguments): each request, only the latest, or clamped to 600 rows.
+const std::map<std::string, std::vector<std::string>> own_manager_arguments = {
+    {"late", {"--grant-after", "300"}},
+    {"latest", {"--grant-latest-after", "300"}},
+    {"clamped", {"--clamp-after", "300", "600"}},
+};
+
 // The window's own moves and sizes, its menus, rows and boxes, under the
 // managers people run: one that reparents the window into a frame and
 // honours its size hints (openbox), a tiling one that floats a window of a
@@ -277,6 +286,11 @@ protected:
         const std::string name = GetParam().name;
         if (name == "none")
             return;
+        if (const auto own = own_manager_arguments.find(name); own != own_manager_arguments.end()) {
+            manager_ = start_window_manager(own->second, environment_, folder_ / "manager.txt");
+            ASSERT_TRUE(manager_) << name;
+            return;
+        }
         const std::string home = folder_ / name;
         for (const char* dir : {"config", "cache", "data", "run"})
             fs::create_directories(home + "/" + dir);
@@ -383,6 +397,25 @@ protected:
                     return grip_corner{x, y};
             }
         return std::nullopt;
+    }
+
+    // The grip pulled 200 pixels down, then up and left, four times each,
+    // from the window's own size: each pull ends at the size it was let go at.
+    void pull_down_and_back_up(const geometry own)
+    {
+        constexpr int pulls = 8;
+        int held = 0;
+        picture<4> shot;
+        for (int pull = 0; pull < pulls; ++pull) {
+            const bool down = pull % 2 == 0;
+            ASSERT_NO_FATAL_FAILURE(pull_grip(down ? 0 : -100, down ? 200 : -200, shot));
+            const int due = own.height + (down ? 200 : 0);
+            EXPECT_EQ(place_.height, due) << "pull " << pull << (down ? " down" : " up and left");
+            held += place_.height == due ? 1 : 0;
+        }
+        keep("pulled.png", "pulled");
+        std::cout << GetParam().name << ": " << held << " of " << pulls << " pulls of the grip ended where let go"
+                  << std::endl;
     }
 
     // The same pull of the view's grip, pressed just inside its corner.
@@ -497,20 +530,7 @@ TEST_P(program_under_a_manager, each_pull_of_the_grip_ends_where_it_was_let_go)
     ASSERT_NO_FATAL_FAILURE(start_the_manager());
     start_and_wait_for_the_bar();
     ASSERT_FALSE(id_.empty());
-    const geometry own = place_;
-    constexpr int pulls = 8;
-    int held = 0;
-    picture<4> shot;
-    for (int pull = 0; pull < pulls; ++pull) {
-        const bool down = pull % 2 == 0;
-        ASSERT_NO_FATAL_FAILURE(pull_grip(down ? 0 : -100, down ? 200 : -200, shot));
-        const int due = own.height + (down ? 200 : 0);
-        EXPECT_EQ(place_.height, due) << "pull " << pull << (down ? " down" : " up and left");
-        held += place_.height == due ? 1 : 0;
-    }
-    keep("pulled.png", "pulled");
-    std::cout << GetParam().name << ": " << held << " of " << pulls << " pulls of the grip ended where let go"
-              << std::endl;
+    ASSERT_NO_FATAL_FAILURE(pull_down_and_back_up(place_));
     quit();
 }
 
@@ -566,6 +586,71 @@ TEST_P(program_tiled_by_i3, the_grip_makes_the_view_shorter_and_then_taller_agai
 }
 
 INSTANTIATE_TEST_SUITE_P(i3_tiled, program_tiled_by_i3, ::testing::Values(desktop_manager{"i3", false, 122, 138}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
+// The tests' own managers answering 300 ms late: the window reaches the
+// view's size, and each pull of the grip ends where it was let go, whether
+// the manager grants each request or only the latest.
+class program_under_a_late_manager : public program_under_a_manager {
+protected:
+    // Starts the manager and the program and waits until the window has the
+    // view's size, granted late.
+    void start_at_the_views_size()
+    {
+        ASSERT_NO_FATAL_FAILURE(start_the_manager());
+        start_and_wait_for_the_bar();
+        ASSERT_FALSE(id_.empty());
+        picture<4> shot;
+        ASSERT_TRUE(poll_until(
+            [&] { return wait_until_still(id_, place_, shot, "opened.png") && place_.width == 1609; }, 60s))
+            << "the window is " << place_.width << " x " << place_.height;
+    }
+};
+
+TEST_P(program_under_a_late_manager, each_pull_of_the_grip_ends_where_it_was_let_go)
+{
+    ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
+    ASSERT_NO_FATAL_FAILURE(pull_down_and_back_up(place_));
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(late_managers, program_under_a_late_manager,
+                         ::testing::Values(desktop_manager{"late", false, 120, 120},
+                                           desktop_manager{"latest", false, 120, 120}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
+// A manager that clamps the window to 600 rows holds it there: the view
+// keeps the height the grip left it at, its grip below the window's foot;
+// a size given afterwards from outside sets the view's height, its grip at
+// the new foot.
+class program_clamped_by_a_manager : public program_under_a_late_manager {};
+
+TEST_P(program_clamped_by_a_manager, the_window_stays_where_held_and_then_takes_a_size_from_outside)
+{
+    ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
+    picture<4> shot;
+    ASSERT_TRUE(screenshot("opened.png", shot));
+    const std::optional<grip_corner> grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip at the window's foot";
+    const int above_the_foot = place_.y + place_.height - grip->y;
+    ASSERT_NO_FATAL_FAILURE(pull_grip(0, 200, shot));
+    keep("pulled.png", "clamped");
+    EXPECT_EQ(place_.height, 600);
+    EXPECT_FALSE(view_grip(shot, place_).has_value()) << "the view did not keep the grip's height";
+
+    tool({"xdotool", "windowsize", id_, std::to_string(place_.width), "550"});
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id_, place_, shot, "sized.png") && place_.height == 550; },
+                           60s))
+        << "the window is " << place_.width << " x " << place_.height;
+    keep("sized.png", "clamped_sized");
+    const std::optional<grip_corner> given = view_grip(shot, place_);
+    ASSERT_TRUE(given.has_value()) << "the view did not take the size given";
+    EXPECT_EQ(place_.y + place_.height - given->y, above_the_foot);
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(clamping_manager, program_clamped_by_a_manager,
+                         ::testing::Values(desktop_manager{"clamped", false, 120, 120}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
 }  // namespace
