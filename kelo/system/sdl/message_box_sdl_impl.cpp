@@ -24,8 +24,16 @@ bool show_system_message_box(const std::string& caption, const std::string& text
         flags = SDL_MESSAGEBOX_WARNING;
     else if (icon == message_box_icon::information)
         flags = SDL_MESSAGEBOX_INFORMATION;
-    // Works before SDL's video is started: the box opens its own display connection.
-    return SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
+    // SDL's box opens a display of its own; when none answers it runs
+    // zenity, and takes zenity's failure for a button pressed. So the box is
+    // tried only where video starts on a driver that draws on a screen. The
+    // failure is not logged: the box's text is, instead.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    const bool shown = sdl::draws_on_a_screen(SDL_GetCurrentVideoDriver()) &&
+                       SDL_ShowSimpleMessageBox(flags, caption.c_str(), text.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
 }
 
 }  // namespace kelo::platform::detail

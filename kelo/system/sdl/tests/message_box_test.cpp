@@ -1,5 +1,6 @@
 #include "kelo/system/message_box.h"
 #include "kelo/system/sdl/sdl_video.h"
+#include "kelo/system/sdl/tests/support/zenity_stand_in.h"
 #include "kelo/outside_text.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/outside_text.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -74,19 +76,55 @@ TEST(message_box, without_a_display_boxes_are_logged_and_answered_at_once)
     EXPECT_EQ(capture.count_containing("No display here"), 1);
 }
 
+using kelo::test::zenity_stand_in;
+
+// Video an earlier test left running would be the display the box is shown
+// on: a real one, waiting for a click.
+const char* video_left_running = "an earlier test left SDL's video running";
+
 // SDL's video fell back on a driver that draws nowhere, so no display
 // answered it: the box is logged at once, with no process started to try
 // one (a fork while another thread allocates hangs a sanitized program).
 TEST(message_box, after_video_found_no_display_boxes_are_logged_and_answered_at_once)
 {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << video_left_running;
+    scoped_environment no_one_there("DISPLAY", ":65431");
     scoped_environment offscreen("SDL_VIDEODRIVER", "offscreen");
+    zenity_stand_in zenity(zenity_stand_in::answer::shows);
     kelo::sdl::video_reference video;
     ASSERT_TRUE(video.is_usable()) << SDL_GetError();
+    ASSERT_EQ(kelo::sdl::current_video_driver(), "offscreen");
     kelo::test::log_capture capture;
     const int forks_before = forks_made();
     EXPECT_FALSE(kelo::platform::show_message_box("Caption", "Nowhere to show"));
     EXPECT_EQ(forks_made(), forks_before);
     EXPECT_EQ(capture.count_containing("Nowhere to show"), 1);
+    EXPECT_EQ(zenity.starts(), "");
+}
+
+// Where no display answers (one named that nothing serves, or a video
+// driver that cannot start), SDL's own box fails and SDL runs zenity, whose
+// failure it takes for a button pressed. So no box is tried at all, and the
+// box is logged, whatever zenity would have answered.
+TEST(message_box, where_no_display_answers_no_box_is_tried_and_the_box_is_logged)
+{
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << video_left_running;
+    ASSERT_TRUE(kelo::platform::detail::has_one_thread()) << "only a process of one thread tries a box itself";
+    scoped_environment boxes_on("KELO_NO_MESSAGE_BOX", "0");
+    scoped_environment no_one_there("DISPLAY", ":65431");
+    scoped_environment no_wayland("WAYLAND_DISPLAY", "");
+    for (const auto how : {zenity_stand_in::answer::fails_without_a_display, zenity_stand_in::answer::shows})
+        for (const char* driver : {"x11", "no such driver\n\"forged\""}) {
+            const std::string what = std::string(zenity_stand_in::name(how)) + ", driver " + driver;
+            zenity_stand_in zenity(how);
+            scoped_environment named("SDL_VIDEODRIVER", driver);
+            kelo::test::log_capture capture;
+            EXPECT_FALSE(kelo::platform::show_message_box("Caption", "Nobody sees this")) << what;
+            EXPECT_EQ(zenity.starts(), "") << what;
+            EXPECT_EQ(capture.take_texts(), std::vector<std::string>{"Message box not shown (Caption): Nobody sees this"})
+                << what;
+            EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << what;
+        }
 }
 
 // This test program does not serve its boxes from processes of its own:
