@@ -26,16 +26,19 @@ void set_message_box_handler(message_box_handler handler);
 // Called first in main, before any thread starts: the executable then shows
 // its boxes from a fresh process of its own, started for each box. In such
 // a process this call shows the box it was asked for and ends the process;
-// elsewhere it returns at once. An executable that never calls it shows a
-// box itself while it has one thread, and logs it otherwise: the system box
-// may fork the process it runs in, which is safe with one thread only.
+// elsewhere it returns at once (a box process's variable set by hand is
+// removed, and changes nothing else). An executable that never calls it
+// shows a box itself while it has one thread, and logs it otherwise: the
+// system box may fork the process it runs in, which is safe with one
+// thread only.
 void serve_message_box_if_asked();
 
 namespace detail {
 // Whether the platform may have a box to show: false once its video found
 // no screen to draw on.
 bool system_box_has_a_screen();
-// The platform's own box, shown by this process; false when it could not be shown.
+// The platform's own box, shown by this process; false when it could not be
+// shown, and at once, no box tried, when no display answers.
 bool show_system_message_box(const std::string& caption, const std::string& text, message_box_icon icon);
 
 struct box_request {

@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <dirent.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -18,10 +21,16 @@ namespace kelo::platform {
 
 namespace {
 
-// Names the descriptor a box process reads its box from; set only in the
-// environment of a box process.
+// Set only in the environment of a box process: "<descriptor>:<pid of the
+// process that started it>", the descriptor open on the memory file that
+// holds its box. A value set by hand names no such pair: it is ignored.
 constexpr const char* box_variable = "KELO_MESSAGE_BOX_FD";
+constexpr const char* box_file_name = "message box";
 constexpr int box_fd = 3;
+// What the box process does not take from this one's environment: the
+// video driver named for the window; its box is SDL's own, on whichever
+// display answers.
+constexpr const char* variables_not_passed[] = {box_variable, "SDL_VIDEODRIVER"};
 // A box process's exit status when it showed its box.
 constexpr int box_shown_status = 0;
 constexpr int box_not_shown_status = 1;
@@ -49,6 +58,16 @@ bool read_whole(int fd, std::string& bytes)
     }
 }
 
+// Whether the descriptor is open on a memory file named as box files are.
+bool is_box_file(int fd)
+{
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[256];
+    const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+    const std::string expected = std::string("/memfd:") + box_file_name;
+    return size > 0 && std::string_view(target, static_cast<std::size_t>(size)).substr(0, expected.size()) == expected;
+}
+
 bool write_whole(int fd, const std::string& bytes)
 {
     for (std::size_t done = 0; done < bytes.size();) {
@@ -62,16 +81,25 @@ bool write_whole(int fd, const std::string& bytes)
     return true;
 }
 
+bool is_not_passed(const char* entry)
+{
+    for (const char* name : variables_not_passed) {
+        const std::size_t size = std::strlen(name);
+        if (std::strncmp(entry, name, size) == 0 && entry[size] == '=')
+            return true;
+    }
+    return false;
+}
+
 // The box process: this executable again, its box on box_fd and nothing
 // else of this process's open files. Everything it is given is made
 // before the spawn: nothing runs in the child before it execs.
 pid_t spawn_box_process(int request_fd)
 {
-    std::string mode = std::string(box_variable) + "=" + std::to_string(box_fd);
+    std::string mode = std::string(box_variable) + "=" + std::to_string(box_fd) + ":" + std::to_string(::getpid());
     std::vector<char*> environment;
-    const std::size_t name_size = std::strlen(box_variable);
     for (char** entry = environ; *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, box_variable, name_size) != 0 || (*entry)[name_size] != '=')
+        if (!is_not_passed(*entry))
             environment.push_back(*entry);
     environment.push_back(mode.data());
     environment.push_back(nullptr);
@@ -88,6 +116,23 @@ pid_t spawn_box_process(int request_fd)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// The descriptor the variable's value names when this process's parent
+// made it a box process: the value is whole, the parent is the one named and
+// the descriptor is its box file. -1 otherwise.
+int box_descriptor_given(const std::string& value)
+{
+    const char* const end = value.data() + value.size();
+    int fd = -1;
+    pid_t parent = -1;
+    const auto fd_read = std::from_chars(value.data(), end, fd);
+    if (fd_read.ec != std::errc() || fd_read.ptr == end || *fd_read.ptr != ':' || fd <= STDERR_FILENO)
+        return -1;
+    const auto parent_read = std::from_chars(fd_read.ptr + 1, end, parent);
+    if (parent_read.ec != std::errc() || parent_read.ptr != end || parent != ::getppid())
+        return -1;
+    return is_box_file(fd) ? fd : -1;
 }
 
 bool ended_showing_the_box(pid_t pid)
@@ -107,13 +152,15 @@ void serve_message_box_if_asked()
     const char* asked = std::getenv(box_variable);
     if (asked == nullptr)
         return;
-    const int fd = std::atoi(asked);
+    const int fd = box_descriptor_given(asked);
     // Whatever this process starts (SDL's fallback box) is no box process.
     ::unsetenv(box_variable);
+    if (fd < 0)
+        return;
     std::string bytes;
     detail::box_request request;
-    const bool shown = fd > STDERR_FILENO && read_whole(fd, bytes) && detail::decode_box_request(bytes, request) &&
-                       detail::show_box_here(request);
+    const bool shown =
+        read_whole(fd, bytes) && detail::decode_box_request(bytes, request) && detail::show_box_here(request);
     std::fflush(nullptr);
     // No exit handlers: the process did nothing of its own to end, and a
     // leak check in a sanitized build would only report the system box's.
@@ -131,7 +178,7 @@ bool show_box_in_own_process(const box_request& request)
 {
     // A file in memory, not a pipe: a box process that never reads it
     // blocks nothing here.
-    const int fd = ::memfd_create("message box", MFD_CLOEXEC);
+    const int fd = ::memfd_create(box_file_name, MFD_CLOEXEC);
     if (fd < 0)
         return false;
     const pid_t pid = write_whole(fd, encode_box_request(request)) ? spawn_box_process(fd) : -1;
