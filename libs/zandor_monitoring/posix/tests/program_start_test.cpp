@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -211,6 +212,8 @@ std::string unclean_log_lines(const std::string& text)
 // path comes from the runtime folder. Both are the environment's texts.
 TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_only_quoted)
 {
+    // What SDL's box would run when its own cannot open the display.
+    use_box_zenity(box_zenity::fails_without_a_display);
     for (const auto& hostile : hostile_texts()) {
         fs::remove_all(folder_ / "logs");
         environment_ = environment_with({{"DISPLAY", display_nobody_serves()},
@@ -219,8 +222,9 @@ TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_on
                                          {"XDG_RUNTIME_DIR", folder_ / ("run/" + hostile.text)}});
         program_process_ = start_program("program.txt", recording_forks(environment_));
         ASSERT_TRUE(ends_saying_it_stopped(1)) << hostile.what;
-        // SDL tries its box, which it forks, on the display that is not there.
-        EXPECT_EQ(forks_not_of_one_thread(), "") << hostile.what;
+        // No display answers, so no box is tried: nothing forked, no zenity.
+        EXPECT_EQ(forks_recorded(), 0u) << hostile.what << ": " << forks_not_of_one_thread();
+        EXPECT_EQ(box_zenity_starts(), "") << hostile.what;
         const std::string log = log_text(folder_.path());
         for (const char* site : {"single instance: the lock file", "SDL video unavailable: ",
                                  "zandor_monitoring cannot start: the window cannot be created (",
@@ -230,6 +234,49 @@ TEST_F(program_run, hostile_texts_in_its_environment_reach_its_log_and_output_on
         EXPECT_EQ(unclean_log_lines(log), "") << hostile.what;
         EXPECT_EQ(unclean_log_lines(read_text_file(folder_ / "program.txt")), "") << hostile.what;
     }
+}
+
+// Where no display answers, SDL's own box cannot open one and SDL runs
+// zenity, whose failure it takes for a button pressed. So no box is tried
+// at all, whatever zenity the program would find: its failed start is
+// logged as a box not shown, and nothing is forked (SDL's box and zenity
+// both would be). The program's own driver, named or not, is no display.
+TEST_F(program_run, where_no_display_answers_its_failed_start_is_logged_and_no_box_is_tried_whatever_zenity_it_finds)
+{
+    const std::string no_display = display_nobody_serves();
+    const struct {
+        const char* what;
+        std::optional<box_zenity> stand_in;
+        bool zenity_elsewhere_on_path;
+    } zenities[] = {
+        {name_of(box_zenity::fails_without_a_display), box_zenity::fails_without_a_display, true},
+        {name_of(box_zenity::shows), box_zenity::shows, true},
+        {"this machine's zenity, if it has one", std::nullopt, true},
+        {"no zenity on its PATH", std::nullopt, false},
+    };
+    for (const auto& zenity : zenities)
+        for (const char* driver : {"x11", "no such driver"}) {
+            const std::string what = std::string(zenity.what) + ", SDL_VIDEODRIVER " + driver;
+            fs::remove(stand_in_folder() + "/zenity");
+            if (zenity.stand_in)
+                use_box_zenity(*zenity.stand_in);
+            fs::remove_all(folder_ / "logs");
+            std::map<std::string, std::string> changes{{"DISPLAY", no_display},
+                                                       {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                                       {"SDL_VIDEODRIVER", driver},
+                                                       {"XDG_RUNTIME_DIR", folder_ / "run"}};
+            if (!zenity.zenity_elsewhere_on_path)
+                changes["PATH"] = stand_in_folder();
+            program_process_ = start_program("program.txt", recording_forks(environment_with(changes)));
+            ASSERT_TRUE(ends_saying_it_stopped(1)) << what;
+            EXPECT_EQ(forks_recorded(), 0u) << what << ": " << forks_not_of_one_thread();
+            EXPECT_EQ(box_zenity_starts(), "") << what;
+            const std::string log = log_text(folder_.path());
+            EXPECT_NE(log.find("Message box not shown (zandor_monitoring): zandor_monitoring cannot start: the window "
+                               "cannot be created"),
+                      std::string::npos)
+                << what << "\n" << log;
+        }
 }
 
 // A start that fails where a box can be shown: the box says why, and comes
@@ -252,6 +299,22 @@ TEST_F(program_run, a_failed_start_shows_why_in_a_box_from_a_process_of_one_thre
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos) << log;
     EXPECT_EQ(log.find("Message box not shown"), std::string::npos) << log;
+}
+
+// Only the program makes a process of its own a box process: the box
+// process's variable set by hand changes nothing, and the program shows its
+// window.
+TEST_F(program_run, the_box_process_variable_set_by_hand_changes_nothing_and_it_shows_its_window)
+{
+    for (const char* value : {"7", "abc"}) {
+        SCOPED_TRACE(std::string("KELO_MESSAGE_BOX_FD=") + value);
+        fs::remove_all(folder_ / "logs");
+        environment_ = environment_with({{"DISPLAY", display_},
+                                         {"KELO_MESSAGE_BOX_FD", value},
+                                         {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                         {"XDG_RUNTIME_DIR", folder_ / "run"}});
+        ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
+    }
 }
 
 TEST_F(program_run, a_lock_file_it_cannot_open_does_not_keep_it_from_starting)

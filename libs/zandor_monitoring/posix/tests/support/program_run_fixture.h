@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,9 +41,26 @@ protected:
 
     static bool on_path(const std::string& name);
 
+    // Every start of the program has this folder first on its PATH, so the
+    // tests decide what it can start: the stand-ins there (the scripted
+    // chooser's zenity, a box's zenity) or, when the folder holds none, what
+    // this machine has. A PATH given that already leads with it is kept.
+    std::string stand_in_folder() const { return folder_ / "bin"; }
     std::unique_ptr<child_process> start_program(const std::string& output);
     std::unique_ptr<child_process> start_program(const std::string& output,
                                                  const std::vector<std::string>& environment);
+
+    // What SDL's box finds as zenity when its own box cannot open the
+    // display: a stand-in that fails as the real one does without a display
+    // (its word on standard error, status 1), or one that answers as a box
+    // shown and closed (status 0).
+    enum class box_zenity { fails_without_a_display, shows };
+    static const char* name_of(box_zenity how);
+    // Puts that stand-in in the stand-in folder; each start adds its
+    // arguments as a line to zenity_starts.txt.
+    void use_box_zenity(box_zenity how);
+    // The stand-in's starts, a line each; empty when it never started.
+    std::string box_zenity_starts();
 
     // The environment with the fork recorder loaded: each fork of the
     // program (or of a process it starts) adds the number of threads that
@@ -53,6 +71,8 @@ protected:
     // Why the forks recorded since recording_forks are not all forks of a
     // process of one thread, or there were none; empty when they are.
     std::string forks_not_of_one_thread();
+    // The forks recorded since recording_forks.
+    std::size_t forks_recorded();
 
     std::string tool(const std::vector<std::string>& argv, int* code = nullptr);
 

@@ -43,6 +43,7 @@ void program_run::SetUp()
     fs::permissions(program_, fs::perms::owner_all);
     fs::create_directory(folder_ / "run");
     fs::permissions(folder_ / "run", fs::perms::owner_all);
+    fs::create_directory(stand_in_folder());
 
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
@@ -87,10 +88,47 @@ std::unique_ptr<child_process> program_run::start_program(const std::string& out
     return start_program(output, environment_);
 }
 
+namespace {
+
+// The environment with the folder first on its PATH.
+std::vector<std::string> leading_path_with(const std::string& folder, std::vector<std::string> environment)
+{
+    const auto path = std::find_if(environment.begin(), environment.end(),
+                                   [](const std::string& entry) { return entry.rfind("PATH=", 0) == 0; });
+    if (path == environment.end())
+        environment.push_back("PATH=" + folder + ":/usr/bin:/bin");
+    else if (*path != "PATH=" + folder && path->rfind("PATH=" + folder + ":", 0) != 0)
+        path->insert(5, folder + ":");
+    return environment;
+}
+
+}  // namespace
+
 std::unique_ptr<child_process> program_run::start_program(const std::string& output,
                                                           const std::vector<std::string>& environment)
 {
-    return std::make_unique<child_process>(std::vector<std::string>{program_}, environment, folder_ / output);
+    return std::make_unique<child_process>(std::vector<std::string>{program_},
+                                           leading_path_with(stand_in_folder(), environment), folder_ / output);
+}
+
+const char* program_run::name_of(box_zenity how)
+{
+    return how == box_zenity::shows ? "a zenity that shows its box" : "a zenity that fails without a display";
+}
+
+void program_run::use_box_zenity(box_zenity how)
+{
+    const std::string zenity = stand_in_folder() + "/zenity";
+    write_text_file(zenity, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + folder_ / "zenity_starts.txt" + "'\n" +
+                                (how == box_zenity::shows ? "exit 0\n"
+                                                          : "echo 'cannot open display: ' >&2\nexit 1\n"));
+    fs::permissions(zenity, fs::perms::owner_all);
+    fs::remove(folder_ / "zenity_starts.txt");
+}
+
+std::string program_run::box_zenity_starts()
+{
+    return read_text_file(folder_ / "zenity_starts.txt");
 }
 
 std::vector<std::string> program_run::recording_forks(std::vector<std::string> environment)
@@ -123,6 +161,11 @@ std::string program_run::forks_not_of_one_thread()
     return std::all_of(forks.begin(), forks.end(), [](const std::string& t) { return t == "1"; })
                ? ""
                : "threads at each fork:" + counts;
+}
+
+std::size_t program_run::forks_recorded()
+{
+    return read_lines(folder_ / "forks.txt").size();
 }
 
 std::string program_run::tool(const std::vector<std::string>& argv, int* code)
