@@ -45,6 +45,7 @@ protected:
     // tests decide what it can start: the stand-ins there (the scripted
     // chooser's zenity, a box's zenity) or, when the folder holds none, what
     // this machine has. A PATH given that already leads with it is kept.
+    // Nor does it have a session bus unless the environment names one.
     std::string stand_in_folder() const { return folder_ / "bin"; }
     std::unique_ptr<child_process> start_program(const std::string& output);
     std::unique_ptr<child_process> start_program(const std::string& output,

@@ -90,15 +90,26 @@ std::unique_ptr<child_process> program_run::start_program(const std::string& out
 
 namespace {
 
-// The environment with the folder first on its PATH.
-std::vector<std::string> leading_path_with(const std::string& folder, std::vector<std::string> environment)
+std::vector<std::string>::iterator find_variable(std::vector<std::string>& environment, const std::string& name)
 {
-    const auto path = std::find_if(environment.begin(), environment.end(),
-                                   [](const std::string& entry) { return entry.rfind("PATH=", 0) == 0; });
+    return std::find_if(environment.begin(), environment.end(),
+                        [&](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
+}
+
+// The environment as every start of the program has it, whoever runs the
+// tests: the stand-in folder first on its PATH, and no session bus unless
+// one is named (as ctest gives the tests none): without one, SDL's start of
+// any of its parts forks a child to launch a bus, from whatever number of
+// threads the program then runs.
+std::vector<std::string> as_the_tests_start_it(const std::string& stand_ins, std::vector<std::string> environment)
+{
+    const auto path = find_variable(environment, "PATH");
     if (path == environment.end())
-        environment.push_back("PATH=" + folder + ":/usr/bin:/bin");
-    else if (*path != "PATH=" + folder && path->rfind("PATH=" + folder + ":", 0) != 0)
-        path->insert(5, folder + ":");
+        environment.push_back("PATH=" + stand_ins + ":/usr/bin:/bin");
+    else if (*path != "PATH=" + stand_ins && path->rfind("PATH=" + stand_ins + ":", 0) != 0)
+        path->insert(5, stand_ins + ":");
+    if (find_variable(environment, "DBUS_SESSION_BUS_ADDRESS") == environment.end())
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
     return environment;
 }
 
@@ -108,7 +119,7 @@ std::unique_ptr<child_process> program_run::start_program(const std::string& out
                                                           const std::vector<std::string>& environment)
 {
     return std::make_unique<child_process>(std::vector<std::string>{program_},
-                                           leading_path_with(stand_in_folder(), environment), folder_ / output);
+                                           as_the_tests_start_it(stand_in_folder(), environment), folder_ / output);
 }
 
 const char* program_run::name_of(box_zenity how)
