@@ -32,8 +32,11 @@ std::string open_descriptors()
             fds.push_back(std::atoi(entry->d_name));
     ::closedir(listing);
     std::sort(fds.begin(), fds.end());
-    for (const int fd : fds)
-        numbers += (numbers.empty() ? "" : " ") + std::to_string(fd);
+    for (const int fd : fds) {
+        if (!numbers.empty())
+            numbers += ' ';
+        numbers += std::to_string(fd);
+    }
     return numbers;
 }
 
