@@ -371,8 +371,14 @@ protected:
     // away; then waits until the window is still.
     void pull_grip(int dx, int dy, picture<4>& shot)
     {
-        std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(place_.x + place_.width - 5),
-                                       std::to_string(place_.y + place_.height - 5), "mousedown", "1"};
+        pull_from(place_.x + place_.width - 5, place_.y + place_.height - 5, dx, dy, shot);
+    }
+
+    // The same pull pressed at (x, y) on the desktop.
+    void pull_from(int x, int y, int dx, int dy, picture<4>& shot)
+    {
+        std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
+                                       "mousedown", "1"};
         for (int step = 0; step < 10; ++step)
             chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", std::to_string(dx / 10),
                                        std::to_string(dy / 10)});
@@ -421,13 +427,7 @@ protected:
     // The same pull of the view's grip, pressed just inside its corner.
     void pull_view_grip(const grip_corner& grip, int dy, picture<4>& shot)
     {
-        std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(grip.x - 3),
-                                       std::to_string(grip.y - 3), "mousedown", "1"};
-        for (int step = 0; step < 10; ++step)
-            chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", "0", std::to_string(dy / 10)});
-        chain.insert(chain.end(), {"mouseup", "1", "mousemove", "1", "1"});
-        tool(chain);
-        ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
+        pull_from(grip.x - 3, grip.y - 3, 0, dy, shot);
     }
 
     std::unique_ptr<child_process> manager_;
