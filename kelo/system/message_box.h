@@ -26,8 +26,9 @@ void set_message_box_handler(message_box_handler handler);
 // Called first in main, before any thread starts: the executable then shows
 // its boxes from a fresh process of its own, started for each box. In such
 // a process this call shows the box it was asked for and ends the process;
-// elsewhere it returns at once (a box process's variable set by hand is
-// removed, and changes nothing else). An executable that never calls it
+// one whose program has ended meanwhile ends at once with status 1, showing
+// nothing. Elsewhere it returns at once (a box process's variable set by
+// hand is removed, and changes nothing else). An executable that never calls it
 // shows a box itself while it has one thread, and logs it otherwise: the
 // system box may fork the process it runs in, which is safe with one
 // thread only.

@@ -118,21 +118,28 @@ pid_t spawn_box_process(int request_fd)
     return pid;
 }
 
-// The descriptor the variable's value names when this process's parent
-// made it a box process: the value is whole, the parent is the one named and
-// the descriptor is its box file. -1 otherwise.
-int box_descriptor_given(const std::string& value)
+// What the variable's value makes of this process. A box process holds its
+// box file on the descriptor the whole value names; its parent is the one
+// named, unless that one has ended since (another process is then its
+// parent). Any other value was set by hand.
+struct box_given {
+    enum class kind { none, box, orphaned_box };
+    kind what = kind::none;
+    int fd = -1;
+};
+
+box_given read_box_variable(const std::string& value)
 {
     const char* const end = value.data() + value.size();
     int fd = -1;
     pid_t parent = -1;
     const auto fd_read = std::from_chars(value.data(), end, fd);
     if (fd_read.ec != std::errc() || fd_read.ptr == end || *fd_read.ptr != ':' || fd <= STDERR_FILENO)
-        return -1;
+        return {};
     const auto parent_read = std::from_chars(fd_read.ptr + 1, end, parent);
-    if (parent_read.ec != std::errc() || parent_read.ptr != end || parent != ::getppid())
-        return -1;
-    return is_box_file(fd) ? fd : -1;
+    if (parent_read.ec != std::errc() || parent_read.ptr != end || !is_box_file(fd))
+        return {};
+    return {parent == ::getppid() ? box_given::kind::box : box_given::kind::orphaned_box, fd};
 }
 
 bool ended_showing_the_box(pid_t pid)
@@ -152,11 +159,18 @@ void serve_message_box_if_asked()
     const char* asked = std::getenv(box_variable);
     if (asked == nullptr)
         return;
-    const int fd = box_descriptor_given(asked);
+    const box_given given = read_box_variable(asked);
     // Whatever this process starts (SDL's fallback box) is no box process.
     ::unsetenv(box_variable);
-    if (fd < 0)
+    if (given.what == box_given::kind::none)
         return;
+    const int fd = given.fd;
+    // Nobody waits for the box any more, and a box process never runs as
+    // the program: it ends at once, holding nothing.
+    if (given.what == box_given::kind::orphaned_box) {
+        ::close(fd);
+        ::_exit(box_not_shown_status);
+    }
     std::string bytes;
     detail::box_request request;
     const bool shown =

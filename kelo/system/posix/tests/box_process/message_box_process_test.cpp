@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -260,7 +261,6 @@ TEST(message_box_variable, set_by_hand_it_leaves_the_process_running_as_it_would
         {"a descriptor alone", "7", -1},
         {"no number", "abc", -1},
         {"an empty value", "", -1},
-        {"another process's box", "3:1", box},
         {"the parent's pid, descriptor 3 no box", "3:" + parent, null},
         {"a space after", "3:" + parent + " ", box},
         {"more after", "3:" + parent + ":3", box},
@@ -273,6 +273,46 @@ TEST(message_box_variable, set_by_hand_it_leaves_the_process_running_as_it_would
     }
     ::close(box);
     ::close(null);
+}
+
+// The pid of a process that has ended.
+pid_t ended_process()
+{
+    char name[] = "true";
+    char* arguments[] = {name, nullptr};
+    pid_t pid = -1;
+    int status = 0;
+    if (posix_spawnp(&pid, name, nullptr, nullptr, arguments, environ) != 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return pid;
+}
+
+// A box process whose program ended before it started (another process is
+// then its parent) has nobody to show its box to: it ends at once with
+// status 1, shows no box and never runs as the program would.
+TEST(message_box_variable, a_box_process_whose_parent_is_gone_ends_at_once_with_status_1)
+{
+    temp_folder folder;
+    scoped_environment_variable stand_in_folder(stand_in_folder_variable, folder.path());
+    scoped_environment_variable answer(stand_in_answer_variable, "shown");
+    const int box = above_3(box_file());
+    ASSERT_GE(box, 0);
+    const pid_t ended = ended_process();
+    ASSERT_GT(ended, 0);
+    const struct {
+        const char* what;
+        std::string value;
+    } cases[] = {
+        {"its parent ended", "3:" + std::to_string(ended)},
+        {"named a process that is not its parent", "3:1"},
+    };
+    for (const auto& c : cases) {
+        const run_again_result run = run_again_with(c.value, box, folder);
+        EXPECT_EQ(run.status, 1) << c.what << ": " << run.output;
+        EXPECT_EQ(run.output, "") << c.what;
+        EXPECT_FALSE(std::filesystem::exists(folder / "caption")) << c.what << ": the box was shown";
+    }
+    ::close(box);
 }
 
 }  // namespace
