@@ -18,7 +18,8 @@ public:
 
 // The live pass: the cells of every shown, active profiler of the stored
 // frames; while `recorder` records, one data line per written row and one
-// frame per pass. The stored frames are dropped. Takes the data lock.
+// frame per pass that wrote a row. The stored frames are dropped. Takes the
+// data lock.
 void update_live_cells(view_data& data, profiler_recorder* recorder, row_cells_sink& rows,
                        const cell_scale& scale = {});
 // The recorded pass: every row with cells shows the current recorded frame,

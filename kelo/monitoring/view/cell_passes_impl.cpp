@@ -8,6 +8,7 @@ void update_live_cells(view_data& data, profiler_recorder* recorder, row_cells_s
 {
     std::lock_guard<std::recursive_mutex> guard(data.lock);
     const bool recording = recorder && recorder->is_recording();
+    bool recorded = false;
     for (const auto& [host, frame] : data.live_frames) {
         const auto nodes = data.hosts.find(host);
         if (nodes == data.hosts.end())
@@ -26,10 +27,12 @@ void update_live_cells(view_data& data, profiler_recorder* recorder, row_cells_s
             if (recording) {
                 std::lock_guard<std::recursive_mutex> recorder_guard(recorder->get_mutex());
                 recorder->record(node, *timed);
+                recorded = true;
             }
         }
     }
-    if (recording)
+    // A refresh that shows no value (a search, a filter) is no frame.
+    if (recorded)
         recorder->end_frame();
     data.live_frames.clear();
 }
