@@ -92,7 +92,7 @@ public:
     explicit main_view(const std::shared_ptr<profiler_network_manager>& manager);
     // Every connection is released first, so no handler on a network thread
     // reaches a released member; a running recording is stopped (its header
-    // is written).
+    // is written, or, holding no frame, it is removed and the log says so).
     ~main_view();
     main_view(const main_view&) = delete;
     main_view& operator=(const main_view&) = delete;
@@ -193,8 +193,9 @@ private:
     void start_recording_rows();
     void resume_live();
     void record(bool wanted);
-    // Every stop of a recording ends here: the record toggle is reset and
-    // an empty recording is removed, with a word to the user.
+    // Every stop of a recording while the view is shown ends here: the
+    // record toggle is reset and an empty recording is removed, with a word
+    // to the user.
     void stop_recording_and_tell();
     void show_record_state(bool recording);
     void reset_data();

@@ -66,9 +66,10 @@ inline constexpr const char* record_write_failed_text =
 // The record toggle clicked: starts a recording when it is wanted and
 // profiling is on, else stops a running one.
 record_outcome toggle_recording(profiler_recorder& recorder, bool profiling_on, bool wanted);
-// Stops a running recording. A recording of no frame cannot be opened, so
-// its two files are removed and the outcome says so. Nothing (and no
-// message) when none runs.
+// Stops a running recording: every way a recording ends comes here. A
+// recording of no frame cannot be opened, so its two files are removed, the
+// log names them and the outcome says so. Nothing (and no message) when
+// none runs.
 record_outcome stop_recording(profiler_recorder& recorder);
 
 }  // namespace kelo::monitoring

@@ -1,6 +1,9 @@
 #include "kelo/monitoring/view/view_commands.h"
 
+#include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_recorder.h"
+#include "kelo/outside_text.h"
+#include "kelo/string_utils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,6 +129,9 @@ record_outcome stop_recording(profiler_recorder& recorder)
         std::filesystem::remove(recorder.get_data_path(), ignored);
         std::filesystem::remove(recorder.get_header_path(), ignored);
         outcome.message = record_empty_removed_text;
+        // Said here too: when the program ends no box can say it.
+        INFO << "Profiler: The recording " << outside_path(string_utils::remove_extension(recorder.get_header_path()))
+             << " held no frame and was removed.";
     } else if (!written) {
         outcome.message = record_write_failed_text;
     }

@@ -33,8 +33,9 @@ public:
     explicit view_core(const std::shared_ptr<profiler_network_manager>& manager,
                        std::function<void()> taken_in = {});
     // The handlers are disconnected first (a running one is waited for), so
-    // none reaches a released member; a running recording is then stopped,
-    // so its header is written.
+    // none reaches a released member; a running recording is then stopped as
+    // every recording is (stop_recording): one with frames gets its header,
+    // one without is removed, and the log says so.
     ~view_core();
     view_core(const view_core&) = delete;
     view_core& operator=(const view_core&) = delete;
@@ -43,7 +44,7 @@ public:
     void on_frame(const profiler_message& message);
 
     // Loads a pair and shows its first frame; a running recording is stopped
-    // first. False (nothing changes) when the pair cannot be read. A header
+    // first (stop_recording). False (nothing changes) when the pair cannot be read. A header
     // without ids takes those of the host name its data lines fit (this
     // computer, the mesh's hosts, the file's name). `result` says what the
     // user is to be told.

@@ -3,6 +3,7 @@
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/view/hierarchy_commands.h"
 #include "kelo/monitoring/view/recorded_ids.h"
+#include "kelo/monitoring/view/view_commands.h"
 #include "kelo/outside_text.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/system_tools.h"
@@ -76,8 +77,10 @@ view_core::~view_core()
 {
     frame_connection_.reset();
     header_connection_.reset();
+    // The program's end: no box is left to tell of a removed recording, the
+    // log tells of it.
     if (recorder_)
-        recorder_->stop_recording();
+        stop_recording(*recorder_);
 }
 
 std::string view_core::local_host() const
@@ -117,7 +120,8 @@ bool view_core::load_recording(const std::string& path, std::uint64_t now_ms)
 
 bool view_core::load_recording(const std::string& path, std::uint64_t now_ms, recording_open_result& result)
 {
-    recorder_->stop_recording();
+    // The view that shows a box has stopped it already and told the user.
+    stop_recording(*recorder_);
     result = recording_open_result();
     recording_header header;
     recording_frames frames;

@@ -14,6 +14,7 @@
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/monitoring/shared_thread_map.h"
 #include "kelo/monitoring/view/tests/view_test_support.h"
+#include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 
@@ -356,14 +357,15 @@ TEST_F(main_view_test, a_resize_gives_the_hierarchy_and_its_list_the_height_left
     EXPECT_EQ(hierarchy_->height(), 648);
 }
 
-TEST_F(main_view_test, a_view_destroyed_while_recording_writes_its_header)
+// The program's end: the recording is stopped as every recording is, and
+// one of no frame leaves nothing behind; the log says so.
+TEST_F(main_view_test, a_view_destroyed_while_recording_no_frame_removes_the_recording_and_logs_it)
 {
     ASSERT_TRUE(view_->get_recorder()->start_recording());
+    kelo::test::log_capture capture;
     view_.reset();
-    bool header = false;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
-        header = header || entry.path().extension() == ".kvr";
-    EXPECT_TRUE(header);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
+    EXPECT_EQ(capture.count_containing("held no frame and was removed."), 1);
 }
 
 TEST_F(main_view_test, stepping_a_loaded_recording_shows_each_frame_in_the_cells_and_the_cursor)

@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace kelo::monitoring;
 using kelo::monitoring::test::header_message;
@@ -80,16 +83,38 @@ TEST_F(view_core_test, the_manager_signals_fill_the_data_and_ask_for_rows_and_ce
     EXPECT_EQ(view.take_hierarchy_flags(), flags::live_cells);
 }
 
-TEST_F(view_core_test, a_view_destroyed_while_recording_writes_the_header_and_hears_nothing_more)
+// The program's end: a recording with a frame gets its header; one without
+// is removed, and the log says so, as no box can any more.
+TEST_F(view_core_test, a_view_destroyed_while_recording_completes_one_with_frames_removes_one_without_and_hears_nothing_more)
 {
     const auto manager = make_manager();
-    std::string header_path;
-    {
-        view_core view(manager);
-        ASSERT_TRUE(view.get_recorder()->start_recording());
-        header_path = view.get_recorder()->get_header_path();
+    for (const int frames : {1, 0}) {
+        std::string header_path;
+        std::string data_path;
+        kelo::test::log_capture capture;
+        {
+            view_core view(manager);
+            ASSERT_TRUE(view.get_recorder()->start_recording());
+            header_path = view.get_recorder()->get_header_path();
+            data_path = view.get_recorder()->get_data_path();
+            view.on_header(header_message("H", 5, one_thread));
+            for (int frame = 0; frame < frames; ++frame) {
+                view.get_recorder()->record(*kelo::monitoring::test::node_at(view.get_data(), "H\\4242"), profiler());
+                view.get_recorder()->end_frame();
+            }
+        }
+        const std::string removed =
+            "Profiler: The recording " + header_path.substr(0, header_path.size() - 4) + " held no frame and was removed.";
+        if (frames > 0) {
+            EXPECT_EQ(kelo::test::read_text_file(header_path).rfind(R"({"frame_count":1,)", 0), 0u);
+            EXPECT_TRUE(std::filesystem::exists(data_path));
+            EXPECT_EQ(capture.count_containing(removed), 0);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(header_path));
+            EXPECT_FALSE(std::filesystem::exists(data_path));
+            EXPECT_EQ(capture.take_texts(), std::vector<std::string>{removed});
+        }
     }
-    EXPECT_TRUE(std::filesystem::exists(header_path));
     // Nobody listens any more.
     manager->header_ready(std::make_shared<const profiler_message>(header_message("H", 5, one_thread)));
     manager->frame_ready(frame_of("H", 1, 1));
@@ -131,7 +156,12 @@ TEST_F(view_core_test, loading_and_closing_a_recording_switch_between_playback_a
                                 R"("i":3,"n":"7"}],"n":""}})");
     kelo::test::write_text_file(path("rec_x.kvrd"), std::string(profiler_recorder::column_line) +
                                                         "0,42,5,1,1,1,5,0.5,0,1.79769e+308,0,0,0\n");
+    // A recording of no frame running meanwhile is removed.
+    ASSERT_TRUE(view.get_recorder()->start_recording());
+    const std::string empty = view.get_recorder()->get_data_path();
     ASSERT_TRUE(view.load_recording(path("rec_x.kvrd"), 1));
+    EXPECT_FALSE(view.get_recorder()->is_recording());
+    EXPECT_FALSE(std::filesystem::exists(empty));
     EXPECT_TRUE(view.get_data().is_playing());
     EXPECT_EQ(view.get_data().find_node(42)->path, "rec_x\\7\\work");
     EXPECT_EQ(view.take_dirty_flags(), view_core::dirty_recording | view_core::dirty_playback);

@@ -3,10 +3,189 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace kelo::test {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+constexpr const char* empty_recording_removed = "held no frame and was removed.";
+
+// A program that shows no live data records no frame: each way a recording
+// of it ends removes the pair.
+class recording_here : public program_run {
+protected:
+    // The recording files in the program's folder, where the record button
+    // puts them.
+    std::vector<std::string> recordings_left() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_.path()))
+            if (entry.path().filename().string().rfind("rec_", 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::string left_text() const
+    {
+        std::string text;
+        for (const auto& name : recordings_left())
+            text += " " + name + " (" + read_text_file(folder_ / name) + ")";
+        return text.empty() ? "none" : text;
+    }
+
+    // Presses the record button and waits for the recording's data file.
+    void record(const geometry& g)
+    {
+        click_in(g, record_x, record_y);
+        ASSERT_TRUE(poll_until([&] { return !recordings_left().empty(); }, 60s))
+            << "the record button started no recording\n" << read_text_file(folder_ / "program.txt");
+    }
+
+    // Starts the program, waits for its whole window and starts a recording.
+    void start_and_record(std::string& id, geometry& g, picture<4>& shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "recording.png"));
+        ASSERT_NO_FATAL_FAILURE(record(g));
+    }
+
+    // After a stop while the window shows: a box says the recording was
+    // removed, nothing of it is left, and once the box is answered the record
+    // button looks as it did before the recording (`before`, the pointer
+    // away from it).
+    void expect_removed_with_a_box(const std::string& id, geometry& g, picture<4>& shot, const picture<4>& before,
+                                   const std::string& kept_as)
+    {
+        const bool box = box_once_still(id, g, shot, "stopped.png").has_value();
+        keep_beside_the_test("stopped.png", kept_as);
+        EXPECT_TRUE(box) << "no box after the recording stopped";
+        EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
+        if (!box)
+            return;
+        tool({"xdotool", "key", "Return"});
+        EXPECT_TRUE(box_gone(id, g, shot, "stopped.png")) << "Enter left the box";
+        tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
+        EXPECT_TRUE(poll_until(
+            [&] {
+                return screenshot("stopped.png", shot) &&
+                       changed_pixels(before, shot, g.x + record_x - 30, g.y + record_y - 5, 60, 10) == 0;
+            },
+            30s))
+            << "the record button still shows a recording";
+    }
+
+    // The middle of the record button in the window.
+    static constexpr int record_x = 161;
+    static constexpr int record_y = 60;
+};
+
+// The record button again after a search: the search's refreshes held no
+// row, so they are no frames.
+TEST_F(recording_here, stopped_by_its_button_after_a_search_it_is_removed_and_a_box_says_so)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_record(id, g, shot));
+    const picture<4> before = shot;
+    click_in(g, 130, 156);
+    tool({"xdotool", "windowfocus", "--sync", id, "type", "abc"});
+    tool({"xdotool", "key", "Return"});
+    // The search is done and drawn before the button is pressed again.
+    ASSERT_TRUE(wait_until_still(id, g, shot, "searched.png"));
+    click_in(g, record_x, record_y);
+    expect_removed_with_a_box(id, g, shot, before, "program_run_record_after_a_search.png");
+    quit();
+}
+
+// Opening a recording stops the one running, as the button does.
+TEST_F(recording_here, stopped_by_opening_a_recording_it_is_removed_and_a_box_says_so)
+{
+    ASSERT_FALSE(use_recording_chooser(folder_, display_, environment_).empty());
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_record(id, g, shot));
+    const picture<4> before = shot;
+    ASSERT_NO_FATAL_FAILURE(open_recording_and_wait_for_its_list(g, shot, "opened.png"));
+    expect_removed_with_a_box(id, g, shot, before, "program_run_record_then_open.png");
+    quit();
+}
+
+// The program's end stops a recording: no box can say it, the log does.
+enum class program_end { ctrl_alt_shift_q, quit_box_answered_with_enter, terminate_signal };
+
+std::string name_of(const ::testing::TestParamInfo<program_end>& info)
+{
+    switch (info.param) {
+    case program_end::ctrl_alt_shift_q:
+        return "ctrl_alt_shift_q";
+    case program_end::quit_box_answered_with_enter:
+        return "quit_box_answered_with_enter";
+    case program_end::terminate_signal:
+        return "terminate_signal";
+    }
+    return "unknown";
+}
+
+class recording_at_the_end : public recording_here, public ::testing::WithParamInterface<program_end> {
+protected:
+    void ask_to_end(const std::string& id, geometry& g)
+    {
+        switch (GetParam()) {
+        case program_end::ctrl_alt_shift_q:
+            tool({"xdotool", "windowfocus", "--sync", id, "key", "ctrl+alt+shift+q"});
+            return;
+        case program_end::quit_box_answered_with_enter: {
+            picture<4> shot;
+            std::optional<bar_rect> bar;
+            ASSERT_TRUE(ask_to_quit_and_wait_for_the_box(id, g, shot, bar)) << "no quit box";
+            tool({"xdotool", "key", "Return"});
+            return;
+        }
+        case program_end::terminate_signal:
+            program_process_->signal(SIGTERM);
+            return;
+        }
+    }
+
+    // The log's line on the removed recording; empty when there is none.
+    std::string removed_line() const
+    {
+        std::istringstream lines(log_text(folder_.path()));
+        std::string line;
+        while (std::getline(lines, line))
+            if (line.find("Profiler: The recording ") != std::string::npos &&
+                line.find(empty_recording_removed) != std::string::npos)
+                return line;
+        return "";
+    }
+};
+
+TEST_P(recording_at_the_end, is_removed_and_the_log_names_it)
+{
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_record(id, g, shot));
+    const std::string name = recordings_left().front().substr(0, recordings_left().front().find('.'));
+    ASSERT_NO_FATAL_FAILURE(ask_to_end(id, g));
+    EXPECT_TRUE(ends_saying_it_stopped(0));
+    EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
+    EXPECT_NE(removed_line().find(name), std::string::npos) << "no line names " << name << ":\n"
+                                                             << log_text(folder_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(, recording_at_the_end,
+                         ::testing::Values(program_end::ctrl_alt_shift_q, program_end::quit_box_answered_with_enter,
+                                           program_end::terminate_signal),
+                         name_of);
 
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
 {
