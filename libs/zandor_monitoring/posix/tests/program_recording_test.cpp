@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -121,9 +122,9 @@ TEST_F(recording_here, stopped_by_opening_a_recording_it_is_removed_and_a_box_sa
 // The program's end stops a recording: no box can say it, the log does.
 enum class program_end { ctrl_alt_shift_q, quit_box_answered_with_enter, terminate_signal };
 
-std::string name_of(const ::testing::TestParamInfo<program_end>& info)
+const char* name_of(program_end end)
 {
-    switch (info.param) {
+    switch (end) {
     case program_end::ctrl_alt_shift_q:
         return "ctrl_alt_shift_q";
     case program_end::quit_box_answered_with_enter:
@@ -132,6 +133,11 @@ std::string name_of(const ::testing::TestParamInfo<program_end>& info)
         return "terminate_signal";
     }
     return "unknown";
+}
+
+void PrintTo(program_end end, std::ostream* out)
+{
+    *out << name_of(end);
 }
 
 class recording_at_the_end : public recording_here, public ::testing::WithParamInterface<program_end> {
@@ -185,7 +191,7 @@ TEST_P(recording_at_the_end, is_removed_and_the_log_names_it)
 INSTANTIATE_TEST_SUITE_P(, recording_at_the_end,
                          ::testing::Values(program_end::ctrl_alt_shift_q, program_end::quit_box_answered_with_enter,
                                            program_end::terminate_signal),
-                         name_of);
+                         [](const ::testing::TestParamInfo<program_end>& info) { return name_of(info.param); });
 
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
 {
