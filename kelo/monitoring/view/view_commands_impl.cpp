@@ -130,8 +130,8 @@ record_outcome stop_recording(profiler_recorder& recorder)
         std::filesystem::remove(recorder.get_header_path(), ignored);
         outcome.message = record_empty_removed_text;
         // Said here too: when the program ends no box can say it.
-        INFO << "Profiler: The recording " << outside_path(string_utils::remove_extension(recorder.get_header_path()))
-             << " held no frame and was removed.";
+        const std::string name = string_utils::remove_extension(recorder.get_header_path());
+        INFO << "Profiler: The recording " << outside_path(name) << " held no frame and was removed.";
     } else if (!written) {
         outcome.message = record_write_failed_text;
     }

@@ -44,10 +44,10 @@ public:
     void on_frame(const profiler_message& message);
 
     // Loads a pair and shows its first frame; a running recording is stopped
-    // first (stop_recording). False (nothing changes) when the pair cannot be read. A header
-    // without ids takes those of the host name its data lines fit (this
-    // computer, the mesh's hosts, the file's name). `result` says what the
-    // user is to be told.
+    // first (stop_recording). False (nothing changes) when the pair cannot
+    // be read. A header without ids takes those of the host name its data
+    // lines fit (this computer, the mesh's hosts, the file's name). `result`
+    // says what the user is to be told.
     bool load_recording(const std::string& path, std::uint64_t now_ms);
     bool load_recording(const std::string& path, std::uint64_t now_ms, recording_open_result& result);
     // Back to live.

@@ -103,8 +103,8 @@ TEST_F(view_core_test, a_view_destroyed_while_recording_completes_one_with_frame
                 view.get_recorder()->end_frame();
             }
         }
-        const std::string removed =
-            "Profiler: The recording " + header_path.substr(0, header_path.size() - 4) + " held no frame and was removed.";
+        const std::string name = header_path.substr(0, header_path.size() - 4);
+        const std::string removed = "Profiler: The recording " + name + " held no frame and was removed.";
         if (frames > 0) {
             EXPECT_EQ(kelo::test::read_text_file(header_path).rfind(R"({"frame_count":1,)", 0), 0u);
             EXPECT_TRUE(std::filesystem::exists(data_path));
