@@ -188,7 +188,13 @@ bool application::fit_window()
     if (top == nullptr || view == nullptr || !window_)
         return false;
     // Taken before anything is asked: a notice answers only what was asked before it.
-    const bool from_outside = take_answers(window_->take_size_notices());
+    bool from_outside = take_answers(window_->take_size_notices());
+    if (from_outside && view_->grip_held()) {
+        // While its grip is held the view follows the pointer, whatever the
+        // window system gives: the window is asked again for the view's size.
+        from_outside = false;
+        asked_.reset();
+    }
     const wixel::extent given = window_size();
     if (!from_outside && view_laid_out_ == view->size() && window_laid_out_ == given)
         return false;

@@ -1082,7 +1082,7 @@ TEST_F(application_with_view_test, under_a_manager_that_keeps_the_windows_size_t
 // A desktop that answers late and tells each grant three times (xfwm4):
 // while the grip is held the view follows the pointer whatever comes in
 // between, a size given from outside and its repeat too, and the pull
-// ends where it was let go once every request is answered.
+// ends where it was let go once every request is answered in turn.
 TEST_F(application_with_view_test, while_the_grip_is_held_the_view_follows_the_pointer_whatever_the_window_system_tells)
 {
     auto* profiling =
@@ -1116,8 +1116,13 @@ TEST_F(application_with_view_test, while_the_grip_is_held_the_view_follows_the_p
         EXPECT_EQ(profiling->height(), view_before + 20 * step) << "step " << step;
         if (step == 4 || step == 5)
             grant_next();
-        if (step == 6)
+        if (step == 6) {
+            // A size from outside and its repeat: the grip holds the view,
+            // and the window is asked again for the view's size.
             tell(desktop_.window.rect.width, window_before + 50, 2);
+            EXPECT_EQ(profiling->height(), view_before + 120);
+            EXPECT_EQ(desktop_.window.moves.back().height, window_before + 120);
+        }
     }
     ui_->mouse_input(grip.x, grip.y + 200, 0, 1);
     app_->tick();
