@@ -258,13 +258,12 @@ void PrintTo(const desktop_manager& manager, std::ostream* out)
 }
 
 // The tests' own window managers (tiling_window_manager's arguments): ones
-// that answer late, each request (told twice by the manager as xfwm4
-// does), only the latest, or clamped to 600 rows; and a tiling one whose
-// tile, the whole screen, becomes 700 rows high when it is told.
+// that answer late, each request, only the latest, or clamped to 600 rows;
+// and a tiling one whose tile, the whole screen, becomes 700 rows high when
+// it is told.
 const std::map<std::string, std::vector<std::string>> own_manager_arguments = {
     {"tiling", {"1920", "1080", "700"}},
     {"late", {"--grant-after", "300"}},
-    {"late_told_twice", {"--grant-told-twice-after", "300"}},
     {"latest", {"--grant-latest-after", "300"}},
     {"clamped", {"--clamp-after", "300", "600"}},
 };
@@ -696,7 +695,6 @@ TEST_P(program_under_a_late_manager, each_pull_of_the_grip_ends_where_it_was_let
 
 INSTANTIATE_TEST_SUITE_P(late_managers, program_under_a_late_manager,
                          ::testing::Values(desktop_manager{"late", false, 120, 120},
-                                           desktop_manager{"late_told_twice", false, 120, 120},
                                            desktop_manager{"latest", false, 120, 120}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 

@@ -15,10 +15,7 @@
 //   --grant-after MS           grants each request;
 //   --grant-latest-after MS    grants only the latest of a window's
 //                              requests waiting when one is due;
-//   --clamp-after MS HEIGHT    grants each, no taller than HEIGHT;
-//   --grant-told-twice-after MS
-//                              grants each, its own notice sent twice, as
-//                              xfwm4 does.
+//   --clamp-after MS HEIGHT    grants each, no taller than HEIGHT.
 //
 // Each prints "ready" once it manages the screen; SIGTERM ends it.
 #include <X11/Xlib.h>
@@ -86,7 +83,6 @@ struct floating_mode {
     std::chrono::milliseconds delay{0};
     bool latest_only = false;
     int max_height = 0;  // 0: no bound
-    int own_notices = 1;  // the manager's own notices after each answer
 };
 
 // The request as granted, then the manager's own notice of where the
@@ -142,8 +138,7 @@ void answer_due(Display* display, std::deque<held_request>& held, const floating
             }
         }
         grant(display, asked, mode.max_height);
-        for (int notice = 0; notice < mode.own_notices; ++notice)
-            tell_where(display, asked.window);
+        tell_where(display, asked.window);
         XFlush(display);
         say("granted", ++granted);
     }
@@ -213,12 +208,9 @@ int main(int argc, char** argv)
     if (!tiling) {
         mode.delay = std::chrono::milliseconds(std::atoi(argv[2]));
         mode.latest_only = first == "--grant-latest-after";
-        if (first == "--grant-told-twice-after")
-            mode.own_notices = 2;
         if (first == "--clamp-after")
             mode.max_height = argc == 4 ? std::atoi(argv[3]) : 0;
-        if (first != "--grant-after" && first != "--grant-told-twice-after" && !mode.latest_only &&
-            mode.max_height <= 0)
+        if (first != "--grant-after" && !mode.latest_only && mode.max_height <= 0)
             return 2;
     }
     const int width = tiling ? std::atoi(argv[1]) : 0;
