@@ -152,6 +152,7 @@ public:
     bool update() override { return view.update(); }
     void wixel_event(kelo::wixel::event& e) override { view.wixel_event(e); }
     bool take_height(std::int32_t height) override { return view.take_height(height); }
+    bool grip_held() const override { return view.grip_held(); }
 
     kelo::monitoring::main_view view{nullptr};
 };

@@ -17,8 +17,9 @@ packages=(
   # the X server's core fonts, with which SDL draws its own box (it tries
   # zenity only when that box cannot be shown)
   xdotool imagemagick x11-utils xfonts-base
-  # window managers people run, which the end-to-end tests start
-  openbox i3-wm
+  # window managers people run, which the end-to-end tests start; xfwm4
+  # reads its settings over a session bus that the tests start (dbus)
+  openbox i3-wm xfwm4 metacity dbus
   # the fuzz targets (libFuzzer)
   clang libclang-rt-14-dev
 )

@@ -42,9 +42,9 @@ public:
     static constexpr const char* icon_file = "qor.png";
     static constexpr std::int32_t title_bar_height = 20;
     // The most requests for a size that wait for their answers; the oldest
-    // is given up for a new one. A window system that leaves requests
-    // unanswered would otherwise have every size from outside taken for an
-    // answer.
+    // is given up for a new one. A window manager that refuses leaves them
+    // waiting, and a size from outside that matches one would be taken for
+    // its answer.
     static constexpr std::size_t max_waiting = 16;
 
     // Event ids the application answers.
@@ -132,10 +132,10 @@ private:
     void take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given);
     // The window system's notices of the window's size, in turn. A new size
     // asked for answers that request and every one before it (a manager
-    // may skip to the latest); a new size not asked for answers them all
-    // (the manager clamped one), or, with none waiting, was given from
-    // outside. The size the window has again answers the oldest (a
-    // refusal). True when the last new size was given from outside.
+    // may skip to the latest); any other new size is the window system's
+    // own, and no request waits any more. The size the window has, told
+    // again, changes nothing. True when the last new size was the window
+    // system's own.
     bool take_answers(const std::vector<desktop_size>& notices);
     // Asks the window system for the size unless it was asked already.
     // With other requests waiting it asks even for the size the window has:

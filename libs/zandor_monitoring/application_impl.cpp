@@ -188,10 +188,14 @@ bool application::fit_window()
     if (top == nullptr || view == nullptr || !window_)
         return false;
     // Taken before anything is asked: a notice answers only what was asked before it.
-    const bool unasked = take_answers(window_->take_size_notices());
+    bool from_outside = take_answers(window_->take_size_notices());
+    if (from_outside && view_->grip_held()) {
+        // While its grip is held the view follows the pointer, whatever the
+        // window system gives: the window is asked again for the view's size.
+        from_outside = false;
+        asked_.reset();
+    }
     const wixel::extent given = window_size();
-    // The size the window was made at, before any layout, is the program's own.
-    const bool from_outside = unasked && window_laid_out_ && window_laid_out_ != given;
     if (!from_outside && view_laid_out_ == view->size() && window_laid_out_ == given)
         return false;
     const wixel::extent before = top->size();
@@ -230,18 +234,17 @@ bool application::take_answers(const std::vector<desktop_size>& notices)
     bool from_outside = false;
     for (const desktop_size& notice : notices) {
         const wixel::extent size{notice.width, notice.height};
-        if (size == std::exchange(noticed_, size)) {
-            // A refusal: the window keeps its size.
-            if (!waiting_.empty())
-                waiting_.pop_front();
+        // The size the window has, told again (a refusal, a manager's own
+        // notice after the server's, a move), changes nothing.
+        if (size == std::exchange(noticed_, size))
             continue;
-        }
-        from_outside = waiting_.empty();
-        // Granted, it answers that request and the ones before it, which a
-        // manager answers first or skips; a size never asked for is the
-        // manager's own answer (clamped), and ends them all.
+        // A size asked for answers that request and every one before it,
+        // which a manager answers first or skips. Any other is the window
+        // system's own (a manager's clamp or tile, another program's), and
+        // no request waits for an answer any more.
         const auto granted = std::find(waiting_.begin(), waiting_.end(), size);
-        waiting_.erase(waiting_.begin(), granted == waiting_.end() ? granted : granted + 1);
+        from_outside = granted == waiting_.end();
+        waiting_.erase(waiting_.begin(), from_outside ? waiting_.end() : granted + 1);
     }
     return from_outside;
 }

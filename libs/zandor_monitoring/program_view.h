@@ -26,6 +26,8 @@ public:
     // view takes it as its grip would, never below its least height; its
     // width stays. True when its size changed.
     virtual bool take_height(std::int32_t height) = 0;
+    // Its grip is held: pressed and not yet let go.
+    virtual bool grip_held() const = 0;
 };
 
 // The view the program shows; the application creates it here.

@@ -15,6 +15,7 @@ public:
     bool update() override { return view_.update(); }
     void wixel_event(wixel::event& e) override { view_.wixel_event(e); }
     bool take_height(std::int32_t height) override { return view_.take_height(height); }
+    bool grip_held() const override { return view_.grip_held(); }
 
 private:
     monitoring::main_view view_{nullptr};

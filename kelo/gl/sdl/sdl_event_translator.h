@@ -136,15 +136,6 @@ private:
     std::vector<missed_release> missed_;
     // The windows whose place and size the window system's notices tell.
     std::vector<std::uint32_t> noticed_;
-    // A window manager that configures a window sends its own notice after
-    // the X server's: the last notice of each window, to know that echo.
-    struct last_notice {
-        std::uint32_t window_id = 0;
-        bool from_server = false;
-        int width = 0;
-        int height = 0;
-    };
-    std::vector<last_notice> last_notices_;
     // Where presses went: SDL gives a release outside all its windows none.
     std::uint32_t press_window_ = 0;
     message_point pointer_;            // on the desktop, as of the last mouse event

@@ -381,19 +381,9 @@ void sdl_event_translator::translate_notice(window_notice& notice, std::vector<w
     notice.window_id = id;
     if (std::find(noticed_.begin(), noticed_.end(), id) == noticed_.end())
         noticed_.push_back(id);
-    auto last = std::find_if(last_notices_.begin(), last_notices_.end(),
-                             [id](const last_notice& seen) { return seen.window_id == id; });
-    if (last == last_notices_.end())
-        last = last_notices_.insert(last_notices_.end(), {id});
-    // The manager's echo of the size the server just told is no second
-    // answer: whoever counts answers to requests for a size would miscount.
-    const bool echo = !notice.in_parent && last->from_server && last->width == notice.width &&
-                      last->height == notice.height;
-    *last = {id, notice.in_parent, notice.width, notice.height};
     place_on_desktop(notice);
     out.push_back(make(id, wm_move, 0, make_lparam(notice.x, notice.y)));
-    if (!echo)
-        out.push_back(make(id, wm_size, size_restored, make_lparam(notice.width, notice.height)));
+    out.push_back(make(id, wm_size, size_restored, make_lparam(notice.width, notice.height)));
 }
 
 void sdl_event_translator::translate_window(const SDL_WindowEvent& window, std::vector<window_message>& out)

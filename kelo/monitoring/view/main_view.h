@@ -120,6 +120,8 @@ public:
     // takes it as its grip would, never below its least height; its width
     // stays. True when its height changed.
     bool take_height(std::int32_t height);
+    // The "Profiling" widget's grip is held: pressed and not yet let go.
+    bool grip_held() const;
 
     // Switches profiling off and stops a recording, then loads the pair and
     // shows its first frame. False when it cannot be read.

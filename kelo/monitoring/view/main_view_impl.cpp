@@ -177,6 +177,12 @@ bool main_view::take_height(std::int32_t height)
     return profiling->height() != before;
 }
 
+bool main_view::grip_held() const
+{
+    const wixel::container* profiling = find_profiling_widget();
+    return profiling != nullptr && profiling->is_resizing();
+}
+
 void main_view::update_resume_entry(wixel::container& profiling)
 {
     const std::int32_t id = base_id_ + id_resume_live;

@@ -476,7 +476,7 @@ TEST_F(late_answer_test, two_answers_read_together_answer_both_requests_and_a_si
     EXPECT_EQ(desktop_.window.moves, asked_for({500, 440, 440}));
 }
 
-TEST_F(late_answer_test, refusals_answer_their_requests_and_a_size_granted_after_them_is_taken_as_given)
+TEST_F(late_answer_test, refusals_change_nothing_and_a_size_never_asked_for_is_taken_as_given)
 {
     // A tiling window manager: each request is refused with the tile's size.
     const wixel::extent tile{960, 1040};
@@ -489,40 +489,54 @@ TEST_F(late_answer_test, refusals_answer_their_requests_and_a_size_granted_after
     EXPECT_EQ(top()->size(), tile);
     EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
 
-    // A notice that changes nothing, with no request waiting (the window
-    // restacked): the view keeps the height it was pulled to.
+    // A notice that changes nothing (the window restacked): the view keeps
+    // the height it was pulled to.
     desktop_.window.on_request = nullptr;
     answer(tile);
     ticks();
     EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
 
-    // Made floating, the window is given one of the sizes refused before.
-    answer(window_for(500));
+    // Made floating, the window is given a size of the manager's own.
+    answer(window_for(530));
     ticks();
-    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
-    EXPECT_EQ(top()->size(), window_for(500));
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 530}));
+    EXPECT_EQ(top()->size(), window_for(530));
 }
 
-// However the desktop answers (each request, only the latest, clamped,
-// refused), the view ends at the height the grip left it at, and a size
-// given afterwards from outside sets its height.
-TEST_F(late_answer_test, a_notice_answers_the_request_it_grants_and_every_one_before_it)
+// The window system's notices in the orders managers give them. A new size
+// asked for answers that request and every one before it, however many
+// notices repeat it; any other new size is the window system's own and
+// sets the view's height, a clamped one too; the size the window has,
+// told again, changes nothing. After each, a size given from outside sets
+// the view's height.
+TEST_F(late_answer_test, a_new_size_asked_for_answers_it_and_all_before_and_any_other_new_size_is_the_window_systems)
 {
     struct case_ {
         const char* what;
-        std::vector<int> asked;     // view heights pulled to, in turn
-        std::vector<int> answered;  // window heights the desktop gives, in turn
+        std::vector<int> asked;                 // view heights pulled to, in turn
+        std::vector<std::vector<int>> batches;  // the notices read in each tick, as view heights
+        std::vector<int> views;                 // the view's height after each batch
     };
-    const int o = own_.height;
     const case_ cases[] = {
-        {"granted in order", {500, 560}, {o + 60, o + 120}},
-        {"both refused", {500, 560}, {o, o}},
-        {"the first refused, the second granted", {500, 560}, {o, o + 120}},
-        {"another size for the first", {500, 560}, {o + 200, o + 120}},
-        {"only the latest granted", {500, 560}, {o + 120}},
-        {"only the latest of three granted", {500, 560, 620}, {o + 180}},
-        {"the latest clamped", {500, 560, 620}, {o + 150}},
-        {"the first granted, the rest clamped", {500, 560, 620}, {o + 60, o + 90}},
+        {"each granted in order", {500, 560}, {{500}, {560}}, {560, 560}},
+        {"each granted, the manager's own notice after it (openbox)", {500, 560}, {{500, 500}, {560, 560}},
+         {560, 560}},
+        {"each granted, the manager's own notice twice after it (xfwm4)",
+         {500, 560, 620},
+         {{500, 500, 500}, {560, 560, 560}, {620, 620, 620}},
+         {620, 620, 620}},
+        {"two answers and their notices read at once", {500, 560}, {{500, 500, 560, 560}}, {560}},
+        {"both refused", {500, 560}, {{440}, {440}}, {560, 560}},
+        {"the first refused, the second granted", {500, 560}, {{440}, {560}}, {560, 560}},
+        {"only the latest granted", {500, 560, 620}, {{620}}, {620}},
+        {"only the latest answered, with an earlier one's size", {500, 560}, {{500}}, {560}},
+        {"a tile, its manager's refusal of that size, then a retile", {500}, {{900}, {900}, {700}},
+         {900, 900, 700}},
+        {"a size from outside while requests wait", {500, 560}, {{640}}, {640}},
+        {"a size from outside and its repeat read at once", {}, {{640, 640}}, {640}},
+        {"a size from outside and its repeat read at once while a request waits", {500}, {{640, 640}}, {640}},
+        {"the latest clamped", {500, 560, 620}, {{500}, {590}}, {620, 590}},
+        {"the first granted, the rest clamped", {500, 560, 620}, {{500, 530}}, {530}},
     };
     for (const case_& c : cases) {
         answer(own_);
@@ -530,39 +544,34 @@ TEST_F(late_answer_test, a_notice_answers_the_request_it_grants_and_every_one_be
         ticks();
         for (const int height : c.asked)
             pull_to(height);
-        for (const int height : c.answered)
-            answer({own_.width, height});
-        ticks();
-        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.asked.back()})) << c.what << ": where the grip left it";
+        for (std::size_t batch = 0; batch < c.batches.size(); ++batch) {
+            for (const int height : c.batches[batch])
+                answer(window_for(height));
+            ticks();
+            EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.views[batch]})) << c.what << ", batch " << batch;
+            EXPECT_EQ(top()->size(), window_for(c.batches[batch].back())) << c.what << ", batch " << batch;
+        }
         // A size nobody asked for: no request waits for it.
-        answer(window_for(640));
+        answer(window_for(660));
         ticks();
-        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 640})) << c.what;
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 660})) << c.what;
     }
 }
 
-TEST_F(late_answer_test, requests_never_answered_are_given_up_past_sixteen_and_a_size_from_outside_is_still_taken)
+TEST_F(late_answer_test, only_the_latest_sixteen_requests_wait_and_the_size_of_one_given_up_is_the_window_systems)
 {
-    // 26 requests: the 10 oldest are given up, 16 wait.
+    // 26 requests never answered: the 10 oldest (450 to 540) are given up.
     for (int step = 1; step <= 26; ++step)
         pull_to(440 + 10 * step);
     EXPECT_EQ(desktop_.window.moves.size(), 26u);
-    // Fifteen refusals leave one waiting: a size never asked for is its answer.
-    for (int notice = 0; notice < 15; ++notice)
-        answer(own_);
+    // The oldest still waiting, granted at last: the view stays where the grip left it.
+    answer(window_for(550));
     ticks();
-    answer(window_for(600));
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 700}));
+    // The size of one given up is no answer.
+    answer(window_for(540));
     ticks();
-    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 700})) << "the sixteenth request still waited";
-    // Sixteen refusals answer all that wait: a size then comes from outside.
-    for (int step = 1; step <= 26; ++step)
-        pull_to(700 + 10 * step);
-    for (int notice = 0; notice < 16; ++notice)
-        answer(window_for(600));
-    ticks();
-    answer(window_for(500));
-    ticks();
-    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 540}));
 }
 
 TEST_F(application_test, a_drag_back_to_where_the_window_still_is_asks_for_that_place)
@@ -1068,6 +1077,59 @@ TEST_F(application_with_view_test, under_a_manager_that_keeps_the_windows_size_t
     pull_grip(300);
     EXPECT_EQ(profiling->height(), tall) << "down to the screen's foot";
     EXPECT_EQ(desktop_.window.rect, tile);
+}
+
+// A desktop that answers late and tells each grant three times (xfwm4):
+// while the grip is held the view follows the pointer whatever comes in
+// between, a size given from outside and its repeat too, and the pull
+// ends where it was let go once every request is answered in turn.
+TEST_F(application_with_view_test, while_the_grip_is_held_the_view_follows_the_pointer_whatever_the_window_system_tells)
+{
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    ASSERT_NE(profiling, nullptr);
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    desktop_.window.rect.y = 120;
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    const int view_before = profiling->height();
+    const int window_before = desktop_.window.rect.height;
+    desktop_.window.grants = false;
+    desktop_.window.moves.clear();
+    const auto tell = [&](int width, int height, int times) {
+        for (int notice = 0; notice < times; ++notice)
+            desktop_.window.notice_size(width, height);
+        ui_->set_screen_size(width, height);
+        app_->tick();
+    };
+    std::size_t granted = 0;
+    const auto grant_next = [&] {
+        const window_rect asked = desktop_.window.moves.at(granted++);
+        tell(asked.width, asked.height, 3);
+    };
+    const wixel::point grip =
+        profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+    ui_->mouse_input(grip.x, grip.y, 0, 0);
+    for (int step = 1; step <= 10; ++step) {
+        ui_->mouse_input(grip.x, grip.y + 20 * step, -1, -1);
+        app_->tick();
+        EXPECT_EQ(profiling->height(), view_before + 20 * step) << "step " << step;
+        if (step == 4 || step == 5)
+            grant_next();
+        if (step == 6) {
+            // A size from outside and its repeat: the grip holds the view,
+            // and the window is asked again for the view's size.
+            tell(desktop_.window.rect.width, window_before + 50, 2);
+            EXPECT_EQ(profiling->height(), view_before + 120);
+            EXPECT_EQ(desktop_.window.moves.back().height, window_before + 120);
+        }
+    }
+    ui_->mouse_input(grip.x, grip.y + 200, 0, 1);
+    app_->tick();
+    while (granted < desktop_.window.moves.size())
+        grant_next();
+    EXPECT_EQ(profiling->height(), view_before + 200);
+    EXPECT_EQ(desktop_.window.rect.height, window_before + 200);
 }
 
 TEST_F(application_with_view_test, a_size_given_from_outside_sets_the_views_height_as_its_grip_would)

@@ -139,6 +139,7 @@ struct fake_view_state {
     std::vector<std::int32_t> events;  // ids
     // The view's least height: the container takes the room given, not less.
     std::int32_t least_height = 0;
+    bool grip_held = false;
 };
 
 class fake_view : public program_view {
@@ -168,6 +169,7 @@ public:
         parent_->set_size(before.width, std::max(height, state_.least_height));
         return parent_->size() != before;
     }
+    bool grip_held() const override { return state_.grip_held; }
 
 private:
     fake_view_state& state_;

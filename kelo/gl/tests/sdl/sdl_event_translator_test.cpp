@@ -691,15 +691,17 @@ TEST(sdl_event_translator, each_notice_is_one_move_and_one_size_and_sdls_own_new
                        "size 0 800,600"}));
 }
 
-// A manager that configures the window sends its own notice after the
-// server's: one answer, told once. Alone, its notice is a refusal.
-TEST(sdl_event_translator, a_managers_echo_of_the_servers_notice_tells_its_size_once)
+// Every notice tells the size it gives, the X server's and each of a
+// manager's own: which of them answer a request is for whoever asked to
+// say, by the sizes. Dropping one as the echo of another would drop a
+// refusal that follows a resize of the manager's own.
+TEST(sdl_event_translator, every_notice_the_servers_and_each_of_a_managers_own_tells_its_size)
 {
     sdl_event_translator windows({}, {}, {}, [](unsigned long system_window) {
         return system_window == 77 ? window_id : 0;
     });
-    const notice_event server_grant(0, 0, 800, 600, false);
-    const notice_event manager_echo(300, 200, 800, 600);
+    const notice_event server(0, 0, 800, 600, false);
+    const notice_event manager(300, 200, 800, 600);
     const notice_event manager_other(300, 200, 700, 500);
     struct case_ {
         const char* what;
@@ -707,22 +709,21 @@ TEST(sdl_event_translator, a_managers_echo_of_the_servers_notice_tells_its_size_
         strings messages;
     };
     const case_ cases[] = {
-        {"granted and echoed",
-         {server_grant.event, manager_echo.event},
-         {"move 0 0,0", "size 0 800,600", "move 0 300,200"}},
-        {"refused twice", {manager_echo.event, manager_echo.event},
-         {"move 0 300,200", "size 0 800,600", "move 0 300,200", "size 0 800,600"}},
-        {"granted, then another size", {server_grant.event, manager_other.event},
-         {"move 0 0,0", "size 0 800,600", "move 0 300,200", "size 0 700,500"}},
-        {"granted twice", {server_grant.event, server_grant.event},
+        {"granted, the manager's own after it (openbox)",
+         {server.event, manager.event},
+         {"move 0 0,0", "size 0 800,600", "move 0 300,200", "size 0 800,600"}},
+        {"granted, the manager's own twice after it (xfwm4)",
+         {server.event, manager.event, manager.event},
+         {"move 0 0,0", "size 0 800,600", "move 0 300,200", "size 0 800,600", "move 0 300,200", "size 0 800,600"}},
+        {"granted, then another size of the manager's own",
+         {server.event, manager.event, manager_other.event},
+         {"move 0 0,0", "size 0 800,600", "move 0 300,200", "size 0 800,600", "move 0 300,200",
+          "size 0 700,500"}},
+        {"granted twice", {server.event, server.event},
          {"move 0 0,0", "size 0 800,600", "move 0 0,0", "size 0 800,600"}},
     };
-    const notice_event other_refusal(0, 0, 1, 1);
-    for (const case_& c : cases) {
+    for (const case_& c : cases)
         EXPECT_EQ(translate(windows, c.events), c.messages) << c.what;
-        // The next case starts after a refusal of another size.
-        translate(windows, {other_refusal.event});
-    }
 }
 
 // From SDL events through the window procedure to the toolkit.

@@ -246,6 +246,9 @@ struct desktop_manager {
     // Where it places the window that asks for (120, 120).
     int opens_x;
     int opens_y;
+    // It takes Ctrl+F4 for itself (to show workspace 4): the close button
+    // opens the quit box.
+    bool takes_ctrl_f4 = false;
 };
 
 // Its name in the tests' names and output.
@@ -254,18 +257,22 @@ void PrintTo(const desktop_manager& manager, std::ostream* out)
     *out << manager.name;
 }
 
-// The tests' own window managers that answer late (tiling_window_manager's
-// arguments): each request, only the latest, or clamped to 600 rows.
+// The tests' own window managers (tiling_window_manager's arguments): ones
+// that answer late, each request, only the latest, or clamped to 600 rows;
+// and a tiling one whose tile, the whole screen, becomes 700 rows high when
+// it is told.
 const std::map<std::string, std::vector<std::string>> own_manager_arguments = {
+    {"tiling", {"1920", "1080", "700"}},
     {"late", {"--grant-after", "300"}},
     {"latest", {"--grant-latest-after", "300"}},
     {"clamped", {"--clamp-after", "300", "600"}},
 };
 
 // The window's own moves and sizes, its menus, rows and boxes, under the
-// managers people run: one that reparents the window into a frame and
-// honours its size hints (openbox), a tiling one that floats a window of a
-// fixed size (i3), and none.
+// managers people run: ones that reparent the window into a frame and
+// honour its size hints (openbox; xfwm4, which tells each size three
+// times; metacity, which tells it once), a tiling one that floats a window
+// of a fixed size (i3), and none.
 class program_under_a_manager : public program_drag, public ::testing::WithParamInterface<desktop_manager> {
 protected:
     void TearDown() override
@@ -275,6 +282,12 @@ protected:
             manager_->signal(SIGTERM);
             EXPECT_TRUE(manager_->wait_exit(step_limit).has_value()) << GetParam().name << " did not end";
             manager_.reset();
+        }
+        // The manager's session bus, once the manager is gone.
+        if (bus_) {
+            bus_->signal(SIGTERM);
+            EXPECT_TRUE(bus_->wait_exit(step_limit).has_value()) << "the session bus did not end";
+            bus_.reset();
         }
         program_drag::TearDown();
     }
@@ -295,17 +308,35 @@ protected:
         for (const char* dir : {"config", "cache", "data", "run"})
             fs::create_directories(home + "/" + dir);
         fs::permissions(home + "/run", fs::perms::owner_all);
-        const auto environment = environment_with({{"DISPLAY", display_},
+        // A home of its own, and no accessibility bus started beside it.
+        std::map<std::string, std::string> changes{{"DISPLAY", display_},
+                                                   {"HOME", home},
+                                                   {"NO_AT_BRIDGE", "1"},
                                                    {"XDG_CONFIG_HOME", home + "/config"},
                                                    {"XDG_CONFIG_DIRS", home + "/config"},
                                                    {"XDG_CACHE_HOME", home + "/cache"},
                                                    {"XDG_DATA_HOME", home + "/data"},
-                                                   {"XDG_RUNTIME_DIR", home + "/run"}});
+                                                   {"XDG_RUNTIME_DIR", home + "/run"}};
         std::vector<std::string> argv;
         if (name == "openbox") {
             write_text_file(home + "/rc.xml", "<?xml version=\"1.0\"?>\n"
                                               "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n");
             argv = {"openbox", "--config-file", home + "/rc.xml", "--sm-disable"};
+        } else if (name == "xfwm4") {
+            // It reads its settings over a session bus: the test's own, which
+            // it stops by its process id once xfwm4 has gone.
+            ASSERT_TRUE(on_path("dbus-daemon")) << "dbus-daemon is not installed (scripts/deps.sh installs it)";
+            const std::string socket = home + "/run/bus";
+            bus_ = std::make_unique<child_process>(
+                std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket},
+                environment_with(changes), folder_ / "bus.txt");
+            ASSERT_TRUE(poll_until([&] { return fs::exists(socket) || !bus_->running(); }, step_limit) &&
+                        bus_->running())
+                << "no session bus: " << read_text_file(folder_ / "bus.txt");
+            changes["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket;
+            argv = {"xfwm4", "--compositor=off", "--sm-client-disable"};
+        } else if (name == "metacity") {
+            argv = {"metacity", "--sm-disable"};
         } else {
             // No bar, nothing started, the pointer left where the test puts it.
             write_text_file(home + "/i3.config", "# i3 config file (v4)\n"
@@ -316,7 +347,7 @@ protected:
         }
         for (const std::string& needed : {argv[0], std::string("xprop")})
             ASSERT_TRUE(on_path(needed)) << needed << " is not installed (scripts/deps.sh installs it)";
-        manager_ = std::make_unique<child_process>(argv, environment, folder_ / (name + ".txt"));
+        manager_ = std::make_unique<child_process>(argv, environment_with(changes), folder_ / (name + ".txt"));
         const bool ready = poll_until(
             [&] {
                 return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos ||
@@ -430,7 +461,17 @@ protected:
         pull_from(grip.x - 3, grip.y - 3, 0, dy, shot);
     }
 
+    // Opens the quit box as a user does under this manager.
+    void open_the_quit_box()
+    {
+        if (GetParam().takes_ctrl_f4)
+            click(place_.width - 10, 10);
+        else
+            ask_to_quit(id_);
+    }
+
     std::unique_ptr<child_process> manager_;
+    std::unique_ptr<child_process> bus_;
 };
 
 TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_takes_a_size_and_its_quit_box_holds_it)
@@ -497,7 +538,7 @@ TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_ta
     EXPECT_GE(drawn_pixels(shot, place_.x + place_.width - 18, place_.y + 2, 16, 16), 10) << "no close button";
 
     // The quit box, open as another size is given, stays whole in the window.
-    ask_to_quit(id_);
+    open_the_quit_box();
     std::optional<bar_rect> bar;
     const auto box_shows = [&](const picture<4>& s) {
         return (bar = box_in(s, place_)).has_value();
@@ -537,6 +578,8 @@ TEST_P(program_under_a_manager, each_pull_of_the_grip_ends_where_it_was_let_go)
 INSTANTIATE_TEST_SUITE_P(managers, program_under_a_manager,
                          ::testing::Values(desktop_manager{"none", false, 120, 120},
                                            desktop_manager{"openbox", true, 120, 120},
+                                           desktop_manager{"xfwm4", true, 120, 120, true},
+                                           desktop_manager{"metacity", true, 120, 120},
                                            desktop_manager{"i3", false, 122, 138}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
@@ -588,6 +631,42 @@ TEST_P(program_tiled_by_i3, the_grip_makes_the_view_shorter_and_then_taller_agai
 INSTANTIATE_TEST_SUITE_P(i3_tiled, program_tiled_by_i3, ::testing::Values(desktop_manager{"i3", false, 122, 138}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
+// A tiling manager resizes the window with the X server's notice alone and
+// refuses its request for its own size with a notice of the same size: the
+// view takes the tile's height, and a later tile's, its grip at the foot.
+class program_tiled_by_the_tests_manager : public program_under_a_manager {};
+
+TEST_P(program_tiled_by_the_tests_manager, the_view_takes_the_height_of_the_tile_and_of_a_later_one)
+{
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    picture<4> shot;
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "tiled.png"));
+    keep("tiled.png", "tile");
+    ASSERT_EQ(place_.height, 1080);
+    std::optional<grip_corner> grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip in the tile";
+    // Its place above the tile's foot: where the view's own foot is.
+    const int above_the_foot = place_.y + place_.height - grip->y;
+    EXPECT_LT(above_the_foot, 20) << "the view is shorter than its tile: its grip at " << grip->y;
+
+    manager_->signal(SIGUSR1);
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id_, place_, shot, "retiled.png") && place_.height == 700; },
+                           60s))
+        << "the window is " << place_.width << " x " << place_.height;
+    keep("retiled.png", "retile");
+    grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "the view is taller than the new tile";
+    EXPECT_EQ(place_.y + place_.height - grip->y, above_the_foot) << "the grip's foot at " << grip->y;
+    std::cout << "tiled: the grip's foot at " << grip->y << " in a tile of " << place_.height << std::endl;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(tiling_manager, program_tiled_by_the_tests_manager,
+                         ::testing::Values(desktop_manager{"tiling", false, 0, 0}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
 // The tests' own managers answering 300 ms late: the window reaches the
 // view's size, and each pull of the grip ends where it was let go, whether
 // the manager grants each request or only the latest.
@@ -619,24 +698,25 @@ INSTANTIATE_TEST_SUITE_P(late_managers, program_under_a_late_manager,
                                            desktop_manager{"latest", false, 120, 120}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
-// A manager that clamps the window to 600 rows holds it there: the view
-// keeps the height the grip left it at, its grip below the window's foot;
-// a size given afterwards from outside sets the view's height, its grip at
-// the new foot.
+// A manager that clamps the window to 600 rows holds it there, a size of
+// its own: the view takes the window's height, its grip at the window's
+// foot; so does a size given afterwards from outside.
 class program_clamped_by_a_manager : public program_under_a_late_manager {};
 
-TEST_P(program_clamped_by_a_manager, the_window_stays_where_held_and_then_takes_a_size_from_outside)
+TEST_P(program_clamped_by_a_manager, the_view_takes_the_height_the_window_is_held_at_and_then_a_size_from_outside)
 {
     ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
     picture<4> shot;
     ASSERT_TRUE(screenshot("opened.png", shot));
-    const std::optional<grip_corner> grip = view_grip(shot, place_);
+    std::optional<grip_corner> grip = view_grip(shot, place_);
     ASSERT_TRUE(grip.has_value()) << "no grip at the window's foot";
     const int above_the_foot = place_.y + place_.height - grip->y;
     ASSERT_NO_FATAL_FAILURE(pull_grip(0, 200, shot));
     keep("pulled.png", "clamped");
     EXPECT_EQ(place_.height, 600);
-    EXPECT_FALSE(view_grip(shot, place_).has_value()) << "the view did not keep the grip's height";
+    grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "the view is taller than the window held";
+    EXPECT_EQ(place_.y + place_.height - grip->y, above_the_foot);
 
     tool({"xdotool", "windowsize", id_, std::to_string(place_.width), "550"});
     ASSERT_TRUE(poll_until([&] { return wait_until_still(id_, place_, shot, "sized.png") && place_.height == 550; },

@@ -4,7 +4,9 @@
 // window mapped gets the tile and keeps it; every later request to move or
 // size it is refused with a notice of the tile, as the ICCCM asks. Other
 // windows (boxes of other programs) get what they ask. It prints
-// "refused N" after each refusal.
+// "refused N" after each refusal. With a third argument, SIGUSR1 makes the
+// tile that high (the X server's notice alone, as at the map) and it
+// prints "retiled".
 //
 // The others float windows as a busy desktop (a compositor) does: a
 // request to move or size a window is answered MS milliseconds after it
@@ -30,11 +32,17 @@
 namespace {
 
 volatile std::sig_atomic_t stop = 0;
+volatile std::sig_atomic_t retile = 0;
 bool another_manager = false;
 
 void on_terminate(int)
 {
     stop = 1;
+}
+
+void on_retile(int)
+{
+    retile = 1;
 }
 
 int on_error(Display*, XErrorEvent* error)
@@ -137,7 +145,8 @@ void answer_due(Display* display, std::deque<held_request>& held, const floating
 }
 
 // Until SIGTERM: the events, then what is due; a wait ends at the next due time.
-void manage(Display* display, int tile_width, int tile_height, const floating_mode& mode, bool tiling)
+void manage(Display* display, int tile_width, int tile_height, int retile_height, const floating_mode& mode,
+            bool tiling)
 {
     Window tiled = 0;
     long refused = 0;
@@ -166,6 +175,15 @@ void manage(Display* display, int tile_width, int tile_height, const floating_mo
             } else if (event.type == DestroyNotify && event.xdestroywindow.window == tiled) {
                 tiled = 0;
             }
+        }
+        if (retile != 0 && retile_height > 0) {
+            retile = 0;
+            tile_height = retile_height;
+            if (tiled != 0)
+                XMoveResizeWindow(display, tiled, 0, 0, static_cast<unsigned>(tile_width),
+                                  static_cast<unsigned>(tile_height));
+            XSync(display, False);
+            say("retiled", tile_height);
         }
         answer_due(display, held, mode, granted);
         const auto now = std::chrono::steady_clock::now();
@@ -197,10 +215,12 @@ int main(int argc, char** argv)
     }
     const int width = tiling ? std::atoi(argv[1]) : 0;
     const int height = tiling ? std::atoi(argv[2]) : 0;
+    const int retile_height = tiling && argc == 4 ? std::atoi(argv[3]) : 0;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return 1;
     std::signal(SIGTERM, on_terminate);
+    std::signal(SIGUSR1, on_retile);
     XSetErrorHandler(on_error);
     XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask | SubstructureNotifyMask);
     XSync(display, False);
@@ -208,7 +228,7 @@ int main(int argc, char** argv)
         return 1;
     std::printf("ready\n");
     std::fflush(stdout);
-    manage(display, width, height, mode, tiling);
+    manage(display, width, height, retile_height, mode, tiling);
     XCloseDisplay(display);
     return 0;
 }
