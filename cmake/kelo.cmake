@@ -37,6 +37,20 @@ function(kelo_tests name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${arg_MAIN})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
+  # Every test file includes GoogleTest: parsed once a program, not once a file.
+  # GCC 12 then takes the standard library's code in the precompiled header
+  # for the test's own, and its array-bounds check reports std::string's
+  # inlined copies (its known false alarm) as the test's.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # Test files compiled eight to a unit: GoogleTest's templates and the
+  # headers under test are compiled once for the eight, which halves the
+  # time the test programs take to build.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds>)
+  # Line tables only: a failing test's backtrace keeps its lines, and the test
+  # files compile in about half the time, most of it spent on the places of
+  # variables in optimised code. The code under test is built as the program is.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
   kelo_keep_libraries_loaded(${name})
   # The timeout only stops a test that hangs: it stays far above the slowest
   # test on a busy machine (the back-to-back drags take 30 s on a quiet one,

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   # base library
   libssl-dev zlib1g-dev libpng-dev nlohmann-json3-dev
   # rendering and windows

@@ -8,7 +8,19 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+# Each phase says how long it took as it ends, and the run's end lists them
+# all, so every run shows where its time goes.
+SECONDS=0
+phase_times=()
+phase_began=$SECONDS
+phase_ended() {
+  local took=$((SECONDS - phase_began))
+  phase_times+=("$(printf '%-17s %3dm %02ds' "$1" $((took / 60)) $((took % 60)))")
+  echo "=== $1 took $((took / 60))m $((took % 60))s ==="
+  phase_began=$SECONDS
+}
 ./scripts/deps.sh || { echo "Installing the dependencies failed: nothing was built." >&2; exit 1; }
+phase_ended "dependencies"
 
 # Builds and tests use every core; KELO_TEST_JOBS=N asks for fewer on a shared machine.
 jobs=${KELO_TEST_JOBS:-$(nproc)}
@@ -32,8 +44,10 @@ run_suite() {
   echo "=== $name build ==="
   if ! { cmake -S . -B "build/$name" -G Ninja "$@" && cmake --build "build/$name" -j "$jobs"; }; then
     failed+=("the $name build")
+    phase_ended "$name build"
     return
   fi
+  phase_ended "$name build"
   echo "=== $name tests ==="
   rm -f "build/$name/Testing/Temporary/LastTestsFailed.log"
   # -noreset: an X server resets when its last client leaves, and drops a
@@ -44,6 +58,7 @@ run_suite() {
     failed+=("the $name tests: $(failed_tests "build/$name")")
     failed_suites+=("$name")
   fi
+  phase_ended "$name tests"
 }
 
 run_suite release -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -56,6 +71,7 @@ echo "=== fuzz build ==="
 if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELO_FUZZ=ON -DKELO_BUILD_TESTS=OFF -DKELO_BUILD_BENCH=OFF &&
   cmake --build build/fuzz -j "$jobs" --target "${fuzz_targets[@]/%/_fuzz}"; then
+  phase_ended "fuzz build"
   echo "=== fuzz runs ==="
   mkdir -p build/fuzz/artifacts
   for target in "${fuzz_targets[@]}"; do
@@ -66,9 +82,15 @@ if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Rel
       "fuzz/seeds/$target" ||
       failed+=("the fuzz target $target")
   done
+  phase_ended "fuzz runs"
 else
   failed+=("the fuzz build")
+  phase_ended "fuzz build"
 fi
+
+echo "=== time taken, phase by phase ($jobs jobs) ==="
+printf '%s\n' "${phase_times[@]}"
+printf '%-17s %3dm %02ds\n' "all" $((SECONDS / 60)) $((SECONDS % 60))
 
 for name in "${failed_suites[@]}"; do
   echo "=== what the failed $name tests said ===" >&2
