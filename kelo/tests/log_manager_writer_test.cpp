@@ -31,7 +31,7 @@ using kelo::log_manager;
 using kelo::test::read_lines;
 using kelo::test::test_log_clock;
 
-const kelo::date_time start_date(2026, 12, 12, 6, 6, 11, 34, 0);
+const kelo::date_time writer_start_date(2026, 12, 12, 6, 6, 11, 34, 0);
 const kelo::date_time message_date(2026, 12, 12, 6, 6, 11, 35, 120);
 
 // Standard output as the writer sees it: it keeps what was written and the
@@ -106,7 +106,7 @@ protected:
     }
 
     kelo::test::temp_folder folder_;
-    test_log_clock clock_{start_date};
+    test_log_clock clock_{writer_start_date};
     std::ostringstream out_;
     std::ostringstream err_;
     std::string previous_folder_;

@@ -18,7 +18,7 @@ namespace mode = kelo::gl::cg::colorize_mode;
 
 using rgba = std::array<float, 4>;
 
-struct settings {
+struct program_settings {
     int colorize = 0;
     float global_brightness = 1;
     float color_brightness = 1;
@@ -31,7 +31,7 @@ struct settings {
 // What the program computes for one fragment, written from its description:
 // slope is the texture coordinate's change across the pixel in normalised
 // units (fwidth of s for the 2D variant, divided by the width for texels).
-rgba reference(const settings& p, const rgba& vertex, const rgba& texel, float slope)
+rgba reference(const program_settings& p, const rgba& vertex, const rgba& texel, float slope)
 {
     rgba out{};
     if (p.colorize > 5.5) {
@@ -94,7 +94,7 @@ protected:
     bool rectangle() const { return GetParam(); }
     const char* variant() const { return rectangle() ? "rectangle" : "2D"; }
 
-    void apply(const settings& p)
+    void apply(const program_settings& p)
     {
         program_.set_parameter(parameter::colorize, static_cast<float>(p.colorize));
         program_.set_parameter(parameter::global_brightness, p.global_brightness);
@@ -133,7 +133,7 @@ TEST_P(wixel_program_test, every_colorize_mode_computes_its_formula)
 {
     struct case_ {
         const char* what;
-        settings p;
+        program_settings p;
         rgba vertex;
         std::array<std::uint8_t, 4> texel;
         float span;  // texture widths across the pixel
@@ -190,7 +190,7 @@ TEST_P(wixel_program_test, kernels_read_the_maximum_or_the_weighted_average_of_t
         float kx, ky, kind;
     };
     const case_ cases[] = {{2, 2, 2}, {3, 1, 2}, {2, 2, 1}, {1.5f, 2, 1}, {2.5f, 1.25f, 1}, {0, 0, 1}, {0, 2, 2}, {3, 3, 0}};
-    apply(settings{});
+    apply(program_settings{});
     for (const auto& c : cases) {
         program_.set_parameter(parameter::tex_kernel, c.kx, c.ky, c.kind);
         rgba want = texel_at(1, 1);

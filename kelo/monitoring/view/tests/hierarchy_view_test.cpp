@@ -125,7 +125,7 @@ private:
 };
 
 // HOST > 4242 > Frame > (Draw > Swap, Update); HOST > 17 > Net.
-const std::string two_threads =
+const std::string two_thread_tree =
     R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw","c":[{"n":"Swap"}]},{"n":"Update"}]}]},)"
     R"({"n":"17","c":[{"n":"Net"}]}])";
 
@@ -143,7 +143,7 @@ std::shared_ptr<profiler> timed(std::uint32_t id, std::int32_t count, double max
 
 class hierarchy_view_test : public testing::Test {
 protected:
-    void SetUp() override { merge(data_, "HOST", 5, two_threads); }
+    void SetUp() override { merge(data_, "HOST", 5, two_thread_tree); }
 
     void rebuild(std::uint32_t more = 0) { view_.update(flags::rebuild_rows | more, data_, &rows_, nullptr); }
     std::shared_ptr<hierarchy_node> at(const std::string& path) { return node_at(data_, "HOST\\" + path); }
@@ -159,7 +159,7 @@ protected:
 TEST(row_look_test, rows_are_narrower_with_depth_and_only_profilers_have_cells)
 {
     view_data data;
-    merge(data, "HOST", 5, two_threads);
+    merge(data, "HOST", 5, two_thread_tree);
     struct case_ {
         const char* path;
         std::int32_t width;
@@ -189,7 +189,7 @@ TEST(row_look_test, rows_are_narrower_with_depth_and_only_profilers_have_cells)
 TEST(row_look_test, inactive_rows_are_grey_with_the_transparent_column_skin)
 {
     view_data data;
-    merge(data, "HOST", 5, two_threads);
+    merge(data, "HOST", 5, two_thread_tree);
     auto frame = node_at(data, "HOST\\4242\\Frame");
     row_look look = make_row_look(*frame);
     EXPECT_EQ(look.text_color, (cell_color{1.0, 1.0, 1.0, 1.0}));
@@ -258,7 +258,7 @@ TEST_F(hierarchy_view_test, a_deep_subtree_made_again_marks_each_entry_only_just
     std::string chain = R"({"n":"p)" + std::to_string(depth - 1) + R"("})";
     for (int level = depth - 2; level >= 0; --level)
         chain = R"({"n":"p)" + std::to_string(level) + R"(","c":[)" + chain + "]}";
-    merge(data_, "HOST", 6, two_threads.substr(0, two_threads.size() - 1) + R"(,{"n":"9","c":[)" + chain + "]}]");
+    merge(data_, "HOST", 6, two_thread_tree.substr(0, two_thread_tree.size() - 1) + R"(,{"n":"9","c":[)" + chain + "]}]");
     // The chain switched off, then its top alone on again: only that entry
     // asks to be made again.
     kelo::monitoring::test::recording_target target;

@@ -25,6 +25,7 @@
 #include "kelo/monitoring/view/network_settings_checks.h"
 #include "kelo/monitoring/view/plot_panel.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
+#include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/monitoring/view/view_commands.h"
 #include "kelo/monitoring/view/view_list.h"
 #include "kelo/network/mesh_network.h"
@@ -49,12 +50,11 @@
 #include <vector>
 
 using namespace kelo::monitoring;
+using kelo::monitoring::test::base;
 namespace wixel = kelo::wixel;
 namespace flags = kelo::monitoring::hierarchy_flags;
 
 namespace {
-
-constexpr std::int32_t base = 1000;
 
 // A chooser that answers with a path set by the test.
 class scripted_chooser : public kelo::gl::file_chooser {

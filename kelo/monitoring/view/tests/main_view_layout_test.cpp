@@ -11,6 +11,7 @@
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/toggle.h"
 #include "kelo/gl/ui/wixel/widget.h"
+#include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
 
@@ -21,12 +22,11 @@
 #include <vector>
 
 using namespace kelo::monitoring;
+using kelo::monitoring::test::base;
 namespace wixel = kelo::wixel;
 namespace type = kelo::wixel::item_type;
 
 namespace {
-
-constexpr std::int32_t base = 1000;
 
 class main_view_layout_test : public wixel::test::wixel_fixture {
 protected:

@@ -28,14 +28,13 @@
 #include <utility>
 
 using namespace kelo::monitoring;
+using kelo::monitoring::test::base;
 using kelo::wixel::test::fake_toggle;
 using kelo::wixel::test::test_container;
 using ui_access = kelo::wixel::wixel_interface::state_access;
 namespace flags = kelo::monitoring::hierarchy_flags;
 
 namespace {
-
-constexpr std::int32_t base = 1000;
 
 repository& current()
 {

@@ -9,6 +9,7 @@
 #include "kelo/gl/ui/wixel/skin_generator/skin_painter.h"
 #include "kelo/gl/ui/wixel/tests/support/test_items.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
+#include "kelo/monitoring/view/tests/view_test_support.h"
 #include "kelo/tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,12 @@
 #include <vector>
 
 using namespace kelo::monitoring;
+using kelo::monitoring::test::base;
 using kelo::wixel::test::test_container;
 using ui_access = kelo::wixel::wixel_interface::state_access;
 using draw_access = kelo::wixel::wixel_interface::draw_access;
 
 namespace {
-
-constexpr std::int32_t base = 1000;
 
 kelo::wixel::custom_item* only_plot(kelo::wixel::container& area)
 {

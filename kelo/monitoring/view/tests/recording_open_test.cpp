@@ -42,11 +42,11 @@
 #include <vector>
 
 using namespace kelo::monitoring;
+using kelo::monitoring::test::base;
 using kelo::test::write_text_file;
 
 namespace {
 
-constexpr std::int32_t base = 1000;
 const std::string columns = profiler_recorder::column_line;
 
 class answering_chooser : public kelo::gl::file_chooser {

@@ -20,7 +20,7 @@ using ui_access = kelo::wixel::wixel_interface::state_access;
 
 namespace {
 
-const std::string one_thread = R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw"}]}]}])";
+const std::string one_thread_tree = R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw"}]}]}])";
 
 // The view's profiler list in a window, with the view's column strip.
 class view_list_test : public kelo::wixel::test::wixel_fixture {
@@ -32,7 +32,7 @@ protected:
         list_->set_column_layout(384, 80);
         list_->set_items_selection_mode(2);
         ui_access::top_containers(ui()).push_back(list_);
-        merge(core_.get_data(), "HOST", 5, one_thread);
+        merge(core_.get_data(), "HOST", 5, one_thread_tree);
         rows_ = std::make_unique<view_list>(*list_, core_, rows_view_);
     }
     void TearDown() override

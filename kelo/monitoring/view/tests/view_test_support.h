@@ -14,6 +14,9 @@
 
 namespace kelo::monitoring::test {
 
+// The id of the view's first item; its others follow from it.
+inline constexpr std::int32_t base = 1000;
+
 // A header message of `host` stamped `timestamp` whose tree is `threads`
 // (the JSON array of thread nodes), as a host would send it.
 inline profiler_message header_message(const std::string& host, std::uint64_t timestamp, const std::string& threads)

@@ -12,7 +12,7 @@ namespace {
 
 using widget_gl_test = test::wixel_fixture;
 
-mouse_state press(std::int32_t state, std::int32_t button)
+mouse_state mouse_press(std::int32_t state, std::int32_t button)
 {
     mouse_state m;
     m.state = state;
@@ -52,7 +52,7 @@ TEST_F(widget_gl_test, left_presses_and_double_clicks_become_its_events_other_bu
     };
     for (const auto& c : cases) {
         seen.clear();
-        auto m = press(c.state, c.button);
+        auto m = mouse_press(c.state, c.button);
         EXPECT_EQ(w.mouse_event(m), c.taken) << c.state << " " << c.button;
         ui().throw_all_events();
         if (c.kind < 0) {
