@@ -37,18 +37,14 @@ function(kelo_tests name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${arg_MAIN})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
-  # Every test file includes GoogleTest: parsed once a program, not once a file.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  # Test files compiled eight to a unit: GoogleTest's templates and the headers
-  # under test are compiled once for the eight, which halves the time the test
-  # programs take to build. A file's own names share a unit with its
-  # neighbours': a clash is a compile error, mended by a more telling name.
+  # Test files compiled eight to a unit: GoogleTest's headers and templates
+  # and the headers under test are compiled once for the eight, which halves
+  # the time the test programs take to build. A file's own names share a unit
+  # with its neighbours': a clash is a compile error, mended by a more telling
+  # name. GCC warns of a fixture in an anonymous namespace as it would in a
+  # header, which a unit's files are.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  # GCC 12 takes the standard library's code in the precompiled header for the
-  # test's own: its array-bounds check then reports std::string's inlined
-  # copies (a known false alarm) as the test's. And it warns of a fixture in an
-  # anonymous namespace as it would in a header, which a unit's files are.
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-subobject-linkage>)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # Line tables only: a failing test's backtrace keeps its lines, and the test
   # files compile in about half the time, most of it spent on the places of
   # variables in optimised code. The code under test is built as the program is.
