@@ -10,6 +10,13 @@ function(kelo_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  # The checked builds (sanitized, fuzz) compile the sources eight to a unit,
+  # as the test programs are: the same code, in a third of the time. The
+  # program users build compiles each file on its own, which also proves that
+  # each file includes what it uses. File-local names stay unique in a library.
+  if(KELO_SANITIZE OR KELO_FUZZ)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PUBLIC ${arg_LIBS})
 endfunction()
 

@@ -43,4 +43,11 @@ private:
     double color_threshold_ = 0.1;
 };
 
+// The current repository, or null while none is chosen or the singleton is gone.
+inline repository* current_repository()
+{
+    auto* repositories = profiler_repositories::instance();
+    return repositories ? repositories->get_current() : nullptr;
+}
+
 }  // namespace kelo::monitoring

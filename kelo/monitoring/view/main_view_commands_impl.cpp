@@ -33,17 +33,6 @@ constexpr std::int32_t stop_look = 87;
 constexpr char recording_filter[] = "Monitoring record file (*.kvr)\0*.kvr\0All Files\0*.*\0";
 constexpr char settings_filter[] = "Monitoring record file (*.kv)\0*.kv\0All Files\0*.*\0";
 
-repository* current_repository()
-{
-    auto* repositories = profiler_repositories::instance();
-    return repositories ? repositories->get_current() : nullptr;
-}
-
-wixel::container* as_container(wixel::item* it)
-{
-    return it && it->base_type() == wixel::base_type::container ? static_cast<wixel::container*>(it) : nullptr;
-}
-
 wixel::item* find_item(std::int32_t id, std::int32_t type)
 {
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
@@ -352,22 +341,22 @@ void main_view::go_to_slider_frame()
 
 void main_view::set_plot_maximum()
 {
-    wixel::container* plot = as_container(find_item(base_id_ + id_plot, wixel::item_type::widget));
+    wixel::container* plot = wixel::container::as_container(find_item(base_id_ + id_plot, wixel::item_type::widget));
     if (!plot)
         return;
     wixel::item* field = plot->get_item(base_id_ + id_plot_max, wixel::item_type::label);
     if (field && set_max_from_text(get_plots(), field->get_name()) == max_change::refused)
         field->set_label(scale_texts(get_plots().get_y_min(), get_plots().get_y_max(), plot_scale_intervals).front());
-    if (wixel::container* scale = as_container(plot->get_item(base_id_ + id_scale, wixel::item_type::widget)))
+    if (wixel::container* scale = wixel::container::as_container(plot->get_item(base_id_ + id_scale, wixel::item_type::widget)))
         fill_scale(get_plots(), *scale, base_id_);
 }
 
 void main_view::choose_plot_column(std::int32_t column)
 {
-    wixel::container* plot = as_container(find_item(base_id_ + id_plot, wixel::item_type::widget));
+    wixel::container* plot = wixel::container::as_container(find_item(base_id_ + id_plot, wixel::item_type::widget));
     if (!plot)
         return;
-    wixel::container* scale = as_container(plot->get_item(base_id_ + id_scale, wixel::item_type::widget));
+    wixel::container* scale = wixel::container::as_container(plot->get_item(base_id_ + id_scale, wixel::item_type::widget));
     if (!scale || !plot->get_menu() || !preset_plot_column(get_plots(), column))
         return;
     fill_scale(get_plots(), *scale, base_id_);

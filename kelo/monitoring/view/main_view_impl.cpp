@@ -21,17 +21,6 @@ namespace {
 constexpr std::uint32_t relayout_bits = view_core::dirty_playback | view_core::dirty_plot_size |
                                         view_core::dirty_hierarchy_size | view_core::dirty_view_size;
 
-repository* current_repository()
-{
-    auto* repositories = profiler_repositories::instance();
-    return repositories ? repositories->get_current() : nullptr;
-}
-
-wixel::container* as_container(wixel::item* it)
-{
-    return it && it->base_type() == wixel::base_type::container ? static_cast<wixel::container*>(it) : nullptr;
-}
-
 // What another thread marked for the view's next update: a main thread
 // resting with nothing due must come to it.
 void wake_main_thread()
@@ -77,7 +66,7 @@ wixel::container* main_view::find_profiling_widget() const
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return nullptr;
-    return as_container(ui->get_item(base_id_ + id_profiling, wixel::item_type::widget));
+    return wixel::container::as_container(ui->get_item(base_id_ + id_profiling, wixel::item_type::widget));
 }
 
 void main_view::show(bool visible)
@@ -115,7 +104,7 @@ bool main_view::update()
         switch_profiling_off();
         return changed;
     }
-    if (wixel::container* parent = as_container(profiling->get_parent()); parent && parent->is_minimized()) {
+    if (wixel::container* parent = wixel::container::as_container(profiling->get_parent()); parent && parent->is_minimized()) {
         switch_profiling_off();
         return changed;
     }
@@ -125,7 +114,7 @@ bool main_view::update()
         !get_data().is_playing())
         current->set_enabled(true);
 
-    wixel::container* panel = as_container(profiling->get_item(base_id_ + id_panel, wixel::item_type::widget));
+    wixel::container* panel = wixel::container::as_container(profiling->get_item(base_id_ + id_panel, wixel::item_type::widget));
     if (!panel)
         return changed;
     hierarchy_->set_base_id(base_id_);
@@ -211,7 +200,7 @@ void main_view::relayout_hierarchy(wixel::container& profiling, wixel::container
     wixel::item* list = panel.get_item(base_id_ + id_list, wixel::item_type::list);
     if (!list)
         return;
-    const wixel::container* list_parent = as_container(list->get_parent());
+    const wixel::container* list_parent = wixel::container::as_container(list->get_parent());
     const std::int32_t spacing = list_parent ? list_parent->get_inner_spacing() : 0;
     list->set_max_height(height - spacing - list->position().y);
 }

@@ -19,11 +19,6 @@ using wixel::invalid_id;
 constexpr std::int32_t value_label_icon = 15;
 constexpr std::int32_t dialog_min_width = 170;
 
-wixel::container* as_container(wixel::item* it)
-{
-    return it && it->base_type() == wixel::base_type::container ? static_cast<wixel::container*>(it) : nullptr;
-}
-
 wixel::item* find_item(std::int32_t id, std::int32_t type)
 {
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
@@ -55,7 +50,7 @@ void main_view::open_network_dialog()
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui)
         return;
-    if (auto* dialog = as_container(ui->get_item(base_id_ + id_network_dialog, wixel::item_type::widget))) {
+    if (auto* dialog = wixel::container::as_container(ui->get_item(base_id_ + id_network_dialog, wixel::item_type::widget))) {
         refresh_network_dialog();
         dialog->show();
         ui->set_foreground_container(dialog);
@@ -101,7 +96,7 @@ void main_view::rebuild_server_rows()
 {
     if (!manager_)
         return;
-    auto* area = as_container(find_item(base_id_ + id_servers_area, wixel::item_type::widget));
+    auto* area = wixel::container::as_container(find_item(base_id_ + id_servers_area, wixel::item_type::widget));
     if (!area)
         return;
     area->clear(true);

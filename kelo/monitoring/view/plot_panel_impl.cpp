@@ -33,11 +33,6 @@ constexpr std::int32_t recorded_min_width = 300;
 constexpr std::int32_t scale_label_icon = 15;
 constexpr std::int32_t scale_label_mode = 4;
 
-wixel::container* as_container(wixel::item* it)
-{
-    return it && it->base_type() == wixel::base_type::container ? static_cast<wixel::container*>(it) : nullptr;
-}
-
 void draw_strip(const std::vector<plot_point>& points)
 {
     if (points.size() < 2)
@@ -123,7 +118,7 @@ void show_cursor(const plot_view& plots, const view_data& data, wixel::container
             return;
         frame_count = data.frames->size();
     }
-    wixel::container* area = as_container(plot.get_item(base + id_plot_area, wixel::item_type::widget));
+    wixel::container* area = wixel::container::as_container(plot.get_item(base + id_plot_area, wixel::item_type::widget));
     if (!area || area->get_children().empty())
         return;
     const wixel::item& drawn = *area->get_children().front();
@@ -221,7 +216,7 @@ void refresh_plot_panel(plot_view& plots, const view_data& data, wixel::containe
     wixel::wixel_interface* ui = wixel::wixel_interface::current();
     if (!ui || !ui->widgets_visible() || plots.get_flags() == 0)
         return;
-    wixel::container* plot = as_container(panel.get_item(base + id_plot, wixel::item_type::widget));
+    wixel::container* plot = wixel::container::as_container(panel.get_item(base + id_plot, wixel::item_type::widget));
     if (!plot || !plot->visibility())
         return;
     const std::uint32_t flags = plots.get_flags();
@@ -230,7 +225,7 @@ void refresh_plot_panel(plot_view& plots, const view_data& data, wixel::containe
             plot->set_size(plot->width(), hierarchy->height());
     }
     if (flags & plot_view::flag_plot_item) {
-        if (wixel::container* area = as_container(plot->get_item(base + id_plot_area, wixel::item_type::widget))) {
+        if (wixel::container* area = wixel::container::as_container(plot->get_item(base + id_plot_area, wixel::item_type::widget))) {
             area->clear(false);
             std::size_t frame_count = 0;
             bool playing = false;
@@ -246,7 +241,7 @@ void refresh_plot_panel(plot_view& plots, const view_data& data, wixel::containe
         }
     }
     if (flags & plot_view::flag_scale) {
-        if (wixel::container* scale = as_container(plot->get_item(base + id_scale, wixel::item_type::widget)))
+        if (wixel::container* scale = wixel::container::as_container(plot->get_item(base + id_scale, wixel::item_type::widget)))
             fill_scale(plots, *scale, base);
     }
     if (flags & plot_view::flag_show_cursor)

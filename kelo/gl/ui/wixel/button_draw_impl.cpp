@@ -13,8 +13,8 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-constexpr std::uint32_t strip = widget_look::triangle_strip;
+using widget_look::stream_draw;
+using widget_look::triangle_strip;
 
 }  // namespace
 
@@ -120,14 +120,14 @@ void button::draw_look(const point& origin, float alpha)
         t->enable();
         t->bind();
         t->set_texture_matrix(true);
-        vertices_.draw_arrays(strip, 0, 8);
+        vertices_.draw_arrays(triangle_strip, 0, 8);
         t->reset_texture_matrix();
         t->disable();
         break;
     }
     case 15:
         ui->set_colors_gl(black, mode::vertex, alpha, 1.0f, false);
-        vertices_.draw_arrays(strip, 0, 4);
+        vertices_.draw_arrays(triangle_strip, 0, 4);
         if (!automatic_color_ && pressed_)
             ui->set_colors_gl(colors_[1], mode::vertex, alpha, 1.0f, false);
         else if (!automatic_color_)
@@ -136,7 +136,7 @@ void button::draw_look(const point& origin, float alpha)
             ui->set_colors_gl(widget_look::selection_red, mode::vertex, alpha, 1.0f, false);
         else
             ui->set_colors_gl(ui->get_tint_color(), mode::vertex, alpha, lit ? 0.6f : 0.4f, false);
-        vertices_.draw_arrays(strip, 4, 4);
+        vertices_.draw_arrays(triangle_strip, 4, 4);
         break;
     case 46:
         if (!automatic_color_)
@@ -145,7 +145,7 @@ void button::draw_look(const point& origin, float alpha)
             ui->set_colors_gl(mode::vertex_brightness, alpha, lit ? 0.6f : 0.4f, false);
         else
             ui->set_colors_gl(white, mode::vertex, alpha, lit ? 0.6f : 0.4f, false);
-        vertices_.draw_arrays(strip, 0, 4);
+        vertices_.draw_arrays(triangle_strip, 0, 4);
         break;
     default:
         draw_skin_texture(*ui, ui->get_skin().get_texture(skin_type_, lit ? 3 : 1), static_cast<float>(origin.x),

@@ -14,7 +14,7 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
+using widget_look::stream_draw;
 constexpr std::int32_t arrow_skin = 74;
 
 class program_scope {

@@ -5,6 +5,7 @@
 #include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/ui/wixel/program_scope.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <optional>
@@ -15,8 +16,8 @@ namespace {
 
 namespace colorize = gl::cg::colorize_mode;
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-constexpr std::uint32_t triangle_strip = 5;
+using widget_look::stream_draw;
+using widget_look::triangle_strip;
 
 }  // namespace
 

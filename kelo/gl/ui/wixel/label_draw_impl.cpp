@@ -8,6 +8,7 @@
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/program_scope.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ namespace {
 
 namespace colorize = gl::cg::colorize_mode;
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-constexpr std::uint32_t triangle_strip = 5;
+using widget_look::stream_draw;
+using widget_look::triangle_strip;
 constexpr rgba edit_box_white{1.0, 1.0, 1.0, 1.0};
 constexpr rgba search_frame_hover{0.55, 0.55, 0.55, 1.0};
 constexpr rgba search_frame{0.4, 0.4, 0.4, 1.0};

@@ -10,7 +10,7 @@ namespace kelo::wixel {
 
 namespace {
 
-std::int32_t length_of(const std::string& s)
+std::int32_t text_length(const std::string& s)
 {
     return static_cast<std::int32_t>(s.size());
 }
@@ -24,7 +24,7 @@ std::int32_t label::hit_index(std::int32_t line_index, std::int32_t x) const
     const std::string& s = label_text_lines_[static_cast<std::size_t>(line_index)].label_string_;
     const std::int32_t offset = x - line_left(line_index);
     std::int32_t count = 0;
-    while (count < length_of(s)) {
+    while (count < text_length(s)) {
         const std::int32_t counted = text_width(s.substr(0, static_cast<std::size_t>(count)));
         const std::int32_t next = text_width(s.substr(static_cast<std::size_t>(count), 1));
         // Past the middle of the next character.
@@ -41,7 +41,7 @@ void label::select_word(std::int32_t line_index, std::int32_t x)
         return;
     const std::string& s = label_text_lines_[static_cast<std::size_t>(line_index)].label_string_;
     const char delimiter = text_mode_ == 6 ? ':' : ' ';
-    const std::int32_t length = length_of(s);
+    const std::int32_t length = text_length(s);
     const std::int32_t c = std::min(hit_index(line_index, x), length);
     std::int32_t begin = 0;
     std::int32_t end = length;
@@ -104,7 +104,7 @@ bool label::mouse_event(mouse_state& m)
         std::int32_t lower = 0;
         std::int32_t upper = label_text_lines_.empty()
                                  ? 0
-                                 : length_of(label_text_lines_[static_cast<std::size_t>(line)].label_string_);
+                                 : text_length(label_text_lines_[static_cast<std::size_t>(line)].label_string_);
         if (text_mode_ == 4 && !label_text_lines_.empty()) {
             // A drag stays inside the number it started in.
             const std::size_t space = label_text_lines_[static_cast<std::size_t>(line)].label_string_.find(' ');

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/cg/wixel_program.h"
 #include "kelo/gl/gl.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/skin_draw.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
@@ -17,7 +18,6 @@ namespace kelo::wixel {
 namespace {
 
 constexpr std::int32_t value_change = 12;
-constexpr std::int32_t label_change = 7;
 constexpr std::int32_t click = 0;
 constexpr std::int32_t check_mark_row = 113;
 
@@ -122,7 +122,7 @@ void list_item::throw_value_event()
 
 void list_item::throw_label_event()
 {
-    event e = row_event(label_change);
+    event e = row_event(event_kind::text_changed);
     e.s_value = label_;
     e.s_data = previous_label_;
     throw_event(std::move(e));

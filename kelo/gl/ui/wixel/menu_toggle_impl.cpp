@@ -8,7 +8,7 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
+using widget_look::stream_draw;
 
 rgba times(const rgba& c, double k)
 {

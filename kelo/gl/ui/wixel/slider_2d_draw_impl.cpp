@@ -13,9 +13,9 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-constexpr std::uint32_t strip = widget_look::triangle_strip;
-constexpr std::int32_t vertex_count = 24;
+using widget_look::stream_draw;
+using widget_look::triangle_strip;
+constexpr std::int32_t slider_2d_vertex_count = 24;
 
 // The cross-hair point; an axis with an empty range sits at its start.
 std::pair<float, float> cross_point(const point& origin, const extent& size, const value_pair& v,
@@ -31,13 +31,13 @@ std::pair<float, float> cross_point(const point& origin, const extent& size, con
 
 bool slider_2d::init_buffers()
 {
-    return vertices_.init(vertex_count, stream_draw);
+    return vertices_.init(slider_2d_vertex_count, stream_draw);
 }
 
 void slider_2d::internal_update(const point& origin, float alpha)
 {
     item::internal_update(origin, alpha);
-    if (vertices_.get_count() < static_cast<std::uint32_t>(vertex_count))
+    if (vertices_.get_count() < static_cast<std::uint32_t>(slider_2d_vertex_count))
         return;
     gl::vertex_v2f* v = vertices_.map_buffer();
     if (!v)
@@ -77,15 +77,15 @@ void slider_2d::on_draw(const point& origin, float alpha)
 {
     const gl::scoped_debug_group group("slider_2d::on_draw()", 0);
     wixel_interface* ui = wixel_interface::current();
-    if (!ui || vertices_.get_count() < static_cast<std::uint32_t>(vertex_count))
+    if (!ui || vertices_.get_count() < static_cast<std::uint32_t>(slider_2d_vertex_count))
         return;
     ui->set_colors_gl(4, alpha, 1.0f, false);
     glColor4f(0.0f, 0.0f, 0.0f, alpha);
-    vertices_.draw_arrays(strip, 0, 4);
+    vertices_.draw_arrays(triangle_strip, 0, 4);
     const float b = (hover_ ? 0.3f : 0.2f) + (pressed_ ? 0.1f : 0.0f);
     ui->set_colors_gl(4, alpha, b, false);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    vertices_.draw_arrays(strip, 4, 4);
+    vertices_.draw_arrays(triangle_strip, 4, 4);
     ui->set_colors_gl(4, alpha * 0.4f, 0.6f, false);
     glColor4f(1.0f, 1.0f, 1.0f, alpha * 0.4f);
     const auto [px, py] = cross_point(origin, size_, value_, min_value_, max_value_);
@@ -96,7 +96,7 @@ void slider_2d::on_draw(const point& origin, float alpha)
     const bool shown[4] = {py - 4 >= y1, py + 4 <= bottom, px - 4 >= x1, px + 4 <= right};
     for (std::uint32_t i = 0; i < 4; ++i)
         if (shown[i])
-            vertices_.draw_arrays(strip, 8 + 4 * i, 4);
+            vertices_.draw_arrays(triangle_strip, 8 + 4 * i, 4);
     if (!show_value_)
         return;
     text_metrics& m = ui->metrics();

@@ -3,6 +3,7 @@
 
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
+#include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t key_f2 = 113;
 
 bool moved_ = false;  // one drag at a time: shared by every two-axis slider
 
@@ -133,7 +133,7 @@ bool slider_2d::key_event(std::int32_t key, const std::int32_t& key_state)
         return true;
     wixel_interface* ui = wixel_interface::current();
     const key_modifiers_state keys = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
-    if (key_state == 1 && key == key_f2 && !keys.ctrl && !keys.alt && !keys.shift && editable_)
+    if (key_state == 1 && key == shortcut_keys::f2_key_code && !keys.ctrl && !keys.alt && !keys.shift && editable_)
         open_value_editor();
     return false;
 }

@@ -10,10 +10,10 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
+using widget_look::stream_draw;
 constexpr std::uint32_t lines = 1;
-constexpr std::uint32_t strip = widget_look::triangle_strip;
-constexpr std::int32_t vertex_count = 24;
+using widget_look::triangle_strip;
+constexpr std::int32_t slider_vertex_count = 24;
 constexpr rgba track_grey{0.1764, 0.1764, 0.1764, 1.0};
 constexpr rgba hover_grey{0.55, 0.55, 0.55, 1.0};
 constexpr rgba line_grey{0.4, 0.4, 0.4, 1.0};
@@ -24,13 +24,13 @@ constexpr int colour_mode = 4;
 
 bool slider::init_buffers()
 {
-    return vertices_.init(vertex_count, stream_draw);
+    return vertices_.init(slider_vertex_count, stream_draw);
 }
 
 void slider::internal_update(const point& origin, float alpha)
 {
     item::internal_update(origin, alpha);
-    if (vertices_.get_count() < static_cast<std::uint32_t>(vertex_count))
+    if (vertices_.get_count() < static_cast<std::uint32_t>(slider_vertex_count))
         return;
     if (skin_type_ != bar_skin && skin_type_ != scroll_bar_skin && skin_type_ != framed_skin)
         return;
@@ -54,7 +54,7 @@ void slider::write_bar(gl::vertex_t2f_v2f* v, const point& origin)
     widget_look::write_rectangle(v + 8, origin.x + 1, origin.y + 1, n, h - 2);
     if (skin_type_ == bar_skin)
         for (std::int32_t g = 0; g < 3; ++g)
-            add_vertex_range(g, {static_cast<std::uint32_t>(4 * g), 4, strip});
+            add_vertex_range(g, {static_cast<std::uint32_t>(4 * g), 4, triangle_strip});
 }
 
 void slider::write_scroll_bar(gl::vertex_t2f_v2f* v, const point& origin)
@@ -72,18 +72,18 @@ void slider::write_scroll_bar(gl::vertex_t2f_v2f* v, const point& origin)
     v[14].x = x + w - g.button, v[14].y = y;
     v[15].x = x + w - g.button, v[15].y = y + h;
     widget_look::write_rectangle(v + 16, origin.x + w - g.button, origin.y, g.button, h);
-    add_vertex_range(0, {0, 4, strip});
-    add_vertex_range(1, {4, 4, strip});
+    add_vertex_range(0, {0, 4, triangle_strip});
+    add_vertex_range(1, {4, 4, triangle_strip});
     add_vertex_range(2, {8, 2, lines});
     add_vertex_range(2, {14, 2, lines});
-    add_vertex_range(3, {10, 4, strip});
-    add_vertex_range(4, {16, 4, strip});
+    add_vertex_range(3, {10, 4, triangle_strip});
+    add_vertex_range(4, {16, 4, triangle_strip});
 }
 
 void slider::on_draw(const point& origin, float alpha)
 {
     const gl::scoped_debug_group group("slider::on_draw()", 0);
-    if (vertices_.get_count() < static_cast<std::uint32_t>(vertex_count))
+    if (vertices_.get_count() < static_cast<std::uint32_t>(slider_vertex_count))
         return;
     if (!vertical_) {
         draw_look(origin, alpha);
@@ -122,11 +122,11 @@ void slider::draw_look(const point& origin, float alpha)
     } else if (skin_type_ == framed_skin) {
         const float b = (hover_ ? 0.45f : 0.35f) + (pressed_ ? 0.1f : 0.0f);
         ui->set_colors_gl(black, colour_mode, alpha, 1.0f, false);
-        vertices_.draw_arrays(strip, 0, 4);
+        vertices_.draw_arrays(triangle_strip, 0, 4);
         ui->set_colors_gl(white, colour_mode, alpha, b, false);
-        vertices_.draw_arrays(strip, 4, 4);
+        vertices_.draw_arrays(triangle_strip, 4, 4);
         ui->set_colors_gl(colour_mode, alpha, b + 0.2f, false);
-        vertices_.draw_arrays(strip, 8, 4);
+        vertices_.draw_arrays(triangle_strip, 8, 4);
         draw_value_text(origin, alpha);
     } else if (skin_type_ == scroll_bar_skin) {
         const float a = 4.0f * alpha;

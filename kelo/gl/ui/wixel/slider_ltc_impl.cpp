@@ -5,6 +5,7 @@
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
+#include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/slider.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
@@ -16,16 +17,15 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t key_f2 = 113;
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-constexpr std::uint32_t strip = widget_look::triangle_strip;
+using widget_look::stream_draw;
+using widget_look::triangle_strip;
 
 // One drag at a time: shared by every time-code slider.
-struct drag_state {
+struct ltc_drag_state {
     point anchor;
     bool moved = false;
 };
-drag_state drag_;
+ltc_drag_state ltc_drag_;
 
 // Frames as a whole count; what is not a number counts as none.
 std::int64_t whole_frames(double v)
@@ -73,7 +73,7 @@ bool slider_ltc::key_event(std::int32_t key, const std::int32_t& key_state)
         return true;
     wixel_interface* ui = wixel_interface::current();
     const key_modifiers_state keys = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
-    if (key_state == 1 && key == key_f2 && !keys.ctrl && !keys.alt && !keys.shift && editable_)
+    if (key_state == 1 && key == shortcut_keys::f2_key_code && !keys.ctrl && !keys.alt && !keys.shift && editable_)
         open_value_editor();
     return false;
 }
@@ -88,16 +88,16 @@ bool slider_ltc::mouse_event(mouse_state& state)
     case mouse_state::pressed:
         if (ui)
             ui->platform().hide_cursor();
-        drag_.anchor = {state.position.x - state.local_position.x, state.position.y};
+        ltc_drag_.anchor = {state.position.x - state.local_position.x, state.position.y};
         value_at_press_ = value_;
-        drag_.moved = false;
+        ltc_drag_.moved = false;
         pressed_ = true;
         result = true;
         break;
     case mouse_state::double_click:
         if (editable_) {
             open_value_editor();
-            drag_.moved = false;
+            ltc_drag_.moved = false;
             pressed_ = false;
             result = true;
         }
@@ -123,18 +123,18 @@ bool slider_ltc::drag(const mouse_state& state)
     const double step = state.shift ? 0.1 / size_.width * (range * dx) : range * dx / size_.width;
     if (std::isfinite(step))
         value_ = std::clamp(value_ + step, min_value_, std::max(min_value_, max_value_));
-    throw_value_changed(false, !drag_.moved);
+    throw_value_changed(false, !ltc_drag_.moved);
     if (wixel_interface* ui = wixel_interface::current())
         ui->force_cursor_position(ui->world_to_screen(state.down_position));
-    drag_.moved = true;
+    ltc_drag_.moved = true;
     return true;
 }
 
 bool slider_ltc::release()
 {
     wixel_interface* ui = wixel_interface::current();
-    if (drag_.moved && ui) {
-        point anchor = drag_.anchor;
+    if (ltc_drag_.moved && ui) {
+        point anchor = ltc_drag_.anchor;
         anchor.x += slider_handle_offset(value_, min_value_, max_value_, size_.width);
         ui->force_cursor_position(ui->world_to_screen(anchor));
     }
@@ -142,7 +142,7 @@ bool slider_ltc::release()
         ui->platform().show_cursor();
     throw_value_changed(true, false);
     value_at_press_ = value_;
-    drag_.moved = false;
+    ltc_drag_.moved = false;
     pressed_ = false;
     return true;
 }
@@ -279,12 +279,12 @@ void slider_ltc::on_draw(const point& origin, float alpha)
     if (!ui || vertices_.get_count() < 12)
         return;
     ui->set_colors_gl(black, 4, alpha, 1.0f, false);
-    vertices_.draw_arrays(strip, 0, 4);
+    vertices_.draw_arrays(triangle_strip, 0, 4);
     const float b = (hover_ ? 0.45f : 0.35f) + (pressed_ ? 0.1f : 0.0f);
     ui->set_colors_gl(white, 4, alpha, b, false);
-    vertices_.draw_arrays(strip, 4, 4);
+    vertices_.draw_arrays(triangle_strip, 4, 4);
     ui->set_colors_gl(4, alpha, b + 0.2f, false);
-    vertices_.draw_arrays(strip, 8, 4);
+    vertices_.draw_arrays(triangle_strip, 8, 4);
     const std::string text = edit_enable_ ? std::string() : value_text_;
     const std::int32_t tw = ui->metrics().text_width(text, font_);
     const std::int32_t lh = ui->metrics().line_height(font_);

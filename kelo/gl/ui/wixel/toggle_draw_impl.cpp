@@ -18,8 +18,8 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
-constexpr std::uint32_t strip = widget_look::triangle_strip;
+using widget_look::stream_draw;
+using widget_look::triangle_strip;
 constexpr int depth_state = 3;
 constexpr rgba neutral_grey{0.55, 0.55, 0.55, 1.0};
 
@@ -243,7 +243,7 @@ void toggle::draw_look(const point& origin, float alpha)
         if (!overlay_shown())
             return;
         ui->set_colors_gl(white, mode::vertex, 1.0f, 1.0f, false);
-        vertices_.draw_arrays(strip, first, 4);
+        vertices_.draw_arrays(triangle_strip, first, 4);
     };
     switch (kind) {
     case look::framed: {
@@ -261,7 +261,7 @@ void toggle::draw_look(const point& origin, float alpha)
             ui->set_colors_gl(mode::vertex_brightness, alpha, 0.6f, false);
         else
             ui->set_colors_gl(black, mode::vertex, alpha, 1.0f, false);
-        vertices_.draw_arrays(strip, 0, 4);
+        vertices_.draw_arrays(triangle_strip, 0, 4);
         const bool inside = !(skin_type_ == 123 && !value_ && automatic_color_);
         if (inside) {
             if (!automatic_color_)
@@ -270,7 +270,7 @@ void toggle::draw_look(const point& origin, float alpha)
                 ui->set_colors_gl(mode::vertex_brightness, alpha, 1.0f, false);
             else
                 ui->set_colors_gl(white, mode::vertex, alpha, 1.0f, false);
-            vertices_.draw_arrays(strip, 4, 4);
+            vertices_.draw_arrays(triangle_strip, 4, 4);
         }
         overlay(8);
         break;
@@ -282,14 +282,14 @@ void toggle::draw_look(const point& origin, float alpha)
             ui->set_colors_gl(mode::vertex_brightness, alpha, 1.0f, false);
         else
             ui->set_colors_gl(black, mode::vertex, alpha, 1.0f, false);
-        vertices_.draw_arrays(strip, 0, 4);
+        vertices_.draw_arrays(triangle_strip, 0, 4);
         if (!automatic_color_)
             ui->set_colors_gl(own, mode::vertex_brightness, alpha, 1.0f, false);
         else if (value_)
             ui->set_colors_gl(mode::vertex_brightness, alpha, 0.4f, false);
         else
             ui->set_colors_gl(white, mode::vertex, alpha, 0.2f, false);
-        vertices_.draw_arrays(strip, 4, 4);
+        vertices_.draw_arrays(triangle_strip, 4, 4);
         overlay(8);
         break;
     case look::plain:
@@ -302,7 +302,7 @@ void toggle::draw_look(const point& origin, float alpha)
                 ui->set_colors_gl(mode::vertex_brightness, alpha, 0.2f, false);
             else
                 ui->set_colors_gl(white, mode::vertex, alpha, 0.05f, false);
-            vertices_.draw_arrays(strip, 0, 4);
+            vertices_.draw_arrays(triangle_strip, 0, 4);
             overlay(4);
         } else {
             if (value_) {
@@ -310,11 +310,11 @@ void toggle::draw_look(const point& origin, float alpha)
                     ui->set_colors_gl(colors_[1], mode::vertex_brightness, alpha, 1.0f, false);
                 else
                     ui->set_colors_gl(mode::vertex_brightness, alpha, 0.4f, false);
-                vertices_.draw_arrays(strip, 0, 4);
+                vertices_.draw_arrays(triangle_strip, 0, 4);
             }
             if (overlay_shown() || drop_highlight_) {
                 ui->set_colors_gl(white, mode::vertex, 1.0f, 1.0f, false);
-                vertices_.draw_arrays(strip, 4, 4);
+                vertices_.draw_arrays(triangle_strip, 4, 4);
             }
         }
         break;

@@ -2,6 +2,7 @@
 #include "kelo/gl/ui/wixel/toggle.h"
 
 #include "kelo/gl/texture.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
@@ -13,7 +14,6 @@ namespace kelo::wixel {
 namespace {
 
 constexpr std::int32_t value_change = 12;
-constexpr std::int32_t label_change = 7;
 constexpr std::int32_t click = 0;
 
 constexpr std::array<std::int32_t, 13> shape_looks{7, 15, 16, 18, 46, 57, 78, 108, 122, 123, 171, 181, 182};
@@ -213,7 +213,7 @@ void toggle::throw_label_event()
 {
     event e;
     e.type = type_code;
-    e.event_type = label_change;
+    e.event_type = event_kind::text_changed;
     e.id = id_;
     e.string_id = string_id_;
     e.s_value = label_;
@@ -238,7 +238,7 @@ void toggle::process_event(const event& e)
         return;
     if (e.event_type == value_change)
         value_ = e.b_value;
-    else if (e.event_type == label_change)
+    else if (e.event_type == event_kind::text_changed)
         set_label(e.s_value);
 }
 

@@ -1,7 +1,9 @@
 // A toggle's mouse and keys, and its in-place label editor.
 #include "kelo/gl/ui/wixel/toggle.h"
 
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/label.h"
+#include "kelo/gl/ui/wixel/shortcut.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/kelo_assert.h"
@@ -12,9 +14,7 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t key_f2 = 113;
 constexpr std::int32_t text_cursor = 32513;
-constexpr std::int32_t label_change = 7;
 constexpr std::int32_t popup_displaced = 23;
 
 bool inside_closed(const point& local, const extent& size)
@@ -110,7 +110,7 @@ bool toggle::key_event(std::int32_t key, const std::int32_t& key_state)
         return true;
     wixel_interface* ui = wixel_interface::current();
     const key_modifiers_state keys = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
-    if (key_state == 1 && editable_ && key == key_f2 && !keys.ctrl && !keys.alt && !keys.shift)
+    if (key_state == 1 && editable_ && key == shortcut_keys::f2_key_code && !keys.ctrl && !keys.alt && !keys.shift)
         open_label_editor();
     return false;
 }
@@ -156,7 +156,7 @@ void toggle::open_label_editor()
 
 void toggle::on_label_editor_event(event& e)
 {
-    if (e.event_type != label_change && e.event_type != popup_displaced)
+    if (e.event_type != event_kind::text_changed && e.event_type != popup_displaced)
         return;
     wixel_interface* ui = wixel_interface::current();
     // A pop-up that displaced the editor stays open: only the editor's own is dropped.
@@ -171,7 +171,7 @@ void toggle::on_label_editor_event(event& e)
     if (ui && !ui->get_focus_item())
         ui->set_focus(this);
     editing_ = false;
-    if (e.event_type == label_change) {
+    if (e.event_type == event_kind::text_changed) {
         set_label(e.s_value);
         throw_label_event();
     }
