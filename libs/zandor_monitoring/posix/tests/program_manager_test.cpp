@@ -413,8 +413,12 @@ protected:
         for (int step = 0; step < 10; ++step)
             chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", std::to_string(dx / 10),
                                        std::to_string(dy / 10)});
-        chain.insert(chain.end(), {"mouseup", "1", "mousemove", "1", "1"});
+        chain.insert(chain.end(), {"mouseup", "1"});
         tool(chain);
+        // The pointer leaves once the pull has ended: a move sent right after
+        // the release may reach the program before it, and the grip follows it.
+        ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
+        tool({"xdotool", "mousemove", "--sync", "1", "1"});
         ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
     }
 

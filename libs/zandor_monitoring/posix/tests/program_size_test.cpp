@@ -135,11 +135,14 @@ TEST_F(program_run, a_taller_size_given_from_outside_lays_the_view_out_as_its_gr
     ASSERT_TRUE(wait_until_still(id, g, shot, "given_back.png"));
     EXPECT_EQ(changed_pixels(own, shot, g.x, g.y, g.width, g.height), 0) << "its own size back looks otherwise";
 
-    // The grip pulled to the same size draws the same picture.
+    // The grip pulled to the same size draws the same picture. The pointer
+    // leaves once the pull has ended: a move sent right after the release
+    // may reach the program before it, and the grip follows it.
     tool({"xdotool", "mousemove", "--sync", std::to_string(g.x + g.width - 5), std::to_string(g.y + g.height - 5),
-          "mousedown", "1", "mousemove_relative", "--", "0", std::to_string(taller - first.height), "mouseup", "1",
-          "mousemove", "--sync", "1900", "1060"});
-    ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == taller; }, 60s)) << "the grip did not pull";
+          "mousedown", "1", "mousemove_relative", "--", "0", std::to_string(taller - first.height), "mouseup", "1"});
+    ASSERT_TRUE(poll_until([&] { return window_geometry(id).height == taller; }, 60s))
+        << "the grip did not pull: the window is " << window_geometry(id).height << " high";
+    tool({"xdotool", "mousemove", "--sync", "1900", "1060"});
     picture<4> pulled;
     ASSERT_TRUE(wait_until_still(id, g, pulled, "given_pulled.png"));
     keep_beside_the_test("given_pulled.png", "program_run_given_pulled.png");
