@@ -130,13 +130,14 @@ private:
     // The view takes the height that fills a window of the size given, as
     // its grip would.
     void take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given);
+    // What the window system's notices told, by the last new size among them.
+    enum class size_news { none, granted, from_outside };
     // The window system's notices of the window's size, in turn. A new size
     // asked for answers that request and every one before it (a manager
     // may skip to the latest); any other new size is the window system's
     // own, and no request waits any more. The size the window has, told
-    // again, changes nothing. True when the last new size was the window
-    // system's own.
-    bool take_answers(const std::vector<desktop_size>& notices);
+    // again, changes nothing.
+    size_news take_answers(const std::vector<desktop_size>& notices);
     // Asks the window system for the size unless it was asked already.
     // With other requests waiting it asks even for the size the window has:
     // the window is on its way to another.
@@ -161,6 +162,9 @@ private:
     std::deque<wixel::extent> waiting_;
     // The size the window system's last notice gave.
     wixel::extent noticed_;
+    // While the grip was held the window system gave a size of its own that
+    // no grant has replaced since: the view takes it once the grip is let go.
+    bool given_while_held_ = false;
     // The view's and the window's sizes the top widget was last laid out for.
     std::optional<wixel::extent> view_laid_out_;
     std::optional<wixel::extent> window_laid_out_;

@@ -188,12 +188,21 @@ bool application::fit_window()
     if (top == nullptr || view == nullptr || !window_)
         return false;
     // Taken before anything is asked: a notice answers only what was asked before it.
-    bool from_outside = take_answers(window_->take_size_notices());
-    if (from_outside && view_->grip_held()) {
-        // While its grip is held the view follows the pointer, whatever the
-        // window system gives: the window is asked again for the view's size.
-        from_outside = false;
-        asked_.reset();
+    const size_news news = take_answers(window_->take_size_notices());
+    bool from_outside = news == size_news::from_outside;
+    if (view_->grip_held()) {
+        if (news != size_news::none)
+            given_while_held_ = from_outside;
+        if (from_outside) {
+            // While its grip is held the view follows the pointer, whatever
+            // the window system gives: the window is asked again for the
+            // view's size.
+            from_outside = false;
+            asked_.reset();
+        }
+    } else if (std::exchange(given_while_held_, false) && news == size_news::none) {
+        // Let go: the size the window was held at during the pull is its own.
+        from_outside = true;
     }
     const wixel::extent given = window_size();
     if (!from_outside && view_laid_out_ == view->size() && window_laid_out_ == given)
@@ -229,9 +238,9 @@ void application::take_given_height(wixel::container& top, const wixel::item& vi
     asked_ = top.size();
 }
 
-bool application::take_answers(const std::vector<desktop_size>& notices)
+application::size_news application::take_answers(const std::vector<desktop_size>& notices)
 {
-    bool from_outside = false;
+    size_news news = size_news::none;
     for (const desktop_size& notice : notices) {
         const wixel::extent size{notice.width, notice.height};
         // The size the window has, told again (a refusal, a manager's own
@@ -243,10 +252,11 @@ bool application::take_answers(const std::vector<desktop_size>& notices)
         // system's own (a manager's clamp or tile, another program's), and
         // no request waits for an answer any more.
         const auto granted = std::find(waiting_.begin(), waiting_.end(), size);
-        from_outside = granted == waiting_.end();
+        const bool from_outside = granted == waiting_.end();
         waiting_.erase(waiting_.begin(), from_outside ? waiting_.end() : granted + 1);
+        news = from_outside ? size_news::from_outside : size_news::granted;
     }
-    return from_outside;
+    return news;
 }
 
 bool application::ask_for_size(const wixel::extent& wanted)

@@ -402,6 +402,29 @@ TEST_F(application_test, only_a_size_the_program_did_not_ask_for_sets_the_views_
     }
 }
 
+// The desktop tells the size the window opened at after the program asked
+// for the view's (a manager's notice of the map): the window has that size
+// already, so it changes nothing, and the request still waits for its grant.
+TEST_F(application_test, the_size_the_window_opens_at_told_again_is_no_size_given)
+{
+    desktop_.window.grants = false;
+    start();
+    view_box()->set_size(1200, 440);
+    app_->tick();
+    ASSERT_EQ(desktop_.window.moves.size(), 1u);
+    const window_rect asked = desktop_.window.moves.back();
+    impose({application::start_rect.width, application::start_rect.height});
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 440}));
+    impose({asked.width, asked.height});
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 440}));
+    EXPECT_EQ(top()->size(), (wixel::extent{asked.width, asked.height}));
+    EXPECT_EQ(desktop_.window.moves.size(), 1u);
+}
+
 // A desktop that answers late: each request waits until the test gives its
 // notice, a grant or a refusal, in any order.
 class late_answer_test : public application_test {
@@ -533,6 +556,8 @@ TEST_F(late_answer_test, a_new_size_asked_for_answers_it_and_all_before_and_any_
         {"a tile, its manager's refusal of that size, then a retile", {500}, {{900}, {900}, {700}},
          {900, 900, 700}},
         {"a size from outside while requests wait", {500, 560}, {{640}}, {640}},
+        {"a size from outside while requests wait, then one of their sizes", {500, 560}, {{640}, {500}},
+         {640, 500}},
         {"a size from outside and its repeat read at once", {}, {{640, 640}}, {640}},
         {"a size from outside and its repeat read at once while a request waits", {500}, {{640, 640}}, {640}},
         {"the latest clamped", {500, 560, 620}, {{500}, {590}}, {620, 590}},
@@ -560,18 +585,95 @@ TEST_F(late_answer_test, a_new_size_asked_for_answers_it_and_all_before_and_any_
 
 TEST_F(late_answer_test, only_the_latest_sixteen_requests_wait_and_the_size_of_one_given_up_is_the_window_systems)
 {
+    struct case_ {
+        const char* what;
+        int answered;  // the view height of the size told
+        int view;      // the view's height after it
+    };
     // 26 requests never answered: the 10 oldest (450 to 540) are given up.
-    for (int step = 1; step <= 26; ++step)
-        pull_to(440 + 10 * step);
-    EXPECT_EQ(desktop_.window.moves.size(), 26u);
-    // The oldest still waiting, granted at last: the view stays where the grip left it.
-    answer(window_for(550));
+    const case_ cases[] = {
+        {"the last one given up: no answer", 540, 540},
+        {"the oldest still waiting, granted at last", 550, 700},
+        {"the one before the newest, granted late", 690, 700},
+    };
+    for (const case_& c : cases) {
+        answer(own_);
+        pull_to(440);
+        ticks();
+        desktop_.window.moves.clear();
+        for (int step = 1; step <= 26; ++step)
+            pull_to(440 + 10 * step);
+        EXPECT_EQ(desktop_.window.moves.size(), 26u) << c.what;
+        answer(window_for(c.answered));
+        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.view})) << c.what;
+    }
+}
+
+// While the grip is held the view follows the pointer: a size from outside
+// that comes with the pointer still is asked back at once, and its grant
+// ends the pull where it was let go.
+TEST_F(late_answer_test, a_size_from_outside_while_the_grip_is_held_still_is_asked_back_and_its_grant_keeps_the_pull)
+{
+    view_.grip_held = true;
+    pull_to(500);
+    answer(window_for(500));
     ticks();
-    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 700}));
-    // The size of one given up is no answer.
-    answer(window_for(540));
+    desktop_.window.moves.clear();
+    answer(window_for(640));
     ticks();
-    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 540}));
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
+    EXPECT_EQ(desktop_.window.moves, asked_for({500})) << "the view's size was not asked back";
+    answer(window_for(500));
+    ticks();
+    view_.grip_held = false;
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 500}));
+    EXPECT_EQ(top()->size(), window_for(500));
+}
+
+// A size the window system holds the window at while the grip is held (a
+// manager's clamp, told again at each request) is the window's once the
+// grip is let go: the view takes its height. One that a later grant
+// replaced, or a refusal, leaves the view at the grip's height.
+TEST_F(late_answer_test, a_size_given_while_the_grip_is_held_is_taken_at_the_release_unless_a_grant_replaced_it)
+{
+    struct case_ {
+        const char* what;
+        std::vector<int> held;      // notices while held, each read in a tick of its own, as view heights
+        std::vector<int> released;  // notices read as the grip is let go
+        int view;                   // the view's height after the release
+    };
+    const case_ cases[] = {
+        {"clamped, the clamp told again", {500, 530, 530, 530}, {}, 530},
+        {"clamped, then clamped again after the release", {500, 530}, {530}, 530},
+        {"clamped, then a later request granted", {500, 530, 620}, {}, 620},
+        {"clamped, the latest granted as it is let go", {500, 530}, {620}, 620},
+        {"refused: the size it has told again", {440, 440}, {}, 620},
+        {"granted in turn", {500, 560, 620}, {}, 620},
+    };
+    for (const case_& c : cases) {
+        answer(own_);
+        pull_to(440);
+        ticks();
+        view_.grip_held = true;
+        for (const int height : {500, 560, 620})
+            pull_to(height);
+        for (const int height : c.held) {
+            answer(window_for(height));
+            ticks();
+            EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620})) << c.what << ": the view left the grip";
+        }
+        for (const int height : c.released)
+            answer(window_for(height));
+        view_.grip_held = false;
+        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.view})) << c.what;
+        // A size given after the release is taken as before.
+        answer(window_for(660));
+        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 660})) << c.what;
+    }
 }
 
 TEST_F(application_test, a_drag_back_to_where_the_window_still_is_asks_for_that_place)
