@@ -398,20 +398,20 @@ protected:
     }
 
     // Pulls the grip at the window's lower right corner by (dx, dy) in ten
-    // moves 20 ms apart, as a hand does, lets go and moves the pointer
-    // away; then waits until the window is still.
-    void pull_grip(int dx, int dy, picture<4>& shot)
+    // moves `pause` seconds apart (20 ms, as a hand does), lets go and moves
+    // the pointer away; then waits until the window is still.
+    void pull_grip(int dx, int dy, picture<4>& shot, const char* pause = "0.02")
     {
-        pull_from(place_.x + place_.width - 5, place_.y + place_.height - 5, dx, dy, shot);
+        pull_from(place_.x + place_.width - 5, place_.y + place_.height - 5, dx, dy, shot, pause);
     }
 
     // The same pull pressed at (x, y) on the desktop.
-    void pull_from(int x, int y, int dx, int dy, picture<4>& shot)
+    void pull_from(int x, int y, int dx, int dy, picture<4>& shot, const char* pause = "0.02")
     {
         std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y),
                                        "mousedown", "1"};
         for (int step = 0; step < 10; ++step)
-            chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", std::to_string(dx / 10),
+            chain.insert(chain.end(), {"sleep", pause, "mousemove_relative", "--", std::to_string(dx / 10),
                                        std::to_string(dy / 10)});
         chain.insert(chain.end(), {"mouseup", "1"});
         tool(chain);
@@ -730,6 +730,28 @@ TEST_P(program_clamped_by_a_manager, the_view_takes_the_height_the_window_is_hel
     const std::optional<grip_corner> given = view_grip(shot, place_);
     ASSERT_TRUE(given.has_value()) << "the view did not take the size given";
     EXPECT_EQ(place_.y + place_.height - given->y, above_the_foot);
+    quit();
+}
+
+// A pull slower than the manager's answers: it clamps the window while the
+// grip is still held, and again at each request. Once let go the view
+// takes the height the window is held at, its grip at the window's foot.
+TEST_P(program_clamped_by_a_manager, a_pull_clamped_while_the_grip_is_held_leaves_the_view_at_the_windows_height)
+{
+    ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
+    picture<4> shot;
+    ASSERT_TRUE(screenshot("opened.png", shot));
+    const std::optional<grip_corner> grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip at the window's foot";
+    const int above_the_foot = place_.y + place_.height - grip->y;
+    ASSERT_NO_FATAL_FAILURE(pull_grip(0, 300, shot, "0.1"));
+    keep("pulled.png", "clamped_slowly");
+    EXPECT_EQ(place_.height, 600);
+    const std::optional<grip_corner> after = view_grip(shot, place_);
+    ASSERT_TRUE(after.has_value()) << "the grip is out of sight: the view is taller than the window held";
+    EXPECT_EQ(place_.y + place_.height - after->y, above_the_foot);
+    std::cout << "clamped while held: the window " << place_.height << " high, the grip's foot at " << after->y
+              << std::endl;
     quit();
 }
 
