@@ -17,8 +17,11 @@ class sdl_app_platform : public app_platform {
 public:
     // Reads the displays as SDL reports them; tests count the readings.
     using display_reader = std::function<gl::display_modes()>;
+    // Reads the part of each display that windows may use (the window
+    // manager's work area, without its panels).
+    using work_area_reader = std::function<std::vector<window_rect>()>;
 
-    explicit sdl_app_platform(display_reader read_displays = {});
+    explicit sdl_app_platform(display_reader read_displays = {}, work_area_reader read_work_areas = {});
     ~sdl_app_platform() override;
     sdl_app_platform(const sdl_app_platform&) = delete;
     sdl_app_platform& operator=(const sdl_app_platform&) = delete;
@@ -29,16 +32,22 @@ public:
     void post_quit(int exit_code) override;
     void end_frame() override;
     desktop_point pointer_at_message() const override;
-    // Read once, then again only after SDL reported a display change.
+    // The part of each screen that windows may use. Read once, then again
+    // after SDL reported a display change or a press of a mouse button: a
+    // panel that comes or goes changes no display, and whatever a press
+    // starts (a pull of the grip, a drag of the title bar) sees the desktop
+    // as it is.
     std::vector<window_rect> get_screens() override;
 
-    // Marks the screens for a new reading at each display change SDL reports.
+    // Marks the screens for a new reading at each display change and each
+    // press SDL reports.
     void watch_displays();
 
 private:
     static int on_event(void* self, SDL_Event* event);
 
     display_reader read_displays_;
+    work_area_reader read_work_areas_;
     std::vector<window_rect> screens_;
     std::atomic<bool> screens_stale_{true};
     bool watching_ = false;

@@ -23,10 +23,23 @@ gl::display_modes read_sdl_displays()
     return modes;
 }
 
+// SDL's usable bounds: the display less the work area's margins where the
+// window manager publishes one (_NET_WORKAREA), else the whole display.
+std::vector<window_rect> read_sdl_work_areas()
+{
+    std::vector<window_rect> areas;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int index = 0; index < count; ++index)
+        if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(index, &usable) == 0)
+            areas.push_back({usable.x, usable.y, usable.w, usable.h});
+    return areas;
+}
+
 }  // namespace
 
-sdl_app_platform::sdl_app_platform(display_reader read_displays)
-    : read_displays_(read_displays ? std::move(read_displays) : display_reader(read_sdl_displays))
+sdl_app_platform::sdl_app_platform(display_reader read_displays, work_area_reader read_work_areas)
+    : read_displays_(read_displays ? std::move(read_displays) : display_reader(read_sdl_displays)),
+      read_work_areas_(read_work_areas ? std::move(read_work_areas) : work_area_reader(read_sdl_work_areas))
 {
 }
 
@@ -47,7 +60,7 @@ void sdl_app_platform::watch_displays()
 
 int sdl_app_platform::on_event(void* self, SDL_Event* event)
 {
-    if (event->type == SDL_DISPLAYEVENT)
+    if (event->type == SDL_DISPLAYEVENT || event->type == SDL_MOUSEBUTTONDOWN)
         static_cast<sdl_app_platform*>(self)->screens_stale_ = true;
     return 0;
 }
@@ -108,7 +121,7 @@ desktop_point sdl_app_platform::pointer_at_message() const
 std::vector<window_rect> sdl_app_platform::get_screens()
 {
     if (screens_stale_.exchange(false))
-        screens_ = desktop_screens(read_displays_());
+        screens_ = usable_screens(desktop_screens(read_displays_()), read_work_areas_());
     return screens_;
 }
 

@@ -635,6 +635,65 @@ TEST_P(program_tiled_by_i3, the_grip_makes_the_view_shorter_and_then_taller_agai
 INSTANTIATE_TEST_SUITE_P(i3_tiled, program_tiled_by_i3, ::testing::Values(desktop_manager{"i3", false, 122, 138}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
+// A panel along the screen's foot (a dock that reserves its 40 rows): the
+// manager leaves its strip out of the work area it publishes. A pull of the
+// grip past the screen's foot stops the window's bottom at the panel's top
+// without the manager moving it, and the grip, still in sight, pulls the
+// window shorter again.
+class program_above_a_panel : public program_under_a_manager {};
+
+TEST_P(program_above_a_panel, the_grip_pulled_past_the_foot_stops_at_the_panels_top_and_pulls_back_up)
+{
+    constexpr int panel_height = 40;
+    constexpr int application_title_bar = 20;
+    constexpr int usable_foot = 1080 - panel_height;
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    child_process panel({DESKTOP_PANEL_EXE, std::to_string(panel_height)}, environment_, folder_ / "panel.txt");
+    ASSERT_TRUE(poll_until(
+        [&] {
+            return tool({"xprop", "-root", "_NET_WORKAREA"}).find("= 0, 0, 1920, " + std::to_string(usable_foot)) !=
+                       std::string::npos ||
+                   !panel.running();
+        },
+        step_limit))
+        << "no work area above the panel: " << tool({"xprop", "-root", "_NET_WORKAREA"})
+        << read_text_file(folder_ / "panel.txt");
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const geometry own = place_;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(pull_grip(0, 700, shot));
+    keep("pulled.png", "panel_pulled_down");
+    EXPECT_EQ(place_.y, own.y) << "the manager moved the window";
+    EXPECT_EQ(place_.y + place_.height, usable_foot) << "the window is " << place_.height << " high at " << place_.y;
+    const std::optional<grip_corner> grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip in the window";
+    EXPECT_LT(grip->y, usable_foot) << "the grip is under the panel";
+
+    const geometry down = place_;
+    ASSERT_NO_FATAL_FAILURE(pull_view_grip(*grip, -200, shot));
+    keep("pulled.png", "panel_pulled_up");
+    EXPECT_EQ(place_.height, down.height - 200) << "the pull back up did not take";
+
+    // The title bar dragged onto the panel stays above it, in reach.
+    drag(1, 0, 1060 - (place_.y + 8));
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "dragged.png"));
+    keep("dragged.png", "panel_dragged");
+    EXPECT_LE(place_.y + application_title_bar, usable_foot) << "the title bar is under the panel at " << place_.y;
+    EXPECT_GT(place_.y, own.y) << "the drag did not move the window";
+    std::cout << GetParam().name << " with a panel from " << usable_foot << ": pulled down, the window's bottom at "
+              << down.y + down.height << ", the grip's foot at " << grip->y << "; pulled back up, " << place_.height
+              << " high; its title bar dragged onto the panel, at " << place_.y << std::endl;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(panels, program_above_a_panel,
+                         ::testing::Values(desktop_manager{"openbox", true, 120, 120},
+                                           desktop_manager{"xfwm4", true, 120, 120, true},
+                                           desktop_manager{"metacity", true, 120, 120}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
 // A tiling manager resizes the window with the X server's notice alone and
 // refuses its request for its own size with a notice of the same size: the
 // view takes the tile's height, and a later tile's, its grip at the foot.

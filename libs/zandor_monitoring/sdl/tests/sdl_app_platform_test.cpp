@@ -50,28 +50,43 @@ TEST(sdl_app_platform, the_displays_sdl_reports_reach_the_interface_as_screens_i
     window.reset();
 }
 
-TEST(sdl_app_platform, the_screens_are_read_again_after_sdl_reports_a_display_change)
+// The screens are the parts windows may use: a panel along the foot of the
+// display (the work area ends 40 rows higher) is no part of its screen. A
+// panel comes and goes with no display change: each press reads it again.
+TEST(sdl_app_platform, the_screens_are_read_again_after_sdl_reports_a_display_change_or_a_press)
 {
     if (!display_available(nullptr) || !gl::sdl::init_video())
         GTEST_SKIP() << "no display";
     int readings = 0;
-    sdl_app_platform platform([&readings] {
-        ++readings;
-        gl::display_modes modes;
-        modes.screens[0].parts[0].width = 1000 + readings;
-        return modes;
-    });
+    int panel = 40;
+    sdl_app_platform platform(
+        [&readings] {
+            ++readings;
+            gl::display_modes modes;
+            modes.screens[0].parts[0].width = 1000 + readings;
+            return modes;
+        },
+        [&panel] { return std::vector<window_rect>{{0, 0, 4000, 768 - panel}}; });
     platform.watch_displays();
-    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1001, 768}}));
-    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1001, 768}}));
+    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1001, 728}}));
+    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1001, 728}}));
     EXPECT_EQ(readings, 1);
 
     SDL_Event changed{};
     changed.display.type = SDL_DISPLAYEVENT;
     changed.display.event = SDL_DISPLAYEVENT_CONNECTED;
     ASSERT_EQ(SDL_PushEvent(&changed), 1) << SDL_GetError();
-    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1002, 768}}));
+    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1002, 728}}));
     EXPECT_EQ(readings, 2);
+
+    panel = 0;
+    SDL_Event pressed{};
+    pressed.button.type = SDL_MOUSEBUTTONDOWN;
+    pressed.button.button = SDL_BUTTON_LEFT;
+    ASSERT_EQ(SDL_PushEvent(&pressed), 1) << SDL_GetError();
+    EXPECT_EQ(platform.get_screens(), (std::vector<window_rect>{{0, 0, 1003, 768}}));
+    EXPECT_EQ(readings, 3);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 TEST(sdl_app_platform, the_pointer_is_where_the_handled_message_says_it_was)

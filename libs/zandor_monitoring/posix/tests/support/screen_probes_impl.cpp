@@ -15,9 +15,12 @@ rgb pixel(const picture<4>& shot, int x, int y)
 
 int changed_pixels(const picture<4>& a, const picture<4>& b, int x, int y, int width, int height)
 {
+    // Only what both show: a window may reach past the screen's edge.
+    const int right = std::min({x + width, static_cast<int>(a.get_width()), static_cast<int>(b.get_width())});
+    const int bottom = std::min({y + height, static_cast<int>(a.get_height()), static_cast<int>(b.get_height())});
     int count = 0;
-    for (int row = y; row < y + height; ++row)
-        for (int column = x; column < x + width; ++column) {
+    for (int row = std::max(y, 0); row < bottom; ++row)
+        for (int column = std::max(x, 0); column < right; ++column) {
             const rgb p = pixel(a, column, row);
             const rgb q = pixel(b, column, row);
             if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30)

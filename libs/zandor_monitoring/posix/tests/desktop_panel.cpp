@@ -1,0 +1,84 @@
+// A desktop's panel for the end-to-end tests, as task bars and docks are:
+// a dock window along the screen's foot, HEIGHT rows high, that reserves
+// its strip (_NET_WM_STRUT_PARTIAL). A window manager that publishes a work
+// area (_NET_WORKAREA) then leaves the strip out of it.
+//
+//   desktop_panel HEIGHT
+//
+// Prints "ready" once the panel is mapped; SIGTERM ends it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+
+namespace {
+
+volatile std::sig_atomic_t stop = 0;
+
+void on_terminate(int)
+{
+    stop = 1;
+}
+
+void set_cardinals(Display* display, Window window, const char* name, const long* values, int count)
+{
+    XChangeProperty(display, window, XInternAtom(display, name, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(values), count);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int height = argc == 2 ? std::atoi(argv[1]) : 0;
+    if (height <= 0)
+        return 2;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return 1;
+    std::signal(SIGTERM, on_terminate);
+    const int screen = DefaultScreen(display);
+    const int width = DisplayWidth(display, screen);
+    const int top = DisplayHeight(display, screen) - height;
+    // A grey strip, which no part of the program's window is drawn in.
+    const Window panel = XCreateSimpleWindow(display, RootWindow(display, screen), 0, top,
+                                             static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0,
+                                             0x808080);
+    const Atom dock = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(display, panel, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom; then each side's start and end.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    set_cardinals(display, panel, "_NET_WM_STRUT_PARTIAL", strut, 12);
+    set_cardinals(display, panel, "_NET_WM_STRUT", strut, 4);
+    XSizeHints place{};
+    place.flags = USPosition | USSize;
+    place.x = 0;
+    place.y = top;
+    place.width = width;
+    place.height = height;
+    XSetWMNormalHints(display, panel, &place);
+    XSelectInput(display, panel, StructureNotifyMask);
+    XMapWindow(display, panel);
+    for (XEvent event; stop == 0;) {
+        XNextEvent(display, &event);
+        if (event.type == MapNotify)
+            break;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    while (stop == 0) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+        }
+        poll(&connection, 1, 100);
+    }
+    XCloseDisplay(display);
+    return 0;
+}
