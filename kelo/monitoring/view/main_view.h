@@ -199,6 +199,8 @@ private:
     // record toggle is reset and an empty recording is removed, with a word
     // to the user.
     void stop_recording_and_tell();
+    // The same stop; what it has to say is returned, for a box that says more.
+    std::string stop_recording_and_report();
     void show_record_state(bool recording);
     void reset_data();
     void go_to_slider_frame();

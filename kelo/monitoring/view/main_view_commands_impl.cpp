@@ -252,9 +252,14 @@ void main_view::open_recording(const wixel::event& e)
 
 void main_view::load_recording_and_tell(const std::string& path)
 {
+    // The stop of a running recording is told in the open's box: a box of
+    // its own would give way to the open's at once, unread.
+    std::string text = stop_recording_and_report();
     recording_open_result result;
     load_recording(path, result);
-    if (const std::string text = describe_recording_open(path, result); !text.empty())
+    if (const std::string opened = describe_recording_open(path, result); !opened.empty())
+        text += (text.empty() ? "" : "\n") + opened;
+    if (!text.empty())
         show_information_box(text.c_str(), false, false);
 }
 
@@ -293,12 +298,17 @@ void main_view::record(bool wanted)
 
 void main_view::stop_recording_and_tell()
 {
+    if (const std::string text = stop_recording_and_report(); !text.empty())
+        show_information_box(text.c_str(), false, false);
+}
+
+std::string main_view::stop_recording_and_report()
+{
     if (!get_recorder() || !get_recorder()->is_recording())
-        return;
+        return "";
     const record_outcome outcome = monitoring::stop_recording(*get_recorder());
     show_record_state(false);
-    if (!outcome.message.empty())
-        show_information_box(outcome.message.c_str(), false, false);
+    return outcome.message;
 }
 
 void main_view::show_record_state(bool recording)

@@ -678,6 +678,27 @@ TEST_F(main_view_commands_test, loading_a_recording_stops_a_running_one_and_rese
     EXPECT_FALSE(view_->get_recorder()->is_recording());
     EXPECT_FALSE(record_->value());
     EXPECT_EQ(record_->get_skin_type(), 86);
+    EXPECT_EQ(boxes_, (std::vector<std::string>{record_empty_removed_text}));
+}
+
+// An open with a word of its own tells the stop of the running recording
+// in the same box: a box of each would leave only the open's to be read.
+TEST_F(main_view_commands_test, an_open_that_says_something_says_in_the_same_box_that_the_recording_was_removed)
+{
+    make_view();
+    make_controls();
+    const std::string bad = folder_ / "bad.kvr";
+    std::filesystem::create_directories(folder_.path());
+    { std::ofstream(bad) << "not json"; }
+    send(29, 12, true);
+    send(30, 12, true);
+    ASSERT_TRUE(view_->get_recorder()->is_recording());
+    send(9, 0, true, bad);
+    EXPECT_FALSE(view_->get_recorder()->is_recording());
+    EXPECT_FALSE(view_->get_data().is_playing());
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].rfind(std::string(record_empty_removed_text) + "\n", 0), 0u) << boxes_[0];
+    EXPECT_NE(boxes_[0].find("could not be opened"), std::string::npos) << boxes_[0];
 }
 
 TEST_F(main_view_commands_test, the_plot_maximum_takes_only_numbers_above_the_minimum)
