@@ -45,4 +45,10 @@ bool is_time_stamp_counter_reliable();
 // again depended on the run. Called once, as the program starts.
 void keep_freed_memory_for_reuse();
 
+// A hang-up (the terminal the program was started from closed) ends the
+// program as a terminate request does, whoever handles that. A hang-up
+// ignored from the start (nohup) stays ignored. Called once, as the
+// program starts.
+void end_on_hangup_as_on_terminate();
+
 }  // namespace kelo::platform

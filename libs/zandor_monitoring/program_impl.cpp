@@ -88,6 +88,7 @@ int run_program(app_platform& desktop)
     if (claim == system_tools::instance_claim::unavailable)
         WARNING << application::program_name << " runs without its single-instance lock";
     install_unhandled_exception_filter();
+    platform::end_on_hangup_as_on_terminate();
     system_tools::change_directory(system_tools::get_executable_directory());
     start_logging();
     if (directory_registry* registry = directory_registry::instance())

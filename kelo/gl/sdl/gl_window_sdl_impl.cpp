@@ -5,6 +5,7 @@
 #include "kelo/gl/gl_settings.h"
 #include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/sdl/sdl_video.h"
+#include "kelo/gl/sdl/sdl_window_loss.h"
 #include "kelo/gl/sdl/sdl_window_requests.h"
 #include "kelo/log_stream.h"
 #include "kelo/system/win32_messages.h"
@@ -46,6 +47,7 @@ gl_window_sdl::gl_window_sdl(std::string title, int x, int y, int width, int hei
         return;
     }
     handle_ = SDL_GetWindowID(window_);
+    sdl::watch_for_loss(window_);
     if (manager != nullptr)
         manager->add_window(this);
     if (current_gl_settings().verbose)

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/sdl/sdl_button_map.h"
 #include "kelo/gl/sdl/sdl_key_map.h"
+#include "kelo/gl/sdl/sdl_window_loss.h"
 #include "kelo/system/virtual_keys.h"
 #include "kelo/system/win32_messages.h"
 #include "kelo/text_encoding.h"
@@ -139,6 +140,12 @@ void sdl_event_translator::translate(const SDL_Event& event, std::vector<window_
         } else if (window_notice notice; event.syswm.msg != nullptr && find_window_ &&
                                          read_window_notice(*event.syswm.msg, notice)) {
             translate_notice(notice, out);
+        } else if (unsigned long gone = 0; event.syswm.msg != nullptr && find_window_ &&
+                                           read_window_destroyed(*event.syswm.msg, gone)) {
+            // Destroyed from outside: the window procedure ends the program,
+            // as a close does.
+            if (const std::uint32_t id = find_window_(gone); id != 0)
+                out.push_back(make(id, wm_destroy, 0, 0));
         }
         break;
     case SDL_KEYDOWN:

@@ -1,11 +1,13 @@
 #include "kelo/system/platform.h"
 
 #include <malloc.h>
+#include <signal.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -115,6 +117,29 @@ void keep_freed_memory_for_reuse()
     mallopt(M_MMAP_THRESHOLD, 32 * mib);
     mallopt(M_TRIM_THRESHOLD, 64 * mib);
 #endif
+}
+
+namespace {
+
+// Only async-signal-safe calls here.
+void terminate_on_hangup(int)
+{
+    std::raise(SIGTERM);
+}
+
+}  // namespace
+
+void end_on_hangup_as_on_terminate()
+{
+    struct sigaction current {};
+    if (sigaction(SIGHUP, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        current.sa_handler != SIG_DFL)
+        return;
+    struct sigaction hangup {};
+    hangup.sa_handler = terminate_on_hangup;
+    sigemptyset(&hangup.sa_mask);
+    hangup.sa_flags = SA_RESTART;
+    sigaction(SIGHUP, &hangup, nullptr);
 }
 
 }  // namespace kelo::platform

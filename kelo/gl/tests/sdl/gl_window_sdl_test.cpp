@@ -323,4 +323,43 @@ TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_lo
     EXPECT_TRUE(quit);
 }
 
+// Another program destroys the window: what is still asked of it fails,
+// and those failures (Xlib's own handler would end the process at the
+// first) pass. The window procedure hears of the destruction and ends the
+// message loop, as a close does.
+TEST_F(gl_window_sdl_test, a_window_destroyed_by_another_program_ends_the_message_loop_and_not_the_process)
+{
+    gl_window_sdl window("gone", 0, 0, 64, 64, ws_popup, false);
+    ASSERT_TRUE(window.is_valid());
+    window.show(true);
+    Display* display = nullptr;
+    Window x11 = 0;
+    ASSERT_TRUE(gl::sdl::x11_window_of(sdl_window(window), display, x11));
+    Display* other = XOpenDisplay(DisplayString(display));
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, x11);
+    XSync(other, False);
+    XCloseDisplay(other);
+    XMapWindow(display, x11);
+    XSync(display, False);
+
+    auto* queue = gl::message_queue::instance();
+    gl::window_message message;
+    bool destroyed = false;
+    for (int i = 0; i < 100 && !destroyed; ++i) {
+        if (!queue->get(message, 5000))
+            break;
+        queue->dispatch(message);
+        destroyed = message.message == wm_destroy && message.window == window.get_handle();
+    }
+    ASSERT_TRUE(destroyed);
+    bool quit = false;
+    for (int i = 0; i < 100 && !quit; ++i)
+        quit = !queue->get(message, 5000) && message.message == wm_quit;
+    EXPECT_TRUE(quit);
+    // Its own end asks the window system for what is gone too.
+    window.destroy();
+    XSync(display, False);
+}
+
 }  // namespace

@@ -183,6 +183,7 @@ std::string name_of(std::uint32_t message)
     case wm_setfocus: return "setfocus";
     case wm_killfocus: return "killfocus";
     case wm_close: return "close";
+    case wm_destroy: return "destroy";
     case wm_quit: return "quit";
     case wm_size: return "size";
     case wm_move: return "move";
@@ -724,6 +725,47 @@ TEST(sdl_event_translator, every_notice_the_servers_and_each_of_a_managers_own_t
     };
     for (const case_& c : cases)
         EXPECT_EQ(translate(windows, c.events), c.messages) << c.what;
+}
+
+// The window system's notice that a window was destroyed (X11), as the
+// window itself hears it, or as its parent hears of a child's.
+struct destroyed_event {
+    SDL_SysWMmsg message{};
+    SDL_Event event{};
+
+    destroyed_event(unsigned long window, unsigned long told_to)
+    {
+        SDL_VERSION(&message.version);
+        message.subsystem = SDL_SYSWM_X11;
+        XDestroyWindowEvent& destroyed = message.msg.x11.event.xdestroywindow;
+        destroyed.type = DestroyNotify;
+        destroyed.window = window;
+        destroyed.event = told_to;
+        event.syswm.type = SDL_SYSWMEVENT;
+        event.syswm.msg = &message;
+    }
+};
+
+// A window of the program destroyed from outside is gone as a closed one
+// is: the window procedure hears its destruction. Other windows' are not
+// the program's business.
+TEST(sdl_event_translator, a_window_of_the_program_destroyed_from_outside_is_a_destroy_message)
+{
+    sdl_event_translator windows({}, {}, {}, [](unsigned long system_window) {
+        return system_window == 77 ? window_id : 0;
+    });
+    struct case_ {
+        const char* what;
+        destroyed_event destroyed;
+        strings messages;
+    };
+    const case_ cases[] = {
+        {"the program's window", {77, 77}, {"destroy"}},
+        {"another program's window", {78, 78}, {}},
+        {"a child of the program's window, told to it", {79, 77}, {}},
+    };
+    for (const case_& c : cases)
+        EXPECT_EQ(translate(windows, {c.destroyed.event}), c.messages) << c.what;
 }
 
 // From SDL events through the window procedure to the toolkit.

@@ -119,8 +119,51 @@ TEST_F(recording_here, stopped_by_opening_a_recording_it_is_removed_and_a_box_sa
     quit();
 }
 
+// Opening a file that is no recording stops the one running too: one box
+// says both, that the recording was removed and why the file could not be
+// opened. It stands taller, its bar higher in the window, than the box of
+// the same open made without a recording.
+TEST_F(recording_here, stopped_by_an_open_that_fails_it_is_removed_and_the_opens_box_says_so_too)
+{
+    const std::string bad = folder_ / "bad.kvr";
+    write_text_file(bad, "not json");
+    use_chooser_answering(folder_, display_, environment_, bad);
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_the_window(id, g, shot, "recording.png"));
+    const auto open_and_read_the_box = [&](const std::string& kept_as) {
+        choose_open_recording(g, shot);
+        std::optional<bar_rect> bar;
+        EXPECT_TRUE(poll_until([&] { return (bar = box_once_still(id, g, shot, "told.png")).has_value(); }, 60s))
+            << "no box after the open\n" << read_text_file(folder_ / "program.txt");
+        keep_beside_the_test("told.png", kept_as);
+        tool({"xdotool", "key", "Return"});
+        EXPECT_TRUE(box_gone(id, g, shot, "told.png")) << "Enter left a box";
+        return bar;
+    };
+    const std::optional<bar_rect> alone = open_and_read_the_box("program_run_open_fails.png");
+    ASSERT_TRUE(alone.has_value());
+    ASSERT_NO_FATAL_FAILURE(record(g));
+    const std::optional<bar_rect> both = open_and_read_the_box("program_run_record_then_open_fails.png");
+    ASSERT_TRUE(both.has_value());
+    EXPECT_LT(both->top, alone->top) << "the box says no more than the open's";
+    EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
+    quit();
+}
+
 // The program's end stops a recording: no box can say it, the log does.
-enum class program_end { ctrl_alt_shift_q, quit_box_answered_with_enter, terminate_signal };
+// A closed terminal hangs it up, another program may destroy its window, and
+// the display may go away (the X server ends with the session).
+enum class program_end {
+    ctrl_alt_shift_q,
+    quit_box_answered_with_enter,
+    terminate_signal,
+    interrupt_signal,
+    hangup_signal,
+    window_destroyed,
+    display_lost
+};
 
 const char* name_of(program_end end)
 {
@@ -131,6 +174,14 @@ const char* name_of(program_end end)
         return "quit_box_answered_with_enter";
     case program_end::terminate_signal:
         return "terminate_signal";
+    case program_end::interrupt_signal:
+        return "interrupt_signal";
+    case program_end::hangup_signal:
+        return "hangup_signal";
+    case program_end::window_destroyed:
+        return "window_destroyed";
+    case program_end::display_lost:
+        return "display_lost";
     }
     return "unknown";
 }
@@ -158,8 +209,24 @@ protected:
         case program_end::terminate_signal:
             program_process_->signal(SIGTERM);
             return;
+        case program_end::interrupt_signal:
+            program_process_->signal(SIGINT);
+            return;
+        case program_end::hangup_signal:
+            program_process_->signal(SIGHUP);
+            return;
+        case program_end::window_destroyed:
+            tool({"xdotool", "windowclose", id});
+            return;
+        case program_end::display_lost:
+            x_server_->signal(SIGTERM);
+            ASSERT_TRUE(x_server_->wait_exit(step_limit).has_value()) << "the X server did not end";
+            return;
         }
     }
+
+    // A lost display is a failure the program cannot mend: it says so in its status.
+    int exit_code() const { return GetParam() == program_end::display_lost ? 1 : 0; }
 
     // The log's line on the removed recording; empty when there is none.
     std::string removed_line() const
@@ -182,7 +249,7 @@ TEST_P(recording_at_the_end, is_removed_and_the_log_names_it)
     ASSERT_NO_FATAL_FAILURE(start_and_record(id, g, shot));
     const std::string name = recordings_left().front().substr(0, recordings_left().front().find('.'));
     ASSERT_NO_FATAL_FAILURE(ask_to_end(id, g));
-    EXPECT_TRUE(ends_saying_it_stopped(0));
+    EXPECT_TRUE(ends_saying_it_stopped(exit_code()));
     EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
     EXPECT_NE(removed_line().find(name), std::string::npos) << "no line names " << name << ":\n"
                                                              << log_text(folder_.path());
@@ -190,8 +257,31 @@ TEST_P(recording_at_the_end, is_removed_and_the_log_names_it)
 
 INSTANTIATE_TEST_SUITE_P(, recording_at_the_end,
                          ::testing::Values(program_end::ctrl_alt_shift_q, program_end::quit_box_answered_with_enter,
-                                           program_end::terminate_signal),
+                                           program_end::terminate_signal, program_end::interrupt_signal,
+                                           program_end::hangup_signal, program_end::window_destroyed,
+                                           program_end::display_lost),
                          [](const ::testing::TestParamInfo<program_end>& info) { return name_of(info.param); });
+
+// Started with hang-ups ignored (nohup), the program keeps ignoring them:
+// after one it still answers, and its quit box ends it.
+TEST_F(program_run, started_with_hang_ups_ignored_it_keeps_running_after_one)
+{
+    ASSERT_TRUE(on_path("nohup"));
+    program_process_ = std::make_unique<child_process>(std::vector<std::string>{"nohup", program_}, environment_,
+                                                       folder_ / "program.txt");
+    std::string id;
+    ASSERT_TRUE(wait_for_window_id(id));
+    ASSERT_FALSE(id.empty()) << read_text_file(folder_ / "program.txt");
+    geometry g;
+    picture<4> shot;
+    ASSERT_TRUE(wait_for_title_bar(id, g, shot, "nohup.png", 600, 300));
+    ASSERT_TRUE(wait_until_still(id, g, shot, "nohup.png"));
+    program_process_->signal(SIGHUP);
+    std::optional<bar_rect> bar;
+    ASSERT_TRUE(ask_to_quit_and_wait_for_the_box(id, g, shot, bar)) << "no quit box after a hang-up";
+    tool({"xdotool", "key", "Return"});
+    EXPECT_TRUE(ends_saying_it_stopped(0));
+}
 
 TEST_F(program_run, a_recording_opens_through_the_file_menu_and_steps_and_network_settings_do_not_crash)
 {

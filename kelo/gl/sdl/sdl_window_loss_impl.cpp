@@ -1,0 +1,137 @@
+#include "kelo/gl/sdl/sdl_window_loss.h"
+
+#include "kelo/gl/sdl/sdl_x11_window.h"
+#include "kelo/log_stream.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace kelo::gl::sdl {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+std::atomic<bool> connection_lost{false};
+
+// What the handlers need, kept for the life of the process: the handlers
+// stay installed as long as Xlib may call them.
+struct watched {
+    std::mutex lock;
+    // Windows of the program, and those of them seen destroyed. A window's
+    // id is never given to another while its client is connected.
+    std::vector<Window> windows;
+    std::vector<Window> gone;
+    XErrorHandler earlier = nullptr;
+    bool installed = false;
+};
+
+watched& state()
+{
+    static watched* instance = new watched;  // never destroyed: Xlib may call after static destructors
+    return *instance;
+}
+
+bool contains(const std::vector<Window>& windows, XID id)
+{
+    return std::find(windows.begin(), windows.end(), id) != windows.end();
+}
+
+// Errors that say a window of the program does not exist (any more) are
+// the window's loss, not a fault of the request: the program goes on to
+// its end. Every other error is the earlier handler's.
+int on_error(Display* display, XErrorEvent* error)
+{
+    XErrorHandler earlier = nullptr;
+    {
+        watched& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        const bool ours = contains(s.windows, error->resourceid);
+        const bool no_such = error->error_code == BadWindow || error->error_code == BadDrawable;
+        if (ours && (no_such || contains(s.gone, error->resourceid))) {
+            if (!contains(s.gone, error->resourceid))
+                s.gone.push_back(error->resourceid);
+            return 0;
+        }
+        earlier = s.earlier;
+    }
+    return earlier != nullptr ? earlier(display, error) : 0;
+}
+
+int on_connection_lost(Display*)
+{
+    if (!connection_lost.exchange(true))
+        ERROR << "the connection to the display was lost";
+    return 0;
+}
+
+// Returning, instead of Xlib's exit, leaves the connection marked broken:
+// every later call on it returns at once, and the program ends by itself.
+void go_on_without_the_display(Display*, void*)
+{
+}
+
+}  // namespace
+#endif
+
+void watch_for_loss(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    if (!x11_window_of(window, display, x11_window))
+        return;
+    watched& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (!contains(s.windows, x11_window))
+        s.windows.push_back(x11_window);
+    // Installed after SDL's own, which it then calls in turn.
+    if (!s.installed) {
+        s.earlier = XSetErrorHandler(on_error);
+        XSetIOErrorHandler(on_connection_lost);
+        s.installed = true;
+    }
+    XSetIOErrorExitHandler(display, go_on_without_the_display, nullptr);
+#else
+    (void)window;
+#endif
+}
+
+bool read_window_destroyed(const SDL_SysWMmsg& message, unsigned long& system_window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != DestroyNotify)
+        return false;
+    const XDestroyWindowEvent& destroyed = message.msg.x11.event.xdestroywindow;
+    // Its own notice, not one of a child's.
+    if (destroyed.event != destroyed.window)
+        return false;
+    system_window = destroyed.window;
+    {
+        watched& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (contains(s.windows, destroyed.window) && !contains(s.gone, destroyed.window))
+            s.gone.push_back(destroyed.window);
+    }
+    return true;
+#else
+    (void)message;
+    (void)system_window;
+    return false;
+#endif
+}
+
+bool display_lost()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return connection_lost.load();
+#else
+    return false;
+#endif
+}
+
+}  // namespace kelo::gl::sdl
