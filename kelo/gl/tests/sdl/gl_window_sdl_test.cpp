@@ -294,6 +294,28 @@ TEST_F(gl_window_sdl_test, mouse_points_are_measured_from_where_the_window_syste
                                                       "mouse_input -50 -20 0 1", "update_mouse 50 100"}));
 }
 
+// The window's messages handled as the frame loop handles them: that one
+// comes for the window (other window events may come first), and the quit
+// the window procedure posts for it follows, each within the deadline.
+::testing::AssertionResult ends_the_loop_after(std::uint32_t kind, gl::window_handle window)
+{
+    auto* queue = gl::message_queue::instance();
+    gl::window_message message;
+    bool came = false;
+    for (int i = 0; i < 100 && !came; ++i) {
+        if (!queue->get(message, 5000))
+            return ::testing::AssertionFailure() << "no message " << kind << " for the window";
+        queue->dispatch(message);
+        came = message.message == kind && message.window == window;
+    }
+    if (!came)
+        return ::testing::AssertionFailure() << "no message " << kind << " for the window";
+    for (int i = 0; i < 100; ++i)
+        if (!queue->get(message, 5000) && message.message == wm_quit)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no quit after it";
+}
+
 TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_loop)
 {
     gl_window_sdl window("close", 0, 0, 64, 64, ws_popup, false);
@@ -306,21 +328,7 @@ TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_lo
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     ASSERT_EQ(SDL_PushEvent(&close), 1);
 
-    auto* queue = gl::message_queue::instance();
-    gl::window_message message;
-    bool closed = false;
-    // Other window events may come first; a close must come within the deadline.
-    for (int i = 0; i < 100 && !closed; ++i) {
-        if (!queue->get(message, 5000))
-            break;
-        queue->dispatch(message);
-        closed = message.message == wm_close;
-    }
-    ASSERT_TRUE(closed);
-    bool quit = false;
-    for (int i = 0; i < 100 && !quit; ++i)
-        quit = !queue->get(message, 5000) && message.message == wm_quit;
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(ends_the_loop_after(wm_close, window.get_handle()));
 }
 
 // Another program destroys the window: what is still asked of it fails,
@@ -343,20 +351,7 @@ TEST_F(gl_window_sdl_test, a_window_destroyed_by_another_program_ends_the_messag
     XMapWindow(display, x11);
     XSync(display, False);
 
-    auto* queue = gl::message_queue::instance();
-    gl::window_message message;
-    bool destroyed = false;
-    for (int i = 0; i < 100 && !destroyed; ++i) {
-        if (!queue->get(message, 5000))
-            break;
-        queue->dispatch(message);
-        destroyed = message.message == wm_destroy && message.window == window.get_handle();
-    }
-    ASSERT_TRUE(destroyed);
-    bool quit = false;
-    for (int i = 0; i < 100 && !quit; ++i)
-        quit = !queue->get(message, 5000) && message.message == wm_quit;
-    EXPECT_TRUE(quit);
+    EXPECT_TRUE(ends_the_loop_after(wm_destroy, window.get_handle()));
     // Its own end asks the window system for what is gone too.
     window.destroy();
     XSync(display, False);
