@@ -5,7 +5,7 @@
 //
 //   desktop_panel HEIGHT
 //
-// Prints "ready" once the panel is mapped; SIGTERM ends it.
+// Prints "ready" once a window manager manages the panel; SIGTERM ends it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,6 +55,10 @@ int main(int argc, char** argv)
     const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
     set_cardinals(display, panel, "_NET_WM_STRUT_PARTIAL", strut, 12);
     set_cardinals(display, panel, "_NET_WM_STRUT", strut, 4);
+    // On every desktop, as panels are: a manager counts a strut only on the
+    // desktops its window is on.
+    const long every_desktop = 0xFFFFFFFF;
+    set_cardinals(display, panel, "_NET_WM_DESKTOP", &every_desktop, 1);
     XSizeHints place{};
     place.flags = USPosition | USSize;
     place.x = 0;
@@ -62,20 +66,32 @@ int main(int argc, char** argv)
     place.width = width;
     place.height = height;
     XSetWMNormalHints(display, panel, &place);
-    XSelectInput(display, panel, StructureNotifyMask);
+    XSelectInput(display, panel, PropertyChangeMask);
     XMapWindow(display, panel);
-    for (XEvent event; stop == 0;) {
-        XNextEvent(display, &event);
-        if (event.type == MapNotify)
-            break;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    XFlush(display);
+    // A manager still starting may let the map through without managing the
+    // panel: then only a map of its own makes it take the panel (and count
+    // its strut), so the panel is mapped again each second until the
+    // manager has put its state on it.
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    bool managed = false;
+    int waited_ms = 0;
     while (stop == 0) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (!managed && event.type == PropertyNotify && event.xproperty.atom == wm_state) {
+                managed = true;
+                std::printf("ready\n");
+                std::fflush(stdout);
+            }
+        }
+        if (!managed && (waited_ms += 100) >= 1000) {
+            waited_ms = 0;
+            XUnmapWindow(display, panel);
+            XMapWindow(display, panel);
+            XFlush(display);
         }
         poll(&connection, 1, 100);
     }
