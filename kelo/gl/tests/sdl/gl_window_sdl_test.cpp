@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace kelo {
 namespace {
 
-using namespace kelo;
 using kelo::gl::gl_window_manager;
 using kelo::gl::gl_window_sdl;
 
@@ -324,3 +324,4 @@ TEST_F(gl_window_sdl_test, a_close_request_from_the_platform_ends_the_message_lo
 }
 
 }  // namespace
+}  // namespace kelo
