@@ -10,12 +10,13 @@ function(kelo_library name)
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  # The checked builds (sanitized, fuzz) compile the sources eight to a unit,
-  # as the test programs are: the same code, in a third of the time. The
-  # program users build compiles each file on its own, which also proves that
-  # each file includes what it uses. File-local names stay unique in a library.
+  # The checked builds (sanitized, fuzz) compile a library as one unit: the
+  # same code in a fraction of the time, and a file-local name that two of its
+  # files share fails the build at once, naming both files, whichever file is
+  # new. The program users build compiles each file on its own, which also
+  # proves that each file includes what it uses.
   if(KELO_SANITIZE OR KELO_FUZZ)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()
   target_link_libraries(${name} PUBLIC ${arg_LIBS})
 endfunction()
@@ -44,13 +45,19 @@ function(kelo_tests name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${arg_DIR}/*_test.cpp")
   add_executable(${name} ${sources} ${arg_MAIN})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} kelo_test_support GTest::gtest GTest::gmock)
-  # Test files compiled eight to a unit: GoogleTest's headers and templates
-  # and the headers under test are compiled once for the eight, which halves
-  # the time the test programs take to build. A file's own names share a unit
-  # with its neighbours': a clash is a compile error, mended by a more telling
-  # name. GCC warns of a fixture in an anonymous namespace as it would in a
-  # header, which a unit's files are.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # Test files compiled in units: GoogleTest's headers and templates and the
+  # headers under test are compiled once for the unit, which halves the time
+  # the test programs take to build. The sanitized build makes the whole
+  # program one unit, so a file-local name that two of its files share fails
+  # there at once, naming both files. The normal build keeps eight to a unit:
+  # a whole program as one optimised unit builds slower on two cores. GCC
+  # warns of a fixture in an anonymous namespace as it would in a header,
+  # which a unit's files are.
+  if(KELO_SANITIZE)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  else()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   # Line tables only: a failing test's backtrace keeps its lines, and the test
   # files compile in about half the time, most of it spent on the places of

@@ -12,11 +12,11 @@ namespace kelo::gl {
 
 namespace {
 
-constexpr std::int64_t report_interval_ms = 1000;
+constexpr std::int64_t gl_error_report_interval_ms = 1000;
 
 struct report_site {
     std::mutex mutex;
-    rate_limiter limiter{report_interval_ms};
+    rate_limiter limiter{gl_error_report_interval_ms};
 };
 
 report_site& shared_site()

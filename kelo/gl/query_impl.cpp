@@ -13,7 +13,7 @@ namespace kelo::gl {
 
 namespace {
 
-constexpr std::int64_t report_interval_ms = 1000;
+constexpr std::int64_t query_report_interval_ms = 1000;
 constexpr std::int64_t not_yet = std::numeric_limits<std::int64_t>::min();
 
 std::atomic<std::int64_t (*)()> clock_source{nullptr};
@@ -84,7 +84,7 @@ query::record* query::find_record()
 
     gl_context* context = gl_context::get_current_context();
     if (context == nullptr) {
-        if (now - last > report_interval_ms && last_report_ms.compare_exchange_strong(last, now))
+        if (now - last > query_report_interval_ms && last_report_ms.compare_exchange_strong(last, now))
             KELO_ASSERT(context, "Attempted to retrieve a query context data with no valid OpenGL context.");
         return nullptr;
     }

@@ -36,7 +36,7 @@ bool tex_cache_recycler_on()
     return config != nullptr && config->get_toggle(toggle_tex_cache_recycler);
 }
 
-int components_of(std::uint32_t format)
+int format_components(std::uint32_t format)
 {
     switch (format) {
     case GL_RGB:
@@ -419,7 +419,7 @@ void read_pixels(std::int32_t x, std::int32_t y, std::int32_t width_, std::int32
     if (!KELO_ASSERT(width_ > 0 && height_ > 0))
         return;
     // A format of another pixel size would write past the picture's rows.
-    if (!KELO_ASSERT(components_of(format) == static_cast<int>(N),
+    if (!KELO_ASSERT(format_components(format) == static_cast<int>(N),
                      "read_pixels : the format does not give the picture's bytes per pixel."))
         return;
     if (image.get_pixels() == nullptr || image.get_width() != static_cast<std::uint32_t>(width_) ||

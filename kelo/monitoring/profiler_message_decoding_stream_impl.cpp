@@ -420,7 +420,7 @@ private:
 };
 
 // The checks the document reader makes after parsing, in its order.
-read_status finish(stream_reader& reader, profiler_message& message)
+read_status finish_stream_read(stream_reader& reader, profiler_message& message)
 {
     if (!reader.top_is_object || !reader.has_msg_type)
         return read_status::ignored;
@@ -464,7 +464,7 @@ read_status read_message_streaming(std::string_view text, profiler_message& mess
             return read_status::needs_document;
         break;
     }
-    return finish(*reader, message);
+    return finish_stream_read(*reader, message);
 }
 
 }  // namespace kelo::monitoring

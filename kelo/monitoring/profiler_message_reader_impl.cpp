@@ -11,8 +11,8 @@ namespace kelo::monitoring {
 namespace {
 
 // Logs what refused the text; `mutex`, when given, guards the limiter.
-bool finish(const decode_result& result, const std::string& host, rate_limiter& rejections, std::mutex* mutex,
-            std::int64_t now_ms)
+bool finish_decode(const decode_result& result, const std::string& host, rate_limiter& rejections, std::mutex* mutex,
+                   std::int64_t now_ms)
 {
     switch (result.outcome) {
     case decode_outcome::accepted: return true;
@@ -48,7 +48,7 @@ std::string describe_failure(const decode_result& result)
 
 bool deserialize(const std::string& text, profiler_message& message, rate_limiter& rejections, std::int64_t now_ms)
 {
-    return finish(decode_message(text, message), message.host, rejections, nullptr, now_ms);
+    return finish_decode(decode_message(text, message), message.host, rejections, nullptr, now_ms);
 }
 
 bool deserialize(const std::string& text, profiler_message& message)
@@ -56,8 +56,8 @@ bool deserialize(const std::string& text, profiler_message& message)
     // Receivers on several threads may share this site's limiter.
     static std::mutex mutex;
     static rate_limiter rejections(header_rejection_interval_ms);
-    return finish(decode_message(text, message), message.host, rejections, &mutex,
-                  static_cast<std::int64_t>(get_system_time_ms()));
+    return finish_decode(decode_message(text, message), message.host, rejections, &mutex,
+                         static_cast<std::int64_t>(get_system_time_ms()));
 }
 
 }  // namespace kelo::monitoring

@@ -1,5 +1,6 @@
 #include "kelo/system/key_modifiers_state.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/stream_rest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@ namespace {
 using kelo::key_modifiers_state;
 using kelo::test::log_capture;
 
-std::string rest_of(std::istream& stream)
-{
-    stream.clear();
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
+using kelo::test::rest_of;
 
 TEST(key_modifiers_state, block_has_its_exact_layout)
 {

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""h;
 using kelo::test::temp_folder;
 
 const kelo::date_time start_date(2026, 12, 12, 6, 6, 11, 34, 0);

@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""h;
 using kelo::log_level;
 using kelo::log_manager;
 using kelo::test::read_lines;

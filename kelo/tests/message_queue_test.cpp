@@ -11,7 +11,6 @@
 namespace {
 
 using kelo::threading::message_queue;
-using namespace std::chrono_literals;
 
 // Long enough never to expire in a passing run; short enough that a fault
 // fails the test instead of hanging it.

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kelo::text_encoding {
 namespace {
-
-using namespace kelo::text_encoding;
 
 TEST(text_encoding, windows_1252_and_utf8_correspond)
 {
@@ -161,3 +160,4 @@ TEST(text_encoding, bytes_of_characters_windows_1252_holds)
 }
 
 }  // namespace
+}  // namespace kelo::text_encoding

@@ -17,7 +17,8 @@
 namespace {
 
 using kelo::test::test_timer_clock;
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""ms;
+using std::chrono_literals::operator""s;
 using ms_list = std::vector<long long>;
 
 // Records the clock's time when each call starts; the test waits on

@@ -1,6 +1,7 @@
 #include "kelo/system/key_modifiers_state.h"
 #include "kelo/tests/support/grouping_locale.h"
 #include "kelo/tests/support/log_capture.h"
+#include "kelo/tests/support/stream_rest.h"
 #include "kelo/timing/time.h"
 #include "kelo/xml_stream.h"
 
@@ -19,11 +20,7 @@ using kelo::test::log_capture;
 using kelo::xml_tag_reader;
 using kelo::xml_tag_writer;
 
-std::string rest_of(std::istream& stream)
-{
-    stream.clear();
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-}
+using kelo::test::rest_of;
 
 // A record written by one code and read back by another, like a settings block.
 struct record {

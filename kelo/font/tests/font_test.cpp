@@ -9,7 +9,7 @@
 namespace {
 
 // A font whose advances are chosen by the test, so the arithmetic is exact.
-kelo::font make_font(float scale)
+kelo::font font_of_scale(float scale)
 {
     auto atlas = std::make_shared<kelo::glyph_atlas>();
     atlas->line_height = 15;
@@ -24,13 +24,13 @@ kelo::font make_font(float scale)
 
 TEST(font, widths_truncate_after_every_character_and_then_after_scaling)
 {
-    const kelo::font unscaled = make_font(1.0f);
+    const kelo::font unscaled = font_of_scale(1.0f);
     EXPECT_EQ(unscaled.get_text_width(""), 0);
     EXPECT_EQ(unscaled.get_text_width("a"), 10);
     EXPECT_EQ(unscaled.get_text_width("ai"), 14);    // 10 + 4.75
     EXPECT_EQ(unscaled.get_text_width("aai"), 24);   // 10, 20, 24.75
     EXPECT_EQ(unscaled.get_text_width("..."), 9);    // 3, 6, 9
-    const kelo::font half = make_font(0.5f);
+    const kelo::font half = font_of_scale(0.5f);
     EXPECT_EQ(half.get_text_width("aai"), 12);
     EXPECT_EQ(half.get_text_width("a"), 5);
     EXPECT_EQ(half.get_text_width("i"), 2);
@@ -40,7 +40,7 @@ TEST(font, widths_truncate_after_every_character_and_then_after_scaling)
 
 TEST(font, fitting_keeps_the_longest_prefix_that_fits_with_the_suffix)
 {
-    const kelo::font f = make_font(1.0f);
+    const kelo::font f = font_of_scale(1.0f);
     struct case_ {
         const char* text;
         int max_width;
@@ -75,7 +75,7 @@ const char* const utf8_name = "\xC3\xBCn\xC3\xAF \xC3\xA7\xC3\xB8" "d\xC3\xA9";
 
 TEST(font, a_utf8_text_measures_as_its_characters_and_any_other_as_windows_1252_bytes)
 {
-    const kelo::font f = make_font(1.0f);
+    const kelo::font f = font_of_scale(1.0f);
     EXPECT_EQ(f.get_text_width(utf8_name), f.get_text_width(windows_1252_name));
     EXPECT_EQ(f.get_text_width("\xC3\xBC"), 6);  // one character, not two
     EXPECT_EQ(f.get_text_width("\xFC"), 6);
@@ -86,7 +86,7 @@ TEST(font, a_utf8_text_measures_as_its_characters_and_any_other_as_windows_1252_
 
 TEST(font, fitting_a_utf8_text_keeps_whole_characters)
 {
-    const kelo::font f = make_font(1.0f);
+    const kelo::font f = font_of_scale(1.0f);
     std::string out;
     std::int32_t width = 0;
     // 9 for the dots, then 6.25 for the u: "u..." fits 16, "un..." does not.
@@ -135,7 +135,7 @@ TEST(font, fitting_reads_a_long_text_only_as_far_as_it_measures_and_keeps_it)
     for (const case_& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<char32_t> measured;
-        const kelo::font f = make_font(1.0f);
+        const kelo::font f = font_of_scale(1.0f);
         f.get_atlas()->source = std::make_unique<recording_source>(measured);
         std::string out;
         std::int32_t width = -1;

@@ -11,7 +11,7 @@ struct vertex {
 };
 
 // Two glyphs with chosen metrics in a 160 x 320 atlas.
-kelo::font make_font(bool field, float scale)
+kelo::font field_font(bool field, float scale)
 {
     auto atlas = std::make_shared<kelo::glyph_atlas>();
     atlas->line_height = 37;
@@ -26,7 +26,7 @@ kelo::font make_font(bool field, float scale)
 TEST(text_quads, a_distance_field_glyph_reaches_a_pixel_out_scaled_with_inset_coordinates)
 {
     std::vector<vertex> v(12);
-    const kelo::font f = make_font(true, 0.5f);
+    const kelo::font f = field_font(true, 0.5f);
     kelo::write_text_quads(f, {&f.get_glyph('A'), &f.get_glyph('A')}, v.data());
     // left (0 + 1 - 1) * 0.5, right (1 + 20 + 1) * 0.5,
     // top (32 - 23 - 37 - 1) * 0.5, bottom (-28 + 24 + 1) * 0.5
@@ -49,7 +49,7 @@ TEST(text_quads, a_distance_field_glyph_reaches_a_pixel_out_scaled_with_inset_co
 TEST(text_quads, plain_glyphs_take_texels_unscaled_and_blanks_are_empty)
 {
     std::vector<vertex> v(12);
-    const kelo::font f = make_font(false, 1.0f);
+    const kelo::font f = field_font(false, 1.0f);
     kelo::write_text_quads(f, {&f.get_glyph(' '), &f.get_glyph('A')}, v.data());
     for (int i = 0; i < 6; ++i) {
         EXPECT_FLOAT_EQ(v[i].x, v[0].x) << i;

@@ -12,7 +12,7 @@ namespace kelo::gl::cg {
 namespace {
 
 // Components of each parameter's value: the sampler takes none here.
-int components_of(int parameter_id)
+int parameter_components(int parameter_id)
 {
     if (parameter_id == wixel_parameter::texture)
         return 0;
@@ -93,7 +93,7 @@ void wixel_program_set::upload(variant& v, int parameter_id)
     if (same(v.uploaded[id], values_[id]))
         return;
     const value& x = values_[id];
-    if (components_of(parameter_id) == 3)
+    if (parameter_components(parameter_id) == 3)
         v.program->set_parameter(parameter_id, x[0], x[1], x[2]);
     else
         v.program->set_parameter(parameter_id, x[0]);
@@ -109,7 +109,7 @@ void wixel_program_set::bind_selected()
         return;
     }
     for (int id = 0; id < wixel_parameter::count; ++id)
-        if (components_of(id) != 0)
+        if (parameter_components(id) != 0)
             upload(*v, id);
     v->program->enable();
     bound_ = v;
@@ -136,7 +136,7 @@ void wixel_program_set::set(int parameter_id, const value& x, int components)
 {
     if (!KELO_ASSERT(parameter_id >= 0 && parameter_id < wixel_parameter::count))
         return;
-    if (components_of(parameter_id) != components) {
+    if (parameter_components(parameter_id) != components) {
         ERROR << "unable to set fragment_program parameter in : " << wixel_entry_point << "\n";
         return;
     }

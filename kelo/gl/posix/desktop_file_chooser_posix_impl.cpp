@@ -149,7 +149,8 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
         const run_result run = run_capturing_output(arguments);
         if (run.spawn_error != 0) {
             // The detail is outside text as a whole: it is quoted where it is shown or logged.
-            tried += (tried.empty() ? "" : ", ") + program.name + ": " + platform::error_string(run.spawn_error).raw();
+            tried += (tried.empty() ? "" : ", ") + program.name + ": " +
+                     kelo::platform::error_string(run.spawn_error).raw();
             continue;
         }
         if (run.exit_status == 0) {

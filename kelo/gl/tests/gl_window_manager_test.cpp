@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace kelo {
 namespace {
 
-using namespace kelo;
 using kelo::gl::gl_window_manager;
 using kelo::gl::message_modifiers;
 using kelo::gl::message_queue;
@@ -220,3 +220,4 @@ TEST_F(window_procedure, destroyed_windows_leave_the_list)
 }
 
 }  // namespace
+}  // namespace kelo

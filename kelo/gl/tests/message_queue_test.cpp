@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+namespace kelo {
 namespace {
 
-using namespace kelo;
 using kelo::gl::message_queue;
 using kelo::gl::window_message;
 
@@ -254,3 +254,4 @@ TEST_F(message_queue_test, dispatch_hands_the_message_its_modifiers_and_pointer_
 }
 
 }  // namespace
+}  // namespace kelo

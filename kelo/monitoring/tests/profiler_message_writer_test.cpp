@@ -1,5 +1,6 @@
 #include "kelo/monitoring/profiler_message_writer.h"
 
+#include "kelo/monitoring/tests/support/profiler_ticks.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ using kelo::monitoring::profiler_node;
 using kelo::monitoring::profiling_data;
 using kelo::monitoring::thread_map;
 
-constexpr std::int64_t ms = 1000000;
+using kelo::monitoring::test::ticks_per_ms;
 
 std::string header_text(const thread_map& threads)
 {
@@ -84,9 +85,9 @@ TEST(profiler_message_writer, frame_matches_the_wire_format_byte_for_byte)
     auto data = std::make_shared<profiling_data>("HOST", false, 1234);
     auto& timed = add_profiler(*data, 3977453403u, "abc");
     timed.start_at(0);
-    timed.stop_at(1 * ms);
-    timed.start_at(10 * ms);
-    timed.stop_at(12 * ms);
+    timed.stop_at(1 * ticks_per_ms);
+    timed.start_at(10 * ticks_per_ms);
+    timed.stop_at(12 * ticks_per_ms);
     threads[1234] = data;
 
     EXPECT_EQ(frame_text(threads),

@@ -20,11 +20,18 @@
 #include <thread>
 #include <vector>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
-using namespace kelo::network;
-using namespace kelo::network::test;
+using network::mesh_network;
+using network::server_info;
+using network::test::datagram_collector;
+using network::test::deadline;
+using network::test::free_port;
+using network::test::loopback_only_environment;
+using network::test::loopback_sender;
+using network::test::test_group;
+
 
 // Tests of this program send only on the host.
 testing::Environment* const loopback_only = testing::AddGlobalTestEnvironment(new loopback_only_environment);
@@ -649,3 +656,4 @@ TEST(profiler_network_manager, a_flood_of_junk_from_an_accepted_host_leaves_a_re
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
 using kelo::test::read_text_file;
 using kelo::test::write_text_file;
 using kelo::network::server_info;
@@ -164,3 +164,4 @@ TEST_F(network_settings_test, saving_where_no_file_can_be_written_reports_failur
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
 using kelo::test::write_text_file;
 
 const std::string columns = profiler_recorder::column_line;
@@ -433,3 +433,4 @@ TEST_F(recording_load_test, the_notes_tell_the_user_why_a_pair_was_refused_or_wh
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
 using kelo::test::read_text_file;
 using kelo::test::write_text_file;
 
@@ -386,3 +386,4 @@ TEST_F(profiler_recorder_test, names_go_only_as_deep_as_a_header_is_read_back)
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

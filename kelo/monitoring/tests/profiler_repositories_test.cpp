@@ -7,9 +7,9 @@
 
 #include <memory>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
 using kelo::monitoring::test::fake_repository_gui;
 
 // Each test gets a fresh singleton and leaves none behind.
@@ -55,3 +55,4 @@ TEST_F(profiler_repositories_test, choosing_the_other_repository_switches_the_cu
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
 using kelo::network::server_info;
 using kelo::network::test::free_port;
 using kelo::test::log_capture;
@@ -426,3 +426,4 @@ TEST(profiler_repository_v2, thread_usage_reports_a_list_it_cannot_read_and_noth
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

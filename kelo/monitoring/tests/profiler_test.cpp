@@ -1,5 +1,6 @@
 #include "kelo/monitoring/profiler.h"
 
+#include "kelo/monitoring/tests/support/profiler_ticks.h"
 #include "kelo/tests/support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ using kelo::monitoring::profiler_stats;
 using kelo::monitoring::gpu_backend;
 using kelo::monitoring::gpu_query;
 
-constexpr std::int64_t ms = 1000000;  // profiler clock ticks per millisecond
+using kelo::monitoring::test::ticks_per_ms;
 
 // Runs calls of the given durations back to back on a chosen clock.
 void run_calls(profiler& timed, std::initializer_list<std::int64_t> durations_ms)
@@ -27,9 +28,9 @@ void run_calls(profiler& timed, std::initializer_list<std::int64_t> durations_ms
     std::int64_t now = 0;
     for (const std::int64_t duration : durations_ms) {
         timed.start_at(now);
-        now += duration * ms;
+        now += duration * ticks_per_ms;
         timed.stop_at(now);
-        now += 7 * ms;
+        now += 7 * ticks_per_ms;
     }
 }
 
@@ -74,12 +75,12 @@ TEST(profiler, statistics_follow_the_measured_calls)
 TEST(profiler, stop_without_start_records_nothing)
 {
     profiler timed("draw", true, false);
-    timed.stop_at(5 * ms);
+    timed.stop_at(5 * ticks_per_ms);
     EXPECT_EQ(timed.get_cpu_stats().count, 0);
 
     run_calls(timed, {2});
     // A second stop after the finished call has nothing to measure.
-    timed.stop_at(500 * ms);
+    timed.stop_at(500 * ticks_per_ms);
     EXPECT_EQ(timed.get_cpu_stats().count, 1);
     EXPECT_DOUBLE_EQ(timed.get_cpu_stats().max, 2.0);
 }
@@ -107,7 +108,7 @@ TEST(profiler, a_disabled_profiler_ignores_start_and_stop)
     timed.set_enabled(false);
     timed.start_at(0);
     EXPECT_FALSE(timed.is_started());
-    timed.stop_at(3 * ms);
+    timed.stop_at(3 * ticks_per_ms);
     EXPECT_EQ(timed.get_cpu_stats().count, 0);
 
     timed.set_enabled(true);
@@ -347,7 +348,7 @@ TEST(profiler_threads, readers_see_whole_sets_of_calls_while_the_owner_measures_
     std::int64_t now = 0;
     for (int call = 0; call < 200000; ++call) {
         timed.start_at(now);
-        now += 2 * ms;
+        now += 2 * ticks_per_ms;
         timed.stop_at(now);
     }
     done.store(true);
@@ -373,7 +374,7 @@ TEST(profiler_threads, a_profiler_switched_off_elsewhere_is_counted_by_its_owner
     EXPECT_EQ(timed.get_cpu_stats().count, 0);
 
     // Up to the switch, not to the stop an hour later.
-    timed.stop_at(began + 3'600'000 * ms);
+    timed.stop_at(began + 3'600'000 * ticks_per_ms);
     EXPECT_FALSE(timed.is_started());
     EXPECT_EQ(timed.get_cpu_stats().count, 1);
     EXPECT_LT(timed.get_cpu_stats().last, 3'600'000.0);

@@ -8,9 +8,9 @@
 
 #include <memory>
 
+namespace kelo::monitoring {
 namespace {
 
-using namespace kelo::monitoring;
 using kelo::monitoring::test::fake_repository_gui;
 
 TEST(repository, its_gui_builds_in_the_given_container_and_receives_events_and_updates)
@@ -83,3 +83,4 @@ TEST(repository, the_networked_repositorys_view_ends_last_holding_the_last_refer
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

@@ -20,7 +20,7 @@ using wixel::invalid_id;
 
 constexpr std::int32_t body_offset = 1;
 constexpr std::int32_t gpu_line_offset = 3;
-constexpr std::int32_t framed_icon = 15;
+constexpr std::int32_t overlay_label_icon = 15;
 constexpr std::int32_t body_height = 640;
 
 wixel::widget* make_line_widget()
@@ -35,7 +35,7 @@ wixel::label make_caption(const std::string& text, std::int32_t width, bool fram
 {
     wixel::label caption(text, id);
     if (framed)
-        caption.set_label_icon(framed_icon);
+        caption.set_label_icon(overlay_label_icon);
     caption.set_size(width, overlay_row_height);
     return caption;
 }
@@ -77,7 +77,7 @@ wixel::label make_cell(const overlay_cell& cell)
     wixel::label made(cell.text, invalid_id);
     made.set_text_alignment(cell.h_align, 0);
     if (cell.framed)
-        made.set_label_icon(framed_icon);
+        made.set_label_icon(overlay_label_icon);
     made.set_size(cell.width, overlay_row_height);
     if (cell.color)
         made.set_colors(*cell.color, *cell.color);

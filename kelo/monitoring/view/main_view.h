@@ -179,6 +179,11 @@ public:
     std::unique_ptr<hierarchy_list_port> make_list_port();
 
 private:
+    // The record toggle's look while nothing is recorded.
+    static constexpr std::int32_t record_look = 86;
+    // The current interface's item of that id and type; null without one.
+    static wixel::item* find_item(std::int32_t id, std::int32_t type);
+
     // Commands (main_view_commands_impl.cpp).
     std::unique_ptr<hierarchy_list_port> list_port();
     void run_hierarchy_command(std::int32_t offset);

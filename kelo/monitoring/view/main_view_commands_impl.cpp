@@ -26,18 +26,11 @@ namespace kelo::monitoring {
 namespace {
 
 constexpr std::int32_t resize_kind = 9;
-constexpr std::int32_t record_look = 86;
 constexpr std::int32_t stop_look = 87;
 
 // The Win32 filter form: description and pattern, each ended by a NUL.
 constexpr char recording_filter[] = "Monitoring record file (*.kvr)\0*.kvr\0All Files\0*.*\0";
 constexpr char settings_filter[] = "Monitoring record file (*.kv)\0*.kv\0All Files\0*.*\0";
-
-wixel::item* find_item(std::int32_t id, std::int32_t type)
-{
-    wixel::wixel_interface* ui = wixel::wixel_interface::current();
-    return ui ? ui->get_item(id, type) : nullptr;
-}
 
 // Commands that find no list still run: they check for it themselves.
 class no_list_port : public hierarchy_list_port {

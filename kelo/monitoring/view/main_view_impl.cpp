@@ -39,6 +39,12 @@ cell_scale current_cell_scale()
 
 }  // namespace
 
+wixel::item* main_view::find_item(std::int32_t id, std::int32_t type)
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    return ui ? ui->get_item(id, type) : nullptr;
+}
+
 main_view::main_view(const std::shared_ptr<profiler_network_manager>& manager)
     : manager_(manager),
       core_(std::make_unique<view_core>(manager, wake_main_thread)),

@@ -24,10 +24,9 @@ constexpr std::int32_t bar_off = wixel::container::scroll_when_needed;
 constexpr std::int32_t bar_on = wixel::container::scroll_never;
 
 constexpr wixel::rgba header_grey{0.7, 0.7, 0.7, 1.0};
-constexpr std::int32_t framed_icon = 15;
+constexpr std::int32_t header_icon = 15;
 constexpr std::int32_t transparent_icon = 57;
 constexpr std::int32_t no_close_skin = 12;
-constexpr std::int32_t record_look = 86;
 constexpr std::int32_t plain_button = 1;
 constexpr std::int32_t previous_look = 30;
 constexpr std::int32_t next_look = 31;
@@ -53,7 +52,7 @@ wixel::label make_spacer(std::int32_t width)
 wixel::label make_header_label(const std::string& text, std::int32_t width)
 {
     wixel::label header(text, invalid_id);
-    header.set_label_icon(framed_icon);
+    header.set_label_icon(header_icon);
     header.set_colors(header_grey, header_grey);
     header.set_size(width, 16);
     return header;

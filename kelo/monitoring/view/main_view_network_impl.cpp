@@ -19,12 +19,6 @@ using wixel::invalid_id;
 constexpr std::int32_t value_label_icon = 15;
 constexpr std::int32_t dialog_min_width = 170;
 
-wixel::item* find_item(std::int32_t id, std::int32_t type)
-{
-    wixel::wixel_interface* ui = wixel::wixel_interface::current();
-    return ui ? ui->get_item(id, type) : nullptr;
-}
-
 wixel::widget* make_setting_row(const std::string& caption, const std::string& value, std::int32_t id,
                                 std::int32_t width)
 {

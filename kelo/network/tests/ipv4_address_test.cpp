@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kelo::network {
 namespace {
-
-using namespace kelo::network;
 
 TEST(ipv4_address, only_strict_dotted_quads_parse)
 {
@@ -56,3 +55,4 @@ TEST(ipv4_address, loopback_and_multicast_ranges_end_where_they_should)
 }
 
 }  // namespace
+}  // namespace kelo::network

@@ -9,10 +9,8 @@
 #include <sstream>
 #include <string>
 
+namespace kelo::network::test {
 namespace {
-
-using namespace kelo::network;
-using namespace kelo::network::test;
 
 const std::string two_hosts_block =
     "<mesh_network>\n"
@@ -217,3 +215,4 @@ TEST(mesh_network_settings, loading_restarts_a_running_mesh_on_the_new_port)
 }
 
 }  // namespace
+}  // namespace kelo::network::test

@@ -19,10 +19,8 @@
 #include <thread>
 #include <vector>
 
+namespace kelo::network::test {
 namespace {
-
-using namespace kelo::network;
-using namespace kelo::network::test;
 
 // Hosts of one installation, each on its own loopback address.
 std::vector<server_info> hosts()
@@ -54,7 +52,7 @@ std::unique_ptr<mesh_network> make_mesh(const std::string& local, std::uint16_t 
     return mesh;
 }
 
-void send_text(mesh_network& mesh, const std::string& text)
+void send_to_mesh(mesh_network& mesh, const std::string& text)
 {
     mesh.send(text.data(), text.size());
 }
@@ -72,9 +70,9 @@ TEST(mesh_network, unicast_meshes_reach_each_enabled_destination_and_name_the_se
     c->start();
     ASSERT_TRUE(a->is_sending() && b->is_sending() && c->is_sending());
 
-    send_text(*a, "from A");
-    send_text(*b, "from B");
-    send_text(*c, "from C");
+    send_to_mesh(*a, "from A");
+    send_to_mesh(*b, "from B");
+    send_to_mesh(*c, "from C");
     ASSERT_TRUE(at_a.wait_for_count(2));
     ASSERT_TRUE(at_b.wait_for_count(1));
     ASSERT_TRUE(at_c.wait_for_count(1));
@@ -93,7 +91,7 @@ TEST(mesh_network, unicast_meshes_reach_each_enabled_destination_and_name_the_se
         EXPECT_EQ(entries[0].source.address, "127.0.0.1");
     }
     // C does not send to B: one more datagram from A is all B ever gets.
-    send_text(*a, "again");
+    send_to_mesh(*a, "again");
     ASSERT_TRUE(at_b.wait_for_text("again"));
     EXPECT_EQ(at_b.texts(), (std::vector<std::string>{"from A", "again"}));
 }
@@ -269,7 +267,7 @@ TEST(mesh_network, ten_thousand_datagrams_from_two_senders_all_arrive)
                 if (!changed.wait_for(lock, deadline, caught_up))
                     return;
             }
-            send_text(mesh, name + ":" + std::to_string(i));
+            send_to_mesh(mesh, name + ":" + std::to_string(i));
         }
     };
     std::thread from_b(produce, std::ref(*b), "B");
@@ -349,10 +347,10 @@ TEST(mesh_network, multicast_receives_from_a_host_once_it_sends_to_us)
     ASSERT_TRUE(b->is_sending());
 
     // Once C has it, the group has carried it: A, no member yet, never got it.
-    send_text(*b, "unheard");
+    send_to_mesh(*b, "unheard");
     ASSERT_TRUE(at_c.wait_for_text("unheard"));
     a->set_destination_enabled("B", "A", true);
-    send_text(*b, "heard");
+    send_to_mesh(*b, "heard");
     ASSERT_TRUE(at_a.wait_for_text("heard"));
     EXPECT_EQ(at_a.texts(), std::vector<std::string>{"heard"});
     EXPECT_EQ(at_a.entries()[0].source.address, "127.0.0.2");
@@ -481,3 +479,4 @@ TEST(mesh_network, destinations_change_safely_while_the_mesh_restarts)
 }
 
 }  // namespace
+}  // namespace kelo::network::test

@@ -19,10 +19,9 @@
 #include <string>
 #include <thread>
 
+namespace kelo::network::test {
 namespace {
 
-using namespace kelo::network;
-using namespace kelo::network::test;
 using kelo::log_level;
 using kelo::log_manager;
 using kelo::test::wait_until;
@@ -209,3 +208,4 @@ TEST_F(remote_log, a_spent_rate_takes_messages_again_once_time_has_passed)
 }
 
 }  // namespace
+}  // namespace kelo::network::test

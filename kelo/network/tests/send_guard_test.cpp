@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kelo::network {
 namespace {
-
-using namespace kelo::network;
 
 // Every test of this program runs with the guard: a send that could leave
 // the host fails the test instead of going out.
@@ -94,3 +93,4 @@ TEST(send_guard, a_socket_never_sends_what_the_guard_refuses)
 }
 
 }  // namespace
+}  // namespace kelo::network

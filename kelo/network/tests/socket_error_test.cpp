@@ -6,9 +6,8 @@
 
 #include <thread>
 
+namespace kelo::network {
 namespace {
-
-using namespace kelo::network;
 
 TEST(socket_error, every_known_code_has_its_winsock_name)
 {
@@ -56,3 +55,4 @@ TEST(socket_error, the_last_error_belongs_to_the_calling_thread)
 }
 
 }  // namespace
+}  // namespace kelo::network

@@ -12,12 +12,10 @@
 #include <future>
 #include <string>
 
+namespace kelo::network::test {
 namespace {
 
-using namespace kelo::network;
-using namespace kelo::network::test;
-
-void send_text(socket_udp& sender, const std::string& text, std::uint16_t port, const std::string& address)
+void send_to_socket(socket_udp& sender, const std::string& text, std::uint16_t port, const std::string& address)
 {
     sender.send(text.data(), static_cast<std::int32_t>(text.size()), port, address);
 }
@@ -37,7 +35,7 @@ TEST(socket_udp, a_datagram_arrives_whole_and_names_its_source)
     socket_udp sender;
     sender.bind(0, "127.0.0.2");
 
-    send_text(sender, "hello", port, "127.0.0.1");
+    send_to_socket(sender, "hello", port, "127.0.0.1");
     EXPECT_EQ(receive_text(receiver), "hello");
     EXPECT_EQ(receiver.get_sender_address(), "127.0.0.2");
     EXPECT_EQ(receiver.get_sender_port(), sender.get_local_port());
@@ -49,7 +47,7 @@ TEST(socket_udp, binding_again_to_the_same_place_keeps_the_socket_and_elsewhere_
     socket_udp receiver;
     receiver.bind(port, "127.0.0.1");
     socket_udp sender;
-    send_text(sender, "queued", port, "127.0.0.1");
+    send_to_socket(sender, "queued", port, "127.0.0.1");
 
     // Same port and address: the queued datagram is still there.
     receiver.bind(port, "127.0.0.1");
@@ -84,7 +82,7 @@ TEST(socket_udp, an_empty_address_sends_nothing_and_says_nothing)
 {
     socket_udp sender;
     kelo::test::log_capture log;
-    send_text(sender, "lost", 4000, "");
+    send_to_socket(sender, "lost", 4000, "");
     EXPECT_TRUE(log.take_texts().empty());
 }
 
@@ -106,7 +104,7 @@ TEST(socket_udp, an_address_that_does_not_parse_is_logged_and_never_broadcast)
     socket_udp sender;
     for (const auto& c : cases) {
         kelo::test::log_capture log;
-        send_text(sender, "text", 4000, c.address);
+        send_to_socket(sender, "text", 4000, c.address);
         const auto texts = log.take_texts();
         ASSERT_EQ(texts.size(), 1u) << c.address;
         EXPECT_EQ(texts[0], std::string("SOCKET_UDP_V3::send() - inet_addr Failed and returned ") + c.report +
@@ -123,7 +121,7 @@ TEST(socket_udp, a_hostile_address_is_reported_quoted_and_never_asked_of_a_name_
     // The report's second line names the address.
     constexpr std::size_t bound = kelo::test::quoted_at_most(kelo::quoted_name_limit) + 200;
     kelo::test::expect_one_clean_log_text_for_each(
-        [&](const std::string& hostile) { send_text(socket, "text", 4000, hostile); }, 1, bound);
+        [&](const std::string& hostile) { send_to_socket(socket, "text", 4000, hostile); }, 1, bound);
     kelo::test::expect_one_clean_log_text_for_each([&](const std::string& hostile) { socket.bind(4000, hostile); },
                                                    1, bound);
     EXPECT_EQ(names_kept_from_the_name_server() - kept, 2 * kelo::test::hostile_texts().size());
@@ -135,7 +133,7 @@ TEST(socket_udp, a_name_without_a_point_is_looked_up)
     socket_udp receiver;
     receiver.bind(port, "127.0.0.1");
     socket_udp sender;
-    send_text(sender, "by name", port, "localhost");
+    send_to_socket(sender, "by name", port, "localhost");
     EXPECT_EQ(receive_text(receiver), "by name");
 }
 
@@ -144,8 +142,8 @@ TEST(socket_udp, a_failing_send_is_reported_every_time)
     // Port 0 is no destination.
     socket_udp sender;
     kelo::test::log_capture log;
-    send_text(sender, "a", 0, "127.0.0.1");
-    send_text(sender, "b", 0, "127.0.0.1");
+    send_to_socket(sender, "a", 0, "127.0.0.1");
+    send_to_socket(sender, "b", 0, "127.0.0.1");
     const auto texts = log.take_texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "SOCKET_UDP_V3::send() : sendto() Failed.\nIP :  127.0.0.1:0\nError: KELO_SOCKET_ERROR_INVAL");
@@ -157,8 +155,8 @@ TEST(socket_udp, a_datagram_larger_than_the_buffer_is_dropped_and_told)
     socket_udp receiver;
     receiver.bind(port, "127.0.0.1");
     socket_udp sender;
-    send_text(sender, std::string(17, 'x'), port, "127.0.0.1");
-    send_text(sender, std::string(16, 'y'), port, "127.0.0.1");
+    send_to_socket(sender, std::string(17, 'x'), port, "127.0.0.1");
+    send_to_socket(sender, std::string(16, 'y'), port, "127.0.0.1");
 
     char buffer[16];
     EXPECT_EQ(receiver.receive(buffer, sizeof(buffer)), -1);
@@ -268,3 +266,4 @@ TEST(socket_udp, the_first_socket_starts_the_count_and_the_last_ends_it)
 }
 
 }  // namespace
+}  // namespace kelo::network::test

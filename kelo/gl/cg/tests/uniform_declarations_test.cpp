@@ -6,7 +6,7 @@ namespace {
 
 using kelo::gl::cg::find_uniform_declarations;
 
-std::string describe(const std::string& source)
+std::string describe_uniforms(const std::string& source)
 {
     std::string text;
     for (const auto& u : find_uniform_declarations(source)) {
@@ -40,7 +40,7 @@ TEST(uniform_declarations, declarations_come_in_source_order_with_macro_types_re
         {"uniform float", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(describe(c.source), c.found) << c.source;
+        EXPECT_EQ(describe_uniforms(c.source), c.found) << c.source;
 }
 
 }  // namespace

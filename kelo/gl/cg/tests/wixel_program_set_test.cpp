@@ -54,7 +54,7 @@ struct settings {
     std::array<float, 4> vertex{0.9f, 0.55f, 0.3f, 0.85f};
 };
 
-std::string describe(bool rectangle, const settings& p)
+std::string describe_settings(bool rectangle, const settings& p)
 {
     std::ostringstream out;
     out << (rectangle ? "rectangle" : "2D") << ", colorize " << p.colorize << ", kernel " << p.kernel[0] << " x "
@@ -183,7 +183,7 @@ TEST_P(wixel_program_set_test, each_mode_draws_exactly_the_pixels_of_the_combine
         programs_.disable();
         const std::vector<std::uint8_t> want = draw_combined(p);
         programs_.enable();
-        EXPECT_EQ(first_difference(want, got), "") << describe(rectangle(), p);
+        EXPECT_EQ(first_difference(want, got), "") << describe_settings(rectangle(), p);
         ++compared;
     }
     programs_.disable();

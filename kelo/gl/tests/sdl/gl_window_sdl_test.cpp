@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+namespace kelo {
 namespace {
 
-using namespace kelo;
 using kelo::gl::gl_window_manager;
 using kelo::gl::gl_window_sdl;
 
@@ -358,3 +358,4 @@ TEST_F(gl_window_sdl_test, a_window_destroyed_by_another_program_ends_the_messag
 }
 
 }  // namespace
+}  // namespace kelo

@@ -26,9 +26,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace kelo {
 namespace {
 
-using namespace kelo;
 using kelo::gl::message_queue;
 using kelo::gl::window_message;
 
@@ -185,3 +185,4 @@ TEST_F(message_queue_sdl_test, while_a_button_is_held_a_wait_ends_within_a_frame
 }
 
 }  // namespace
+}  // namespace kelo

@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
+namespace kelo {
 namespace {
 
-using namespace kelo;
 using kelo::gl::window_message;
 using kelo::gl::sdl::sdl_event_translator;
 using strings = std::vector<std::string>;
@@ -1178,3 +1178,4 @@ TEST_F(sdl_input_path, focus_is_handled_and_close_ends_the_loop)
 }
 
 }  // namespace
+}  // namespace kelo

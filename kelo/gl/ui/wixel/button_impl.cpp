@@ -1,6 +1,7 @@
 // A button's clicks, confirmation and layout block.
 #include "kelo/gl/ui/wixel/button.h"
 
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
@@ -12,14 +13,8 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t click = 0;
 constexpr std::int32_t key_enter = 13;
 constexpr std::int32_t key_escape = 27;
-
-bool inside_closed(const point& local, const extent& size)
-{
-    return local.x >= 0 && local.x <= size.width && local.y >= 0 && local.y <= size.height;
-}
 
 }  // namespace
 
@@ -37,7 +32,7 @@ event button::click_event() const
 {
     event e;
     e.type = type_code;
-    e.event_type = click;
+    e.event_type = event_kind::activation;
     e.id = id_;
     return e;
 }

@@ -24,7 +24,7 @@ constexpr std::uint32_t gl_quad_strip = 8;
 constexpr int flat_mode = 4;
 constexpr int restore_mode = 1;
 
-gl::vertex_c4f_v2f vertex(const rgba& c, float alpha, float x, float y)
+gl::vertex_c4f_v2f picker_vertex(const rgba& c, float alpha, float x, float y)
 {
     return {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]), alpha, x, y};
 }
@@ -88,11 +88,11 @@ void color_picker::draw_disc(const point& origin, float alpha)
     const float cy = static_cast<float>(origin.y + 40) + r;
     std::vector<gl::vertex_c4f_v2f> fan;
     fan.reserve(92);
-    fan.push_back(vertex(hsv_to_rgb(0, 0, hsv_.value), alpha, cx, cy));
+    fan.push_back(picker_vertex(hsv_to_rgb(0, 0, hsv_.value), alpha, cx, cy));
     for (int degrees = 0; degrees <= 360; degrees += 4) {
         const int a = degrees % 360;
         const double rad = a * std::numbers::pi / 180.0;
-        fan.push_back(vertex(hsv_to_rgb(a / 360.0, 1.0, hsv_.value), alpha,
+        fan.push_back(picker_vertex(hsv_to_rgb(a / 360.0, 1.0, hsv_.value), alpha,
                              cx - r * static_cast<float>(std::sin(rad)), cy + r * static_cast<float>(std::cos(rad))));
     }
     ui->set_colors_gl(flat_mode, alpha, 1.0f, false);
@@ -141,8 +141,8 @@ void color_picker::draw_bars(const point& origin, float alpha)
         const auto n = static_cast<float>(stops.size() - 1);
         for (std::size_t k = 0; k < stops.size(); ++k) {
             const float px = bx + b * static_cast<float>(k) / n;
-            quads.push_back(vertex(stops[k], alpha, px, by));
-            quads.push_back(vertex(stops[k], alpha, px, by + 10));
+            quads.push_back(picker_vertex(stops[k], alpha, px, by));
+            quads.push_back(picker_vertex(stops[k], alpha, px, by + 10));
         }
         ui->set_colors_gl(flat_mode, alpha, 1.0f, false);
         gl::engine::instance()->draw_vertices(quads, gl_quad_strip);

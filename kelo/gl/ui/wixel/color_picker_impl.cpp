@@ -21,7 +21,7 @@ std::int32_t eight_bit(double v)
     return static_cast<std::int32_t>(std::clamp(v * 255.0 + 0.5, -1.0, 256.0));
 }
 
-double unit(double v)
+double to_unit_range(double v)
 {
     return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
 }
@@ -134,7 +134,7 @@ hsv color_picker::rgb_to_hsv(double r, double g, double b)
 rgba color_picker::hsv_to_rgb(double h, double s, double v)
 {
     if (!(s >= 0.001))
-        return {unit(v), unit(v), unit(v), 1.0};
+        return {to_unit_range(v), to_unit_range(v), to_unit_range(v), 1.0};
     double degrees = std::fmod(h * 360.0, 360.0 * 1024.0);
     if (!std::isfinite(degrees) || static_cast<std::int64_t>(degrees + 0.5) == 360)
         degrees = 0.0;
@@ -155,7 +155,7 @@ rgba color_picker::hsv_to_rgb(double h, double s, double v)
     default: break;
     }
     // The grey hue marker gives a sector just below 0: keep every component a colour.
-    return {unit(c[0]), unit(c[1]), unit(c[2]), 1.0};
+    return {to_unit_range(c[0]), to_unit_range(c[1]), to_unit_range(c[2]), 1.0};
 }
 
 rgba color_picker::get_palette_color(std::int32_t index)
@@ -179,7 +179,7 @@ color_picker::~color_picker() = default;
 
 void color_picker::set_color(const rgba& color)
 {
-    color_ = {unit(color[0]), unit(color[1]), unit(color[2]), unit(color[3])};
+    color_ = {to_unit_range(color[0]), to_unit_range(color[1]), to_unit_range(color[2]), to_unit_range(color[3])};
     hsv_ = rgb_to_hsv(color_[0], color_[1], color_[2]);
 }
 

@@ -4,6 +4,7 @@
 #include "kelo/gl/scoped_debug_group.h"
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
+#include "kelo/gl/ui/wixel/program_scope.h"
 #include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
@@ -15,19 +16,7 @@ namespace kelo::wixel {
 namespace {
 
 using widget_look::stream_draw;
-constexpr std::int32_t arrow_skin = 74;
-
-class program_scope {
-public:
-    explicit program_scope(wixel_interface& ui) : ui_(ui), mode_(ui.get_fragment_mode()) {}
-    ~program_scope() { ui_.enable_fragment_program(mode_); }
-    program_scope(const program_scope&) = delete;
-    program_scope& operator=(const program_scope&) = delete;
-
-private:
-    wixel_interface& ui_;
-    int mode_;
-};
+constexpr std::int32_t combo_arrow_skin = 74;
 
 }  // namespace
 
@@ -69,7 +58,7 @@ void combo::on_draw(const point& origin, float alpha)
     if (gl::texture* icon = ui->get_skin().get_texture(icon_skin_type_, 1)) {
         ui->enable_fragment_program(icon);
         const std::optional<extent> tile = ui->get_skin_tile_size(icon_skin_type_, 1);
-        if (icon_skin_type_ == arrow_skin) {
+        if (icon_skin_type_ == combo_arrow_skin) {
             ui->set_colors_gl(5, alpha, hover_ ? 2.0f : 0.7f, false);
             const extent t = tile.value_or(extent{icon->width(), icon->height()});
             icon->draw(static_cast<float>(origin.x + w - t.width), static_cast<float>(origin.y + h / 2 - t.height / 2),
@@ -80,7 +69,7 @@ void combo::on_draw(const point& origin, float alpha)
                        static_cast<float>(h));
         }
     }
-    if (skin_type_ != 3 || displayed_label_.empty() || icon_skin_type_ != arrow_skin)
+    if (skin_type_ != 3 || displayed_label_.empty() || icon_skin_type_ != combo_arrow_skin)
         return;
     const std::int32_t tw = label_size_.width;
     const std::int32_t th = label_size_.height;

@@ -6,6 +6,7 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/system/virtual_keys.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,8 +15,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t key_up = 38;
-constexpr std::int32_t key_down = 40;
 constexpr std::int32_t combo_skin = 3;
 constexpr std::int32_t row_skin = 46;
 constexpr std::int32_t beam_cursor = 32513;
@@ -386,15 +385,15 @@ bool combo::key_event(std::int32_t key, const std::int32_t& key_state)
 {
     if (item::key_event(key, key_state))
         return true;
-    if (key_state != 1 || skin_type_ != combo_skin || (key != key_up && key != key_down))
+    if (key_state != 1 || skin_type_ != combo_skin || (key != vk::up && key != vk::down))
         return false;
     if (!combo_list_ || !search_label_ || !search_label_->is_editing()) {
-        switch_selection(key == key_down);
+        switch_selection(key == vk::down);
         confirm_selection();
         return true;
     }
     search_label_->set_edit_enable(false);
-    std::int32_t row = combo_list_->get_selected() + (key == key_down ? 1 : -1);
+    std::int32_t row = combo_list_->get_selected() + (key == vk::down ? 1 : -1);
     row = std::min(std::max(row, 0), combo_list_->row_count() - 1);
     combo_list_->set_selected(row);
     if (!ask_confirmation_) {

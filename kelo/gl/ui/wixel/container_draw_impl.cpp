@@ -8,6 +8,8 @@
 #include "kelo/gl/state_keeper.h"
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/program_scope.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/text_encoding.h"
 
@@ -21,21 +23,7 @@ namespace {
 namespace colorize = gl::cg::colorize_mode;
 
 constexpr float fade_per_ms = 0.0033333334f;
-constexpr int colour_state = 16;
 constexpr std::uint32_t segments_per_corner = 10;
-
-// Selects the fragment program again that was current when it was made.
-class program_scope {
-public:
-    explicit program_scope(wixel_interface& ui) : ui_(ui), mode_(ui.get_fragment_mode()) {}
-    ~program_scope() { ui_.enable_fragment_program(mode_); }
-    program_scope(const program_scope&) = delete;
-    program_scope& operator=(const program_scope&) = delete;
-
-private:
-    wixel_interface& ui_;
-    int mode_;
-};
 
 // Draws a skin texture stretched over the rectangle with its own program.
 void draw_skin(wixel_interface& ui, gl::texture& texture, float x, float y, float w, float h, int colorize_mode,
@@ -47,7 +35,7 @@ void draw_skin(wixel_interface& ui, gl::texture& texture, float x, float y, floa
     texture.draw(x, y, w, h, false, false, flip);
 }
 
-gl::vertex_c4f_v2f vertex(const rgba& c, double scale, double alpha, float x, float y)
+gl::vertex_c4f_v2f scaled_vertex(const rgba& c, double scale, double alpha, float x, float y)
 {
     return {static_cast<float>(c[0] * scale), static_cast<float>(c[1] * scale), static_cast<float>(c[2] * scale),
             static_cast<float>(alpha), x, y};
@@ -160,10 +148,10 @@ void container::paint_background(const point& origin, float alpha, bool front)
     gl::vertex_c4f_v2f* v = background_vertices_.map_buffer();
     if (!v)
         return;
-    v[0] = vertex(colour, 1.0, colour[3], left, top);
-    v[1] = vertex(colour, 1.0, colour[3], left, bottom);
-    v[2] = vertex(colour, 1.0, colour[3], right, top);
-    v[3] = vertex(colour, 1.0, colour[3], right, bottom);
+    v[0] = scaled_vertex(colour, 1.0, colour[3], left, top);
+    v[1] = scaled_vertex(colour, 1.0, colour[3], left, bottom);
+    v[2] = scaled_vertex(colour, 1.0, colour[3], right, top);
+    v[3] = scaled_vertex(colour, 1.0, colour[3], right, bottom);
     background_vertices_.unmap_buffer();
     background_vertices_.draw_arrays(GL_TRIANGLE_STRIP, 0, 4);
 }
@@ -282,8 +270,8 @@ void container::draw_title_bar(const point& origin, float alpha, float title_alp
         const rgba& right = ui.get_visual_color_2();
         const auto x_end = static_cast<float>(origin.x + s.width);
         const std::vector<gl::vertex_c4f_v2f> strip{
-            vertex(left, 0.8, left[3] * alpha, x, y), vertex(left, 0.8, alpha, x, y + bar_h),
-            vertex(right, 0.8, right[3] * alpha, x_end, y), vertex(right, 0.8, alpha, x_end, y + bar_h)};
+            scaled_vertex(left, 0.8, left[3] * alpha, x, y), scaled_vertex(left, 0.8, alpha, x, y + bar_h),
+            scaled_vertex(right, 0.8, right[3] * alpha, x_end, y), scaled_vertex(right, 0.8, alpha, x_end, y + bar_h)};
         gl::engine::instance()->draw_vertices(strip, GL_TRIANGLE_STRIP);
     } else if (gl::texture* bar = ui.get_skin().get_texture(7, moving_ || front ? 3 : 1)) {
         draw_skin(ui, *bar, x, y, bar_w, bar_h, colorize::modulate, title_alpha, parent_ ? 0.55f : 0.485f);
@@ -401,7 +389,7 @@ void container::render_rounded_background(const point& origin, const rgba& color
     glStencilMask(0);
     glStencilFunc(GL_EQUAL, 1, 0xff);
     // The corners take the same colour as the cross.
-    gl::graphic_state_keeper colour(colour_state);
+    gl::graphic_state_keeper colour(widget_look::colour_state);
     engine->set_color(static_cast<float>(color[0]), static_cast<float>(color[1]), static_cast<float>(color[2]),
                       static_cast<float>(color[3]));
     engine->draw_rect(ox, oy, static_cast<float>(w), static_cast<float>(h));

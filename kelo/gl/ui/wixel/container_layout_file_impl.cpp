@@ -13,12 +13,11 @@
 
 namespace kelo::wixel {
 
-using namespace layout_file;
-
 namespace {
 
 void write_bar(std::ostream& stream, const char* opening, item* bar)
 {
+    using namespace layout_file;
     if (!bar)
         return;
     stream << opening << ' ';
@@ -28,6 +27,7 @@ void write_bar(std::ostream& stream, const char* opening, item* bar)
 
 void read_bar(std::istream& stream, const std::string& opening, item* bar)
 {
+    using namespace layout_file;
     if (bar) {
         bar->load(stream);
         // A scroll bar's value is the scrolled share of the content.
@@ -42,8 +42,8 @@ void read_bar(std::istream& stream, const std::string& opening, item* bar)
     expect(stream, closing_of(opening));
 }
 
-constexpr range<std::int32_t> max_lengths{0, item::no_limit};
-constexpr range<float> fades{0.0f, 1.0f};
+constexpr layout_file::range<std::int32_t> max_lengths{0, item::no_limit};
+constexpr layout_file::range<float> fades{0.0f, 1.0f};
 
 }  // namespace
 
@@ -54,6 +54,7 @@ void container::insert_loaded_row(std::unique_ptr<item>)
 
 void container::save(std::ostream& stream)
 {
+    using namespace layout_file;
     stream << "<container>\n";
     stream << "<ci> ";
     save_item_block(stream);
@@ -102,6 +103,7 @@ void container::save(std::ostream& stream)
 
 void container::load(std::istream& stream)
 {
+    using namespace layout_file;
     if (!open_block(stream, "<container>"))
         return;
     const nesting level(stream);
@@ -123,6 +125,7 @@ void container::load(std::istream& stream)
 
 void container::load_element(std::istream& stream, const std::string& word)
 {
+    using namespace layout_file;
     if (word == "<ci>") {
         load_item_block(stream);
         expect(stream, "</ci>");
@@ -200,6 +203,7 @@ void container::load_element(std::istream& stream, const std::string& word)
 
 void container::load_child(std::istream& stream)
 {
+    using namespace layout_file;
     const std::string tag = peek_word(stream);
     if (tag.empty())
         return;

@@ -3,6 +3,8 @@
 // buttons, scrolled by the wheel; the sizing cursor over the grip; Ctrl+F4.
 #include "kelo/gl/ui/wixel/container.h"
 
+#include "kelo/gl/ui/wixel/event_kind.h"
+#include "kelo/gl/ui/wixel/key_transition.h"
 #include "kelo/gl/ui/wixel/window_geometry.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/system/cursor_ids.h"
@@ -17,25 +19,13 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t title_changed = 7;
 constexpr std::int32_t geometry_changed = 9;
 constexpr std::int32_t closed = 18;
 constexpr std::int32_t minimized_event = 19;
 constexpr std::int32_t restored_event = 20;
 constexpr std::int32_t help_requested = 21;
-constexpr std::int32_t maximize_requested = 37;
-constexpr std::int32_t restore_requested = 46;
-
-constexpr std::int32_t left_button = 0;
-constexpr std::int32_t first_press = 1;
 
 enum class title_button { close, maximize, minimize, help };
-
-void set_window_cursor(std::int32_t id)
-{
-    if (wixel_interface* ui = wixel_interface::current())
-        ui->platform().set_cursor_shape(id);
-}
 
 std::int32_t trunc_to_int(double value)
 {
@@ -92,13 +82,13 @@ bool container::mouse_event(mouse_state& m)
     bool consumed = false;
     if (m.state == mouse_state::wheel_away || m.state == mouse_state::wheel_towards)
         consumed = wheel_scroll(m.state);
-    else if (m.button == left_button && m.state == mouse_state::pressed)
+    else if (m.button == mouse_state::left_button && m.state == mouse_state::pressed)
         consumed = press_left(local, m.alt);
-    else if (m.button == left_button && m.state == mouse_state::released)
+    else if (m.button == mouse_state::left_button && m.state == mouse_state::released)
         consumed = release_left(m);
-    else if (m.button == left_button && m.state == mouse_state::double_click)
+    else if (m.button == mouse_state::left_button && m.state == mouse_state::double_click)
         consumed = double_click_left(local, m.alt);
-    else if (m.button == left_button && m.state == mouse_state::dragged)
+    else if (m.button == mouse_state::left_button && m.state == mouse_state::dragged)
         consumed = move_left(m);
     return consumed || report_unused(m);
 }
@@ -161,7 +151,7 @@ void container::run_title_button(std::int32_t kind, const mouse_state& m)
     case title_button::maximize: {
         event e;
         e.type = type();
-        e.event_type = maximized_ ? restore_requested : maximize_requested;
+        e.event_type = maximized_ ? event_kind::unmaximize : event_kind::maximize;
         e.id = id_;
         e.string_id = string_id_;
         e.s_value = label_;
@@ -362,7 +352,7 @@ bool container::key_event(std::int32_t key, const std::int32_t& key_state)
 {
     if (item::key_event(key, key_state))
         return true;
-    if (key_state != first_press || !closable_ || key != vk::f4)
+    if (key_state != key_transition::first_press || !closable_ || key != vk::f4)
         return false;
     wixel_interface* ui = wixel_interface::current();
     const key_modifiers_state keys = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
@@ -385,7 +375,7 @@ void container::process_event(const event& e)
     case closed: hide(); break;
     case minimized_event: minimize(); break;
     case restored_event: restore(); break;
-    case title_changed: set_label(e.s_value); break;
+    case event_kind::text_changed: set_label(e.s_value); break;
     default: break;
     }
 }

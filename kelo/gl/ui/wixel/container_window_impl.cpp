@@ -3,6 +3,7 @@
 #include "kelo/gl/ui/wixel/container.h"
 
 #include "kelo/gl/ui/wixel/attached_item.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
@@ -13,7 +14,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t title_changed = 7;
 constexpr std::int32_t popup_closed = 23;
 
 // The pop-up that holds the title editor: keys its label leaves unused go
@@ -89,7 +89,7 @@ void container::on_title_editor_event(const event& e)
 {
     // Only the first end counts: the label still reports its text as the
     // editor goes.
-    if ((e.event_type != title_changed && e.event_type != popup_closed) || !editing_title_)
+    if ((e.event_type != event_kind::text_changed && e.event_type != popup_closed) || !editing_title_)
         return;
     wixel_interface* ui = wixel_interface::current();
     // Another pop-up that replaced the editor stays open.
@@ -100,9 +100,9 @@ void container::on_title_editor_event(const event& e)
     if (ui && !ui->get_focus_item())
         ui->set_focus(this);
     editing_title_ = false;
-    if (e.event_type == title_changed) {
+    if (e.event_type == event_kind::text_changed) {
         set_label(e.s_value);
-        throw_event(title_changed);
+        throw_event(event_kind::text_changed);
     }
 }
 

@@ -5,12 +5,6 @@
 
 namespace kelo::wixel {
 
-namespace {
-
-constexpr hit_query deep{false, true, false};
-
-}  // namespace
-
 contextual_menu::contextual_menu(const std::string& name, std::int32_t id, item* owner) : pop_up(owner)
 {
     set_label(name);
@@ -78,7 +72,7 @@ void contextual_menu::throw_opened()
 
 item* contextual_menu::entry_under(const point& local)
 {
-    return get_item_at(local, deep);
+    return get_item_at(local, recursive_hit);
 }
 
 bool contextual_menu::mouse_event(mouse_state& m)

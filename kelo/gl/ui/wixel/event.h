@@ -62,6 +62,12 @@ struct event {
     std::unique_ptr<event> redo_event;
 };
 
+// A modifier key in an event's data slot: 1 held, 0 not.
+inline double held_as_data(bool held)
+{
+    return held ? 1.0 : 0.0;
+}
+
 // Field by field, nested events compared by content.
 bool operator==(const event& a, const event& b);
 

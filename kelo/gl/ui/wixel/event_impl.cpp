@@ -209,7 +209,7 @@ void expect_closing(std::istream& stream, const std::string& closing)
 }
 
 // The lines up to one that is exactly the closing tag, joined by line feeds.
-std::string read_lines(std::istream& stream, const std::string& closing)
+std::string read_event_lines(std::istream& stream, const std::string& closing)
 {
     if (stream.peek() == '\n')
         stream.get();
@@ -261,7 +261,7 @@ bool read_v1_element(std::istream& stream, event& e, const std::string& word)
     const std::string name = word.substr(1, word.size() - 2);
     const std::string closing = "</" + name + ">";
     const auto number = [&](auto& field) { read_word_value(stream, field, closing); };
-    const auto lines = [&](std::string& field) { field = read_lines(stream, closing); };
+    const auto lines = [&](std::string& field) { field = read_event_lines(stream, closing); };
     const auto words = [&](std::vector<std::int32_t>& field) { field = read_int_words(stream, closing); };
 
     if (name == "wixel_type") number(e.type);

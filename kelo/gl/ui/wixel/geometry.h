@@ -44,6 +44,12 @@ struct extent {
     friend bool operator==(const extent&, const extent&) = default;
 };
 
+// A local position on the extent, its right and bottom edges included.
+inline bool inside_closed(const point& local, const extent& size)
+{
+    return local.x >= 0 && local.x <= size.width && local.y >= 0 && local.y <= size.height;
+}
+
 // Red, green, blue and alpha from 0 to 1.
 using rgba = std::array<double, 4>;
 

@@ -9,4 +9,7 @@ struct hit_query {
     bool focusable_only = false;   // report only items that accept the focus
 };
 
+// Any item, however deep in child containers.
+inline constexpr hit_query recursive_hit{false, true, false};
+
 }  // namespace kelo::wixel

@@ -10,6 +10,7 @@
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/tooltip_widget.h"
+#include "kelo/gl/ui/wixel/widget_look.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ namespace parameter = gl::cg::wixel_parameter;
 
 // GL graphic-state numbers of the keepers.
 constexpr int blend_state = 2;
-constexpr int depth_state = 3;
-constexpr int colour_state = 16;
 constexpr int blend_source_state = 22;
 constexpr int blend_destination_state = 23;
 
@@ -213,7 +212,7 @@ void wixel_interface::draw()
         return;
 
     // Taken after the suspension check: a suspended frame touches no GL.
-    gl::graphic_state_keeper colour(colour_state);
+    gl::graphic_state_keeper colour(widget_look::colour_state);
     glDisable(GL_LIGHTING);
     if (multisampling_wanted_ && (!multisampling_applied_ || first_frame_))
         glEnable(GL_MULTISAMPLE);
@@ -221,7 +220,7 @@ void wixel_interface::draw()
         glDisable(GL_MULTISAMPLE);
     multisampling_applied_ = multisampling_wanted_;
 
-    gl::graphic_state_keeper depth(depth_state);
+    gl::graphic_state_keeper depth(widget_look::depth_state);
     gl::engine* engine = gl::engine::instance();
     engine->set_depth_test(false);
     gl::graphic_state_keeper blend(blend_state);

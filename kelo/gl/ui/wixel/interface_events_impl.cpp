@@ -3,6 +3,7 @@
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/kelo_assert.h"
 #include "kelo/log_stream.h"
 
@@ -16,8 +17,6 @@ namespace kelo::wixel {
 namespace {
 
 constexpr const char* action_type = "wixel_action";
-constexpr std::int32_t maximize_requested = 37;
-constexpr std::int32_t restore_requested = 46;
 
 std::string to_tag_text(const event& e)
 {
@@ -141,11 +140,11 @@ void wixel_interface::throw_event(event e)
 {
     if (e.id == invalid_id)
         return;
-    if (e.event_type == maximize_requested || e.event_type == restore_requested) {
+    if (e.event_type == event_kind::maximize || e.event_type == event_kind::unmaximize) {
         const auto found = std::find_if(top_containers_.begin(), top_containers_.end(),
                                         [&e](const container* top) { return top->get_id() == e.id; });
         if (found != top_containers_.end()) {
-            if (e.event_type == maximize_requested)
+            if (e.event_type == event_kind::maximize)
                 maximize(*found, 0);
             else
                 restore_maximized(*found, 0);

@@ -5,6 +5,7 @@
 #include "kelo/gl/ui/wixel/attached_item.h"
 #include "kelo/gl/ui/wixel/container.h"
 #include "kelo/gl/ui/wixel/item_type.h"
+#include "kelo/gl/ui/wixel/key_transition.h"
 #include "kelo/system/virtual_keys.h"
 
 #include <algorithm>
@@ -13,16 +14,10 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t key_down = 1;
-constexpr std::int32_t key_up = 3;
-constexpr std::int32_t first_press = 1;
-constexpr std::int32_t repeat = 2;
+// The key states the window reports.
+constexpr std::int32_t key_pressed = 1;
+constexpr std::int32_t key_released = 3;
 constexpr std::int32_t shortcut_fired = 6;
-
-double as_data(bool held)
-{
-    return held ? 1.0 : 0.0;
-}
 
 bool same_key(const shortcut& a, const shortcut& b)
 {
@@ -74,9 +69,9 @@ event wixel_interface::shortcut_event(const shortcut& record, std::int32_t key, 
     e.id = record.target_id;
     e.string_id = string_id;
     e.i_value = key;
-    e.a_data = as_data(control_);
-    e.b_data = as_data(alt_);
-    e.c_data = as_data(shift_);
+    e.a_data = held_as_data(control_);
+    e.b_data = held_as_data(alt_);
+    e.c_data = held_as_data(shift_);
     return e;
 }
 
@@ -141,18 +136,19 @@ bool wixel_interface::keyboard_event(int key, const int& state)
     request_frame();
     keyboard_signal_(key, state);
     if (key == vk::shift)
-        shift_ = state == key_down;
+        shift_ = state == key_pressed;
     else if (key == vk::control)
-        control_ = state == key_down;
+        control_ = state == key_pressed;
     else if (key == vk::alt)
-        alt_ = state == key_down;
+        alt_ = state == key_pressed;
 
-    if (state == key_up) {
-        key_transition_ = key_up;
-    } else if (state == key_down) {
-        key_transition_ = key == last_key_ && (key_transition_ == first_press || key_transition_ == repeat)
-                              ? repeat
-                              : first_press;
+    if (state == key_released) {
+        key_transition_ = key_transition::release;
+    } else if (state == key_pressed) {
+        key_transition_ = key == last_key_ && (key_transition_ == key_transition::first_press ||
+                                               key_transition_ == key_transition::repeat)
+                              ? key_transition::repeat
+                              : key_transition::first_press;
     }
     last_key_ = key;
 
@@ -165,7 +161,7 @@ bool wixel_interface::keyboard_event(int key, const int& state)
     }
 
     const key_modifiers_state keys = platform_->modifier_keys();
-    bool used = (state == key_down && interface_key(key, keys)) || focus_chain_key(key, keys);
+    bool used = (state == key_pressed && interface_key(key, keys)) || focus_chain_key(key, keys);
     if (!used && !top_containers_.empty()) {
         container* front = top_containers_.back();
         if (front->visible() && front->enabled()) {
@@ -179,7 +175,7 @@ bool wixel_interface::keyboard_event(int key, const int& state)
     }
     if (!used)
         used = fire_listed(global_shortcuts_, key, keys, "", true);
-    if (!used && key == vk::escape && state == key_down && active_popup_) {
+    if (!used && key == vk::escape && state == key_pressed && active_popup_) {
         set_popup(nullptr);
         // A menu bar left in menu mode would take the next click on its
         // title for the one that closes it.

@@ -22,11 +22,6 @@ bool matches(const shortcut& record, std::int32_t key, std::int32_t key_state, c
     return record.ctrl == keys.ctrl && record.alt == keys.alt && record.shift == keys.shift;
 }
 
-double as_data(bool held)
-{
-    return held ? 1.0 : 0.0;
-}
-
 }  // namespace
 
 void item::throw_event(event e)
@@ -67,9 +62,9 @@ bool item::key_event(std::int32_t key, const std::int32_t& key_state)
         event e;
         e.event_type = shortcut_event;
         e.i_value = key;
-        e.a_data = as_data(keys.ctrl);
-        e.b_data = as_data(keys.alt);
-        e.c_data = as_data(keys.shift);
+        e.a_data = held_as_data(keys.ctrl);
+        e.b_data = held_as_data(keys.alt);
+        e.c_data = held_as_data(keys.shift);
         e.string_id = string_id_;
         if (record.target_id != invalid_id) {
             e.id = record.target_id;

@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::int32_t dropped_event = 10;
 
-void set_window_cursor(std::int32_t id)
-{
-    if (wixel_interface* ui = wixel_interface::current())
-        ui->platform().set_cursor_shape(id);
-}
-
 bool payload_matches(const drag_data& payload, const std::vector<std::int32_t>& ids,
                      const std::vector<std::string>& names)
 {

@@ -8,12 +8,11 @@
 
 namespace kelo::wixel {
 
-using namespace layout_file;
-
 namespace {
 
 void write_color(std::ostream& stream, const char* opening, const rgba& color)
 {
+    using namespace layout_file;
     stream << opening << ' ';
     for (double part : color)
         stream << part << ' ';
@@ -22,6 +21,7 @@ void write_color(std::ostream& stream, const char* opening, const rgba& color)
 
 void read_color(std::istream& stream, const std::string& opening, rgba& color)
 {
+    using namespace layout_file;
     rgba read = color;
     for (double& part : read)
         stream >> part;
@@ -35,10 +35,10 @@ void read_color(std::istream& stream, const std::string& opening, rgba& color)
 }
 
 // Skin types index the skin by type * 4 + state.
-constexpr range<std::int32_t> skin_types{-65536, 65536};
+constexpr layout_file::range<std::int32_t> skin_types{-65536, 65536};
 // Placement modes: 0 absolute, 1 flow, 2 to 10 anchored, 11 and above as 2.
-constexpr range<std::int32_t> placements{0, 11};
-constexpr range<std::int32_t> font_sizes{0, max_font_size};
+constexpr layout_file::range<std::int32_t> placements{0, 11};
+constexpr layout_file::range<std::int32_t> font_sizes{0, layout_file::max_font_size};
 
 }  // namespace
 
@@ -54,6 +54,7 @@ void item::load(std::istream& stream)
 
 void item::save_item_block(std::ostream& stream)
 {
+    using namespace layout_file;
     stream << "<item>\n";
     write_value(stream, "<id>", id_);
     write_value(stream, "<st>", skin_type_);
@@ -87,6 +88,7 @@ void item::save_item_block(std::ostream& stream)
 
 void item::load_item_block(std::istream& stream)
 {
+    using namespace layout_file;
     if (!open_block(stream, "<item>"))
         return;
     read_block(stream, "<item>", [&](const std::string& word) {

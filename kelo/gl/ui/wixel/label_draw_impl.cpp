@@ -48,7 +48,7 @@ void write_rectangle(gl::vertex_v2f* v, std::int32_t x, std::int32_t y, std::int
 }
 
 // A colour for the programs' mode; plain GL colour outside an interface.
-void paint(const rgba& c, int mode, float alpha, double brightness)
+void apply_colour(const rgba& c, int mode, float alpha, double brightness)
 {
     if (wixel_interface* ui = wixel_interface::current()) {
         ui->set_colors_gl(c, mode, alpha, static_cast<float>(brightness), false);
@@ -64,7 +64,7 @@ void paint_tint(int mode, float alpha, double brightness)
     if (wixel_interface* ui = wixel_interface::current())
         ui->set_colors_gl(mode, alpha, static_cast<float>(brightness), false);
     else
-        paint(white, mode, alpha, brightness);
+        apply_colour(white, mode, alpha, brightness);
 }
 
 rgba frame_color(std::int32_t skin_type)
@@ -336,7 +336,7 @@ void label::draw_editing(const point& origin, float alpha)
         keep_caret_in_view();
         clip_to(search_text_area(origin), saved_clip.rect(), saved_clip.enabled());
     } else {
-        paint(edit_box_white, colorize::vertex, alpha, 1.0);
+        apply_colour(edit_box_white, colorize::vertex, alpha, 1.0);
         draw_group(0);
     }
     // An edit waiting for the keyboard to come back shows no caret.
@@ -376,16 +376,16 @@ void label::draw_display(const point& origin, float alpha)
     case 15:
     case 16:
     case 18: {
-        paint(frame_color(skin_type_), colorize::vertex, alpha, 1.0);
+        apply_colour(frame_color(skin_type_), colorize::vertex, alpha, 1.0);
         draw_group(0);
         const bool search_mode = text_mode_ == 1;
         const double k = search_mode ? 1.0 : 0.55;
         const double v = search_mode ? 1.0 : 0.6;
         if (automatic_color_) {
             const rgba tint = ui ? ui->get_tint_color() : white;
-            paint({tint[0] * k, tint[1] * k, tint[2] * k, 1.0}, colorize::vertex, alpha, v);
+            apply_colour({tint[0] * k, tint[1] * k, tint[2] * k, 1.0}, colorize::vertex, alpha, v);
         } else {
-            paint(colors_[0], colorize::vertex_brightness, alpha, v);
+            apply_colour(colors_[0], colorize::vertex_brightness, alpha, v);
         }
         draw_group(1);
         break;
@@ -403,7 +403,7 @@ void label::draw_display(const point& origin, float alpha)
                                 if (automatic_color_)
                                     paint_tint(colorize::texture, alpha, 1.0);
                                 else
-                                    paint(colors_[0], colorize::tint_keep_light, alpha, 1.0);
+                                    apply_colour(colors_[0], colorize::tint_keep_light, alpha, 1.0);
                             });
         break;
     }
@@ -481,9 +481,9 @@ void label::draw_search_field(const point& origin, float alpha)
     const bool active = edit_enable_ || !label_.empty();
     const rgba& frame = hovered_part_ == 3 ? search_frame_hover : search_frame;
     set_text_color(frame);
-    paint(frame, colorize::vertex, alpha, 1.0);
+    apply_colour(frame, colorize::vertex, alpha, 1.0);
     draw_group(0);
-    paint(active ? white : dark_background, colorize::vertex, alpha, 1.0);
+    apply_colour(active ? white : dark_background, colorize::vertex, alpha, 1.0);
     draw_group(1);
     wixel_interface* ui = wixel_interface::current();
     if (!ui)

@@ -19,7 +19,7 @@ namespace kelo::wixel {
 
 namespace {
 
-std::int32_t length_of(const std::string& s)
+std::int32_t string_length(const std::string& s)
 {
     return static_cast<std::int32_t>(s.size());
 }
@@ -138,7 +138,7 @@ void label::set_editable(bool editable)
 
 void label::set_markers(std::int32_t start, std::int32_t end)
 {
-    const std::int32_t n = length_of(label_);
+    const std::int32_t n = string_length(label_);
     marker_start_ = std::clamp(start, 0, n);
     marker_end_ = std::clamp(end, 0, n);
 }
@@ -156,7 +156,7 @@ void label::set_edit_enable(bool on)
         previous_label_ = label_;
         restart_blink();
         marker_start_ = 0;
-        marker_end_ = length_of(label_);
+        marker_end_ = string_length(label_);
         if (text_mode_ == 4) {
             const std::size_t space = label_.find(' ');
             if (space != std::string::npos)
@@ -199,7 +199,7 @@ void label::insert(const std::string& text)
 {
     if (text.empty())
         return;
-    const std::int32_t n = length_of(label_);
+    const std::int32_t n = string_length(label_);
     const std::int32_t a = std::clamp(marker_start_, 0, n);
     const std::int32_t b = std::clamp(marker_end_, 0, n);
     const std::int32_t p = std::min(a, b);
@@ -254,7 +254,7 @@ void label::insert(const std::string& text)
     if (!accepted)
         return;
     layout_label(result);
-    marker_start_ = marker_end_ = p + length_of(converted);
+    marker_start_ = marker_end_ = p + string_length(converted);
     restart_blink();
     if (text_mode_ == 1)
         throw_value_changed();
@@ -262,7 +262,7 @@ void label::insert(const std::string& text)
 
 void label::remove_range(std::int32_t from, std::int32_t to)
 {
-    const std::int32_t n = length_of(label_);
+    const std::int32_t n = string_length(label_);
     from = std::clamp(from, 0, n);
     to = std::clamp(to, from, n);
     std::string result = label_;
@@ -349,7 +349,7 @@ std::uint64_t label::blink_elapsed_ms()
 
 std::int32_t label::first_line_end() const
 {
-    return label_text_lines_.empty() ? 0 : length_of(label_text_lines_.front().label_string_);
+    return label_text_lines_.empty() ? 0 : string_length(label_text_lines_.front().label_string_);
 }
 
 std::int32_t label::move_back(std::int32_t pos, bool ctrl) const
@@ -363,7 +363,7 @@ std::int32_t label::move_back(std::int32_t pos, bool ctrl) const
         if (index > 0)
             --index;
         else if (line > 0)
-            index = length_of(label_text_lines_[static_cast<std::size_t>(--line)].label_string_);
+            index = string_length(label_text_lines_[static_cast<std::size_t>(--line)].label_string_);
     } else if (index > 0) {
         const std::string& s = label_text_lines_[static_cast<std::size_t>(line)].label_string_;
         const std::size_t found = s.rfind(text_mode_ == 6 ? ':' : ' ', static_cast<std::size_t>(index - 1));
@@ -385,7 +385,7 @@ std::int32_t label::move_forward(std::int32_t pos, bool ctrl) const
     if (label_text_lines_.empty())
         return pos;
     const std::string& s = label_text_lines_[static_cast<std::size_t>(line)].label_string_;
-    const std::int32_t length = length_of(s);
+    const std::int32_t length = string_length(s);
     if (!ctrl) {
         if (index + 1 <= length)
             ++index;
@@ -436,7 +436,7 @@ bool label::handle_key(std::int32_t key, const key_modifiers_state& keys)
     const bool selection = marker_start_ != marker_end_;
     const std::int32_t low = std::min(marker_start_, marker_end_);
     const std::int32_t high = std::max(marker_start_, marker_end_);
-    const std::int32_t length = length_of(label_);
+    const std::int32_t length = string_length(label_);
     const std::size_t first_space = label_.find(' ');
     const auto is_first_space = [first_space](std::int32_t i) {
         return first_space != std::string::npos && static_cast<std::size_t>(i) == first_space;
@@ -552,7 +552,7 @@ bool label::handle_key(std::int32_t key, const key_modifiers_state& keys)
             const std::int32_t last = std::max(0, static_cast<std::int32_t>(label_text_lines_.size()) - 1);
             line = std::clamp(line + (up ? -1 : 1), 0, last);
             if (!label_text_lines_.empty())
-                index = std::min(index, length_of(label_text_lines_[static_cast<std::size_t>(line)].label_string_));
+                index = std::min(index, string_length(label_text_lines_[static_cast<std::size_t>(line)].label_string_));
             line_index_to_pos(line, index, marker_end_);
         }
         return true;

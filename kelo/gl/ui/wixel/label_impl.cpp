@@ -14,7 +14,7 @@ namespace kelo::wixel {
 namespace {
 
 template <class T>
-std::int32_t length_of(const T& sequence)
+std::int32_t count_of(const T& sequence)
 {
     return static_cast<std::int32_t>(sequence.size());
 }
@@ -219,7 +219,7 @@ void label::layout_label(const std::string& text)
     std::int32_t widest = 0;
     for (const label_text_line& line : label_text_lines_)
         widest = std::max(widest, line.label_width_);
-    label_size_ = {widest, length_of(label_text_lines_) * line_height() + 2 * margin_y_};
+    label_size_ = {widest, count_of(label_text_lines_) * line_height() + 2 * margin_y_};
     compute_size();
 }
 
@@ -305,7 +305,7 @@ std::vector<label_text_line> label::wrap_lines(const std::vector<label_text_line
 
 void label::pos_to_line_index(std::int32_t pos, std::int32_t& line_index, std::int32_t& label_index) const
 {
-    const std::int32_t text_length = length_of(label_);
+    const std::int32_t text_length = count_of(label_);
     pos = std::clamp(pos, 0, text_length);
     line_index = 0;
     std::int32_t i = 0;
@@ -320,12 +320,12 @@ void label::pos_to_line_index(std::int32_t pos, std::int32_t& line_index, std::i
             const std::size_t count = end == std::string::npos ? std::string::npos : end - static_cast<std::size_t>(i);
             bool found = false;
             for (const label_text_line& line : layout_paragraph(label_.substr(static_cast<std::size_t>(i), count))) {
-                if (i + length_of(line.label_string_) >= pos) {
+                if (i + count_of(line.label_string_) >= pos) {
                     found = true;
                     break;
                 }
                 ++line_index;
-                i += length_of(line.label_string_);
+                i += count_of(line.label_string_);
             }
             if (found)
                 break;
@@ -337,13 +337,13 @@ void label::pos_to_line_index(std::int32_t pos, std::int32_t& line_index, std::i
     // again) must not send callers past them.
     const bool line_in_range = static_cast<std::size_t>(line_index) < label_text_lines_.size();
     if (!KELO_ASSERT(line_in_range, "line_index < label_text_lines_.size()")) {
-        line_index = std::max(0, length_of(label_text_lines_) - 1);
+        line_index = std::max(0, count_of(label_text_lines_) - 1);
         if (label_text_lines_.empty()) {
             label_index = 0;
             return;
         }
     }
-    const std::int32_t line_length = length_of(label_text_lines_[static_cast<std::size_t>(line_index)].label_string_);
+    const std::int32_t line_length = count_of(label_text_lines_[static_cast<std::size_t>(line_index)].label_string_);
     if (!KELO_ASSERT(label_index <= line_length))
         label_index = line_length;
 }
@@ -351,7 +351,7 @@ void label::pos_to_line_index(std::int32_t pos, std::int32_t& line_index, std::i
 void label::line_index_to_pos(std::int32_t line_index, std::int32_t label_index,
                               std::int32_t& label_marker_pos) const
 {
-    const std::int32_t text_length = length_of(label_);
+    const std::int32_t text_length = count_of(label_);
     std::int32_t i = 0;
     if (modes_with_paragraphs()) {
         std::int32_t n = 0;
@@ -366,7 +366,7 @@ void label::line_index_to_pos(std::int32_t line_index, std::int32_t label_index,
             const auto lines = layout_paragraph(label_.substr(static_cast<std::size_t>(i), count));
             bool done = false;
             for (std::size_t k = 0; k < lines.size(); ++k) {
-                i += length_of(lines[k].label_string_);
+                i += count_of(lines[k].label_string_);
                 ++n;
                 if (n == line_index) {
                     if (k + 1 == lines.size() && i < text_length)
@@ -382,7 +382,7 @@ void label::line_index_to_pos(std::int32_t line_index, std::int32_t label_index,
         }
     }
     label_marker_pos = i + label_index;
-    if (!KELO_ASSERT(label_marker_pos <= length_of(label_)))
+    if (!KELO_ASSERT(label_marker_pos <= count_of(label_)))
         label_marker_pos = text_length;
     label_marker_pos = std::max(0, label_marker_pos);
 }

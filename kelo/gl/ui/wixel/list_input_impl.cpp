@@ -3,6 +3,7 @@
 
 #include "kelo/gl/ui/wixel/list_item.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
+#include "kelo/system/virtual_keys.h"
 
 #include <cstdlib>
 
@@ -10,10 +11,7 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t key_up = 38;
-constexpr std::int32_t key_down = 40;
 constexpr std::int32_t key_a = 65;
-constexpr std::int32_t middle_button = 1;
 constexpr std::int32_t right_button = 2;
 
 bool plain(const mouse_state& m)
@@ -72,19 +70,19 @@ bool list::press(list_item& entry, const mouse_state& m)
         selected_ = row;  // the selection stays for a contextual menu
         return true;
     }
-    if (items_draggable_ && entry.is_draggable() && selected && !(m.button == middle_button && !m.control)) {
+    if (items_draggable_ && entry.is_draggable() && selected && !(m.button == mouse_state::middle_button && !m.control)) {
         // Settled on release unless a drag starts first.
         selected_ = row;
         clicks().deferred = true;
         return true;
     }
-    if (plain(m) && m.button == middle_button)
+    if (plain(m) && m.button == mouse_state::middle_button)
         select_with_descendants(&entry, true);
     else if (plain(m))
         set_selected(row);
     else if (m.control && !m.shift)
         toggle_in_selection(row);
-    else if (m.control && m.button == middle_button && has_sub_items(&entry))
+    else if (m.control && m.button == mouse_state::middle_button && has_sub_items(&entry))
         select_with_descendants(&entry, false);
     else
         select_range(row);
@@ -174,8 +172,8 @@ bool list::key_event(std::int32_t key, const std::int32_t& key_state)
     wixel_interface* ui = wixel_interface::current();
     const key_modifiers_state mods = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
     const bool none = !mods.ctrl && !mods.alt && !mods.shift;
-    if (none && row_count() > 0 && (key == key_up || key == key_down))
-        return move_by_key(key == key_down);
+    if (none && row_count() > 0 && (key == vk::up || key == vk::down))
+        return move_by_key(key == vk::down);
     if (key == key_a && mods.ctrl && !mods.alt && !mods.shift && selection_mode_ == multiple_selection) {
         for (std::int32_t r = 0; r < row_count(); ++r)
             if (children_[static_cast<std::size_t>(r)]->visible())

@@ -17,8 +17,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t value_change = 12;
-constexpr std::int32_t click = 0;
 constexpr std::int32_t check_mark_row = 113;
 
 bool is_row_look(std::int32_t skin_type)
@@ -115,7 +113,7 @@ event list_item::row_event(std::int32_t kind) const
 
 void list_item::throw_value_event()
 {
-    event e = row_event(value_change);
+    event e = row_event(event_kind::value_changed);
     e.b_value = value_;
     throw_event(std::move(e));
 }
@@ -130,7 +128,7 @@ void list_item::throw_label_event()
 
 void list_item::throw_extra_icon_event()
 {
-    throw_event(row_event(click));
+    throw_event(row_event(event_kind::activation));
 }
 
 bool list_item::mouse_event(mouse_state& m)

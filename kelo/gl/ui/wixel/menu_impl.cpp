@@ -11,12 +11,6 @@
 
 namespace kelo::wixel {
 
-namespace {
-
-constexpr hit_query deep{false, true, false};
-
-}  // namespace
-
 menu::menu(const std::string& name, std::int32_t id) : container(name, id, true, false, true, point{0, 0})
 {
     set_items_layout(1);
@@ -106,7 +100,7 @@ bool menu::mouse_event(mouse_state& m)
             ui->close_menus();
             return true;
         }
-        item* under = get_item_at(m.local_position, deep);
+        item* under = get_item_at(m.local_position, recursive_hit);
         const auto found = std::find(entries_.begin(), entries_.end(), under);
         if (found == entries_.end() || !(*found)->enabled())
             return true;
@@ -121,7 +115,7 @@ bool menu::mouse_event(mouse_state& m)
         return true;
     }
     if (m.state == mouse_state::released) {
-        item* under = get_item_at(m.local_position, deep);
+        item* under = get_item_at(m.local_position, recursive_hit);
         return std::find(entries_.begin(), entries_.end(), under) == entries_.end();
     }
     return m.state == mouse_state::dragged;
@@ -129,7 +123,7 @@ bool menu::mouse_event(mouse_state& m)
 
 void menu::mouse_on(const point& local)
 {
-    item* under = get_item_at(local, deep);
+    item* under = get_item_at(local, recursive_hit);
     if (!under || under == this)
         return;
     const bool mode = menu_mode_here();

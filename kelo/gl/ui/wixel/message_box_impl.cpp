@@ -1,6 +1,7 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 
 #include "kelo/gl/ui/wixel/button.h"
+#include "kelo/gl/ui/wixel/key_transition.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
@@ -9,12 +10,6 @@
 #include <vector>
 
 namespace kelo::wixel {
-
-namespace {
-
-constexpr std::int32_t first_press = 1;
-
-}  // namespace
 
 message_box::message_box(std::string title, std::string text, std::int32_t id, point position, bool modal,
                          message_box_button first, message_box_button second, item* extra)
@@ -198,7 +193,7 @@ void message_box::press(std::size_t index)
 bool message_box::key_event(std::int32_t key, const std::int32_t& key_state)
 {
     const bool handled = widget::key_event(key, key_state);
-    if (key_state != first_press)
+    if (key_state != key_transition::first_press)
         return handled;
     for (std::size_t k = 0; k < buttons_.size(); ++k) {
         if (buttons_[k].key != -1 && buttons_[k].key == key) {

@@ -17,6 +17,9 @@ struct mouse_state {
     static constexpr std::int32_t double_click = 4;
     static constexpr std::int32_t wheel_away = 5;
     static constexpr std::int32_t wheel_towards = 6;
+    // Buttons.
+    static constexpr std::int32_t left_button = 0;
+    static constexpr std::int32_t middle_button = 1;
 
     point down_position;        // UI position of the last press or double click
     point local_down_position;  // down position minus the receiver's global position

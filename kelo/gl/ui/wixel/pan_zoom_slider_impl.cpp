@@ -14,11 +14,11 @@ namespace kelo::wixel {
 namespace {
 
 // One drag at a time: shared by every pan-zoom slider.
-struct drag_state {
+struct pan_zoom_drag_state {
     point press;
     double accumulated = 0.0;
 };
-drag_state drag_;
+pan_zoom_drag_state pan_zoom_drag_;
 
 std::int32_t trunc_pixel(double v)
 {
@@ -132,8 +132,8 @@ bool pan_zoom_slider::mouse_event(mouse_state& state)
             low_grabbed_ = high_grabbed_ = false;
         if (ui)
             ui->platform().hide_cursor();
-        drag_.press = state.position;
-        drag_.accumulated = 0.0;
+        pan_zoom_drag_.press = state.position;
+        pan_zoom_drag_.accumulated = 0.0;
         pressed_ = true;
         return true;
     }
@@ -216,24 +216,24 @@ bool pan_zoom_slider::drag(const mouse_state& state)
     throw_value_changed(false);
     if (wixel_interface* ui = wixel_interface::current())
         ui->force_cursor_position(ui->world_to_screen(state.down_position));
-    drag_.accumulated += applied;
+    pan_zoom_drag_.accumulated += applied;
     return true;
 }
 
 bool pan_zoom_slider::release()
 {
     wixel_interface* ui = wixel_interface::current();
-    if (drag_.accumulated != 0.0 && ui) {
-        const double moved = drag_.accumulated / (max_value_ - min_value_) * static_cast<double>(knob_room());
+    if (pan_zoom_drag_.accumulated != 0.0 && ui) {
+        const double moved = pan_zoom_drag_.accumulated / (max_value_ - min_value_) * static_cast<double>(knob_room());
         const point g = global_position();
-        point at = drag_.press;
+        point at = pan_zoom_drag_.press;
         at.x = std::clamp(at.x + (std::isfinite(moved) ? trunc_pixel(moved) : 0), g.x, g.x + size_.width);
         ui->force_cursor_position(ui->world_to_screen(at));
     }
     low_grabbed_ = high_grabbed_ = middle_grabbed_ = false;
     if (ui)
         ui->platform().show_cursor();
-    drag_.accumulated = 0.0;
+    pan_zoom_drag_.accumulated = 0.0;
     pressed_ = false;
     throw_value_changed(true);
     return true;

@@ -2,6 +2,7 @@
 #include "kelo/gl/ui/wixel/slider.h"
 
 #include "kelo/gl/ui/wixel/container.h"
+#include "kelo/gl/ui/wixel/key_transition.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/shortcut.h"
@@ -16,7 +17,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t first_press = 1;
 constexpr std::int32_t min_bar_height = 14;
 
 std::string significant(double v)
@@ -189,8 +189,8 @@ bool slider::key_event(std::int32_t key, const std::int32_t& key_state)
         return true;
     wixel_interface* ui = wixel_interface::current();
     const key_modifiers_state keys = ui ? ui->platform().modifier_keys() : key_modifiers_state{};
-    if (key_state == first_press && key == shortcut_keys::f2_key_code && !keys.ctrl && !keys.alt && !keys.shift && editable_ &&
-        !edit_enable_)
+    if (key_state == key_transition::first_press && key == shortcut_keys::f2_key_code && !keys.ctrl && !keys.alt &&
+        !keys.shift && editable_ && !edit_enable_)
         open_value_editor();
     return false;
 }

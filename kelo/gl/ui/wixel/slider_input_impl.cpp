@@ -12,14 +12,14 @@ namespace kelo::wixel {
 namespace {
 
 // One drag at a time on the UI thread: every slider shares it.
-struct drag_state {
+struct slider_drag_state {
     point anchor;
     bool moved = false;
     // Where along the thumb a scroll bar was pressed, so that the pointer
     // comes back at that spot of the thumb when the drag ends.
     std::int32_t grip = 0;
 };
-drag_state drag_;
+slider_drag_state slider_drag_;
 
 // Steps added up in floating point stop a hair short of an end the pointer
 // reached exactly, which would leave the thumb and the content a pixel short
@@ -84,7 +84,7 @@ std::int32_t slider::handle_offset() const
     if (skin_type_ != scroll_bar_skin)
         return slider_handle_offset(value_, min_value_, max_value_, size_.width);
     const scroll_geometry g = get_scroll_geometry();
-    return g.thumb_start + std::clamp(drag_.grip, 0, std::max(g.thumb_length - 1, 0));
+    return g.thumb_start + std::clamp(slider_drag_.grip, 0, std::max(g.thumb_length - 1, 0));
 }
 
 void slider::mouse_on(const point& local)
@@ -109,7 +109,7 @@ bool slider::mouse_event(mouse_state& state)
         case mouse_state::double_click:
             if (editable_) {
                 open_value_editor();
-                drag_.moved = false;
+                slider_drag_.moved = false;
                 pressed_ = false;
                 result = true;
             }
@@ -140,19 +140,19 @@ bool slider::press(const mouse_state& state)
     if (ui)
         ui->platform().hide_cursor();
     if (state.control && state.alt) {
-        drag_.moved = true;
+        slider_drag_.moved = true;
         value_ = default_value_;
         update_value_text();
         throw_value_changed(false, true);
     }
-    drag_.anchor = vertical_ ? point{state.position.x, state.position.y - state.local_position.y}
+    slider_drag_.anchor = vertical_ ? point{state.position.x, state.position.y - state.local_position.y}
                              : point{state.position.x - state.local_position.x, state.position.y};
     value_at_press_ = value_;
     if (skin_type_ == scroll_bar_skin) {
         pressed_part_ = part_at(state.local_position);
         const scroll_geometry g = get_scroll_geometry();
         const std::int32_t along = vertical_ ? state.local_position.y : state.local_position.x;
-        drag_.grip = pressed_part_ == 2 ? along - g.thumb_start : g.thumb_length / 2;
+        slider_drag_.grip = pressed_part_ == 2 ? along - g.thumb_start : g.thumb_length / 2;
         const double range = max_value_ - min_value_;
         switch (pressed_part_) {
         case 1: value_ -= range * 0.05; break;
@@ -163,23 +163,23 @@ bool slider::press(const mouse_state& state)
         }
         value_ = std::clamp(value_, std::min(min_value_, max_value_), std::max(min_value_, max_value_));
     }
-    drag_.moved = false;
+    slider_drag_.moved = false;
     pressed_ = true;
     return true;
 }
 
 bool slider::release()
 {
-    if (drag_.moved) {
-        point anchor = drag_.anchor;
+    if (slider_drag_.moved) {
+        point anchor = slider_drag_.anchor;
         (vertical_ ? anchor.y : anchor.x) += handle_offset();
         pin_cursor(anchor);
     }
     if (wixel_interface* ui = wixel_interface::current())
         ui->platform().show_cursor();
-    throw_value_changed(true, !drag_.moved);
+    throw_value_changed(true, !slider_drag_.moved);
     value_at_press_ = value_;
-    drag_.moved = false;
+    slider_drag_.moved = false;
     pressed_ = false;
     pressed_part_ = 0;
     return true;
@@ -200,9 +200,9 @@ bool slider::drag(const mouse_state& state)
         if (!state.control)
             value_ = std::clamp(value_, std::min(min_value_, max_value_), std::max(min_value_, max_value_));
     }
-    throw_value_changed(false, !drag_.moved);
+    throw_value_changed(false, !slider_drag_.moved);
     pin_cursor(state.down_position);
-    drag_.moved = true;
+    slider_drag_.moved = true;
     return true;
 }
 

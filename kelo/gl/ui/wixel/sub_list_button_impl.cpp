@@ -4,13 +4,12 @@
 #include "kelo/gl/engine.h"
 #include "kelo/gl/gl.h"
 #include "kelo/gl/scoped_debug_group.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 
 namespace kelo::wixel {
 
 namespace {
-
-constexpr std::int32_t click = 0;
 
 void triangle(std::int32_t w, std::int32_t h, std::int32_t d)
 {
@@ -47,7 +46,7 @@ void sub_list_button::select()
 {
     event e;
     e.type = type_code;
-    e.event_type = click;
+    e.event_type = event_kind::activation;
     e.id = row_index_;
     e.b_value = collapsed_;
     throw_event(std::move(e));

@@ -9,7 +9,7 @@ namespace kelo::wixel {
 namespace {
 
 using widget_look::stream_draw;
-constexpr std::int32_t arrow_skin = 74;
+constexpr std::int32_t sub_menu_arrow_skin = 74;
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void sub_menu_toggle::on_draw(const point& origin, float alpha)
         ui->set_colors_gl(4, alpha, 1.0f, false);
         vertices_.draw_arrays(widget_look::triangle_strip, 4, 4);
     }
-    arrow_.set_appearance(arrow_skin);
+    arrow_.set_appearance(sub_menu_arrow_skin);
     const extent a = arrow_.size();
     arrow_.draw({origin.x + width() - 5 - a.width, origin.y + height() / 2 - a.height / 2}, alpha);
     const std::int32_t lh = ui->metrics().line_height(font_);

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/ui/wixel/button.h"
 #include "kelo/gl/ui/wixel/combo.h"
+#include "kelo/gl/ui/wixel/event_kind.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 #include "kelo/gl/ui/wixel/list.h"
 #include "kelo/gl/ui/wixel/list_item.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr std::int32_t attached_skin = 101;
 constexpr std::int32_t detached_skin = 102;
 constexpr std::int32_t tab_skin = 78;
-constexpr std::int32_t click = 0;
-constexpr std::int32_t left_button = 0;
-constexpr std::int32_t middle_button = 1;
 
 std::string clean(std::string name)
 {
@@ -170,7 +168,7 @@ bool tab_widget::chosen_by_other_button()
     // after a right click still counts.
     const mouse_state& pointer = ui->get_pointer();
     const bool pressing = pointer.state == mouse_state::pressed || pointer.state == mouse_state::double_click;
-    return pressing && pointer.button != left_button && pointer.button != middle_button;
+    return pressing && pointer.button != mouse_state::left_button && pointer.button != mouse_state::middle_button;
 }
 
 void tab_widget::build_tab_header()
@@ -182,11 +180,11 @@ void tab_widget::build_tab_header()
         scroll_left_ = skin_button(75);
         scroll_right_ = skin_button(76);
         scroll_left_->set_callback([this](event& e) {
-            if (e.event_type == click)
+            if (e.event_type == event_kind::activation)
                 scroll_tabs_left();
         });
         scroll_right_->set_callback([this](event& e) {
-            if (e.event_type == click)
+            if (e.event_type == event_kind::activation)
                 scroll_tabs_right();
         });
         list_button_ = skin_button(77);

@@ -20,7 +20,6 @@ namespace {
 
 using widget_look::stream_draw;
 using widget_look::triangle_strip;
-constexpr int depth_state = 3;
 constexpr rgba neutral_grey{0.55, 0.55, 0.55, 1.0};
 
 enum class look { framed, dark_framed, plain, rounded, textured };
@@ -48,7 +47,7 @@ look look_of(std::int32_t skin_type)
     }
 }
 
-void paint(gl::vertex_c4f_v2f* v, std::int32_t count, const rgba& c, double alpha)
+void colour_vertices(gl::vertex_c4f_v2f* v, std::int32_t count, const rgba& c, double alpha)
 {
     for (std::int32_t i = 0; i < count; ++i) {
         v[i].r = static_cast<float>(c[0]);
@@ -109,38 +108,38 @@ void toggle::write_framed(gl::vertex_c4f_v2f* v, const point& o, float alpha)
         widget_look::write_rectangle(v, o.x, o.y, w, h);
     switch (skin_type_) {
     case 16:
-        paint(v, 4, widget_look::error_state, alpha);
+        colour_vertices(v, 4, widget_look::error_state, alpha);
         break;
     case 18:
-        paint(v, 4, widget_look::warning_state, alpha);
+        colour_vertices(v, 4, widget_look::warning_state, alpha);
         break;
     case 108:
-        paint(v, 4, widget_look::sound_warning_state, alpha);
+        colour_vertices(v, 4, widget_look::sound_warning_state, alpha);
         break;
     default:
         if (drop_highlight_ && ui)
-            paint(v, 4, ui->get_tint_color(), ui->get_tint_color()[3] * alpha);
+            colour_vertices(v, 4, ui->get_tint_color(), ui->get_tint_color()[3] * alpha);
         else if (skin_type_ == 123)
-            paint(v, 4, neutral_grey, alpha);
+            colour_vertices(v, 4, neutral_grey, alpha);
         else if (value_ && ui) {
-            paint(v, 2, ui->get_visual_color_1(), alpha);
-            paint(v + 2, 2, ui->get_visual_color_2(), alpha);
+            colour_vertices(v, 2, ui->get_visual_color_1(), alpha);
+            colour_vertices(v + 2, 2, ui->get_visual_color_2(), alpha);
         } else
-            paint(v, 4, widget_look::darker_grey, alpha);
+            colour_vertices(v, 4, widget_look::darker_grey, alpha);
         break;
     }
     widget_look::write_rectangle(v + 4, o.x, o.y, w, h, 1);
     if (!automatic_color_) {
         const rgba& c = colors_[value_ ? 1 : 0];
-        paint(v + 4, 4, c, c[3] * alpha);
+        colour_vertices(v + 4, 4, c, c[3] * alpha);
     } else if (value_ && ui) {
-        paint(v + 4, 4, scaled(ui->get_visual_color_1(), 0.4), alpha);
+        colour_vertices(v + 4, 4, scaled(ui->get_visual_color_1(), 0.4), alpha);
     } else {
-        paint(v + 4, 4, widget_look::dark_grey, alpha);
+        colour_vertices(v + 4, 4, widget_look::dark_grey, alpha);
     }
     if (const auto a = widget_look::overlay_alpha({hover_, pressed_, has_focus_, drop_highlight_}, false, alpha)) {
         widget_look::write_rectangle(v + 8, o.x, o.y, w, h, 1);
-        paint(v + 8, 4, white, *a);
+        colour_vertices(v + 8, 4, white, *a);
     }
 }
 
@@ -151,19 +150,19 @@ void toggle::write_dark_framed(gl::vertex_c4f_v2f* v, const point& o, float alph
     const std::int32_t w = size_.width;
     const std::int32_t h = size_.height;
     widget_look::write_rectangle(v, o.x, o.y, w, h);
-    paint(v, 4, drop_highlight_ ? scaled(tint, 0.55) : black, alpha);
+    colour_vertices(v, 4, drop_highlight_ ? scaled(tint, 0.55) : black, alpha);
     widget_look::write_rectangle(v + 4, o.x, o.y, w, h, 1);
     if (!automatic_color_) {
         const rgba& c = colors_[value_ ? 1 : 0];
-        paint(v + 4, 4, c, c[3] * alpha);
+        colour_vertices(v + 4, 4, c, c[3] * alpha);
     } else if (value_) {
-        paint(v + 4, 4, tint, tint[3] * alpha);
+        colour_vertices(v + 4, 4, tint, tint[3] * alpha);
     } else {
-        paint(v + 4, 4, white, alpha);
+        colour_vertices(v + 4, 4, white, alpha);
     }
     if (const auto a = widget_look::overlay_alpha({hover_, pressed_, has_focus_, drop_highlight_}, false, alpha)) {
         widget_look::write_rectangle(v + 8, o.x, o.y, w, h, 1);
-        paint(v + 8, 4, white, *a);
+        colour_vertices(v + 8, 4, white, *a);
     }
 }
 
@@ -175,15 +174,15 @@ void toggle::write_plain(gl::vertex_c4f_v2f* v, const point& o, float alpha)
     widget_look::write_rectangle(v, o.x, o.y, w, h);
     if (!automatic_color_) {
         const rgba& c = colors_[value_ ? 1 : 0];
-        paint(v, 4, c, c[3] * alpha);
+        colour_vertices(v, 4, c, c[3] * alpha);
     } else if (value_ && ui) {
-        paint(v, 4, scaled(ui->get_visual_color_1(), 0.4), alpha);
+        colour_vertices(v, 4, scaled(ui->get_visual_color_1(), 0.4), alpha);
     } else {
-        paint(v, 4, {0.2, 0.2, 0.2, 1.0}, alpha);
+        colour_vertices(v, 4, {0.2, 0.2, 0.2, 1.0}, alpha);
     }
     if (const auto a = widget_look::overlay_alpha({hover_, pressed_, has_focus_, drop_highlight_}, true, alpha)) {
         widget_look::write_rectangle(v + 4, o.x, o.y, w, h);
-        paint(v + 4, 4, white, *a);
+        colour_vertices(v + 4, 4, white, *a);
     }
 }
 
@@ -324,7 +323,7 @@ void toggle::draw_look(const point& origin, float alpha)
         const bool mirrored = skin_type_ == 182;
         std::unique_ptr<gl::graphic_state_keeper> depth;
         if (mirrored) {
-            depth = std::make_unique<gl::graphic_state_keeper>(depth_state);
+            depth = std::make_unique<gl::graphic_state_keeper>(widget_look::depth_state);
             glDisable(GL_DEPTH_TEST);
             glMatrixMode(GL_MODELVIEW);
             glPushMatrix();

@@ -13,9 +13,6 @@ namespace kelo::wixel {
 
 namespace {
 
-constexpr std::int32_t value_change = 12;
-constexpr std::int32_t click = 0;
-
 constexpr std::array<std::int32_t, 13> shape_looks{7, 15, 16, 18, 46, 57, 78, 108, 122, 123, 171, 181, 182};
 
 }  // namespace
@@ -202,7 +199,7 @@ void toggle::throw_value_event()
 {
     event e;
     e.type = type_code;
-    e.event_type = value_change;
+    e.event_type = event_kind::value_changed;
     e.id = id_;
     e.string_id = string_id_;
     e.b_value = value_;
@@ -225,7 +222,7 @@ void toggle::throw_extra_icon_event()
 {
     event e;
     e.type = type_code;
-    e.event_type = click;
+    e.event_type = event_kind::activation;
     e.id = id_;
     e.string_id = string_id_;
     e.b_value = value_;
@@ -236,7 +233,7 @@ void toggle::process_event(const event& e)
 {
     if (e.id != id_)
         return;
-    if (e.event_type == value_change)
+    if (e.event_type == event_kind::value_changed)
         value_ = e.b_value;
     else if (e.event_type == event_kind::text_changed)
         set_label(e.s_value);

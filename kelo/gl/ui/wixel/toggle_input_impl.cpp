@@ -17,11 +17,6 @@ namespace {
 constexpr std::int32_t text_cursor = 32513;
 constexpr std::int32_t popup_displaced = 23;
 
-bool inside_closed(const point& local, const extent& size)
-{
-    return local.x >= 0 && local.x <= size.width && local.y >= 0 && local.y <= size.height;
-}
-
 }  // namespace
 
 void toggle::clear_extra_icon_press()

@@ -1,6 +1,7 @@
 #include "kelo/gl/ui/wixel/widget_gl.h"
 
 #include "kelo/gl/scoped_debug_group.h"
+#include "kelo/gl/ui/wixel/program_scope.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/gl/ui/wixel/layout_file.h"
 
@@ -13,19 +14,6 @@ namespace kelo::wixel {
 namespace {
 
 constexpr std::int32_t gl_press = 1;  // kind of a press; a double click is 5
-
-// Restores the interface's program mode however the draw ends.
-class program_scope {
-public:
-    explicit program_scope(wixel_interface& ui) : ui_(ui), mode_(ui.get_fragment_mode()) {}
-    ~program_scope() { ui_.enable_fragment_program(mode_); }
-    program_scope(const program_scope&) = delete;
-    program_scope& operator=(const program_scope&) = delete;
-
-private:
-    wixel_interface& ui_;
-    int mode_;
-};
 
 }  // namespace
 

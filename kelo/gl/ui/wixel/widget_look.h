@@ -19,6 +19,8 @@ namespace widget_look {
 inline constexpr std::uint32_t triangle_strip = 5;  // GL_TRIANGLE_STRIP
 inline constexpr std::uint32_t triangle_fan = 6;    // GL_TRIANGLE_FAN
 inline constexpr std::uint32_t stream_draw = 0x88E0;  // GL_STREAM_DRAW
+inline constexpr int depth_state = 3;     // graphic-state table: the depth test
+inline constexpr int colour_state = 16;  // graphic-state table: the current colour
 inline constexpr std::int32_t rounded_end_segments = 30;
 inline constexpr std::int32_t rounded_end_vertices = rounded_end_segments + 1 + 4;
 

@@ -10,7 +10,7 @@ namespace kelo::wixel::widget_look {
 
 namespace {
 
-void paint(gl::vertex_c4f_v2f& v, const rgba& color)
+void colour_vertex(gl::vertex_c4f_v2f& v, const rgba& color)
 {
     v.r = static_cast<float>(color[0]);
     v.g = static_cast<float>(color[1]);
@@ -25,7 +25,7 @@ void write_rectangle(gl::vertex_c4f_v2f* out, std::int32_t x, std::int32_t y, st
 {
     write_rectangle<gl::vertex_c4f_v2f>(out, x, y, w, h);
     for (int i = 0; i < 4; ++i)
-        paint(out[i], color);
+        colour_vertex(out[i], color);
 }
 
 std::optional<float> overlay_alpha(const overlay_state& state, bool marks_drop_target, float draw_alpha)
@@ -53,7 +53,7 @@ std::int32_t build_rounded_end(std::span<gl::vertex_c4f_v2f> vertices, item& own
     for (std::int32_t i = 0; i <= n; ++i) {
         const double angle = static_cast<double>(n / 2 + i) / n * std::numbers::pi;
         gl::vertex_c4f_v2f& v = vertices[first + static_cast<std::uint32_t>(i)];
-        paint(v, color);
+        colour_vertex(v, color);
         v.x = static_cast<float>(cx + radius * std::cos(angle));
         v.y = static_cast<float>(cy - radius * std::sin(angle));
     }

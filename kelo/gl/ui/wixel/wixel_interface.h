@@ -647,6 +647,13 @@ private:
     bool first_frame_ = true;
 };
 
+// The pointer's shape over the current interface's window; none without one.
+inline void set_window_cursor(std::int32_t id)
+{
+    if (wixel_interface* ui = wixel_interface::current())
+        ui->platform().set_cursor_shape(id);
+}
+
 // Drawing state that tests stage.
 struct wixel_interface::draw_access {
     static bool& drawing_suspended(wixel_interface& ui) { return ui.drawing_suspended_; }

@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace kelo::monitoring {
 namespace {
-
-using namespace kelo::monitoring;
 
 testing::Environment* const loopback_only =
     testing::AddGlobalTestEnvironment(new kelo::network::test::loopback_only_environment);
@@ -150,3 +149,4 @@ TEST(proc_thread_times, the_repository_reports_the_cpu_time_this_thread_burned)
 }
 
 }  // namespace
+}  // namespace kelo::monitoring

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
 
 namespace {
 
@@ -42,7 +42,7 @@ cell_color between(const cell_color& a, const cell_color& b, double f)
 
 const cell_color green{0.0, 0.3, 0.0, 1.0};
 const cell_color yellow{0.9, 0.9, 0.0, 1.0};
-const cell_color red{0.8, 0.0, 0.0, 1.0};
+const cell_color threshold_red{0.8, 0.0, 0.0, 1.0};
 
 }  // namespace
 
@@ -70,7 +70,7 @@ TEST(cell_format, a_side_without_data_shows_a_black_dash)
     }
     EXPECT_EQ(cells.texts[5], "0.1250");
     EXPECT_EQ(cells.texts[8], "60.0");
-    expect_color(cells.colors[8], red, "gpu usage 60");
+    expect_color(cells.colors[8], threshold_red, "gpu usage 60");
 
     const row_cells cpu_only = make_row_cells(make(stats_of(5, 0.01, 0.02, 0.05, 1.0)));
     for (std::size_t column = 5; column < 9; ++column)
@@ -99,10 +99,10 @@ TEST(cell_format, cells_are_coloured_by_count_time_and_usage)
         {"63 calls", 0, stats_of(63, 0, 0, 0, 0), cell_red},
         {"62 calls", 0, stats_of(62, 0, 0, 0, 0), cell_black},
         {"max 0.05 ms", 3, stats_of(1, 0, 0.05, 0, 0), between(green, yellow, 0.5)},
-        {"max 0.55 ms", 3, stats_of(1, 0, 0.55, 0, 0), between(yellow, red, 0.5)},
+        {"max 0.55 ms", 3, stats_of(1, 0, 0.55, 0, 0), between(yellow, threshold_red, 0.5)},
         {"min 0.1 ms", 1, stats_of(1, 0.1, 0, 0, 0), yellow},
-        {"average 4 ms", 2, stats_of(2, 0, 0, 8, 0), red},
-        {"usage 25 %", 4, stats_of(1, 0, 0, 0, 25), between(yellow, red, 0.2 / 0.7)},
+        {"average 4 ms", 2, stats_of(2, 0, 0, 8, 0), threshold_red},
+        {"usage 25 %", 4, stats_of(1, 0, 0, 0, 25), between(yellow, threshold_red, 0.2 / 0.7)},
         {"usage 15 %", 4, stats_of(1, 0, 0, 0, 15), yellow},
         {"usage 0 %", 4, stats_of(1, 0, 0, 0, 0), green},
         {"negative time", 1, stats_of(1, -5, 0, 0, 0), green},
@@ -111,7 +111,7 @@ TEST(cell_format, cells_are_coloured_by_count_time_and_usage)
         expect_color(get_color(c.column, make(c.cpu)), c.want, c.what);
 
     // The scale divides both the value and the threshold; none above 0 is 1.
-    expect_color(get_color(3, make(stats_of(1, 0, 1.0, 0, 0)), {10.0, 0.1}), between(yellow, red, 0.09 / 0.99),
+    expect_color(get_color(3, make(stats_of(1, 0, 1.0, 0, 0)), {10.0, 0.1}), between(yellow, threshold_red, 0.09 / 0.99),
                  "scaled max");
     expect_color(get_color(3, make(stats_of(1, 0, 0.05, 0, 0)), {0.0, 0.1}), between(green, yellow, 0.5),
                  "no scale");
@@ -126,7 +126,7 @@ TEST(cell_format, the_gradient_runs_green_yellow_red_and_ignores_bad_positions)
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const case_ cases[] = {
-        {0.0, 0.1, green},   {0.1, 0.1, yellow}, {1.0, 0.1, red},    {7.0, 0.1, red},
+        {0.0, 0.1, green},   {0.1, 0.1, yellow}, {1.0, 0.1, threshold_red},    {7.0, 0.1, threshold_red},
         {-1.0, 0.1, green},  {nan, 0.1, green},  {0.5, 1.0, between(green, yellow, 0.5)},
         {1.0, 1.0, yellow},  {0.0, 0.0, yellow},
     };
@@ -164,3 +164,5 @@ TEST(cell_format, a_value_too_wide_for_its_cell_shows_in_a_short_form)
     for (std::int32_t column = 0; column < cell_column_count; ++column)
         EXPECT_LE(format_value(column, both).size(), cell_text_limit) << column;
 }
+
+}  // namespace kelo::monitoring

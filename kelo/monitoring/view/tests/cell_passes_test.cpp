@@ -11,7 +11,8 @@
 #include <mutex>
 #include <string>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::merge;
 using kelo::monitoring::test::node_at;
 
@@ -26,7 +27,7 @@ public:
     void set_cells(hierarchy_node&, const row_cells&) override { ++written; }
 };
 
-profiler_message frame_of(const std::string& host, std::uint32_t id)
+profiler_message frame_message(const std::string& host, std::uint32_t id)
 {
     profiler_message message;
     message.msg_type = profiler_message::frame_kind;
@@ -49,7 +50,7 @@ protected:
     }
 
     // A frame of the host arrives; the next refresh shows it.
-    void arrive() { store_frame(data_, frame_of("H", frame_->id), "H", plots_); }
+    void arrive() { store_frame(data_, frame_message("H", frame_->id), "H", plots_); }
     void refresh() { update_live_cells(data_, &recorder_, rows_); }
     std::int64_t frames_counted() const
     {
@@ -100,3 +101,5 @@ TEST_F(cell_passes_test, a_refresh_that_records_no_row_counts_no_frame_and_one_w
     EXPECT_NE(data.find("\n1" + row_of_the_frame), std::string::npos) << data;
     EXPECT_EQ(data.find("\n2,"), std::string::npos) << data;
 }
+
+}  // namespace kelo::monitoring

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::fake_list;
 using kelo::monitoring::test::merge;
 using kelo::monitoring::test::node_at;
@@ -264,3 +265,5 @@ TEST_F(hierarchy_commands_test, plotting_a_plotted_profiler_removes_its_curve)
     toggle_plot(data_, plots, list_);
     EXPECT_EQ(plots.size(), 0u);
 }
+
+}  // namespace kelo::monitoring

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::merge;
 using kelo::monitoring::test::node_at;
 using kelo::monitoring::test::recording_target;
@@ -208,3 +209,5 @@ TEST(hierarchy_tree, walks_visit_every_entry_in_tree_order)
     EXPECT_EQ(node_at(data, "HOST\\4242\\Frame\\GpuWait")->row_state, hierarchy_node::row_none);
     EXPECT_EQ(node_at(data, "HOST\\17")->row_state, hierarchy_node::row_create);
 }
+
+}  // namespace kelo::monitoring

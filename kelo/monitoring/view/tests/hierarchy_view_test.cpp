@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::merge;
 using kelo::monitoring::test::node_at;
 namespace flags = kelo::monitoring::hierarchy_flags;
@@ -21,7 +22,7 @@ namespace {
 
 // A list whose rows are records: what was made, in which order, under which
 // row, with which look and cells. The entries' row pointers point at them.
-class fake_rows : public hierarchy_rows {
+class fake_hierarchy_rows : public hierarchy_rows {
 public:
     struct row {
         std::uint32_t id = 0;
@@ -129,7 +130,7 @@ const std::string two_thread_tree =
     R"([{"n":"4242","c":[{"n":"Frame","c":[{"n":"Draw","c":[{"n":"Swap"}]},{"n":"Update"}]}]},)"
     R"({"n":"17","c":[{"n":"Net"}]}])";
 
-std::shared_ptr<profiler> timed(std::uint32_t id, std::int32_t count, double max)
+std::shared_ptr<profiler> timed_by_id(std::uint32_t id, std::int32_t count, double max)
 {
     auto p = std::make_shared<profiler>();
     p->set_id(id);
@@ -147,11 +148,11 @@ protected:
 
     void rebuild(std::uint32_t more = 0) { view_.update(flags::rebuild_rows | more, data_, &rows_, nullptr); }
     std::shared_ptr<hierarchy_node> at(const std::string& path) { return node_at(data_, "HOST\\" + path); }
-    fake_rows::row* row_of(const std::string& path) { return rows_.find(*at(path)); }
+    fake_hierarchy_rows::row* row_of(const std::string& path) { return rows_.find(*at(path)); }
 
     view_data data_;
     hierarchy_view view_{1000, nullptr};
-    fake_rows rows_;
+    fake_hierarchy_rows rows_;
 };
 
 }  // namespace
@@ -270,7 +271,7 @@ TEST_F(hierarchy_view_test, a_deep_subtree_made_again_marks_each_entry_only_just
     // Each row made again counts the entries still marked to be made again:
     // only itself when a made entry marks just its children, the rest of
     // the chain when it marks its whole subtree (quadratic in the depth).
-    class counting_rows : public fake_rows {
+    class counting_rows : public fake_hierarchy_rows {
     public:
         explicit counting_rows(view_data& data) : data_(data) {}
         void replace_row(hierarchy_node& node, const row_look& look) override
@@ -278,7 +279,7 @@ TEST_F(hierarchy_view_test, a_deep_subtree_made_again_marks_each_entry_only_just
             std::size_t marked = 0;
             data_.for_each_node([&](hierarchy_node& n) { marked += n.row_state == hierarchy_node::row_rebuild; });
             marks.push_back(marked);
-            fake_rows::replace_row(node, look);
+            fake_hierarchy_rows::replace_row(node, look);
         }
         std::vector<std::size_t> marks;
 
@@ -331,8 +332,8 @@ TEST_F(hierarchy_view_test, live_cells_reach_profiler_rows_only_and_recorded_val
 {
     rebuild();
     const auto frame = at("4242\\Frame");
-    data_.live_frames["HOST"] = {timed(frame->id, 63, 2.0), timed(at("4242")->id, 5, 1.0),
-                                 timed(node_at(data_, "HOST")->id, 5, 1.0)};
+    data_.live_frames["HOST"] = {timed_by_id(frame->id, 63, 2.0), timed_by_id(at("4242")->id, 5, 1.0),
+                                 timed_by_id(node_at(data_, "HOST")->id, 5, 1.0)};
     view_.update(flags::live_cells, data_, &rows_, nullptr);
     EXPECT_EQ(row_of("4242\\Frame")->cells.texts[0], "   63");
     EXPECT_EQ(row_of("4242\\Frame")->cells.colors[0], cell_red);
@@ -349,7 +350,7 @@ TEST_F(hierarchy_view_test, live_cells_reach_profiler_rows_only_and_recorded_val
     data_.header = std::make_unique<recording_header>();
     data_.header->frame_count_ = 1;
     data_.frame_index = std::make_unique<std::int32_t>(0);
-    data_.live_frames["HOST"] = {timed(frame->id, 63, 2.0)};
+    data_.live_frames["HOST"] = {timed_by_id(frame->id, 63, 2.0)};
     view_.update(flags::live_cells | flags::recorded_cells, data_, &rows_, nullptr);
     EXPECT_EQ(row_of("4242\\Frame")->cells.texts[0], "    7");
     EXPECT_EQ(row_of("4242\\Frame\\Update")->cells.texts[0], "...");
@@ -385,3 +386,5 @@ TEST_F(hierarchy_view_test, the_panel_height_request_gives_the_hierarchy_the_plo
     EXPECT_EQ(hierarchy->size(), (kelo::wixel::extent{400, 500}));
     EXPECT_TRUE(rows_.rows.empty());
 }
+
+}  // namespace kelo::monitoring

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 namespace wixel = kelo::wixel;
 
 namespace {
 
 constexpr std::int32_t overlay_id = 700;
 
-std::shared_ptr<profiler> timed(const std::string& name, std::int32_t calls, double ms)
+std::shared_ptr<profiler> cpu_timed(const std::string& name, std::int32_t calls, double ms)
 {
     auto made = std::make_shared<profiler>(name, true, false);
     for (std::int32_t i = 0; i < calls; ++i)
@@ -76,7 +77,7 @@ TEST_F(local_overlay_test, a_disabled_repository_leaves_the_container_alone)
 TEST_F(local_overlay_test, the_table_is_built_once_and_its_rows_refilled)
 {
     repository_.set_enabled(true);
-    threads_ = {{timed("4242", 0, 0), {{timed("Frame", 2, 1.0), {{timed("Draw", 1, 0.5), {{timed("Mesh", 1, 0.25), {}}}}}}}}};
+    threads_ = {{cpu_timed("4242", 0, 0), {{cpu_timed("Frame", 2, 1.0), {{cpu_timed("Draw", 1, 0.5), {{cpu_timed("Mesh", 1, 0.25), {}}}}}}}}};
     fill_overlay(repository_, *target_, sources_);
     ASSERT_EQ(target_->child_count(), 3u);
     wixel::item* head = target_->get_children()[0];
@@ -97,7 +98,7 @@ TEST_F(local_overlay_test, the_table_is_built_once_and_its_rows_refilled)
         EXPECT_EQ(mesh[i].first, "-") << i;
 
     // A second call refills the body only.
-    threads_ = {{timed("17", 0, 0), {}}};
+    threads_ = {{cpu_timed("17", 0, 0), {}}};
     fill_overlay(repository_, *target_, sources_);
     EXPECT_EQ(target_->get_children()[0], head);
     ASSERT_EQ(body().child_count(), 1u);
@@ -116,7 +117,7 @@ TEST_F(local_overlay_test, the_pause_toggle_freezes_the_rows_and_changes_its_loo
 {
     repository_.set_enabled(true);
     repository_.set_gui(std::make_unique<local_overlay>(repository_, sources_));
-    threads_ = {{timed("4242", 0, 0), {}}};
+    threads_ = {{cpu_timed("4242", 0, 0), {}}};
     repository_.fill_container(*target_);
     EXPECT_EQ(repository_.get_container_id(), overlay_id);
     ASSERT_EQ(body().child_count(), 1u);
@@ -143,3 +144,5 @@ TEST_F(local_overlay_test, the_pause_toggle_freezes_the_rows_and_changes_its_loo
     other.id = overlay_id + 5;
     EXPECT_FALSE(repository_.wixel_event(other));
 }
+
+}  // namespace kelo::monitoring

@@ -49,7 +49,8 @@
 #include <utility>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::base;
 namespace wixel = kelo::wixel;
 namespace flags = kelo::monitoring::hierarchy_flags;
@@ -1858,3 +1859,5 @@ TEST_F(main_view_commands_test, a_show_entry_ends_the_search_and_the_first_click
         }
     }
 }
+
+}  // namespace kelo::monitoring

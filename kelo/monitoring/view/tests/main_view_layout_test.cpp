@@ -21,7 +21,8 @@
 #include <utility>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::base;
 namespace wixel = kelo::wixel;
 namespace type = kelo::wixel::item_type;
@@ -341,3 +342,5 @@ TEST_F(main_view_layout_test, opening_a_recording_fits_each_row_label_once_and_l
     EXPECT_EQ(a->get_displayed_label(), std::string(kept, 'a') + "...");
     EXPECT_EQ(rows->get_list_item_at_index(4)->get_displayed_label(), "short");
 }
+
+}  // namespace kelo::monitoring

@@ -27,7 +27,8 @@
 #include <thread>
 #include <utility>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::base;
 using kelo::wixel::test::fake_toggle;
 using kelo::wixel::test::test_container;
@@ -418,3 +419,5 @@ TEST_F(main_view_test, the_commands_reach_the_list_through_its_port)
     list_ = nullptr;
     EXPECT_EQ(view_->make_list_port(), nullptr);
 }
+
+}  // namespace kelo::monitoring

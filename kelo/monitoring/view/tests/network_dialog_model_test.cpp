@@ -12,7 +12,8 @@
 
 #include <mutex>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::network::mesh_network;
 using kelo::network::server_info;
 
@@ -139,3 +140,5 @@ TEST_F(network_settings_file_test, settings_saved_by_one_view_load_into_another)
     // A cancelled chooser gives no path: nothing is read.
     EXPECT_FALSE(load_view_settings(*loaded, ""));
 }
+
+}  // namespace kelo::monitoring

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
 
 TEST(network_settings_checks, only_four_plain_bytes_inside_the_multicast_range_are_a_group)
 {
@@ -58,3 +58,5 @@ TEST(network_settings_checks, ports_outside_5000_to_65534_are_refused)
             EXPECT_EQ(port.value_or(0), c.port) << '"' << c.text << '"';
     }
 }
+
+}  // namespace kelo::monitoring

@@ -4,11 +4,11 @@
 
 #include <memory>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
 
 namespace {
 
-std::shared_ptr<profiler> timed(const std::string& name, std::int32_t cpu_calls, double cpu_ms, std::int32_t gpu_calls,
+std::shared_ptr<profiler> cpu_gpu_timed(const std::string& name, std::int32_t cpu_calls, double cpu_ms, std::int32_t gpu_calls,
                                 double gpu_ms)
 {
     auto made = std::make_shared<profiler>(name, true, false);
@@ -29,11 +29,11 @@ overlay_entry entry(std::shared_ptr<profiler> source, std::vector<overlay_entry>
 TEST(overlay_rows, rows_follow_the_tree_depth_first_with_their_indent)
 {
     const std::vector<overlay_entry> threads{
-        entry(timed("4242", 0, 0, 0, 0),
-              {entry(timed("Frame", 2, 1.0, 0, 0),
-                     {entry(timed("Draw", 2, 0.5, 0, 0), {entry(timed("Mesh", 1, 0.25, 0, 0))})}),
-               entry(timed("Idle", 1, 1.0, 0, 0))}),
-        entry(timed("17", 0, 0, 0, 0))};
+        entry(cpu_gpu_timed("4242", 0, 0, 0, 0),
+              {entry(cpu_gpu_timed("Frame", 2, 1.0, 0, 0),
+                     {entry(cpu_gpu_timed("Draw", 2, 0.5, 0, 0), {entry(cpu_gpu_timed("Mesh", 1, 0.25, 0, 0))})}),
+               entry(cpu_gpu_timed("Idle", 1, 1.0, 0, 0))}),
+        entry(cpu_gpu_timed("17", 0, 0, 0, 0))};
     overlay_period period;
     period.elapsed_ms = 1000.0;
     const auto rows = make_overlay_rows(threads, period);
@@ -58,7 +58,7 @@ TEST(overlay_rows, cells_show_the_period_statistics)
     period.elapsed_ms = 10.0;
     period.gpu_frame_ms = 4.0;
     const auto rows = make_overlay_rows(
-        {entry(timed("t", 0, 0, 0, 0), {entry(timed("Draw", 2, 1.5, 2, 1.0)), entry(timed("Idle", 0, 0, 0, 0))})},
+        {entry(cpu_gpu_timed("t", 0, 0, 0, 0), {entry(cpu_gpu_timed("Draw", 2, 1.5, 2, 1.0)), entry(cpu_gpu_timed("Idle", 0, 0, 0, 0))})},
         period);
     ASSERT_EQ(rows.size(), 3u);
     const auto& draw = rows[1].cells;
@@ -86,7 +86,7 @@ TEST(overlay_rows, cells_show_the_period_statistics)
 TEST(overlay_rows, a_period_or_frame_of_no_length_shows_a_dash_not_infinity)
 {
     overlay_period period;  // elapsed 0, GPU frame 0
-    const auto rows = make_overlay_rows({entry(timed("t", 0, 0, 0, 0), {entry(timed("Draw", 1, 2.0, 1, 1.0))})}, period);
+    const auto rows = make_overlay_rows({entry(cpu_gpu_timed("t", 0, 0, 0, 0), {entry(cpu_gpu_timed("Draw", 1, 2.0, 1, 1.0))})}, period);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].cells[4].text, "-");
     EXPECT_EQ(rows[1].cells[8].text, "-");
@@ -107,3 +107,5 @@ TEST(overlay_rows, counts_from_63_and_shares_are_coloured)
     scale.scale = 0.0;  // not above 0: counts as 1
     EXPECT_EQ(make_time_cell(0.2, 80, scale).color, value_to_color(0.2, 0.1));
 }
+
+}  // namespace kelo::monitoring

@@ -17,7 +17,8 @@
 #include <sstream>
 #include <string>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::fake_list;
 using kelo::monitoring::test::node_at;
 namespace flags = kelo::monitoring::hierarchy_flags;
@@ -25,7 +26,7 @@ namespace flags = kelo::monitoring::hierarchy_flags;
 namespace {
 
 // Profiler rows exist for every shown profiler entry; the cells land here.
-class fake_rows : public row_cells_sink {
+class fake_cell_sink : public row_cells_sink {
 public:
     std::map<std::uint32_t, row_cells> cells;
 
@@ -61,7 +62,7 @@ protected:
         const thread_map threads{{4242, render}, {17, network}};
         plot_view plots;
         view_data live;
-        fake_rows rows;
+        fake_cell_sink rows;
         profiler_recorder recorder;
         ASSERT_TRUE(recorder.start_recording());
         for (int frame = 0; frame < frame_count; ++frame) {
@@ -103,7 +104,7 @@ protected:
     std::map<std::string, std::uint32_t> live_ids_;
     std::string pair_path_;
     view_data data_;
-    fake_rows rows_;
+    fake_cell_sink rows_;
     plot_view plots_;
     fake_list list_{data_};
 };
@@ -250,3 +251,5 @@ TEST_F(playback_test, a_tiny_pair_claiming_a_trillion_frames_keeps_and_draws_onl
     const auto first = view.get_plots().get_shown_curves([](std::size_t) { return step_range{0, 2}; });
     EXPECT_EQ(first[0].samples, (std::vector<double>{2.0, 0.0}));
 }
+
+}  // namespace kelo::monitoring

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::base;
 using kelo::wixel::test::test_container;
 using ui_access = kelo::wixel::wixel_interface::state_access;
@@ -226,7 +227,7 @@ protected:
 
 constexpr kelo::test::rgba black{0, 0, 0, 255};
 constexpr kelo::test::rgba grid{77, 77, 77, 255};
-constexpr kelo::test::rgba red{255, 0, 0, 255};
+constexpr kelo::test::rgba line_red{255, 0, 0, 255};
 constexpr kelo::test::rgba white{255, 255, 255, 255};
 
 profiler usage_of(double usage)
@@ -252,7 +253,7 @@ TEST_F(plot_drawing_test, a_live_curve_is_drawn_over_the_grid_on_black)
     ASSERT_NE(plot, nullptr);
     render();
     // Usage 50 of 0..100: the middle of 320 pixels; 3 pixels a sample.
-    expect_line(*plot, 150, 160, 0, -1, red);
+    expect_line(*plot, 150, 160, 0, -1, line_red);
     expect_near(*plot, 150, 100, black);
     expect_line(*plot, 150, 64, 0, -1, grid);
     expect_near(*plot, 250, 100, black);
@@ -281,7 +282,7 @@ TEST_F(plot_drawing_test, a_recorded_plot_shows_its_cursor_and_an_empty_range_on
     expect_line(*plot, 120, 100, -1, 0, white);
     expect_line(*plot, 120, 250, -1, 0, white);
     expect_near(*plot, 100, 100, black);
-    expect_line(*plot, 60, 160, 0, -1, red);
+    expect_line(*plot, 60, 160, 0, -1, line_red);
 
     plots_.set_range(5.0, 5.0);
     render();
@@ -316,13 +317,15 @@ TEST_F(plot_drawing_test, a_recorded_plot_scrolled_far_into_a_long_recording_dra
     plot->set_display_offset({-(100000 * 8 - 40), 0});
     render();
     const int first = 100000 * 8;
-    expect_line(*plot, first + 20, 160, 0, -1, red);
-    expect_line(*plot, first + 60, 160, 0, -1, red);
+    expect_line(*plot, first + 20, 160, 0, -1, line_red);
+    expect_line(*plot, first + 60, 160, 0, -1, line_red);
     expect_line(*plot, first + 40, 100, -1, 0, white);
     expect_line(*plot, first + 40, 250, -1, 0, white);
     expect_near(*plot, first - 20, 100, black);
     expect_near(*plot, first + 100, 100, black);
     // The lines from the frames beside, which lie on the bottom edge.
-    expect_line(*plot, first - 4, 240, -1, 0, red);
-    expect_line(*plot, first + 76, 240, -1, 0, red);
+    expect_line(*plot, first - 4, 240, -1, 0, line_red);
+    expect_line(*plot, first + 76, 240, -1, 0, line_red);
 }
+
+}  // namespace kelo::monitoring

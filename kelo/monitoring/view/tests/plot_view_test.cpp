@@ -6,7 +6,7 @@
 
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
 
 namespace {
 
@@ -31,7 +31,7 @@ recorded_profiler line_of(std::uint32_t id, std::int32_t count, double usage)
     return line;
 }
 
-recording_frame frame_of(std::vector<recorded_profiler> lines)
+recording_frame recorded_frame_of(std::vector<recorded_profiler> lines)
 {
     recording_frame frame;
     frame.merge(lines);
@@ -92,8 +92,8 @@ TEST(plot_view, a_recorded_curve_has_a_zero_where_a_frame_lacks_the_profiler)
     plot_color color{};
     plots.add(7, color);
     const recording_frames frames(std::vector<recording_frame>{
-        frame_of({line_of(7, 2, 10.0)}), frame_of({line_of(9, 1, 1.0)}),
-        frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})});
+        recorded_frame_of({line_of(7, 2, 10.0)}), recorded_frame_of({line_of(9, 1, 1.0)}),
+        recorded_frame_of({line_of(7, 4, 30.0), line_of(9, 1, 1.0)})});
     plots.fill_from_recording(7, frames);
     EXPECT_EQ(plots.get_shown_curves()[0].samples, (std::vector<double>{10.0, 0.0, 30.0}));
     plots.set_column(0);
@@ -188,7 +188,7 @@ TEST(plot_view, a_recorded_curve_gives_a_drawing_only_the_steps_it_asks_for)
     plots.add(7, color);
     std::vector<recording_frames::filled_frame> filled;
     for (std::size_t frame : {5u, 500000u, 500002u})
-        filled.push_back({frame, frame_of({line_of(7, 1, static_cast<double>(frame % 1000 + 1))})});
+        filled.push_back({frame, recorded_frame_of({line_of(7, 1, static_cast<double>(frame % 1000 + 1))})});
     plots.fill_from_recording(7, recording_frames(1000000, filled));
     // The nine values of each of the three frames that hold the profiler.
     EXPECT_EQ(plots.get_sample_count(), 27u);
@@ -209,3 +209,5 @@ TEST(plot_view, a_recorded_curve_gives_a_drawing_only_the_steps_it_asks_for)
     plots.update(7, with_cpu(7, 3, 80.0));
     EXPECT_EQ(plots.get_sample_count(), 27u);
 }
+
+}  // namespace kelo::monitoring

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
 
 namespace {
 
@@ -83,3 +83,5 @@ TEST(recorded_ids, the_candidates_are_this_computer_the_mesh_and_the_file_each_o
               (std::vector<std::string>{"Host-1", "HOST-1", "host-1", "peer"}));
     EXPECT_EQ(recording_host_candidates("", {}, "/records/rec_2024.kvrd"), (std::vector<std::string>{"rec_2024"}));
 }
+
+}  // namespace kelo::monitoring

@@ -41,7 +41,8 @@
 #include <utility>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::base;
 using kelo::test::write_text_file;
 
@@ -981,3 +982,5 @@ TEST_F(recording_open_box_test, a_box_listing_300_threads_shows_its_frame_and_it
         EXPECT_FALSE(box->visible()) << c.what;
     }
 }
+
+}  // namespace kelo::monitoring

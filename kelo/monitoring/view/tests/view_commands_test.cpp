@@ -11,7 +11,8 @@
 #include <filesystem>
 #include <limits>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::fake_list;
 namespace flags = kelo::monitoring::hierarchy_flags;
 
@@ -187,3 +188,5 @@ TEST_F(view_commands_test, a_recording_with_frames_is_kept_and_opens)
     EXPECT_TRUE(profiler_recorder::load_record(pair, header, frames));
     EXPECT_EQ(frames.size(), 2u);
 }
+
+}  // namespace kelo::monitoring

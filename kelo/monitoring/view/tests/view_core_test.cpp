@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::header_message;
 namespace flags = kelo::monitoring::hierarchy_flags;
 
@@ -29,7 +30,7 @@ std::shared_ptr<profiler_network_manager> make_manager()
     return std::make_shared<profiler_network_manager>(std::make_shared<shared_thread_map>());
 }
 
-std::shared_ptr<const profiler_message> frame_of(const std::string& host, std::uint32_t id, std::int32_t count)
+std::shared_ptr<const profiler_message> shared_frame_message(const std::string& host, std::uint32_t id, std::int32_t count)
 {
     auto message = std::make_shared<profiler_message>();
     message->msg_type = profiler_message::frame_kind;
@@ -72,14 +73,14 @@ TEST_F(view_core_test, the_manager_signals_fill_the_data_and_ask_for_rows_and_ce
     view.get_plots().add(frame->id, color);
     frame->row_state = hierarchy_node::row_shown;
     view.get_plots().clear_flags();
-    manager->frame_ready(frame_of(other, frame->id, 7));
+    manager->frame_ready(shared_frame_message(other, frame->id, 7));
     EXPECT_EQ(view.take_hierarchy_flags(), 0u);  // not the local host
     EXPECT_EQ(view.get_plots().get_flags(), plot_view::flag_curves);
     view.get_plots().set_column(0);
     EXPECT_EQ(view.get_plots().get_shown_curves().at(0).samples.back(), 7.0);
     EXPECT_EQ(view.get_data().live_frames.at(other).size(), 1u);
 
-    manager->frame_ready(frame_of(local, 1, 1));
+    manager->frame_ready(shared_frame_message(local, 1, 1));
     EXPECT_EQ(view.take_hierarchy_flags(), flags::live_cells);
 }
 
@@ -117,7 +118,7 @@ TEST_F(view_core_test, a_view_destroyed_while_recording_completes_one_with_frame
     }
     // Nobody listens any more.
     manager->header_ready(std::make_shared<const profiler_message>(header_message("H", 5, one_thread)));
-    manager->frame_ready(frame_of("H", 1, 1));
+    manager->frame_ready(shared_frame_message("H", 1, 1));
 }
 
 TEST_F(view_core_test, a_view_destroyed_while_frames_arrive_waits_for_the_running_handler)
@@ -129,7 +130,7 @@ TEST_F(view_core_test, a_view_destroyed_while_frames_arrive_waits_for_the_runnin
     std::atomic<bool> stop{false};
     std::thread sender([&] {
         while (!stop.load()) {
-            manager->frame_ready(frame_of("H", 1, 1));
+            manager->frame_ready(shared_frame_message("H", 1, 1));
             ++sent;
         }
     });
@@ -174,3 +175,5 @@ TEST_F(view_core_test, loading_and_closing_a_recording_switch_between_playback_a
     EXPECT_EQ(view.get_data().find_node(42), nullptr);
     EXPECT_EQ(view.take_dirty_flags(), view_core::dirty_recording | view_core::dirty_playback);
 }
+
+}  // namespace kelo::monitoring

@@ -12,7 +12,8 @@
 #include <memory>
 #include <string>
 
-using namespace kelo::monitoring;
+namespace kelo::monitoring {
+
 using kelo::monitoring::test::merge;
 using kelo::monitoring::test::node_at;
 namespace flags = kelo::monitoring::hierarchy_flags;
@@ -204,3 +205,5 @@ TEST_F(view_list_test, a_row_made_again_keeps_its_place_its_fold_and_its_turn_in
     EXPECT_EQ(rows_->get_selected_ids(), ids);
     EXPECT_EQ(rows_->get_current_id(), node_at(core_.get_data(), frame)->id);
 }
+
+}  // namespace kelo::monitoring

@@ -6,9 +6,8 @@
 
 #include <cerrno>
 
+namespace kelo::network {
 namespace {
-
-using namespace kelo::network;
 
 TEST(socket_error, system_errors_map_to_the_names_the_logs_use)
 {
@@ -38,3 +37,4 @@ TEST(socket_error, system_errors_map_to_the_names_the_logs_use)
 }
 
 }  // namespace
+}  // namespace kelo::network

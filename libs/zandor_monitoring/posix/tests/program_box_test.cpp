@@ -11,7 +11,7 @@
 namespace kelo::test {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 TEST_F(program_run, the_quit_box_dragged_past_each_edge_keeps_a_grip_in_the_window_and_still_answers)
 {

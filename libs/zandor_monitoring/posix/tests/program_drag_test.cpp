@@ -11,7 +11,7 @@ namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 TEST_F(program_run, dragging_the_title_bar_moves_the_window_by_the_pointers_travel)
 {

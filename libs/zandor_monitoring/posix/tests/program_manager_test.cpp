@@ -15,7 +15,7 @@ namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 // How many requests to move or size the window the tiling window manager
 // refused, as it last said.

@@ -14,7 +14,7 @@ namespace kelo::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 constexpr const char* empty_recording_removed = "held no frame and was removed.";
 

@@ -13,7 +13,7 @@
 namespace kelo::test {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 // The processor time a process and all its threads have used, in seconds.
 double process_cpu_seconds(pid_t pid)

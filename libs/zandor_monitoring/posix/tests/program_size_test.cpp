@@ -8,7 +8,7 @@
 namespace kelo::test {
 namespace {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 // Sizes a window manager imposes, as a tiling one does: the window keeps
 // each, its bar, menus, search field and boxes where they show, and its

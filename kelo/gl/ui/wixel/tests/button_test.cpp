@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/message_box.h"
 #include "kelo/gl/ui/wixel/sub_list_button.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
+#include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +16,12 @@ namespace {
 
 using access = wixel_interface::state_access;
 
-constexpr std::int32_t press = mouse_state::pressed;
-constexpr std::int32_t release = mouse_state::released;
-constexpr std::int32_t drag = mouse_state::dragged;
-constexpr std::int32_t double_click = mouse_state::double_click;
+using test::double_click;
+using test::drag;
+using test::press;
+using test::release;
 
-mouse_state record(std::int32_t state, point local, std::int32_t button = 0, point at = {})
+mouse_state pointer_on_button(std::int32_t state, point local, std::int32_t button = 0, point at = {})
 {
     mouse_state m;
     m.state = state;
@@ -45,7 +46,7 @@ protected:
     std::vector<event> events_;
 };
 
-struct step {
+struct button_step {
     std::int32_t state;
     point local;
     std::int32_t button = 0;
@@ -56,7 +57,7 @@ TEST_F(button_test, mouse_sequences_give_their_click_counts)
     struct case_ {
         const char* name;
         bool on_press;
-        std::vector<step> steps;
+        std::vector<button_step> steps;
         int clicks;
     };
     const case_ cases[] = {
@@ -76,8 +77,8 @@ TEST_F(button_test, mouse_sequences_give_their_click_counts)
         button b("b", 8);
         b.set_size(100, 20);
         b.set_action_on_mouse_down(c.on_press);
-        for (const step& s : c.steps) {
-            mouse_state m = record(s.state, s.local, s.button);
+        for (const button_step& s : c.steps) {
+            mouse_state m = pointer_on_button(s.state, s.local, s.button);
             EXPECT_EQ(b.mouse_event(m), s.button == 0);
         }
         EXPECT_FALSE(b.is_pressed());
@@ -141,7 +142,7 @@ TEST_F(button_input_test, a_button_acts_only_on_a_press_that_began_on_it)
 TEST_F(button_test, other_buttons_still_move_the_last_mouse_position)
 {
     button b("b", 8);
-    mouse_state m = record(press, {5, 5}, 2, {40, 50});
+    mouse_state m = pointer_on_button(press, {5, 5}, 2, {40, 50});
     EXPECT_FALSE(b.mouse_event(m));
     EXPECT_FALSE(b.is_pressed());
     EXPECT_EQ(b.get_last_mouse_position(), (point{40, 50}));
@@ -152,17 +153,17 @@ TEST_F(button_test, a_held_button_repeats_once_per_frame)
     for (int frames : {0, 1, 10}) {
         button b("b", 8);
         b.set_send_event_on_hold(true);
-        mouse_state m = record(press, {5, 5});
+        mouse_state m = pointer_on_button(press, {5, 5});
         b.mouse_event(m);
         for (int i = 0; i < frames; ++i)
             b.repeat_while_held();
-        m = record(release, {5, 5});
+        m = pointer_on_button(release, {5, 5});
         b.mouse_event(m);
         b.repeat_while_held();  // released: no more
         EXPECT_EQ(static_cast<int>(run().size()), frames + 1) << frames;
     }
     button quiet("q", 9);
-    mouse_state m = record(press, {5, 5});
+    mouse_state m = pointer_on_button(press, {5, 5});
     quiet.mouse_event(m);
     quiet.repeat_while_held();
     EXPECT_TRUE(run().empty());
@@ -174,9 +175,9 @@ TEST_F(button_test, with_confirmation_a_click_opens_the_box_at_the_mouse)
     b.set_string_id("del");
     b.set_size(100, 20);
     b.set_ask_confirmation(true, "Really?");
-    mouse_state m = record(press, {5, 5}, 0, {300, 200});
+    mouse_state m = pointer_on_button(press, {5, 5}, 0, {300, 200});
     b.mouse_event(m);
-    m = record(release, {5, 5}, 0, {310, 210});
+    m = pointer_on_button(release, {5, 5}, 0, {310, 210});
     b.mouse_event(m);
     EXPECT_TRUE(run().empty());
 
@@ -327,9 +328,9 @@ TEST_F(button_test, a_sub_list_button_reports_its_row_and_state)
     b.set_size(12, 12);
     b.set_row_index(6);
     b.set_collapsed(true);
-    mouse_state m = record(press, {3, 3});
+    mouse_state m = pointer_on_button(press, {3, 3});
     b.mouse_event(m);
-    m = record(release, {3, 3});
+    m = pointer_on_button(release, {3, 3});
     b.mouse_event(m);
     const std::vector<event> events = run();
     ASSERT_EQ(events.size(), 1u);

@@ -32,13 +32,13 @@
 namespace kelo::wixel {
 namespace {
 
-using kelo::test::rgba;
+using pixel_rgba = kelo::test::rgba;
 using test::test_container;
 using access = wixel_interface::state_access;
 using draw_access = wixel_interface::draw_access;
 
-constexpr int screen_w = 200;
-constexpr int screen_h = 150;
+constexpr int container_screen_w = 200;
+constexpr int container_screen_h = 150;
 
 // An item that paints its whole rectangle white at the alpha it is given.
 class filled_item : public item {
@@ -61,7 +61,7 @@ public:
     using item::skin_type_;
 };
 
-class container_draw_test : public test::gl_draw_fixture<screen_w, screen_h> {
+class container_draw_test : public test::gl_draw_fixture<container_screen_w, container_screen_h> {
 protected:
     drawn_container* add_top(const std::string& name, point at, extent size, bool bar = false)
     {
@@ -82,19 +82,19 @@ protected:
         return child;
     }
     // A pixel in UI coordinates, top left first.
-    rgba at(int x, int y) { return kelo::test::read_pixel(x, screen_h - 1 - y); }
+    pixel_rgba at(int x, int y) { return kelo::test::read_pixel(x, container_screen_h - 1 - y); }
     // Colours only: the window's alpha channel is not shown.
-    void expect_near(point p, rgba expected, int tolerance = 4)
+    void expect_near(point p, pixel_rgba expected, int tolerance = 4)
     {
-        const rgba actual = at(p.x, p.y);
+        const pixel_rgba actual = at(p.x, p.y);
         expected.a = actual.a;
         EXPECT_TRUE(kelo::test::near_colour(actual, expected, tolerance))
             << "at (" << p.x << ", " << p.y << "): " << actual << ", expected " << expected;
     }
 };
 
-constexpr rgba black{0, 0, 0, 255};
-constexpr rgba white{255, 255, 255, 255};
+constexpr pixel_rgba black_pixel{0, 0, 0, 255};
+constexpr pixel_rgba white_pixel{255, 255, 255, 255};
 
 TEST_F(container_draw_test, the_front_window_has_its_background_and_a_frame)
 {
@@ -110,8 +110,8 @@ TEST_F(container_draw_test, the_front_window_has_its_background_and_a_frame)
     expect_near({119, 60}, {140, 70, 0, 255});
     expect_near({60, 20}, {140, 70, 0, 255});
     expect_near({60, 99}, {140, 70, 0, 255});
-    expect_near({10, 10}, black);
-    expect_near({121, 60}, black);
+    expect_near({10, 10}, black_pixel);
+    expect_near({121, 60}, black_pixel);
     EXPECT_EQ(top->get_last_drawn_frame(), ui().get_frame_counter());
 }
 
@@ -148,7 +148,7 @@ TEST_F(container_draw_test, a_back_window_bar_shows_the_skin_tint_of_its_state)
         const skin_canvas picture = paint_skin_image(c.file);
         const skin_colour texel = picture.get(picture.width() / 2, picture.height() * 3 / 32);
         const double scale = 0.485 * 0.485;
-        const rgba expected{static_cast<int>(texel.r * scale + 0.5), static_cast<int>(texel.g * scale + 0.5),
+        const pixel_rgba expected{static_cast<int>(texel.r * scale + 0.5), static_cast<int>(texel.g * scale + 0.5),
                             static_cast<int>(texel.b * scale + 0.5), 255};
         expect_near({c.window->position().x + 40, c.window->position().y + 3}, expected, 4);
     }
@@ -165,11 +165,11 @@ TEST_F(container_draw_test, a_rounded_background_leaves_its_corners_clear)
     add_top("front", {150, 120}, {10, 10});
     render();
     // Radius 15 for a width of 100; a window in the back is grey.
-    const rgba grey{26, 26, 26, 255};
-    expect_near({22, 22}, black);
-    expect_near({117, 22}, black);
-    expect_near({22, 97}, black);
-    expect_near({117, 97}, black);
+    const pixel_rgba grey{26, 26, 26, 255};
+    expect_near({22, 22}, black_pixel);
+    expect_near({117, 22}, black_pixel);
+    expect_near({22, 97}, black_pixel);
+    expect_near({117, 97}, black_pixel);
     expect_near({25, 25}, grey);
     expect_near({70, 21}, grey);
     expect_near({21, 60}, grey);
@@ -197,12 +197,12 @@ TEST_F(container_draw_test, children_are_clipped_inside_the_edge)
         const int top = 20 + c.inset;
         const int right = 119 - c.inset;
         const int bottom = 99 - c.inset;
-        expect_near({left, top}, white);
-        expect_near({right, bottom}, white);
-        expect_near({left - 1, 60}, black);
-        expect_near({60, top - 1}, black);
-        expect_near({right + 1, 60}, black);
-        expect_near({60, bottom + 1}, black);
+        expect_near({left, top}, white_pixel);
+        expect_near({right, bottom}, white_pixel);
+        expect_near({left - 1, 60}, black_pixel);
+        expect_near({60, top - 1}, black_pixel);
+        expect_near({right + 1, 60}, black_pixel);
+        expect_near({60, bottom + 1}, black_pixel);
         for (container* c : std::vector<container*>(ui().get_top_containers()))
             delete c;
     }
@@ -247,7 +247,7 @@ TEST_F(container_draw_test, without_skin_the_ui_draws_plainer_and_warns_once_per
         render();
         EXPECT_EQ(log.count_containing("Could not find texture for skin : 7 "), 1);
         // The bar has no picture; the background below its middle is there.
-        expect_near({50, 12}, black);
+        expect_near({50, 12}, black_pixel);
         expect_near({50, 40}, {26, 26, 26, 255});
         for (container* c : std::vector<container*>(ui().get_top_containers()))
             delete c;
@@ -390,15 +390,15 @@ TEST_F(container_draw_test, tile_sizes_come_from_the_skin)
 TEST_F(container_draw_test, a_box_hides_all_of_what_lies_under_its_rectangle)
 {
     KELO_REQUIRE_GL_WINDOW(window_);
-    drawn_container* view = add_top("view", {0, 0}, {screen_w, screen_h});
-    filled_item* busy = fill(*view, {0, 0}, {screen_w, screen_h});
+    drawn_container* view = add_top("view", {0, 0}, {container_screen_w, container_screen_h});
+    filled_item* busy = fill(*view, {0, 0}, {container_screen_w, container_screen_h});
     auto* box = new message_box("Confirmation Box", "Quit ?", invalid_id, {40, 30}, false,
                                 message_box_button{"Yes", 1, event(), 13},
                                 message_box_button{"Cancel", 0, event(), 27}, nullptr);
     ui().popup(box, false);
     const auto box_pixels = [&] {
         render();
-        std::vector<rgba> seen;
+        std::vector<pixel_rgba> seen;
         for (int y = box->position().y; y < box->position().y + box->height(); ++y)
             for (int x = box->position().x; x < box->position().x + box->width(); ++x)
                 seen.push_back(at(x, y));
@@ -406,15 +406,15 @@ TEST_F(container_draw_test, a_box_hides_all_of_what_lies_under_its_rectangle)
     };
     // The same box over a white view and over an empty one: every pixel of
     // its rectangle is its own.
-    const std::vector<rgba> over_white = box_pixels();
+    const std::vector<pixel_rgba> over_white = box_pixels();
     view->remove_item(busy, true);
-    const std::vector<rgba> over_black = box_pixels();
+    const std::vector<pixel_rgba> over_black = box_pixels();
     ASSERT_EQ(over_white.size(), over_black.size());
     ASSERT_GT(box->height(), 2 * box->bar_size().height);
     for (std::size_t k = 0; k < over_white.size(); ++k) {
         const int x = box->position().x + static_cast<int>(k) % box->width();
         const int y = box->position().y + static_cast<int>(k) / box->width();
-        rgba under_black = over_black[k];
+        pixel_rgba under_black = over_black[k];
         under_black.a = over_white[k].a;
         ASSERT_TRUE(kelo::test::near_colour(over_white[k], under_black, 2))
             << "at (" << x << ", " << y << ") of a box " << box->width() << " x " << box->height() << " at ("
@@ -451,12 +451,12 @@ TEST_F(screenshot_test, each_window_is_written_at_its_size_and_put_back)
     EXPECT_EQ(image.get_height(), 70u);
     const auto pixel = [&](int x, int y) {
         const std::uint8_t* p = image.get_pixels() + (static_cast<std::size_t>(y) * image.get_width() + x) * 4;
-        return rgba{p[0], p[1], p[2], p[3]};
+        return pixel_rgba{p[0], p[1], p[2], p[3]};
     };
     // Rounded corners through the capture's stencil, the child drawn at scale 1.
-    EXPECT_TRUE(kelo::test::near_colour(pixel(1, 1), black, 4)) << pixel(1, 1);
+    EXPECT_TRUE(kelo::test::near_colour(pixel(1, 1), black_pixel, 4)) << pixel(1, 1);
     EXPECT_TRUE(kelo::test::near_colour(pixel(45, 10), {26, 26, 26, 255}, 4)) << pixel(45, 10);
-    EXPECT_TRUE(kelo::test::near_colour(pixel(45, 35), white, 4)) << pixel(45, 35);
+    EXPECT_TRUE(kelo::test::near_colour(pixel(45, 35), white_pixel, 4)) << pixel(45, 35);
     EXPECT_FALSE(panel->visible());
     EXPECT_EQ(panel->position(), (point{30, 40}));
 }

@@ -12,7 +12,7 @@
 namespace kelo::wixel {
 namespace {
 
-mouse_state record(std::int32_t state, point local)
+mouse_state pointer_on_row(std::int32_t state, point local)
 {
     mouse_state m;
     m.state = state;
@@ -50,9 +50,9 @@ TEST_F(list_item_test, is_built_as_a_left_aligned_row_that_passes_presses_on)
     EXPECT_TRUE(row.is_action_on_mouse_down());
     EXPECT_TRUE(row.forwards_mouse_events());
 
-    mouse_state m = record(mouse_state::pressed, {5, 5});
+    mouse_state m = pointer_on_row(mouse_state::pressed, {5, 5});
     EXPECT_FALSE(row.mouse_event(m));
-    m = record(mouse_state::released, {5, 5});
+    m = pointer_on_row(mouse_state::released, {5, 5});
     EXPECT_TRUE(row.mouse_event(m));
     EXPECT_FALSE(row.value());
     EXPECT_TRUE(run().empty());
@@ -62,7 +62,7 @@ TEST_F(list_item_test, a_double_click_edits_only_an_editable_row_and_reports_row
 {
     list_item row("old", 42);
     row.set_row_index(3);
-    mouse_state m = record(mouse_state::double_click, {5, 5});
+    mouse_state m = pointer_on_row(mouse_state::double_click, {5, 5});
     EXPECT_TRUE(row.mouse_event(m));
     EXPECT_FALSE(row.is_editing());
 
@@ -91,9 +91,9 @@ TEST_F(list_item_test, the_extra_icon_click_leaves_the_selection_alone)
     row.set_row_index(5);
     row.set_string_id("s");
     row.set_extra_icon(true, 107);
-    mouse_state m = record(mouse_state::pressed, {188, 10});
+    mouse_state m = pointer_on_row(mouse_state::pressed, {188, 10});
     EXPECT_FALSE(row.mouse_event(m));
-    m = record(mouse_state::released, {188, 10});
+    m = pointer_on_row(mouse_state::released, {188, 10});
     EXPECT_TRUE(row.mouse_event(m));
     const std::vector<event> events = run();
     ASSERT_EQ(events.size(), 1u);

@@ -6,9 +6,8 @@
 #include <set>
 #include <string>
 
+namespace kelo::wixel {
 namespace {
-
-using namespace kelo::wixel;
 
 const skin_row* find_row(int type, int state)
 {
@@ -91,3 +90,4 @@ TEST(skin_table_test, types_drawn_without_texture_have_no_rows)
 }
 
 }  // namespace
+}  // namespace kelo::wixel

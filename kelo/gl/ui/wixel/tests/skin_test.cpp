@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <string>
 
+namespace kelo::wixel {
 namespace {
 
 using kelo::test::log_capture;
 using kelo::test::temp_folder;
-using namespace kelo::wixel;
 
 // A skin with a registry and a clock of its own, so each test sees its
 // warnings from the start and moves time itself.
@@ -154,3 +154,4 @@ TEST(skin_names_test, a_key_keeps_its_first_file_and_is_reported_once)
 }
 
 }  // namespace
+}  // namespace kelo::wixel

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+namespace kelo::wixel {
 namespace {
 
 using kelo::gl::tex_manager;
@@ -21,9 +22,8 @@ using kelo::gl::texture;
 using kelo::gl::texture_tiled;
 using kelo::test::gl_test_window;
 using kelo::test::log_capture;
-using kelo::test::rgba;
+using pixel_rgba = kelo::test::rgba;
 using kelo::test::temp_folder;
-using namespace kelo::wixel;
 
 // The generated skin loaded into GL textures.
 class skin_texture_test : public testing::Test {
@@ -212,8 +212,8 @@ TEST_F(skin_texture_test, a_drawn_skin_texture_shows_the_tint_of_its_state)
         kelo::test::prepare_canvas(size, size);
         t->draw(0, 0, static_cast<float>(size), static_cast<float>(size));
         const skin_colour tint = get_skin_state_tint(c.state);
-        const rgba expected = c.shape ? rgba{tint.r, tint.g, tint.b, 255} : rgba{0, 0, 0, 255};
-        const rgba actual = kelo::test::read_pixel(c.x, c.y);
+        const pixel_rgba expected = c.shape ? pixel_rgba{tint.r, tint.g, tint.b, 255} : pixel_rgba{0, 0, 0, 255};
+        const pixel_rgba actual = kelo::test::read_pixel(c.x, c.y);
         EXPECT_TRUE(kelo::test::near_colour(actual, expected, 6))
             << c.type << "/" << c.state << " at " << c.x << ", " << c.y << ": " << actual;
     }
@@ -221,3 +221,4 @@ TEST_F(skin_texture_test, a_drawn_skin_texture_shows_the_tint_of_its_state)
 }
 
 }  // namespace
+}  // namespace kelo::wixel

@@ -11,7 +11,7 @@
 namespace kelo::wixel {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double nan_position = std::numeric_limits<double>::quiet_NaN();
 
 class slider_2d_test : public test::wixel_fixture {
 protected:
@@ -49,12 +49,12 @@ TEST(slider_2d_math, axis_fraction_and_diagonal_step)
 {
     EXPECT_EQ(axis_fraction(5, 0, 10), 0.5);
     EXPECT_EQ(axis_fraction(5, 3, 3), 0.0);  // an empty axis maps to its start
-    EXPECT_EQ(axis_fraction(nan, 0, 10), 0.0);
+    EXPECT_EQ(axis_fraction(nan_position, 0, 10), 0.0);
     EXPECT_EQ(axis_fraction(5, 0, std::numeric_limits<double>::infinity()), 0.0);
     EXPECT_EQ(diagonal_step({95, 50}, {0, 0}, {100, 100}, 10, 10), 5.0);
     EXPECT_EQ(diagonal_step({50, 97}, {0, 0}, {100, 100}, 4, 10), 3.0);
     EXPECT_EQ(diagonal_step({50, 50}, {0, 0}, {100, 100}, -8, 3), -8.0);
-    EXPECT_EQ(pair_text({1.5, nan}, 2), "1.50 0.00");
+    EXPECT_EQ(pair_text({1.5, nan_position}, 2), "1.50 0.00");
 }
 
 TEST_F(slider_2d_test, layout_reader_builds_it_at_120_by_40_with_its_texts)

@@ -19,7 +19,7 @@
 namespace kelo::wixel {
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 class slider_test : public test::wixel_fixture {
 protected:
@@ -98,8 +98,8 @@ TEST(slider_geometry, the_thumb_keeps_a_grabbable_length_and_meets_both_ends_of_
         {"a track one pixel short of a thumb: still none", 44, 10, 0.9, 1.0, 22, 0},
         {"a track just as long as a thumb: all of it", 45, 10, 0.001, 0.5, 15, 15},
         {"no track at all", 20, 10, 0.5, 0.5, 15, 0},
-        {"a value that is not a number: at the start", 200, 10, 0.2, nan, 15, 34},
-        {"a share that is not a number: the shortest thumb", 200, 10, nan, 1.0, 200 - 15 - 15, 15},
+        {"a value that is not a number: at the start", 200, 10, 0.2, nan_value, 15, 34},
+        {"a share that is not a number: the shortest thumb", 200, 10, nan_value, 1.0, 200 - 15 - 15, 15},
     };
     for (const auto& c : cases) {
         const scroll_geometry g = compute_scroll_geometry(c.w, c.h, c.visible, c.value);
@@ -149,14 +149,14 @@ TEST(slider_geometry, fill_and_handle_stay_inside_the_track)
     EXPECT_EQ(slider_fill_length(2.0, 0.0, 1.0, 98), 98);
     EXPECT_EQ(slider_fill_length(-1.0, 0.0, 1.0, 98), 0);
     EXPECT_EQ(slider_fill_length(0.5, 1.0, 1.0, 98), 98);  // empty range: full
-    EXPECT_EQ(slider_fill_length(nan, 0.0, 1.0, 98), 98);
-    EXPECT_EQ(slider_fill_length(0.5, 0.0, nan, 98), 98);
+    EXPECT_EQ(slider_fill_length(nan_value, 0.0, 1.0, 98), 98);
+    EXPECT_EQ(slider_fill_length(0.5, 0.0, nan_value, 98), 98);
     EXPECT_EQ(slider_fill_length(0.5, -std::numeric_limits<double>::infinity(), 1.0, 98), 0);
     EXPECT_EQ(slider_handle_offset(0.25, 0.0, 1.0, 100), 25);
     EXPECT_EQ(slider_handle_offset(3.0, 0.0, 1.0, 100), 100);
     EXPECT_EQ(slider_handle_offset(0.5, 1.0, 1.0, 100), 0);
     EXPECT_EQ(slider_handle_offset(0.5, 0.0, std::numeric_limits<double>::infinity(), 100), 0);
-    EXPECT_EQ(slider_handle_offset(nan, 0.0, 1.0, 100), 0);
+    EXPECT_EQ(slider_handle_offset(nan_value, 0.0, 1.0, 100), 0);
 }
 
 TEST_F(slider_test, new_slider_keeps_an_out_of_range_value_and_is_120_by_14)
@@ -176,7 +176,7 @@ TEST_F(slider_test, set_value_clamps_unless_asked_and_ignores_nan)
         double result;
     };
     const case_ cases[] = {{50, 150, false, 100}, {50, 150, true, 150}, {50, -5, false, 0},
-                           {50, 50, false, 50},   {50, nan, false, 50}, {nan, 10, false, nan}};
+                           {50, 50, false, 50},   {50, nan_value, false, 50}, {nan_value, 10, false, nan_value}};
     for (const auto& c : cases) {
         slider s("", 1, c.start, 0.0, 100.0);
         s.set_value(c.value, c.no_clamp);
@@ -386,7 +386,7 @@ TEST_F(slider_test, events_set_the_value_without_clamping_or_nan)
     e.event_type = 12;
     s.process_event(e);
     EXPECT_EQ(s.value(), 7.0);
-    e.d_value = nan;
+    e.d_value = nan_value;
     s.process_event(e);
     EXPECT_EQ(s.value(), 7.0);
     e.d_value = 0.2;

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kelo {
 namespace {
-
-using namespace kelo;
 
 // A key that waited in the queue is handled with the modifiers it was sent
 // with, whatever the keyboard holds by the time it is handled.
@@ -31,3 +30,4 @@ TEST(system_ui_platform, modifier_keys_are_those_of_the_message_being_handled)
 }
 
 }  // namespace
+}  // namespace kelo

@@ -3,6 +3,7 @@
 #include "kelo/gl/texture.h"
 #include "kelo/gl/ui/wixel/label.h"
 #include "kelo/gl/ui/wixel/tests/support/input_items.h"
+#include "kelo/gl/ui/wixel/tests/support/ui_input.h"
 #include "kelo/gl/ui/wixel/tests/support/wixel_fixture.h"
 #include "kelo/gl/ui/wixel/widget.h"
 
@@ -17,12 +18,12 @@ namespace {
 
 using access = wixel_interface::state_access;
 
-constexpr std::int32_t press = mouse_state::pressed;
-constexpr std::int32_t release = mouse_state::released;
-constexpr std::int32_t drag = mouse_state::dragged;
-constexpr std::int32_t double_click = mouse_state::double_click;
+using test::double_click;
+using test::drag;
+using test::press;
+using test::release;
 
-mouse_state record(std::int32_t state, point local, std::int32_t button = 0)
+mouse_state pointer_on_toggle(std::int32_t state, point local, std::int32_t button = 0)
 {
     mouse_state m;
     m.state = state;
@@ -49,7 +50,7 @@ protected:
     std::vector<event> events_;
 };
 
-struct step {
+struct toggle_step {
     std::int32_t state;
     point local;
 };
@@ -59,7 +60,7 @@ TEST_F(toggle_test, mouse_sequences_flip_the_value_as_often_as_they_click)
     struct case_ {
         const char* name;
         bool on_press;
-        std::vector<step> steps;
+        std::vector<toggle_step> steps;
         int flips;
     };
     const case_ cases[] = {
@@ -75,8 +76,8 @@ TEST_F(toggle_test, mouse_sequences_flip_the_value_as_often_as_they_click)
         toggle t("t", 4, false);
         t.set_size(100, 20);
         t.set_action_on_mouse_down(c.on_press);
-        for (const step& s : c.steps) {
-            mouse_state m = record(s.state, s.local);
+        for (const toggle_step& s : c.steps) {
+            mouse_state m = pointer_on_toggle(s.state, s.local);
             EXPECT_TRUE(t.mouse_event(m));
         }
         const std::vector<event> events = run();
@@ -142,7 +143,7 @@ TEST_F(toggle_test, other_buttons_are_not_taken)
 {
     toggle t("t", 4, false);
     for (std::int32_t button : {1, 2}) {
-        mouse_state m = record(press, {5, 5}, button);
+        mouse_state m = pointer_on_toggle(press, {5, 5}, button);
         EXPECT_FALSE(t.mouse_event(m));
     }
     EXPECT_FALSE(t.is_pressed());
@@ -164,10 +165,10 @@ TEST_F(toggle_test, the_extra_icon_clicks_on_its_own)
     t.mouse_out();
     EXPECT_FALSE(t.is_extra_icon_hovered());
 
-    mouse_state m = record(press, on_icon);
+    mouse_state m = pointer_on_toggle(press, on_icon);
     t.mouse_event(m);
     EXPECT_TRUE(t.is_extra_icon_press_in_progress());
-    m = record(release, on_icon);
+    m = pointer_on_toggle(release, on_icon);
     t.mouse_event(m);
     std::vector<event> events = run();
     ASSERT_EQ(events.size(), 1u);
@@ -177,12 +178,12 @@ TEST_F(toggle_test, the_extra_icon_clicks_on_its_own)
     EXPECT_TRUE(t.value());
 
     // Dragged off the icon: pressed inside follows; released outside: nothing.
-    m = record(press, on_icon);
+    m = pointer_on_toggle(press, on_icon);
     t.mouse_event(m);
-    m = record(drag, off_icon);
+    m = pointer_on_toggle(drag, off_icon);
     t.mouse_event(m);
     EXPECT_FALSE(t.is_extra_icon_pressed_inside());
-    m = record(release, off_icon);
+    m = pointer_on_toggle(release, off_icon);
     t.mouse_event(m);
     EXPECT_TRUE(run().empty());
     EXPECT_TRUE(t.value());
@@ -297,7 +298,7 @@ TEST_F(toggle_test, a_committed_edit_renames_the_toggle_and_reports_both_texts)
     toggle t("old", 4, false);
     t.set_editable(true);
     t.set_string_id("sid");
-    mouse_state m = record(double_click, {5, 5});
+    mouse_state m = pointer_on_toggle(double_click, {5, 5});
     EXPECT_TRUE(t.mouse_event(m));
     label* editor = editor_of(t);
     ASSERT_NE(editor, nullptr);

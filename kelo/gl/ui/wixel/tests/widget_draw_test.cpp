@@ -20,20 +20,20 @@
 namespace kelo::wixel {
 namespace {
 
-using kelo::test::rgba;
+using pixel_rgba = kelo::test::rgba;
 using access = wixel_interface::state_access;
 using draw_access = wixel_interface::draw_access;
 
-constexpr int screen_w = 240;
-constexpr int screen_h = 120;
+constexpr int widget_screen_w = 240;
+constexpr int widget_screen_h = 120;
 
-rgba times(const skin_colour& c, double kr, double kg, double kb)
+pixel_rgba times(const skin_colour& c, double kr, double kg, double kb)
 {
     const auto f = [](double v) { return std::clamp(static_cast<int>(v + 0.5), 0, 255); };
     return {f(c.r * kr), f(c.g * kg), f(c.b * kb), 255};
 }
 
-rgba times(const skin_colour& c, double k)
+pixel_rgba times(const skin_colour& c, double k)
 {
     return times(c, k, k, k);
 }
@@ -50,9 +50,9 @@ protected:
         ui().initialize(skin_folder_.path());
         // Tile sizes from the generated skin itself.
         ui().set_skin_tile_lookup(nullptr);
-        draw_access::set_screen_size(ui(), screen_w, screen_h);
+        draw_access::set_screen_size(ui(), widget_screen_w, widget_screen_h);
         top_ = new widget("", 1, true, false, true, {0, 0});
-        top_->set_size(screen_w, screen_h);
+        top_->set_size(widget_screen_w, widget_screen_h);
         access::top_containers(ui()).push_back(top_);
     }
     void TearDown() override
@@ -74,20 +74,20 @@ protected:
     }
     void render()
     {
-        kelo::test::prepare_canvas(screen_w, screen_h);
+        kelo::test::prepare_canvas(widget_screen_w, widget_screen_h);
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         ui().draw();
         glFinish();
     }
-    void expect_near(point p, rgba expected, const char* what, int tolerance = 5)
+    void expect_near(point p, pixel_rgba expected, const char* what, int tolerance = 5)
     {
-        rgba actual = kelo::test::read_pixel(p.x, screen_h - 1 - p.y);
+        pixel_rgba actual = kelo::test::read_pixel(p.x, widget_screen_h - 1 - p.y);
         expected.a = actual.a;
         EXPECT_TRUE(kelo::test::near_colour(actual, expected, tolerance))
             << what << " at (" << p.x << ", " << p.y << "): " << actual << ", expected " << expected;
     }
 
-    kelo::test::gl_test_window window_{screen_w, screen_h};
+    kelo::test::gl_test_window window_{widget_screen_w, widget_screen_h};
     kelo::test::temp_folder skin_folder_;
     widget* top_ = nullptr;
 };

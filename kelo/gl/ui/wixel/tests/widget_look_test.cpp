@@ -7,10 +7,9 @@
 
 #include <vector>
 
-namespace kelo::wixel {
+namespace kelo::wixel::widget_look {
 namespace {
 
-using namespace widget_look;
 using widget_look_test = test::wixel_fixture;
 
 TEST(widget_look, a_rectangle_is_top_left_bottom_left_top_right_bottom_right)
@@ -95,4 +94,4 @@ TEST_F(widget_look_test, the_rounded_end_writes_nothing_past_the_array)
 }
 
 }  // namespace
-}  // namespace kelo::wixel
+}  // namespace kelo::wixel::widget_look

@@ -6,7 +6,7 @@
 
 namespace kelo::test {
 
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 void program_drag::start_and_wait_for_the_bar()
 {

@@ -12,7 +12,7 @@
 namespace kelo::test {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using std::chrono_literals::operator""s;
 
 std::string log_text(const std::string& folder)
 {

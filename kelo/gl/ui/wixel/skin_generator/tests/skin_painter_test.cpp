@@ -14,11 +14,11 @@
 #include <string_view>
 #include <utility>
 
+namespace kelo::wixel {
 namespace {
 
 using kelo::picture_rgba;
 using kelo::test::temp_folder;
-using namespace kelo::wixel;
 
 std::set<std::string> folder_entries(const std::string& folder)
 {
@@ -283,3 +283,4 @@ TEST(skin_sizes_test, every_surface_is_a_file_of_the_table)
 }
 
 }  // namespace
+}  // namespace kelo::wixel
