@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xproto.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -43,9 +46,14 @@ bool contains(const std::vector<Window>& windows, XID id)
 
 // Errors that say a window of the program does not exist (any more) are
 // the window's loss, not a fault of the request: the program goes on to
-// its end. Every other error is the earlier handler's.
+// its end. So is a parent gone before the place in it was translated: SDL
+// asks that after reading a move, of a parent it could not read when the
+// window was gone already, and a manager may drop its frame meanwhile.
+// Every other error is the earlier handler's.
 int on_error(Display* display, XErrorEvent* error)
 {
+    if (error->error_code == BadWindow && error->request_code == X_TranslateCoords)
+        return 0;
     XErrorHandler earlier = nullptr;
     {
         watched& s = state();

@@ -343,6 +343,10 @@ TEST_F(gl_window_sdl_test, a_window_destroyed_by_another_program_ends_the_messag
     Display* display = nullptr;
     Window x11 = 0;
     ASSERT_TRUE(gl::sdl::x11_window_of(sdl_window(window), display, x11));
+    // A move the server tells before the window goes: SDL reads it after,
+    // and asks where the gone window's parent is.
+    XMoveWindow(display, x11, 5, 5);
+    XSync(display, False);
     Display* other = XOpenDisplay(DisplayString(display));
     ASSERT_NE(other, nullptr);
     XDestroyWindow(other, x11);
