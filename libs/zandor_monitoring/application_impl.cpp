@@ -201,7 +201,16 @@ bool application::fit_window()
             asked_.reset();
         }
     } else if (std::exchange(given_while_held_, false) && news == size_news::none) {
-        // Let go: the size the window was held at during the pull is its own.
+        // Let go: a last move read with the release is asked for, as each
+        // move of the pull is. Then the size the window was held at is its
+        // own, as a size from outside is, and what the pull asked for no
+        // longer waits: a late grant of it changes the window, and the view
+        // takes its height.
+        if (view_laid_out_ != view->size()) {
+            top->set_auto_resize(true);
+            ask_for_size(top->size());
+        }
+        waiting_.clear();
         from_outside = true;
     }
     const wixel::extent given = window_size();
