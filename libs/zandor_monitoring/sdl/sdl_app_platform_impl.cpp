@@ -3,13 +3,23 @@
 #include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/message_queue.h"
 #include "kelo/gl/sdl/sdl_video.h"
+#include "kelo/gl/sdl/sdl_x11_window.h"
 #include "kelo/gl/tex_manager.h"
 #include "kelo/system/sdl/sdl_video.h"
 #include "kelo/system/system_tools.h"
 #include "libs/zandor_monitoring/screen_list.h"
+#include "libs/zandor_monitoring/sdl/desktop_work_area.h"
 #include "libs/zandor_monitoring/sdl/main_window.h"
 
 #include <SDL.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace kelo {
 
@@ -25,6 +35,7 @@ gl::display_modes read_sdl_displays()
 
 // SDL's usable bounds: the display less the work area's margins where the
 // window manager publishes one (_NET_WORKAREA), else the whole display.
+// SDL reads the first desktop's area, whichever desktop is in use.
 std::vector<window_rect> read_sdl_work_areas()
 {
     std::vector<window_rect> areas;
@@ -35,11 +46,78 @@ std::vector<window_rect> read_sdl_work_areas()
     return areas;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A desktop past this is no manager's: it bounds what a press reads.
+constexpr long most_desktops = 1024;
+
+// The root window's first `count` values of a 32-bit CARDINAL property;
+// fewer when it holds fewer, none when it is missing or of another type.
+std::vector<long> read_root_cardinals(Display* display, const char* name, long count)
+{
+    std::vector<long> values;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    // From the property's start: an offset past its end would be an X error.
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, count, False,
+                           XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && data != nullptr) {
+        // Xlib hands 32-bit values over as longs.
+        const auto* first = reinterpret_cast<const long*>(data);
+        values.assign(first, first + std::min(items, static_cast<unsigned long>(count)));
+    }
+    if (data != nullptr)
+        XFree(data);
+    return values;
+}
+#endif
+
+// SDL's usable bounds, of the desktop in use: each display within that
+// desktop's work area (empty for a display outside it), as SDL reads them
+// within the first desktop's. None where the window is not on X11 or the
+// root window holds no area for the desktop in use: SDL's reading then.
+std::optional<std::vector<window_rect>> read_x11_work_areas(std::uint32_t window_id)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = nullptr;
+    Window x11_window = 0;
+    if (!gl::sdl::x11_window_of(SDL_GetWindowFromID(window_id), display, x11_window))
+        return std::nullopt;
+    const std::vector<long> current = read_root_cardinals(display, "_NET_CURRENT_DESKTOP", 1);
+    if (current.empty() || current[0] < 0 || current[0] >= most_desktops)
+        return std::nullopt;
+    const std::vector<long> values = read_root_cardinals(display, "_NET_WORKAREA", 4 * (current[0] + 1));
+    const std::optional<window_rect> area = desktop_work_area(values, current[0]);
+    if (!area)
+        return std::nullopt;
+    const SDL_Rect work{area->x, area->y, area->width, area->height};
+    std::vector<window_rect> areas;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int index = 0; index < count; ++index)
+        if (SDL_Rect bounds{}; SDL_GetDisplayBounds(index, &bounds) == 0) {
+            SDL_Rect usable{};
+            if (SDL_IntersectRect(&bounds, &work, &usable) == SDL_TRUE)
+                areas.push_back({usable.x, usable.y, usable.w, usable.h});
+            else
+                areas.push_back({});
+        }
+    return areas;
+#else
+    (void)window_id;
+    return std::nullopt;
+#endif
+}
+
 }  // namespace
 
 sdl_app_platform::sdl_app_platform(display_reader read_displays, work_area_reader read_work_areas)
     : read_displays_(read_displays ? std::move(read_displays) : display_reader(read_sdl_displays)),
-      read_work_areas_(read_work_areas ? std::move(read_work_areas) : work_area_reader(read_sdl_work_areas))
+      read_work_areas_(read_work_areas ? std::move(read_work_areas) : work_area_reader([this] {
+          std::optional<std::vector<window_rect>> areas = read_x11_work_areas(window_id_);
+          return areas ? std::move(*areas) : read_sdl_work_areas();
+      }))
 {
 }
 
@@ -84,6 +162,7 @@ std::unique_ptr<app_window> sdl_app_platform::create_window(const std::string& t
         error = "the window cannot be created (" + sdl::last_error().quoted() + ")";
         return nullptr;
     }
+    window_id_ = window->get_handle();
     watch_displays();
     if (!window->init(skin_folder)) {
         error = "no OpenGL context for the window (" + sdl::last_error().quoted() + ")";

@@ -1,11 +1,14 @@
 // A desktop's panel for the end-to-end tests, as task bars and docks are:
 // a dock window along the screen's foot, HEIGHT rows high, that reserves
 // its strip (_NET_WM_STRUT_PARTIAL). A window manager that publishes a work
-// area (_NET_WORKAREA) then leaves the strip out of it.
+// area (_NET_WORKAREA) then leaves the strip out of it: out of each
+// desktop's area, or only out of DESKTOP's for a panel that stays on that
+// desktop alone.
 //
-//   desktop_panel HEIGHT
+//   desktop_panel HEIGHT [DESKTOP]
 //
-// Prints "ready" once a window manager manages the panel; SIGTERM ends it.
+// Prints "ready" once a window manager manages the panel (openbox marks a
+// panel managed once it shows it: on its desktop, in use); SIGTERM ends it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,8 +37,9 @@ void set_cardinals(Display* display, Window window, const char* name, const long
 
 int main(int argc, char** argv)
 {
-    const int height = argc == 2 ? std::atoi(argv[1]) : 0;
-    if (height <= 0)
+    const int height = argc == 2 || argc == 3 ? std::atoi(argv[1]) : 0;
+    const long desktop = argc == 3 ? std::atol(argv[2]) : 0xFFFFFFFF;
+    if (height <= 0 || desktop < 0)
         return 2;
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
@@ -55,10 +59,9 @@ int main(int argc, char** argv)
     const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
     set_cardinals(display, panel, "_NET_WM_STRUT_PARTIAL", strut, 12);
     set_cardinals(display, panel, "_NET_WM_STRUT", strut, 4);
-    // On every desktop, as panels are: a manager counts a strut only on the
-    // desktops its window is on.
-    const long every_desktop = 0xFFFFFFFF;
-    set_cardinals(display, panel, "_NET_WM_DESKTOP", &every_desktop, 1);
+    // On every desktop, as panels are, unless one is named: a manager counts
+    // a strut only on the desktops its window is on.
+    set_cardinals(display, panel, "_NET_WM_DESKTOP", &desktop, 1);
     XSizeHints place{};
     place.flags = USPosition | USSize;
     place.x = 0;

@@ -93,29 +93,6 @@ TEST_F(program_run, under_a_tiling_window_manager_the_view_is_laid_out_in_the_ti
     EXPECT_EQ(manager.wait_exit(step_limit), std::optional<int>(0));
 }
 
-// One of the tests' own window managers (tiling_window_manager's
-// arguments), once it manages the screen.
-std::unique_ptr<child_process> start_window_manager(const std::vector<std::string>& arguments,
-                                                    const std::vector<std::string>& environment,
-                                                    const std::string& output)
-{
-    std::vector<std::string> argv{TILING_WINDOW_MANAGER_EXE};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    auto manager = std::make_unique<child_process>(argv, environment, output);
-    const bool ready = poll_until([&] { return read_text_file(output).find("ready") != std::string::npos; }, 60s);
-    EXPECT_TRUE(ready) << "the window manager did not start: " << read_text_file(output);
-    return ready ? std::move(manager) : nullptr;
-}
-
-void stop_window_manager(std::unique_ptr<child_process>& manager)
-{
-    if (!manager)
-        return;
-    manager->signal(SIGTERM);
-    EXPECT_EQ(manager->wait_exit(std::chrono::seconds(300)), std::optional<int>(0));
-    manager.reset();
-}
-
 // Under a floating window manager that grants each request to move or size
 // a window only a while after it came (a busy desktop, a compositor), the
 // window opens at its view's size and its grip grows it, as with no window
@@ -257,17 +234,6 @@ void PrintTo(const desktop_manager& manager, std::ostream* out)
     *out << manager.name;
 }
 
-// The tests' own window managers (tiling_window_manager's arguments): ones
-// that answer late, each request, only the latest, or clamped to 600 rows;
-// and a tiling one whose tile, the whole screen, becomes 700 rows high when
-// it is told.
-const std::map<std::string, std::vector<std::string>> own_manager_arguments = {
-    {"tiling", {"1920", "1080", "700"}},
-    {"late", {"--grant-after", "300"}},
-    {"latest", {"--grant-latest-after", "300"}},
-    {"clamped", {"--clamp-after", "300", "600"}},
-};
-
 // The window's own moves and sizes, its menus, rows and boxes, under the
 // managers people run: ones that reparent the window into a frame and
 // honour its size hints (openbox; xfwm4, which tells each size three
@@ -275,87 +241,8 @@ const std::map<std::string, std::vector<std::string>> own_manager_arguments = {
 // of a fixed size (i3), and none.
 class program_under_a_manager : public program_drag, public ::testing::WithParamInterface<desktop_manager> {
 protected:
-    void TearDown() override
-    {
-        program_process_.reset();
-        if (manager_) {
-            manager_->signal(SIGTERM);
-            EXPECT_TRUE(manager_->wait_exit(step_limit).has_value()) << GetParam().name << " did not end";
-            manager_.reset();
-        }
-        // The manager's session bus, once the manager is gone.
-        if (bus_) {
-            bus_->signal(SIGTERM);
-            EXPECT_TRUE(bus_->wait_exit(step_limit).has_value()) << "the session bus did not end";
-            bus_.reset();
-        }
-        program_drag::TearDown();
-    }
-
-    // Starts the manager, its files and folders in the test's own, and waits
-    // until it manages the screen: it then names its check window on the root.
-    void start_the_manager()
-    {
-        const std::string name = GetParam().name;
-        if (name == "none")
-            return;
-        if (const auto own = own_manager_arguments.find(name); own != own_manager_arguments.end()) {
-            manager_ = start_window_manager(own->second, environment_, folder_ / "manager.txt");
-            ASSERT_TRUE(manager_) << name;
-            return;
-        }
-        const std::string home = folder_ / name;
-        for (const char* dir : {"config", "cache", "data", "run"})
-            fs::create_directories(home + "/" + dir);
-        fs::permissions(home + "/run", fs::perms::owner_all);
-        // A home of its own, and no accessibility bus started beside it.
-        std::map<std::string, std::string> changes{{"DISPLAY", display_},
-                                                   {"HOME", home},
-                                                   {"NO_AT_BRIDGE", "1"},
-                                                   {"XDG_CONFIG_HOME", home + "/config"},
-                                                   {"XDG_CONFIG_DIRS", home + "/config"},
-                                                   {"XDG_CACHE_HOME", home + "/cache"},
-                                                   {"XDG_DATA_HOME", home + "/data"},
-                                                   {"XDG_RUNTIME_DIR", home + "/run"}};
-        std::vector<std::string> argv;
-        if (name == "openbox") {
-            write_text_file(home + "/rc.xml", "<?xml version=\"1.0\"?>\n"
-                                              "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n");
-            argv = {"openbox", "--config-file", home + "/rc.xml", "--sm-disable"};
-        } else if (name == "xfwm4") {
-            // It reads its settings over a session bus: the test's own, which
-            // it stops by its process id once xfwm4 has gone.
-            ASSERT_TRUE(on_path("dbus-daemon")) << "dbus-daemon is not installed (scripts/deps.sh installs it)";
-            const std::string socket = home + "/run/bus";
-            bus_ = std::make_unique<child_process>(
-                std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket},
-                environment_with(changes), folder_ / "bus.txt");
-            ASSERT_TRUE(poll_until([&] { return fs::exists(socket) || !bus_->running(); }, step_limit) &&
-                        bus_->running())
-                << "no session bus: " << read_text_file(folder_ / "bus.txt");
-            changes["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket;
-            argv = {"xfwm4", "--compositor=off", "--sm-client-disable"};
-        } else if (name == "metacity") {
-            argv = {"metacity", "--sm-disable"};
-        } else {
-            // No bar, nothing started, the pointer left where the test puts it.
-            write_text_file(home + "/i3.config", "# i3 config file (v4)\n"
-                                              "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
-                                              "ipc-socket " + home + "/run/ipc\n"
-                                              "mouse_warping none\n");
-            argv = {"i3", "-c", home + "/i3.config", "--shmlog-size=0"};
-        }
-        for (const std::string& needed : {argv[0], std::string("xprop")})
-            ASSERT_TRUE(on_path(needed)) << needed << " is not installed (scripts/deps.sh installs it)";
-        manager_ = std::make_unique<child_process>(argv, environment_with(changes), folder_ / (name + ".txt"));
-        const bool ready = poll_until(
-            [&] {
-                return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos ||
-                       !manager_->running();
-            },
-            step_limit);
-        ASSERT_TRUE(ready && manager_->running()) << name << " did not start: " << read_text_file(folder_ / (name + ".txt"));
-    }
+    // Starts the manager and waits until it manages the screen.
+    void start_the_manager() { start_desktop_manager(GetParam().name); }
 
     // Keeps the screen as it shows now beside the test, for a look.
     void keep(const std::string& shot, const std::string& step)
@@ -474,8 +361,6 @@ protected:
             ask_to_quit(id_);
     }
 
-    std::unique_ptr<child_process> manager_;
-    std::unique_ptr<child_process> bus_;
 };
 
 TEST_P(program_under_a_manager, the_window_moves_opens_file_grows_by_its_grip_takes_a_size_and_its_quit_box_holds_it)
@@ -694,6 +579,83 @@ INSTANTIATE_TEST_SUITE_P(panels, program_above_a_panel,
                                            desktop_manager{"metacity", true, 120, 120}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
+// openbox keeps a panel that is not on every desktop (a dock that is not
+// sticky) on its own desktop: each desktop has a work area of its own, the
+// second's above the panel, the first's the whole screen. A pull of the
+// grip past the screen's foot stops at the foot of the desktop in use: the
+// panel's top on the second, and the screen's foot once the window is
+// taken to the first. (openbox itself keeps a tenth of a window in its
+// desktop's work area, whatever a title-bar drag asks.)
+class program_on_desktops_with_their_own_work_areas : public program_under_a_manager {
+protected:
+    // Switches to that desktop as a pager does, and waits until it is in use.
+    void use_desktop(int desktop)
+    {
+        tool({"xdotool", "set_desktop", std::to_string(desktop)});
+        const std::string in_use = "= " + std::to_string(desktop) + "\n";
+        ASSERT_TRUE(poll_until(
+            [&] { return tool({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).find(in_use) != std::string::npos; },
+            step_limit))
+            << "desktop " << desktop << " is not in use: " << tool({"xprop", "-root", "_NET_CURRENT_DESKTOP"});
+    }
+};
+
+TEST_P(program_on_desktops_with_their_own_work_areas, the_grip_stops_at_the_foot_of_the_desktop_in_use)
+{
+    constexpr int panel_height = 40;
+    constexpr int usable_foot = 1080 - panel_height;
+    ASSERT_NO_FATAL_FAILURE(start_the_manager());
+    // The panel's desktop in use first: openbox takes a panel once it shows it.
+    ASSERT_NO_FATAL_FAILURE(use_desktop(1));
+    child_process panel({DESKTOP_PANEL_EXE, std::to_string(panel_height), "1"}, environment_, folder_ / "panel.txt");
+    const std::string areas = "= 0, 0, 1920, 1080, 0, 0, 1920, " + std::to_string(usable_foot);
+    ASSERT_TRUE(poll_until(
+                    [&] {
+                        return (read_text_file(folder_ / "panel.txt").find("ready") != std::string::npos &&
+                                tool({"xprop", "-root", "_NET_WORKAREA"}).find(areas) != std::string::npos) ||
+                               !panel.running();
+                    },
+                    step_limit) &&
+                panel.running())
+        << "no work area above the panel on the second desktop alone: " << tool({"xprop", "-root", "_NET_WORKAREA"})
+        << read_text_file(folder_ / "panel.txt");
+    start_and_wait_for_the_bar();
+    ASSERT_FALSE(id_.empty());
+    const geometry own = place_;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(pull_grip(0, 700, shot));
+    keep("pulled.png", "second_desktop_pulled_down");
+    EXPECT_EQ(place_.y, own.y) << "the manager moved the window up: the window asked for a foot under the panel";
+    EXPECT_EQ(place_.y + place_.height, usable_foot) << "the window is " << place_.height << " high at " << place_.y;
+    const std::optional<grip_corner> grip = view_grip(shot, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip in the window";
+    EXPECT_LT(grip->y, usable_foot) << "the grip is under the panel";
+    const geometry above_the_panel = place_;
+
+    // The window sent to the first desktop as a pager sends it, and that
+    // desktop in use: no panel there.
+    tool({"xdotool", "set_desktop_for_window", id_, "0"});
+    ASSERT_TRUE(poll_until(
+        [&] { return tool({"xprop", "-id", id_, "_NET_WM_DESKTOP"}).find("= 0\n") != std::string::npos; },
+        step_limit))
+        << "the window is not on the first desktop: " << tool({"xprop", "-id", id_, "_NET_WM_DESKTOP"});
+    ASSERT_NO_FATAL_FAILURE(use_desktop(0));
+    ASSERT_TRUE(wait_for_title_bar(id_, place_, shot, "first.png", 600, 300));
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "first.png"));
+    keep("first.png", "first_desktop");
+    ASSERT_NO_FATAL_FAILURE(pull_grip(0, 300, shot));
+    keep("pulled.png", "first_desktop_pulled_down");
+    EXPECT_EQ(place_.y + place_.height, 1080) << "the window is " << place_.height << " high at " << place_.y;
+    std::cout << "openbox with a panel on its second desktop: there the window's bottom at "
+              << above_the_panel.y + above_the_panel.height << ", the grip's foot at " << grip->y
+              << "; on the first, at " << place_.y + place_.height << std::endl;
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(desktop_work_areas, program_on_desktops_with_their_own_work_areas,
+                         ::testing::Values(desktop_manager{"openbox", true, 120, 120}),
+                         [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
+
 // A tiling manager resizes the window with the X server's notice alone and
 // refuses its request for its own size with a notice of the same size: the
 // view takes the tile's height, and a later tile's, its grip at the foot.
@@ -811,6 +773,53 @@ TEST_P(program_clamped_by_a_manager, a_pull_clamped_while_the_grip_is_held_leave
     EXPECT_EQ(place_.y + place_.height - after->y, above_the_foot);
     std::cout << "clamped while held: the window " << place_.height << " high, the grip's foot at " << after->y
               << std::endl;
+    quit();
+}
+
+// The same slow pull, clamped while the grip is held, then pushed back up
+// past where it started and let go at once, before the manager answers
+// that last request: its grant is the window's size, and the view takes
+// it, as large as at the start, its grip at the window's foot.
+TEST_P(program_clamped_by_a_manager, a_clamped_pull_pushed_back_and_let_go_before_its_grant_ends_at_the_windows_height)
+{
+    ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
+    const geometry own = place_;
+    picture<4> opened;
+    ASSERT_TRUE(wait_until_still(id_, place_, opened, "opened.png"));
+    const std::optional<grip_corner> grip = view_grip(opened, place_);
+    ASSERT_TRUE(grip.has_value()) << "no grip at the window's foot";
+    const int above_the_foot = place_.y + place_.height - grip->y;
+
+    std::vector<std::string> down{"xdotool", "mousemove", "--sync", std::to_string(place_.x + place_.width - 5),
+                                  std::to_string(place_.y + place_.height - 5), "mousedown", "1"};
+    for (int step = 0; step < 10; ++step)
+        down.insert(down.end(), {"sleep", "0.1", "mousemove_relative", "--", "0", "30"});
+    tool(down);
+    // Still held, the window clamped by the manager.
+    picture<4> shot;
+    ASSERT_TRUE(poll_until([&] { return wait_until_still(id_, place_, shot, "held.png") && place_.height == 600; },
+                           60s))
+        << "not clamped while held: the window is " << place_.height << " high";
+    keep("held.png", "clamped_held");
+    tool({"xdotool", "mousemove_relative", "--", "0", "-350", "mouseup", "1"});
+    ASSERT_TRUE(poll_until(
+        [&] { return wait_until_still(id_, place_, shot, "pulled.png") && place_.height == own.height; }, 60s))
+        << "the window is " << place_.height << " high";
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
+    keep("pulled.png", "clamped_pushed_back");
+    EXPECT_EQ(place_.height, own.height);
+    const std::optional<grip_corner> after = view_grip(shot, place_);
+    ASSERT_TRUE(after.has_value()) << "the grip is out of sight: the view is taller than the window";
+    EXPECT_EQ(place_.y + place_.height - after->y, above_the_foot) << "the grip's foot at " << after->y;
+    // No scroll bar along the window's right edge or its foot: the window
+    // looks as it opened.
+    EXPECT_EQ(changed_pixels(opened, shot, place_.x + place_.width - 16, place_.y + 20, 16, place_.height - 20), 0)
+        << "a scroll bar at the right edge";
+    EXPECT_EQ(changed_pixels(opened, shot, place_.x, place_.y + place_.height - 16, place_.width, 16), 0)
+        << "a scroll bar along the foot";
+    std::cout << "clamped, pushed back and let go: the window " << place_.height << " high, the grip's foot at "
+              << after->y << std::endl;
     quit();
 }
 
