@@ -14,6 +14,13 @@ namespace kelo {
 // folder. Calling it again changes nothing. True when installed.
 bool install_unhandled_exception_filter();
 
+// A check that a fatal signal has a cause the process ends for in its own
+// way: with its display lost, a library reads an answer that never came.
+// It runs in the signal handler, so it must be async-signal-safe. When it
+// says so it has asked for that end: the thread that took the signal waits
+// for it, and no report is written. Null removes it.
+void set_fault_explanation(bool (*explained)(int signal_number));
+
 // The report's file name for a moment in UTC: "qor_report_", year, month,
 // day, hour, minute and second without leading zeros and joined by "_",
 // then ".dmp"; "qor_report_2025_3_5_14_7_9.dmp".

@@ -51,4 +51,11 @@ void keep_freed_memory_for_reuse();
 // program starts.
 void end_on_hangup_as_on_terminate();
 
+// A write to a pipe or socket whose reader is gone fails with its error
+// instead of ending the process: the connection to the display, when the
+// display goes away, is such a socket, and the program then ends as it
+// says. Programs it starts begin with the default. Called once, as the
+// program starts.
+void ignore_broken_pipes();
+
 }  // namespace kelo::platform

@@ -4,6 +4,7 @@
 #include "kelo/gl/ui/wixel/geometry.h"
 #include "kelo/named_object.h"
 #include "kelo/picture.h"
+#include "kelo/process_end.h"
 #include "libs/zandor_monitoring/app_platform.h"
 #include "libs/zandor_monitoring/program_view.h"
 #include "libs/zandor_monitoring/window_drag.h"
@@ -163,7 +164,8 @@ private:
     // The size the window system's last notice gave.
     wixel::extent noticed_;
     // While the grip was held the window system gave a size of its own that
-    // no grant has replaced since: the view takes it once the grip is let go.
+    // no grant has replaced since: the view takes it once the grip is let
+    // go, and no request of the pull waits for its answer any more.
     bool given_while_held_ = false;
     // The view's and the window's sizes the top widget was last laid out for.
     std::optional<wixel::extent> view_laid_out_;
@@ -177,6 +179,8 @@ private:
     bool settle_limit_logged_ = false;
     // The last settling ended with its last round still changing.
     bool unsettled_ = false;
+    // The settings file is written however the program ends.
+    end_task config_saved_{[this](int) { save_config(); }};
 };
 
 }  // namespace kelo

@@ -7,6 +7,7 @@
 #include "kelo/log_stream.h"
 #include "kelo/monitoring/profiler_repositories.h"
 #include "kelo/network/remote_log_receiver.h"
+#include "kelo/process_end.h"
 #include "kelo/singleton.h"
 #include "kelo/system/crash_report.h"
 #include "kelo/system/message_box.h"
@@ -33,6 +34,11 @@ void start_logging()
         return;
     logs->start_writing();
     network::start_remote_logging(*logs);
+}
+
+void log_stopped(int code)
+{
+    INFO << application::program_name << " stopped with exit code " << code;
 }
 
 int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
@@ -89,6 +95,7 @@ int run_program(app_platform& desktop)
         WARNING << application::program_name << " runs without its single-instance lock";
     install_unhandled_exception_filter();
     platform::end_on_hangup_as_on_terminate();
+    platform::ignore_broken_pipes();
     system_tools::change_directory(system_tools::get_executable_directory());
     start_logging();
     if (directory_registry* registry = directory_registry::instance())
@@ -96,9 +103,14 @@ int run_program(app_platform& desktop)
                                 choose_skin_folder(system_tools::get_environment_variable("KELO_SKINS_DIR").raw()));
 
     std::unique_ptr<app_window> window;
-    const int code = run_application(desktop, window);
-    shut_down_in_order(std::move(window));
-    INFO << application::program_name << " stopped with exit code " << code;
+    int code = 0;
+    {
+        // Said however it ends: the display lost ends it on the spot.
+        const end_task stopped_line([](int exit_code) { log_stopped(exit_code); });
+        code = run_application(desktop, window);
+        shut_down_in_order(std::move(window));
+    }
+    log_stopped(code);
     // Every other singleton goes now, on this thread, and the log manager
     // last: it writes what is pending, and no thread of ours outlives it.
     destroy_singletons();

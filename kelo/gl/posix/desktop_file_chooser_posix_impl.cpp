@@ -2,6 +2,7 @@
 
 #include "kelo/outside_text.h"
 #include "kelo/system/error_string.h"
+#include "kelo/system/posix/child_spawn.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -104,7 +105,8 @@ run_result run_capturing_output(std::vector<std::string> arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    result.spawn_error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const kelo::platform::child_spawn_attributes attributes;
+    result.spawn_error = ::posix_spawnp(&pid, argv[0], &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(output_ends[1]);
     ::close(error_ends[1]);

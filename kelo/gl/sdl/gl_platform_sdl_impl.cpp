@@ -6,7 +6,6 @@
 #include "kelo/gl/sdl/sdl_event_translator.h"
 #include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/sdl/sdl_video.h"
-#include "kelo/gl/sdl/sdl_window_loss.h"
 
 #include <SDL.h>
 
@@ -28,9 +27,6 @@ bool wait_for_event(SDL_Event& event, int wait_ms)
 {
     const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(wait_ms, 0));
     for (;;) {
-        // A lost display tells nothing more: waiting on would never end.
-        if (sdl::display_lost())
-            return false;
         int slice = longest_wait_ms;
         if (wait_ms >= 0) {
             const Uint64 now = SDL_GetTicks64();
@@ -146,13 +142,6 @@ bool pump_events(int wait_ms)
     if (message_queue* queue = message_queue::instance())
         for (const auto& message : messages)
             queue->post(message);
-    // Nothing more can come from a display that is gone: the program ends,
-    // as it would on a quit, with the status of a failure.
-    static bool told_lost = false;
-    if (sdl::display_lost() && !std::exchange(told_lost, true)) {
-        if (message_queue* queue = message_queue::instance())
-            queue->post_quit(1);
-    }
     return true;
 }
 
@@ -162,11 +151,6 @@ void wake_events()
         return;
     const Uint32 type = wake_event_type();
     if (type == static_cast<Uint32>(-1))
-        return;
-    // SDL wakes a wait through a connection of its own to the display: once
-    // the display is lost, that connection would end the process in Xlib.
-    // A wait then ends by itself within its slice.
-    if (sdl::display_lost())
         return;
     SDL_Event wake{};
     wake.type = type;

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/sdl/sdl_event_translator.h"
 #include "kelo/gl/sdl/sdl_system_pointer.h"
+#include "kelo/gl/sdl/sdl_display_loss.h"
 
 #include "kelo/log_stream.h"
 #include "kelo/system/sdl/sdl_video.h"
@@ -36,10 +37,13 @@ bool init_video()
     // next row would be taken for one and lost.
     SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS,
                 std::to_string(sdl_event_translator::double_click_radius).c_str());
+    // Before SDL opens its connections to the display.
+    end_on_display_loss();
     // The window layer's reference is held for the life of the process:
     // shutting SDL video down under live windows and contexts is never safe.
     if (!kelo::sdl::acquire_video())
         return false;
+    watch_display_connections();
     // Mouse messages carry the pointer's desktop point, which only the
     // window system's own events give.
     enable_system_pointer_events();

@@ -1,7 +1,7 @@
 #include "kelo/gl/sdl/sdl_window_loss.h"
 
+#include "kelo/gl/sdl/sdl_display_loss.h"
 #include "kelo/gl/sdl/sdl_x11_window.h"
-#include "kelo/log_stream.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -10,7 +10,6 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -18,8 +17,6 @@ namespace kelo::gl::sdl {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
-
-std::atomic<bool> connection_lost{false};
 
 // What the handlers need, kept for the life of the process: the handlers
 // stay installed as long as Xlib may call them.
@@ -70,19 +67,6 @@ int on_error(Display* display, XErrorEvent* error)
     return earlier != nullptr ? earlier(display, error) : 0;
 }
 
-int on_connection_lost(Display*)
-{
-    if (!connection_lost.exchange(true))
-        ERROR << "the connection to the display was lost";
-    return 0;
-}
-
-// Returning, instead of Xlib's exit, leaves the connection marked broken:
-// every later call on it returns at once, and the program ends by itself.
-void go_on_without_the_display(Display*, void*)
-{
-}
-
 }  // namespace
 #endif
 
@@ -100,10 +84,10 @@ void watch_for_loss(SDL_Window* window)
     // Installed after SDL's own, which it then calls in turn.
     if (!s.installed) {
         s.earlier = XSetErrorHandler(on_error);
-        XSetIOErrorHandler(on_connection_lost);
         s.installed = true;
     }
-    XSetIOErrorExitHandler(display, go_on_without_the_display, nullptr);
+    // Again, should a library have set its own since.
+    end_on_display_loss();
 #else
     (void)window;
 #endif
@@ -129,15 +113,6 @@ bool read_window_destroyed(const SDL_SysWMmsg& message, unsigned long& system_wi
 #else
     (void)message;
     (void)system_window;
-    return false;
-#endif
-}
-
-bool display_lost()
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    return connection_lost.load();
-#else
     return false;
 #endif
 }

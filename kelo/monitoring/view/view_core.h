@@ -5,6 +5,7 @@
 #include "kelo/monitoring/view/plot_view.h"
 #include "kelo/monitoring/view/recording_open.h"
 #include "kelo/monitoring/view/view_data.h"
+#include "kelo/process_end.h"
 #include "kelo/signal.h"
 
 #include <atomic>
@@ -82,6 +83,9 @@ private:
     std::atomic<std::uint32_t> dirty_flags_{dirty_recording | dirty_plot_size | dirty_hierarchy_size};
     std::shared_ptr<profiler_network_manager> manager_;
     std::shared_ptr<profiler_recorder> recorder_ = std::make_shared<profiler_recorder>();
+    // A recording is stopped however the program ends: one the destructor
+    // never gets to stop is stopped as it would.
+    end_task recording_stopped_;
 };
 
 }  // namespace kelo::monitoring

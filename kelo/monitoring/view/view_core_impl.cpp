@@ -52,7 +52,9 @@ std::string name_list(const std::vector<std::string>& names)
 }  // namespace
 
 view_core::view_core(const std::shared_ptr<profiler_network_manager>& manager, std::function<void()> taken_in)
-    : taken_in_(std::move(taken_in)), manager_(manager)
+    : taken_in_(std::move(taken_in)),
+      manager_(manager),
+      recording_stopped_([recorder = recorder_](int) { stop_recording(*recorder); })
 {
     if (!manager_)
         return;

@@ -31,6 +31,7 @@ constexpr int backtrace_depth = 64;
 // The thread writing the report; 0 before any crash.
 std::atomic<pid_t> reporting_thread{0};
 std::atomic<void (*)()> before_report_hook{nullptr};
+std::atomic<bool (*)(int)> fault_explanation{nullptr};
 
 pid_t current_thread_id()
 {
@@ -149,8 +150,28 @@ void write_report_to_current_folder(int signal_number, const void* address, cons
     errno = saved_errno;
 }
 
+void on_fatal_signal(int signal_number, siginfo_t* info, void*);
+
+// How each fatal signal is handled: once, on the alternate stack.
+struct sigaction fatal_signal_action()
+{
+    struct sigaction action {};
+    action.sa_sigaction = &on_fatal_signal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
 void on_fatal_signal(int signal_number, siginfo_t* info, void*)
 {
+    // Explained, it is no crash: this thread waits for the end asked for,
+    // and a fault of another thread meanwhile is checked as this one was.
+    if (bool (*explained)(int) = fault_explanation.load(); explained != nullptr && explained(signal_number)) {
+        const struct sigaction action = fatal_signal_action();
+        ::sigaction(signal_number, &action, nullptr);
+        for (;;)
+            ::pause();
+    }
     // One report per process: a second crashing thread waits for the end,
     // while the reporting thread crashing again ends the process at once.
     if (!claim_report()) {
@@ -228,6 +249,11 @@ void detail::set_before_report_hook(void (*hook)())
     before_report_hook.store(hook);
 }
 
+void set_fault_explanation(bool (*explained)(int signal_number))
+{
+    fault_explanation.store(explained);
+}
+
 int write_crash_report(const char* file_name, int signal_number, const void* address, const char* note)
 {
     std::string quoted;
@@ -276,10 +302,7 @@ bool install_unhandled_exception_filter()
         ::backtrace(frames, 1);
 
         install_alternate_stack();
-        struct sigaction action {};
-        action.sa_sigaction = &on_fatal_signal;
-        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
+        const struct sigaction action = fatal_signal_action();
         installed = true;
         for (int signal_number : fatal_signals)
             installed = ::sigaction(signal_number, &action, nullptr) == 0 && installed;

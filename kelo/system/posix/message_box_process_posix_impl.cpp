@@ -1,4 +1,5 @@
 #include "kelo/system/message_box.h"
+#include "kelo/system/posix/child_spawn.h"
 
 #include <atomic>
 #include <cerrno>
@@ -106,13 +107,14 @@ pid_t spawn_box_process(int request_fd)
     char self[] = "/proc/self/exe";
     char* arguments[] = {program_invocation_name, nullptr};
 
+    const kelo::platform::child_spawn_attributes attributes;
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return -1;
     pid_t pid = -1;
     if (posix_spawn_file_actions_adddup2(&actions, request_fd, box_fd) != 0 ||
         posix_spawn_file_actions_addclosefrom_np(&actions, box_fd + 1) != 0 ||
-        posix_spawn(&pid, self, &actions, nullptr, arguments, environment.data()) != 0)
+        posix_spawn(&pid, self, &actions, attributes.get(), arguments, environment.data()) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;

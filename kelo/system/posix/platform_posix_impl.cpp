@@ -142,4 +142,9 @@ void end_on_hangup_as_on_terminate()
     sigaction(SIGHUP, &hangup, nullptr);
 }
 
+void ignore_broken_pipes()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace kelo::platform

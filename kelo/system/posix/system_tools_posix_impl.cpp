@@ -3,6 +3,7 @@
 #include "kelo/log_stream.h"
 #include "kelo/string_utils.h"
 #include "kelo/system/error_string.h"
+#include "kelo/system/posix/child_spawn.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -181,7 +182,8 @@ bool system_tools::open_with_desktop(const std::string& path)
     std::string argument = path;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    const kelo::platform::child_spawn_attributes attributes;
+    const int error = ::posix_spawnp(&pid, program.c_str(), nullptr, attributes.get(), argv, environ);
     if (error != 0) {
         ERROR.module("system") << "cannot open " << outside_path(path)
                                << " with xdg-open: " << platform::error_string(error);

@@ -465,7 +465,7 @@ protected:
         desktop_.window.notice_size(size.width, size.height);
         ui_->set_screen_size(size.width, size.height);
     }
-    std::vector<window_rect> asked_for(std::initializer_list<int> view_heights) const
+    std::vector<window_rect> asked_for(const std::vector<int>& view_heights) const
     {
         std::vector<window_rect> rects;
         for (const int height : view_heights) {
@@ -673,6 +673,81 @@ TEST_F(late_answer_test, a_size_given_while_the_grip_is_held_is_taken_at_the_rel
         answer(window_for(660));
         ticks();
         EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 660})) << c.what;
+    }
+}
+
+// A pull let go before all its answers came, in the orders a window system
+// may give them: the view ends at the window's height. A grant that comes
+// while the grip is held or as it is let go leaves the view where the grip
+// left it until its own request is answered. A last move read with the
+// release is asked for; once the view took the size the window was held
+// at, a late answer to a request of the pull is a size given from outside,
+// and nothing is asked any more.
+TEST_F(late_answer_test, a_pull_let_go_with_answers_still_to_come_ends_with_the_view_at_the_windows_height)
+{
+    // The grip pulled to a view height, or a notice of a size, as a view height.
+    struct step {
+        bool pull;
+        int height;
+    };
+    const auto pull = [](int height) { return step{true, height}; };
+    const auto told = [](int height) { return step{false, height}; };
+    struct case_ {
+        const char* what;
+        std::vector<step> held;    // after the pulls to 500, 560 and 620, each read in ticks of its own
+        std::vector<step> let_go;  // read in the tick that lets the grip go
+        int view;                  // the view's height after that tick
+        std::vector<int> asked;    // the view heights asked for from that tick on
+        std::vector<int> after;    // notices after the release, each read in ticks of its own
+        int ended;                 // the window's height at the end, as the view's: the view's own
+    };
+    const case_ cases[] = {
+        {"clamped, pulled back, then the clamp told again and the grant", {told(530), pull(480)}, {}, 530, {},
+         {530, 480}, 480},
+        {"clamped, pulled back, then both requests since the clamp granted", {told(530), pull(480)}, {}, 530, {},
+         {620, 480}, 480},
+        {"clamped, pulled back, then only the clamp told again", {told(530), pull(480)}, {}, 530, {}, {530}, 530},
+        {"clamped, pulled back as it is let go, then the grant", {told(530)}, {pull(480)}, 530, {480}, {480}, 480},
+        {"clamped, pulled on as it is let go, then the clamp told again", {told(530)}, {pull(660)}, 530, {660},
+         {530}, 530},
+        {"clamped, pulled on, then an older request granted as it is let go", {told(530), pull(660)},
+         {told(620)}, 660, {}, {660}, 660},
+        {"clamped, pulled on, then an older request granted while held", {told(530), pull(660), told(620)}, {},
+         660, {}, {660}, 660},
+        {"no clamp, the first request granted while held", {told(500)}, {}, 620, {}, {560, 620}, 620},
+    };
+    for (const case_& c : cases) {
+        answer(own_);
+        pull_to(440);
+        ticks();
+        view_.grip_held = true;
+        for (const int height : {500, 560, 620})
+            pull_to(height);
+        for (const step& s : c.held) {
+            if (s.pull) {
+                pull_to(s.height);
+                continue;
+            }
+            answer(window_for(s.height));
+            ticks();
+        }
+        desktop_.window.moves.clear();
+        for (const step& s : c.let_go) {
+            if (s.pull)
+                view_box()->set_size(1200, s.height);
+            else
+                answer(window_for(s.height));
+        }
+        view_.grip_held = false;
+        ticks();
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.view})) << c.what << ": as it is let go";
+        for (const int height : c.after) {
+            answer(window_for(height));
+            ticks();
+        }
+        EXPECT_EQ(view_box()->size(), (wixel::extent{1200, c.ended})) << c.what;
+        EXPECT_EQ(top()->size(), window_for(c.ended)) << c.what;
+        EXPECT_EQ(desktop_.window.moves, asked_for(c.asked)) << c.what;
     }
 }
 

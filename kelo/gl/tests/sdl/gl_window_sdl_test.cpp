@@ -4,6 +4,8 @@
 #include "kelo/gl/sdl/gl_window_sdl.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tests/support/input_recorder.h"
+#include "kelo/process_end.h"
+#include "kelo/system/crash_report.h"
 #include "kelo/system/win32_messages.h"
 #include "kelo/tests/support/wait_until.h"
 
@@ -14,9 +16,19 @@
 // After the test headers: X11 names plain words as macros.
 #include "kelo/gl/sdl/sdl_x11_window.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace kelo {
 namespace {
@@ -359,6 +371,79 @@ TEST_F(gl_window_sdl_test, a_window_destroyed_by_another_program_ends_the_messag
     // Its own end asks the window system for what is gone too.
     window.destroy();
     XSync(display, False);
+}
+
+// An X server of the caller's own, which it may end; its display's name,
+// empty when none started.
+std::string start_own_x_server(pid_t& server)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "";
+    std::string fd = std::to_string(ends[1]);
+    std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-screen", "0", "320x240x24", "-nolisten", "tcp",
+                                   "-noreset"};
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    if (::posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0)
+        server = -1;
+    ::close(ends[1]);
+    std::string number;
+    char c = 0;
+    while (server > 0 && ::read(ends[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(ends[0]);
+    return number.empty() ? "" : ":" + number;
+}
+
+// In a process of its own: a window on an X server of the process's own,
+// an end task that says it ran, and a connection the process opened itself
+// (not SDL's, as a library may); then the server ends, and `after` runs.
+void lose_the_display_then(void (*after)(Display* own))
+{
+    pid_t server = -1;
+    const std::string display = start_own_x_server(server);
+    if (display.empty())
+        std::_Exit(2);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    const end_task said([](int code) { std::fprintf(stderr, "end task ran with %d\n", code); });
+    gl_window_sdl window("lost", 0, 0, 64, 64, ws_popup, true);
+    Display* own = XOpenDisplay(display.c_str());
+    if (!window.is_valid() || own == nullptr)
+        std::_Exit(3);
+    ::kill(server, SIGKILL);
+    ::waitpid(server, nullptr, 0);
+    after(own);
+    std::_Exit(4);
+}
+
+// The display lost on any connection, not only the window's, ends the
+// process as its end tasks end it, with status 1: Xlib's own exit would
+// leave their work undone.
+TEST(gl_window_sdl_loss, a_display_lost_on_any_connection_ends_the_process_through_its_end_tasks)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(lose_the_display_then([](Display* own) { XSync(own, False); }), ::testing::ExitedWithCode(1),
+                "end task ran with 1");
+}
+
+// The GL driver reads some answers without Xlib, and faults on one that
+// never came: a fault once the display is lost is the loss, not a crash
+// (which would end the process by its signal, after a report).
+TEST(gl_window_sdl_loss, a_fault_once_the_display_is_lost_ends_the_process_as_the_loss_does)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A report, should one be written, goes where nothing else does.
+            const std::string folder = std::filesystem::temp_directory_path().string();
+            if (::chdir(folder.c_str()) != 0 || !install_unhandled_exception_filter())
+                std::_Exit(5);
+            lose_the_display_then([](Display*) { ::raise(SIGSEGV); });
+        },
+        ::testing::ExitedWithCode(1), "end task ran with 1");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,6 +203,40 @@ TEST(crash_report, a_crash_while_writing_the_report_still_ends_the_process)
         });
         EXPECT_EQ(outcome.signal_number, c.signal_number) << c.what;
     }
+}
+
+int end_request[2] = {-1, -1};
+
+// As a lost display's check does: asks another thread for the end.
+bool explained_by_asking_for_the_end(int)
+{
+    const char end = 'e';
+    return ::write(end_request[1], &end, 1) == 1;
+}
+
+void fault_with_an_explanation()
+{
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    if (::chdir(folder.c_str()) != 0 || !kelo::install_unhandled_exception_filter() || ::pipe(end_request) != 0)
+        ::_exit(3);
+    std::thread([] {
+        char asked = 0;
+        if (::read(end_request[0], &asked, 1) == 1)
+            std::fprintf(stderr, "the end asked for\n");
+        ::_exit(9);
+    }).detach();
+    kelo::set_fault_explanation(explained_by_asking_for_the_end);
+    touch_forbidden_page();
+    ::_exit(4);
+}
+
+// An explained fault is no crash: the faulting thread waits for the end its
+// check asked for (else the fault would end the process by its signal,
+// after a report).
+TEST(crash_report, a_fault_its_check_explains_waits_for_the_end_asked_for)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(fault_with_an_explanation(), ::testing::ExitedWithCode(9), "the end asked for");
 }
 
 }  // namespace

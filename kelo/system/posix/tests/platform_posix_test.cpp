@@ -1,13 +1,23 @@
 #include "kelo/system/platform.h"
 
+#include "kelo/system/posix/child_spawn.h"
 #include "kelo/tests/support/frame_heap.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -54,6 +64,68 @@ TEST(platform_posix, memory_a_frame_freed_serves_the_next_frame_without_faulting
     EXPECT_EQ(sbrk(0), heap_end_in_use) << "the heap's top went back to the system at the frame's end";
     const long frame_pages = static_cast<long>(frame_blocks * frame_block_bytes / 4096);
     EXPECT_LT(faults, frame_pages / 10) << "of the " << frame_pages << " pages a frame writes";
+}
+
+// Whether a process, as /proc shows it, ignores broken pipes; empty when
+// it cannot be read.
+std::string ignores_broken_pipes(const std::string& status)
+{
+    const std::size_t at = status.find("SigIgn:\t");
+    if (at == std::string::npos)
+        return "";
+    const unsigned long long ignored = std::strtoull(status.c_str() + at + 8, nullptr, 16);
+    return (ignored >> (SIGPIPE - 1)) & 1 ? "yes" : "no";
+}
+
+// cat's own status, started as the program starts its children.
+std::string status_of_a_child()
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    char program[] = "cat";
+    char file[] = "/proc/self/status";
+    char* argv[] = {program, file, nullptr};
+    const kelo::platform::child_spawn_attributes attributes;
+    pid_t pid = -1;
+    const int error = ::posix_spawnp(&pid, program, &actions, attributes.get(), argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (error == 0 && (n = ::read(ends[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    if (error == 0)
+        ::waitpid(pid, nullptr, 0);
+    return text;
+}
+
+void break_a_pipe_then_start_a_child()
+{
+    kelo::platform::ignore_broken_pipes();
+    int ends[2];
+    if (::pipe(ends) != 0)
+        std::_Exit(2);
+    ::close(ends[0]);
+    const bool failed = ::write(ends[1], "x", 1) == -1 && errno == EPIPE;
+    std::fprintf(stderr, "write failed: %s, child ignores: %s\n", failed ? "yes" : "no",
+                 ignores_broken_pipes(status_of_a_child()).c_str());
+    std::_Exit(0);
+}
+
+// A write to a pipe whose reader is gone (the display's connection, once the
+// display is lost) fails instead of ending the process; a program it starts
+// begins with the default all the same.
+TEST(platform_posix, a_broken_pipe_fails_the_write_and_a_child_starts_with_the_default)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(break_a_pipe_then_start_a_child(), ::testing::ExitedWithCode(0),
+                "write failed: yes, child ignores: no");
 }
 
 }  // namespace

@@ -80,10 +80,15 @@ public:
         if (pid_ <= 0 || status_)
             return false;
         int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_)
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            end_signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        }
         return !status_;
     }
+
+    // The signal that ended it; 0 while it runs or when it exited.
+    int end_signal() const { return end_signal_; }
 
     // The exit code once it ended by itself within the limit; -1 when a
     // signal ended it; nothing while it still runs.
@@ -107,6 +112,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    int end_signal_ = 0;
 };
 
 // Runs a program to its end and gives its output (standard output and

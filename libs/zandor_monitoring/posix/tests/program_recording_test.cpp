@@ -3,52 +3,20 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
-#include <filesystem>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace kelo::test {
 namespace {
 
-namespace fs = std::filesystem;
 using std::chrono_literals::operator""s;
-
-constexpr const char* empty_recording_removed = "held no frame and was removed.";
 
 // A program that shows no live data records no frame: each way a recording
 // of it ends removes the pair.
 class recording_here : public program_run {
 protected:
-    // The recording files in the program's folder, where the record button
-    // puts them.
-    std::vector<std::string> recordings_left() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_.path()))
-            if (entry.path().filename().string().rfind("rec_", 0) == 0)
-                names.push_back(entry.path().filename().string());
-        return names;
-    }
-
-    std::string left_text() const
-    {
-        std::string text;
-        for (const auto& name : recordings_left())
-            text += " " + name + " (" + read_text_file(folder_ / name) + ")";
-        return text.empty() ? "none" : text;
-    }
-
-    // Presses the record button and waits for the recording's data file.
-    void record(const geometry& g)
-    {
-        click_in(g, record_x, record_y);
-        ASSERT_TRUE(poll_until([&] { return !recordings_left().empty(); }, 60s))
-            << "the record button started no recording\n" << read_text_file(folder_ / "program.txt");
-    }
-
     // Starts the program, waits for its whole window and starts a recording.
     void start_and_record(std::string& id, geometry& g, picture<4>& shot)
     {
@@ -80,10 +48,6 @@ protected:
             30s))
             << "the record button still shows a recording";
     }
-
-    // The middle of the record button in the window.
-    static constexpr int record_x = 161;
-    static constexpr int record_y = 60;
 };
 
 // The record button again after a search: the search's refreshes held no
@@ -227,18 +191,6 @@ protected:
 
     // A lost display is a failure the program cannot mend: it says so in its status.
     int exit_code() const { return GetParam() == program_end::display_lost ? 1 : 0; }
-
-    // The log's line on the removed recording; empty when there is none.
-    std::string removed_line() const
-    {
-        std::istringstream lines(log_text(folder_.path()));
-        std::string line;
-        while (std::getline(lines, line))
-            if (line.find("Profiler: The recording ") != std::string::npos &&
-                line.find(empty_recording_removed) != std::string::npos)
-                return line;
-        return "";
-    }
 };
 
 TEST_P(recording_at_the_end, is_removed_and_the_log_names_it)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <spawn.h>
+
+namespace kelo::platform {
+
+// What every program this process starts begins with: the signal actions
+// a program expects (a broken pipe ends it), whatever this process set for
+// itself (it ignores broken pipes). Made before the spawn, as everything a
+// child is given: nothing runs in the child before it execs.
+class child_spawn_attributes {
+public:
+    child_spawn_attributes();
+    ~child_spawn_attributes();
+    child_spawn_attributes(const child_spawn_attributes&) = delete;
+    child_spawn_attributes& operator=(const child_spawn_attributes&) = delete;
+
+    // For posix_spawn; null (the defaults) when they could not be made.
+    const posix_spawnattr_t* get() const { return made_ ? &attributes_ : nullptr; }
+
+private:
+    posix_spawnattr_t attributes_{};
+    bool made_ = false;
+};
+
+}  // namespace kelo::platform
