@@ -13,8 +13,8 @@ function(kelo_library name)
   # The checked builds (sanitized, fuzz) compile a library as one unit: the
   # same code in a fraction of the time, and a file-local name that two of its
   # files share fails the build at once, naming both files, whichever file is
-  # new. The program users build compiles each file on its own, which also
-  # proves that each file includes what it uses.
+  # new. The program users build compiles each file on its own: a file that
+  # names what none of its includes bring in fails there.
   if(KELO_SANITIZE OR KELO_FUZZ)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   endif()

@@ -22,6 +22,15 @@ std::string log_text(const std::string& folder);
 // The system's load average over the last minute, as it reads.
 std::string load_average();
 
+// One of the tests' own window managers (tiling_window_manager's
+// arguments), once it manages the screen; null, the test failed, when it
+// does not start.
+std::unique_ptr<child_process> start_window_manager(const std::vector<std::string>& arguments,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::string& output);
+// Asks it to end; it ends with status 0.
+void stop_window_manager(std::unique_ptr<child_process>& manager);
+
 // The program as a user runs it: a copy in a folder of its own (its logs and
 // settings land there), the generated skin, a virtual X server of its own
 // with a 1920 x 1080 screen, and input sent by xdotool.
@@ -186,10 +195,39 @@ protected:
     // Starts the program, waits for its window and its start line, then quits.
     void run_until_started_then_terminate();
 
+    // The recording files in the program's folder, where the record button
+    // puts them; and the same with what each holds, for a message.
+    std::vector<std::string> recordings_left() const;
+    std::string left_text() const;
+
+    // Presses the record button of the window at g and waits for the
+    // recording's data file.
+    void record(const geometry& g);
+
+    // The log's line on a recording removed at its stop; empty when none.
+    std::string removed_line() const;
+
+    // The middle of the record button in the window.
+    static constexpr int record_x = 161;
+    static constexpr int record_y = 60;
+
+    // Starts a window manager on the test's X server and waits until it
+    // manages the screen: one people run ("openbox", "xfwm4", "metacity",
+    // "i3"), with a home and configuration of its own in the test's folder
+    // (xfwm4 with a session bus the test starts), or one of the tests' own
+    // ("tiling", "late", "latest", "clamped"); "none" starts nothing. Both
+    // are stopped by their process ids as the test ends, before the X server.
+    void start_desktop_manager(const std::string& name);
+
+    // Starts the test's X server; its display's number, empty when none.
+    std::string start_x_server();
+
     temp_folder folder_;
     std::string program_;
     std::unique_ptr<child_process> x_server_;
     std::unique_ptr<child_process> program_process_;
+    std::unique_ptr<child_process> manager_;
+    std::unique_ptr<child_process> bus_;
     std::string display_;
     std::vector<std::string> environment_;
 };

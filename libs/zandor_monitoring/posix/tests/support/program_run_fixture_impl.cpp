@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <random>
 #include <sstream>
 
 namespace kelo::test {
@@ -45,17 +47,7 @@ void program_run::SetUp()
     fs::permissions(folder_ / "run", fs::perms::owner_all);
     fs::create_directory(stand_in_folder());
 
-    int ends[2];
-    ASSERT_EQ(::pipe(ends), 0);
-    // One that reset as its last client (a tool) left would drop the
-    // program's connection made meanwhile.
-    x_server_ = std::make_unique<child_process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(ends[1]), "-screen", "0", "1920x1080x24",
-                                 "-nolisten", "tcp", "-noreset"},
-        environment_with({}), folder_ / "xvfb.txt");
-    ::close(ends[1]);
-    const std::string number = read_line(ends[0], 60s);
-    ::close(ends[0]);
+    const std::string number = start_x_server();
     ASSERT_FALSE(number.empty()) << "Xvfb gave no display: " << read_text_file(folder_ / "xvfb.txt");
     display_ = ":" + number;
     environment_ = environment_with({{"DISPLAY", display_},
@@ -66,11 +58,51 @@ void program_run::SetUp()
 void program_run::TearDown()
 {
     program_process_.reset();
+    if (manager_) {
+        manager_->signal(SIGTERM);
+        EXPECT_TRUE(manager_->wait_exit(step_limit).has_value()) << "the window manager did not end";
+        manager_.reset();
+    }
+    // The manager's session bus, once the manager is gone.
+    if (bus_) {
+        bus_->signal(SIGTERM);
+        EXPECT_TRUE(bus_->wait_exit(step_limit).has_value()) << "the session bus did not end";
+        bus_.reset();
+    }
     if (x_server_) {
         x_server_->signal(SIGTERM);
         x_server_->wait_exit(10s);
         x_server_.reset();
     }
+}
+
+// Xvfb on a display number picked at random far above those that Xvfb's
+// -displayfd and xvfb-run take first (the lowest free): a number is then not
+// another test's server soon after a test ended its own, so a program or a
+// tool that connects late finds no server there, never another test's. A
+// number in use makes Xvfb end: another is tried.
+std::string program_run::start_x_server()
+{
+    static std::mt19937 random{std::random_device{}()};
+    for (int tries = 0; tries < 20; ++tries) {
+        const std::string picked = std::to_string(std::uniform_int_distribution<int>(1000, 50000)(random));
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return "";
+        // One that reset as its last client (a tool) left would drop the
+        // program's connection made meanwhile.
+        x_server_ = std::make_unique<child_process>(
+            std::vector<std::string>{"Xvfb", ":" + picked, "-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                     "1920x1080x24", "-nolisten", "tcp", "-noreset"},
+            environment_with({}), folder_ / "xvfb.txt");
+        ::close(ends[1]);
+        const std::string number = read_line(ends[0], 60s);
+        ::close(ends[0]);
+        if (!number.empty())
+            return number;
+        x_server_->wait_exit(10s);
+    }
+    return "";
 }
 
 bool program_run::on_path(const std::string& name)
@@ -429,6 +461,143 @@ void program_run::keep_screen_beside_the_test(const std::string& name, const std
     picture<4> shot;
     if (screenshot(name, shot))
         keep_beside_the_test(name, kept_as);
+}
+
+std::vector<std::string> program_run::recordings_left() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
+        if (entry.path().filename().string().rfind("rec_", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+std::string program_run::left_text() const
+{
+    std::string text;
+    for (const auto& name : recordings_left())
+        text += " " + name + " (" + read_text_file(folder_ / name) + ")";
+    return text.empty() ? "none" : text;
+}
+
+void program_run::record(const geometry& g)
+{
+    click_in(g, record_x, record_y);
+    ASSERT_TRUE(poll_until([&] { return !recordings_left().empty(); }, 60s))
+        << "the record button started no recording\n" << read_text_file(folder_ / "program.txt");
+}
+
+std::string program_run::removed_line() const
+{
+    std::istringstream lines(log_text(folder_.path()));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.find("Profiler: The recording ") != std::string::npos &&
+            line.find("held no frame and was removed.") != std::string::npos)
+            return line;
+    return "";
+}
+
+// One of the tests' own window managers (tiling_window_manager's
+// arguments), once it manages the screen.
+std::unique_ptr<child_process> start_window_manager(const std::vector<std::string>& arguments,
+                                                    const std::vector<std::string>& environment,
+                                                    const std::string& output)
+{
+    std::vector<std::string> argv{TILING_WINDOW_MANAGER_EXE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    auto manager = std::make_unique<child_process>(argv, environment, output);
+    const bool ready = poll_until([&] { return read_text_file(output).find("ready") != std::string::npos; }, 60s);
+    EXPECT_TRUE(ready) << "the window manager did not start: " << read_text_file(output);
+    return ready ? std::move(manager) : nullptr;
+}
+
+void stop_window_manager(std::unique_ptr<child_process>& manager)
+{
+    if (!manager)
+        return;
+    manager->signal(SIGTERM);
+    EXPECT_EQ(manager->wait_exit(std::chrono::seconds(300)), std::optional<int>(0));
+    manager.reset();
+}
+
+namespace {
+
+// The tests' own window managers (tiling_window_manager's arguments): ones
+// that answer late, each request, only the latest, or clamped to 600 rows;
+// and a tiling one whose tile, the whole screen, becomes 700 rows high when
+// it is told.
+const std::map<std::string, std::vector<std::string>> own_manager_arguments = {
+    {"tiling", {"1920", "1080", "700"}},
+    {"late", {"--grant-after", "300"}},
+    {"latest", {"--grant-latest-after", "300"}},
+    {"clamped", {"--clamp-after", "300", "600"}},
+};
+
+}  // namespace
+
+// A manager's files and folders are in the test's own; it manages the screen
+// once it names its check window on the root.
+void program_run::start_desktop_manager(const std::string& name)
+{
+    if (name == "none")
+        return;
+    if (const auto own = own_manager_arguments.find(name); own != own_manager_arguments.end()) {
+        manager_ = start_window_manager(own->second, environment_, folder_ / "manager.txt");
+        ASSERT_TRUE(manager_) << name;
+        return;
+    }
+    const std::string home = folder_ / name;
+    for (const char* dir : {"config", "cache", "data", "run"})
+        fs::create_directories(home + "/" + dir);
+    fs::permissions(home + "/run", fs::perms::owner_all);
+    // A home of its own, and no accessibility bus started beside it.
+    std::map<std::string, std::string> changes{{"DISPLAY", display_},
+                                               {"HOME", home},
+                                               {"NO_AT_BRIDGE", "1"},
+                                               {"XDG_CONFIG_HOME", home + "/config"},
+                                               {"XDG_CONFIG_DIRS", home + "/config"},
+                                               {"XDG_CACHE_HOME", home + "/cache"},
+                                               {"XDG_DATA_HOME", home + "/data"},
+                                               {"XDG_RUNTIME_DIR", home + "/run"}};
+    std::vector<std::string> argv;
+    if (name == "openbox") {
+        write_text_file(home + "/rc.xml", "<?xml version=\"1.0\"?>\n"
+                                          "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n");
+        argv = {"openbox", "--config-file", home + "/rc.xml", "--sm-disable"};
+    } else if (name == "xfwm4") {
+        // It reads its settings over a session bus: the test's own, which
+        // it stops by its process id once xfwm4 has gone.
+        ASSERT_TRUE(on_path("dbus-daemon")) << "dbus-daemon is not installed (scripts/deps.sh installs it)";
+        const std::string socket = home + "/run/bus";
+        bus_ = std::make_unique<child_process>(
+            std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket},
+            environment_with(changes), folder_ / "bus.txt");
+        ASSERT_TRUE(poll_until([&] { return fs::exists(socket) || !bus_->running(); }, step_limit) &&
+                    bus_->running())
+            << "no session bus: " << read_text_file(folder_ / "bus.txt");
+        changes["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket;
+        argv = {"xfwm4", "--compositor=off", "--sm-client-disable"};
+    } else if (name == "metacity") {
+        argv = {"metacity", "--sm-disable"};
+    } else {
+        // No bar, nothing started, the pointer left where the test puts it.
+        write_text_file(home + "/i3.config", "# i3 config file (v4)\n"
+                                          "font -misc-fixed-medium-r-normal--13-120-75-75-C-70-iso10646-1\n"
+                                          "ipc-socket " + home + "/run/ipc\n"
+                                          "mouse_warping none\n");
+        argv = {"i3", "-c", home + "/i3.config", "--shmlog-size=0"};
+    }
+    for (const std::string& needed : {argv[0], std::string("xprop")})
+        ASSERT_TRUE(on_path(needed)) << needed << " is not installed (scripts/deps.sh installs it)";
+    manager_ = std::make_unique<child_process>(argv, environment_with(changes), folder_ / (name + ".txt"));
+    const bool ready = poll_until(
+        [&] {
+            return tool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id #") != std::string::npos ||
+                   !manager_->running();
+        },
+        step_limit);
+    ASSERT_TRUE(ready && manager_->running()) << name << " did not start: " << read_text_file(folder_ / (name + ".txt"));
 }
 
 }  // namespace kelo::test
