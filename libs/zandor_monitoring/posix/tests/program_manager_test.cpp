@@ -591,10 +591,16 @@ protected:
     // Switches to that desktop as a pager does, and waits until it is in use.
     void use_desktop(int desktop)
     {
-        tool({"xdotool", "set_desktop", std::to_string(desktop)});
+        // Asked again until it shows: a manager still starting drops the
+        // message (openbox counts its desktops after it takes the screen).
         const std::string in_use = "= " + std::to_string(desktop) + "\n";
         ASSERT_TRUE(poll_until(
-            [&] { return tool({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).find(in_use) != std::string::npos; },
+            [&] {
+                if (tool({"xprop", "-root", "_NET_CURRENT_DESKTOP"}).find(in_use) != std::string::npos)
+                    return true;
+                tool({"xdotool", "set_desktop", std::to_string(desktop)});
+                return false;
+            },
             step_limit))
             << "desktop " << desktop << " is not in use: " << tool({"xprop", "-root", "_NET_CURRENT_DESKTOP"});
     }
