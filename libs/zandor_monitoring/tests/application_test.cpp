@@ -465,6 +465,20 @@ protected:
         desktop_.window.notice_size(size.width, size.height);
         ui_->set_screen_size(size.width, size.height);
     }
+    // A case's start: the window at its own size, the view 440 high.
+    void back_at_the_start()
+    {
+        answer(own_);
+        pull_to(440);
+        ticks();
+    }
+    // The grip held and pulled to 500, 560 and 620: three requests out.
+    void hold_a_pull_to_620()
+    {
+        view_.grip_held = true;
+        for (const int height : {500, 560, 620})
+            pull_to(height);
+    }
     std::vector<window_rect> asked_for(const std::vector<int>& view_heights) const
     {
         std::vector<window_rect> rects;
@@ -564,9 +578,7 @@ TEST_F(late_answer_test, a_new_size_asked_for_answers_it_and_all_before_and_any_
         {"the first granted, the rest clamped", {500, 560, 620}, {{500, 530}}, {530}},
     };
     for (const case_& c : cases) {
-        answer(own_);
-        pull_to(440);
-        ticks();
+        back_at_the_start();
         for (const int height : c.asked)
             pull_to(height);
         for (std::size_t batch = 0; batch < c.batches.size(); ++batch) {
@@ -597,9 +609,7 @@ TEST_F(late_answer_test, only_the_latest_sixteen_requests_wait_and_the_size_of_o
         {"the one before the newest, granted late", 690, 700},
     };
     for (const case_& c : cases) {
-        answer(own_);
-        pull_to(440);
-        ticks();
+        back_at_the_start();
         desktop_.window.moves.clear();
         for (int step = 1; step <= 26; ++step)
             pull_to(440 + 10 * step);
@@ -653,12 +663,8 @@ TEST_F(late_answer_test, a_size_given_while_the_grip_is_held_is_taken_at_the_rel
         {"granted in turn", {500, 560, 620}, {}, 620},
     };
     for (const case_& c : cases) {
-        answer(own_);
-        pull_to(440);
-        ticks();
-        view_.grip_held = true;
-        for (const int height : {500, 560, 620})
-            pull_to(height);
+        back_at_the_start();
+        hold_a_pull_to_620();
         for (const int height : c.held) {
             answer(window_for(height));
             ticks();
@@ -717,12 +723,8 @@ TEST_F(late_answer_test, a_pull_let_go_with_answers_still_to_come_ends_with_the_
         {"no clamp, the first request granted while held", {told(500)}, {}, 620, {}, {560, 620}, 620},
     };
     for (const case_& c : cases) {
-        answer(own_);
-        pull_to(440);
-        ticks();
-        view_.grip_held = true;
-        for (const int height : {500, 560, 620})
-            pull_to(height);
+        back_at_the_start();
+        hold_a_pull_to_620();
         for (const step& s : c.held) {
             if (s.pull) {
                 pull_to(s.height);
