@@ -2,6 +2,7 @@
 
 #include "kelo/gl/gl_window_manager.h"
 #include "kelo/gl/message_queue.h"
+#include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/sdl/sdl_video.h"
 #include "kelo/gl/sdl/sdl_x11_window.h"
 #include "kelo/gl/tex_manager.h"
@@ -12,6 +13,7 @@
 #include "libs/zandor_monitoring/sdl/main_window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -138,7 +140,13 @@ void sdl_app_platform::watch_displays()
 
 int sdl_app_platform::on_event(void* self, SDL_Event* event)
 {
-    if (event->type == SDL_DISPLAYEVENT || event->type == SDL_MOUSEBUTTONDOWN)
+    // A press SDL makes nothing of (it still takes the button for held, its
+    // release unseen) comes only as the window system's report: a press too.
+    gl::sdl::system_pointer_event report;
+    const bool reported_press = event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr &&
+                                gl::sdl::read_system_pointer_event(*event->syswm.msg, report) &&
+                                report.pressed != 0;
+    if (event->type == SDL_DISPLAYEVENT || event->type == SDL_MOUSEBUTTONDOWN || reported_press)
         static_cast<sdl_app_platform*>(self)->screens_stale_ = true;
     return 0;
 }
