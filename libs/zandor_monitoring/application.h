@@ -80,6 +80,11 @@ public:
     // during the frame. What is asked for while the window is out of sight
     // is drawn once it is shown again.
     void tick();
+    // A window message (its number) is about to be handled. Before a press
+    // the interface's screen list is read again: a burst of messages holds
+    // the next tick off, and the pull or drag the press begins is bounded
+    // by the screens as they are at the press (a desktop switched to since).
+    void message_coming(std::uint32_t message);
     // After a tick: how long the program may rest before its next tick when
     // no message comes. 0 while a frame is wanted or changes are left from
     // the last settling; until the interface's next frame is due (a caret's

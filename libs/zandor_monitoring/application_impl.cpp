@@ -13,6 +13,7 @@
 #include "kelo/string_utils.h"
 #include "kelo/system/platform.h"
 #include "kelo/system/system_tools.h"
+#include "kelo/system/win32_messages.h"
 #include "libs/zandor_monitoring/frame_loop.h"
 #include "libs/zandor_monitoring/program_icon.h"
 #include "libs/zandor_monitoring/screen_list.h"
@@ -368,6 +369,22 @@ void application::follow_drag(const desktop_point& pointer, int bar_height)
         window_drag::keep_bar_reachable(drag_.moved_to(pointer), bar_height, platform_.get_screens());
     if (drag_.take_request(to))
         window_->move_to({to.x, to.y});
+}
+
+void application::message_coming(std::uint32_t message)
+{
+    switch (message) {
+    case wm_lbuttondown:
+    case wm_lbuttondblclk:
+    case wm_rbuttondown:
+    case wm_rbuttondblclk:
+    case wm_mbuttondown:
+    case wm_mbuttondblclk:
+        update_screens();
+        break;
+    default:
+        break;
+    }
 }
 
 void application::update_screens()

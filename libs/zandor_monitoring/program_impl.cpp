@@ -41,6 +41,20 @@ void log_stopped(int code)
     INFO << application::program_name << " stopped with exit code " << code;
 }
 
+// The window's messages, each told to the application before it is handled.
+class program_messages : public queue_message_source {
+public:
+    explicit program_messages(application& app) : app_(app) {}
+    void dispatch(const gl::window_message& message) override
+    {
+        app_.message_coming(message.message);
+        queue_message_source::dispatch(message);
+    }
+
+private:
+    application& app_;
+};
+
 int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
 {
     auto app = std::make_unique<application>(desktop, make_program_view());
@@ -54,7 +68,7 @@ int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
         code = 1;
     } else {
         INFO << application::program_name << " started";
-        queue_message_source messages;
+        program_messages messages(*app);
         system_frame_clock clock;
         code = run_frame_loop(messages, clock, [&app] {
             app->tick();

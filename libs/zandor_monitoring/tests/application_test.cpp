@@ -10,6 +10,7 @@
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/monitoring/view/tests/support/recording_fixture.h"
 #include "kelo/system/virtual_keys.h"
+#include "kelo/system/win32_messages.h"
 #include "kelo/tests/support/named_pipe.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
@@ -1212,6 +1213,31 @@ TEST_F(application_with_view_test, a_grip_pulled_on_while_the_window_has_not_yet
     ASSERT_FALSE(desktop_.window.moves.empty());
     desktop_.window.rect = desktop_.window.moves.back();
     desktop_.window.grants = true;
+    for (int tick = 0; tick < 5; ++tick)
+        app_->tick();
+    EXPECT_EQ(desktop_.window.rect.y + desktop_.window.rect.height, 1080)
+        << "the window is " << desktop_.window.rect.height << " high";
+}
+
+// A desktop switched to with a panel on the last one only: the press that
+// begins a pull reads the screens again, though the whole pull comes in one
+// burst with no tick before its end (a busy machine).
+TEST_F(application_with_view_test, a_pull_in_one_burst_stops_at_the_foot_of_the_screens_as_they_are_at_its_press)
+{
+    auto* profiling =
+        dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
+    ASSERT_NE(profiling, nullptr);
+    desktop_.screens = {{0, 0, 1920, 1040}};
+    desktop_.window.rect.y = 120;
+    app_->tick();
+    desktop_.screens = {{0, 0, 1920, 1080}};
+    const wixel::point grip =
+        profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
+    app_->message_coming(wm_lbuttondown);
+    ui_->mouse_input(grip.x, grip.y, 0, 0);
+    for (int step = 1; step <= 40; ++step)
+        ui_->mouse_input(grip.x, grip.y + 30 * step, -1, -1);
+    ui_->mouse_input(grip.x, grip.y + 30 * 40, 0, 1);
     for (int tick = 0; tick < 5; ++tick)
         app_->tick();
     EXPECT_EQ(desktop_.window.rect.y + desktop_.window.rect.height, 1080)
