@@ -47,6 +47,9 @@ public:
     // waiting, and a size from outside that matches one would be taken for
     // its answer.
     static constexpr std::size_t max_waiting = 16;
+    // How long a pull let go waits for its answers before the view takes
+    // the window's size as it stands: a busy manager answers within it.
+    static constexpr std::uint64_t pull_answer_wait_ms = 500;
 
     // Event ids the application answers.
     static constexpr std::int32_t save_config_id = 3;
@@ -93,6 +96,8 @@ public:
     // the window is minimised or hidden a frame is no reason to wake: only
     // changes and events left for the next tick are, and the message that
     // shows the window again ends the rest.
+    // A pull of the grip let go that waits for its answers is due a tick
+    // when the wait ends.
     std::uint32_t rest_ms() const;
     void wixel_event(wixel::event& e);
     void wixel_mouse_event(wixel::mouse_data& mouse);
@@ -116,6 +121,8 @@ public:
     const gl::texture_rect& get_logo_texture() const { return logo_texture_; }
 
 private:
+    // How long the interface may rest: rest_ms without the pull's wait.
+    std::uint32_t interface_rest_ms() const;
     // The top widget when it exists.
     wixel::container* top_widget() const;
     // Ctrl+Alt+Shift+Q: quits without asking.
@@ -133,6 +140,11 @@ private:
     // view. The top widget is laid out at the size the window has. True
     // when either changed.
     bool fit_window();
+    // Once a pull of the grip is let go and every request it made is
+    // answered, or pull_answer_wait_ms passed without an answer (a manager
+    // that refuses, or tells nothing): true, once, and nothing waits any
+    // more. The view then takes the height of the window as it stands.
+    bool pull_answered(const wixel::item& view);
     // The view takes the height that fills a window of the size given, as
     // its grip would.
     void take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given);
@@ -172,6 +184,10 @@ private:
     // no grant has replaced since: the view takes it once the grip is let
     // go, and no request of the pull waits for its answer any more.
     bool given_while_held_ = false;
+    // The grip was held at the last fitting, and when a pull let go stops
+    // waiting for its answers.
+    bool grip_was_held_ = false;
+    std::optional<std::uint64_t> pull_due_;
     // The view's and the window's sizes the top widget was last laid out for.
     std::optional<wixel::extent> view_laid_out_;
     std::optional<wixel::extent> window_laid_out_;

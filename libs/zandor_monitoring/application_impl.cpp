@@ -7,6 +7,7 @@
 #include "kelo/gl/ui/wixel/item_type.h"
 #include "kelo/gl/ui/wixel/widget.h"
 #include "kelo/gl/ui/wixel/mouse_data.h"
+#include "kelo/gl/ui/wixel/ui_platform.h"
 #include "kelo/gl/ui/wixel/wixel_interface.h"
 #include "kelo/log_manager.h"
 #include "kelo/log_stream.h"
@@ -164,6 +165,17 @@ bool application::settle()
 
 std::uint32_t application::rest_ms() const
 {
+    const std::uint32_t rest = interface_rest_ms();
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    if (!pull_due_ || ui == nullptr)
+        return rest;
+    // A pull let go that still waits for answers is taken up when the wait ends.
+    const std::uint64_t now = ui->platform().now_ms();
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(rest, *pull_due_ > now ? *pull_due_ - now : 0));
+}
+
+std::uint32_t application::interface_rest_ms() const
+{
     // What is left unsettled is taken up by the next tick, as soon as the budget allows.
     if (unsettled_)
         return 0;
@@ -214,10 +226,12 @@ bool application::fit_window()
         waiting_.clear();
         from_outside = true;
     }
+    from_outside = pull_answered(*view) || from_outside;
     const wixel::extent given = window_size();
     if (!from_outside && view_laid_out_ == view->size() && window_laid_out_ == given)
         return false;
     const wixel::extent before = top->size();
+    const wixel::extent view_before = view->size();
     // The top widget's own size around the view is the size to ask for.
     top->set_auto_resize(true);
     bool asked = false;
@@ -234,7 +248,30 @@ bool application::fit_window()
         top->set_size(laid.width, laid.height);
     view_laid_out_ = view->size();
     window_laid_out_ = laid;
-    return asked || top->size() != before;
+    return asked || top->size() != before || view->size() != view_before;
+}
+
+bool application::pull_answered(const wixel::item& view)
+{
+    wixel::wixel_interface* ui = wixel::wixel_interface::current();
+    const std::uint64_t now = ui != nullptr ? ui->platform().now_ms() : 0;
+    if (view_->grip_held()) {
+        grip_was_held_ = true;
+        pull_due_.reset();
+        return false;
+    }
+    if (std::exchange(grip_was_held_, false))
+        pull_due_ = now + pull_answer_wait_ms;
+    // The view's last size is asked for first: a move read with the release.
+    if (!pull_due_ || view_laid_out_ != view.size() || (!waiting_.empty() && now < *pull_due_))
+        return false;
+    // Whatever the answers were and in whatever order they came (grants,
+    // clamps, refusals told as the size the window has, late grants of
+    // older requests), the window's size is the one it was last told, and
+    // an answer still to come is a size from outside.
+    pull_due_.reset();
+    waiting_.clear();
+    return true;
 }
 
 void application::take_given_height(wixel::container& top, const wixel::item& view, const wixel::extent& given)

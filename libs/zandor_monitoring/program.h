@@ -1,17 +1,30 @@
 #pragma once
 
 #include "libs/zandor_monitoring/app_platform.h"
+#include "libs/zandor_monitoring/frame_loop.h"
 
 #include <memory>
 #include <string>
 
 namespace kelo {
 
+class application;
+
 // Names the lock that keeps the program to one instance per user.
 inline constexpr const char* instance_guid = "{5D0C3A4E-7B51-4F2A-9C3E-2A61B8D4E907}";
 inline constexpr const char* instance_caption = "QOR Netvarro";
 inline constexpr const char* instance_text =
     "Another instance of QOR Netvarro is already running, please close/kill it first.";
+
+// The window's messages, each told to the application before it is handled.
+class program_message_source : public queue_message_source {
+public:
+    explicit program_message_source(application& app) : app_(app) {}
+    void dispatch(const gl::window_message& message) override;
+
+private:
+    application& app_;
+};
 
 // The skin folder: the environment's KELO_SKINS_DIR, "./skin" when empty.
 std::string choose_skin_folder(const std::string& from_environment);

@@ -41,20 +41,6 @@ void log_stopped(int code)
     INFO << application::program_name << " stopped with exit code " << code;
 }
 
-// The window's messages, each told to the application before it is handled.
-class program_messages : public queue_message_source {
-public:
-    explicit program_messages(application& app) : app_(app) {}
-    void dispatch(const gl::window_message& message) override
-    {
-        app_.message_coming(message.message);
-        queue_message_source::dispatch(message);
-    }
-
-private:
-    application& app_;
-};
-
 int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
 {
     auto app = std::make_unique<application>(desktop, make_program_view());
@@ -68,7 +54,7 @@ int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
         code = 1;
     } else {
         INFO << application::program_name << " started";
-        program_messages messages(*app);
+        program_message_source messages(*app);
         system_frame_clock clock;
         code = run_frame_loop(messages, clock, [&app] {
             app->tick();
@@ -80,6 +66,12 @@ int run_application(app_platform& desktop, std::unique_ptr<app_window>& window)
 }
 
 }  // namespace
+
+void program_message_source::dispatch(const gl::window_message& message)
+{
+    app_.message_coming(message.message);
+    queue_message_source::dispatch(message);
+}
 
 std::string choose_skin_folder(const std::string& from_environment)
 {

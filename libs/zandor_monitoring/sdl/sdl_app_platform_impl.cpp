@@ -11,13 +11,10 @@
 #include "libs/zandor_monitoring/screen_list.h"
 #include "libs/zandor_monitoring/sdl/desktop_work_area.h"
 #include "libs/zandor_monitoring/sdl/main_window.h"
+#include "libs/zandor_monitoring/sdl/x11_root_property.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xatom.h>
-#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -51,29 +48,6 @@ std::vector<window_rect> read_sdl_work_areas()
 #if defined(SDL_VIDEO_DRIVER_X11)
 // A desktop past this is no manager's: it bounds what a press reads.
 constexpr long most_desktops = 1024;
-
-// The root window's first `count` values of a 32-bit CARDINAL property;
-// fewer when it holds fewer, none when it is missing or of another type.
-std::vector<long> read_root_cardinals(Display* display, const char* name, long count)
-{
-    std::vector<long> values;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    // From the property's start: an offset past its end would be an X error.
-    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, name, False), 0, count, False,
-                           XA_CARDINAL, &type, &format, &items, &left, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && data != nullptr) {
-        // Xlib hands 32-bit values over as longs.
-        const auto* first = reinterpret_cast<const long*>(data);
-        values.assign(first, first + std::min(items, static_cast<unsigned long>(count)));
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
 #endif
 
 // SDL's usable bounds, of the desktop in use: each display within that

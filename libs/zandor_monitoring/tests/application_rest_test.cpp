@@ -1,6 +1,7 @@
 // The program at rest: a tick draws the window only when something changed
 // or moves, and otherwise never.
 #include "libs/zandor_monitoring/application.h"
+#include "libs/zandor_monitoring/frame_loop.h"
 
 #include "kelo/directory_registry.h"
 #include "kelo/gl/gl.h"
@@ -170,6 +171,30 @@ TEST_F(application_rest_test, under_a_window_manager_that_keeps_its_own_size_a_n
     EXPECT_EQ(ticks(30), 0) << "drawn settled, nothing to draw after it";
     EXPECT_EQ(desktop_.window.moves.size(), 1u) << "asked once";
     EXPECT_EQ(top_widget().size(), (wixel::extent{tile.width, tile.height}));
+}
+
+// A pull of the grip let go while a manager that keeps its own size still
+// owes the answer: the program rests until the wait for it ends, and then
+// draws the view at the window's height once.
+TEST_F(application_rest_test, a_pull_let_go_with_its_answer_owed_rests_until_the_wait_ends_then_draws_once)
+{
+    const window_rect tile{0, 0, 1920, 1040};
+    desktop_.window.grants = false;
+    desktop_.window.rect = tile;
+    desktop_.window.notice_size(tile.width, tile.height);
+    ticks(30);
+    const wixel::extent filling = view_box().size();
+    view_.grip_held = true;
+    view_box().set_size(filling.width, filling.height + 100);
+    ticks(1);
+    view_.grip_held = false;
+    ticks(1);
+    EXPECT_EQ(app_->rest_ms(), application::pull_answer_wait_ms);
+    platform_.now_ms += application::pull_answer_wait_ms;
+    EXPECT_EQ(ticks(1), 1);
+    EXPECT_EQ(view_box().size(), filling);
+    EXPECT_EQ(ticks(30), 0) << "nothing to draw after it";
+    EXPECT_EQ(app_->rest_ms(), rest_until_message);
 }
 
 TEST_F(application_rest_test, a_frame_drawn_before_its_layout_settled_is_said_once_in_the_log)

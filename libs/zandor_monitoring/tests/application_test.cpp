@@ -14,6 +14,7 @@
 #include "kelo/tests/support/named_pipe.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/text_file.h"
+#include "libs/zandor_monitoring/program.h"
 #include "libs/zandor_monitoring/program_icon.h"
 #include "libs/zandor_monitoring/tests/fakes.h"
 
@@ -25,6 +26,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace kelo::test {
@@ -754,6 +756,90 @@ TEST_F(late_answer_test, a_pull_let_go_with_answers_still_to_come_ends_with_the_
     }
 }
 
+// A pull whose last request is refused, told as the size the window has:
+// let go, the view waits a while for an answer, then takes the window's
+// height. The answer, should it come after all, is a size from outside.
+TEST_F(late_answer_test, a_pull_let_go_whose_last_request_is_refused_ends_at_the_windows_height_after_a_wait)
+{
+    view_.grip_held = true;
+    for (const int height : {500, 560, 620}) {
+        pull_to(height);
+        answer(window_for(height));
+        ticks();
+    }
+    pull_to(660);
+    answer(window_for(620));
+    ticks();
+    view_.grip_held = false;
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 660})) << "no wait for the answer";
+    platform_.now_ms += application::pull_answer_wait_ms;
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 620}));
+    EXPECT_EQ(top()->size(), window_for(620));
+    answer(window_for(660));
+    ticks();
+    EXPECT_EQ(view_box()->size(), (wixel::extent{1200, 660}));
+}
+
+// The window system's answers to a pull in random orders: grants of any
+// request, the latest or an older one, clamped or not, refusals told as the
+// size the window has, each notice told up to three times, sizes from
+// outside, the release read with a last move or with answers. Once the
+// answers stop and the wait is over, the view fills the window at the size
+// it was last told, whatever came before.
+TEST_F(late_answer_test, whatever_the_answers_and_their_order_a_pull_let_go_ends_at_the_windows_height)
+{
+    const int chrome = own_.height - 440;
+    for (unsigned seed = 1; seed <= 20000; ++seed) {
+        std::mt19937 random(seed);
+        const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        const auto chance = [&](int percent) { return pick(0, 99) < percent; };
+        back_at_the_start();
+        desktop_.window.moves.clear();
+        const int clamp = chance(50) ? window_for(pick(450, 800)).height : 0;
+        const auto answer_something = [&] {
+            const std::vector<window_rect>& asked = desktop_.window.moves;
+            wixel::extent size{desktop_.window.rect.width, desktop_.window.rect.height};
+            const int kind = pick(0, 9);
+            if (kind < 7 && !asked.empty()) {
+                const std::size_t which =
+                    kind < 3 ? asked.size() - 1 : static_cast<std::size_t>(pick(0, static_cast<int>(asked.size()) - 1));
+                size = {asked[which].width, clamp != 0 ? std::min(asked[which].height, clamp) : asked[which].height};
+            } else if (kind == 9) {
+                size = window_for(pick(300, 900));
+            }
+            for (int times = pick(1, 3); times > 0; --times)
+                answer(size);
+        };
+        const auto steps = [&](int count) {
+            for (int step = 0; step < count; ++step) {
+                if (view_.grip_held && chance(40))
+                    view_box()->set_size(1200, pick(300, 900));
+                if (chance(60))
+                    answer_something();
+                platform_.now_ms += static_cast<std::uint64_t>(pick(0, 300));
+                for (int tick = pick(1, 3); tick > 0; --tick)
+                    app_->tick();
+            }
+        };
+        view_.grip_held = true;
+        steps(pick(1, 12));
+        if (chance(30))
+            view_box()->set_size(1200, pick(300, 900));
+        if (chance(30))
+            answer_something();
+        view_.grip_held = false;
+        app_->tick();
+        steps(pick(0, 8));
+        platform_.now_ms += application::pull_answer_wait_ms;
+        ticks();
+        const wixel::extent window{desktop_.window.rect.width, desktop_.window.rect.height};
+        ASSERT_EQ(top()->size(), window) << "seed " << seed;
+        ASSERT_EQ(view_box()->size(), (wixel::extent{1200, window.height - chrome})) << "seed " << seed;
+    }
+}
+
 TEST_F(application_test, a_drag_back_to_where_the_window_still_is_asks_for_that_place)
 {
     start();
@@ -1233,7 +1319,10 @@ TEST_F(application_with_view_test, a_pull_in_one_burst_stops_at_the_foot_of_the_
     desktop_.screens = {{0, 0, 1920, 1080}};
     const wixel::point grip =
         profiling->global_position() + wixel::point{profiling->width() - 5, profiling->height() - 5};
-    app_->message_coming(wm_lbuttondown);
+    // The press as the program's message source hands it over.
+    gl::window_message press;
+    press.message = wm_lbuttondown;
+    program_message_source(*app_).dispatch(press);
     ui_->mouse_input(grip.x, grip.y, 0, 0);
     for (int step = 1; step <= 40; ++step)
         ui_->mouse_input(grip.x, grip.y + 30 * step, -1, -1);
@@ -1244,10 +1333,11 @@ TEST_F(application_with_view_test, a_pull_in_one_burst_stops_at_the_foot_of_the_
         << "the window is " << desktop_.window.rect.height << " high";
 }
 
-// A tiling manager holds the window at its tile, taller than the view: the
-// grip still makes the view shorter and then taller again, up to where
-// the view would reach the screen's foot.
-TEST_F(application_with_view_test, under_a_manager_that_keeps_the_windows_size_the_grip_shortens_and_grows_the_view)
+// The grip's pull refused with the size the window has, told at each
+// request: while held the view follows the pointer, shorter or taller than
+// the window; let go, it waits a while for an answer and then fills the
+// window again.
+TEST_F(application_with_view_test, under_a_manager_that_keeps_the_windows_size_a_pull_let_go_ends_at_its_height)
 {
     auto* profiling =
         dynamic_cast<container*>(ui_->get_item(application::view_base_id + 1, wixel::item_type::widget));
@@ -1275,10 +1365,14 @@ TEST_F(application_with_view_test, under_a_manager_that_keeps_the_windows_size_t
         for (int tick = 0; tick < 5; ++tick)
             app_->tick();
     };
-    pull_grip(-200);
-    EXPECT_EQ(profiling->height(), tall - 200) << "up";
-    pull_grip(150);
-    EXPECT_EQ(profiling->height(), tall - 50) << "down";
+    for (const int dy : {-200, -80}) {
+        pull_grip(dy);
+        EXPECT_EQ(profiling->height(), tall + dy) << dy << ": as it is let go";
+        platform_.now_ms += application::pull_answer_wait_ms;
+        for (int tick = 0; tick < 5; ++tick)
+            app_->tick();
+        EXPECT_EQ(profiling->height(), tall) << dy << ": after the wait";
+    }
     pull_grip(300);
     EXPECT_EQ(profiling->height(), tall) << "down to the screen's foot";
     EXPECT_EQ(desktop_.window.rect, tile);

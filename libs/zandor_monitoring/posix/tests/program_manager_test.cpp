@@ -472,11 +472,12 @@ INSTANTIATE_TEST_SUITE_P(managers, program_under_a_manager,
                                            desktop_manager{"i3", false, 122, 138}),
                          [](const ::testing::TestParamInfo<desktop_manager>& info) { return info.param.name; });
 
-// i3 with the window tiled: the window keeps its tile, the whole screen,
-// and the view inside it is as tall as its grip leaves it.
+// i3 with the window tiled: the window keeps its tile, the whole screen.
+// A pull of the grip, up or down, is refused: once let go the view fills
+// the tile again, its grip at the tile's foot.
 class program_tiled_by_i3 : public program_under_a_manager {};
 
-TEST_P(program_tiled_by_i3, the_grip_makes_the_view_shorter_and_then_taller_again)
+TEST_P(program_tiled_by_i3, a_pull_of_the_grip_let_go_ends_with_the_view_at_the_tiles_height)
 {
     ASSERT_NO_FATAL_FAILURE(start_the_manager());
     start_and_wait_for_the_bar();
@@ -491,29 +492,21 @@ TEST_P(program_tiled_by_i3, the_grip_makes_the_view_shorter_and_then_taller_agai
     const std::optional<grip_corner> grip = view_grip(shot, place_);
     ASSERT_TRUE(grip.has_value()) << "no grip in the tile";
     const int foot = grip->y;
-    struct step {
-        const char* what;
-        int dy;
-        int foot;  // the grip's foot after the pull
-    };
-    const step steps[] = {
-        {"up", -200, foot - 200},
-        {"down", 100, foot - 100},
-        {"down past the screen's foot", 300, foot},
-    };
-    std::string feet;
-    for (const step& s : steps) {
+    for (const int dy : {-200, 100, 300}) {
         const std::optional<grip_corner> before = view_grip(shot, place_);
-        ASSERT_TRUE(before.has_value()) << s.what;
-        ASSERT_NO_FATAL_FAILURE(pull_view_grip(*before, s.dy, shot));
-        keep("pulled.png", std::string("tiled_") + s.what);
-        const std::optional<grip_corner> after = view_grip(shot, place_);
-        ASSERT_TRUE(after.has_value()) << s.what;
-        EXPECT_EQ(after->y, s.foot) << s.what;
-        EXPECT_EQ(place_.height, tile.height) << s.what << ": the tile changed";
-        feet += " " + std::to_string(after->y);
+        ASSERT_TRUE(before.has_value()) << dy;
+        ASSERT_NO_FATAL_FAILURE(pull_view_grip(*before, dy, shot));
+        std::optional<grip_corner> after;
+        EXPECT_TRUE(poll_until(
+            [&] {
+                after = wait_until_still(id_, place_, shot, "pulled.png") ? view_grip(shot, place_) : std::nullopt;
+                return after.has_value() && after->y == foot;
+            },
+            60s))
+            << "pulled by " << dy << ": the grip's foot at " << (after ? after->y : -1) << ", not at " << foot;
+        keep("pulled.png", "tiled_pulled_" + std::to_string(dy));
+        EXPECT_EQ(place_.height, tile.height) << dy << ": the tile changed";
     }
-    std::cout << "i3 tiled: the grip's foot at " << foot << ", after the pulls at" << feet << std::endl;
     quit();
 }
 
@@ -732,7 +725,19 @@ INSTANTIATE_TEST_SUITE_P(late_managers, program_under_a_late_manager,
 // A manager that clamps the window to 600 rows holds it there, a size of
 // its own: the view takes the window's height, its grip at the window's
 // foot; so does a size given afterwards from outside.
-class program_clamped_by_a_manager : public program_under_a_late_manager {};
+class program_clamped_by_a_manager : public program_under_a_late_manager {
+protected:
+    // Starts at the view's size: the shot as it opened and how far above
+    // the window's foot the grip's foot is.
+    void start_with_the_grip(picture<4>& shot, int& above_the_foot)
+    {
+        ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
+        ASSERT_TRUE(screenshot("opened.png", shot));
+        const std::optional<grip_corner> grip = view_grip(shot, place_);
+        ASSERT_TRUE(grip.has_value()) << "no grip at the window's foot";
+        above_the_foot = place_.y + place_.height - grip->y;
+    }
+};
 
 TEST_P(program_clamped_by_a_manager, the_view_takes_the_height_the_window_is_held_at_and_then_a_size_from_outside)
 {
@@ -765,12 +770,9 @@ TEST_P(program_clamped_by_a_manager, the_view_takes_the_height_the_window_is_hel
 // takes the height the window is held at, its grip at the window's foot.
 TEST_P(program_clamped_by_a_manager, a_pull_clamped_while_the_grip_is_held_leaves_the_view_at_the_windows_height)
 {
-    ASSERT_NO_FATAL_FAILURE(start_at_the_views_size());
     picture<4> shot;
-    ASSERT_TRUE(screenshot("opened.png", shot));
-    const std::optional<grip_corner> grip = view_grip(shot, place_);
-    ASSERT_TRUE(grip.has_value()) << "no grip at the window's foot";
-    const int above_the_foot = place_.y + place_.height - grip->y;
+    int above_the_foot = 0;
+    ASSERT_NO_FATAL_FAILURE(start_with_the_grip(shot, above_the_foot));
     ASSERT_NO_FATAL_FAILURE(pull_grip(0, 300, shot, "0.1"));
     keep("pulled.png", "clamped_slowly");
     EXPECT_EQ(place_.height, 600);
@@ -826,6 +828,43 @@ TEST_P(program_clamped_by_a_manager, a_clamped_pull_pushed_back_and_let_go_befor
         << "a scroll bar along the foot";
     std::cout << "clamped, pushed back and let go: the window " << place_.height << " high, the grip's foot at "
               << after->y << std::endl;
+    quit();
+}
+
+// A second pull from the height the window is held at: far below, held
+// there, back up a little and let go before any answer. The manager holds
+// each request to the size the window has: once let go the view fills the
+// window again, its grip at the foot, no scroll bar.
+TEST_P(program_clamped_by_a_manager, a_second_pull_from_the_clamp_let_go_at_once_ends_at_the_windows_height)
+{
+    picture<4> shot;
+    int above_the_foot = 0;
+    ASSERT_NO_FATAL_FAILURE(start_with_the_grip(shot, above_the_foot));
+    ASSERT_NO_FATAL_FAILURE(pull_grip(0, 200, shot));
+    ASSERT_EQ(place_.height, 600);
+    const picture<4> clamped = shot;
+
+    std::vector<std::string> chain{"xdotool", "mousemove", "--sync", std::to_string(place_.x + place_.width - 5),
+                                   std::to_string(place_.y + place_.height - 5), "mousedown", "1"};
+    for (int step = 0; step < 10; ++step)
+        chain.insert(chain.end(), {"sleep", "0.02", "mousemove_relative", "--", "0", "40"});
+    chain.insert(chain.end(), {"sleep", "0.7", "mousemove_relative", "--", "0", "-30", "sleep", "0.05", "mouseup", "1"});
+    tool(chain);
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "pulled.png"));
+    tool({"xdotool", "mousemove", "--sync", "1", "1"});
+    std::optional<grip_corner> after;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            after = wait_until_still(id_, place_, shot, "pulled.png") ? view_grip(shot, place_) : std::nullopt;
+            return place_.height == 600 && after.has_value() && place_.y + place_.height - after->y == above_the_foot;
+        },
+        60s))
+        << "the window " << place_.height << " high, the grip's foot at " << (after ? after->y : -1);
+    keep("pulled.png", "clamped_second_pull");
+    EXPECT_EQ(changed_pixels(clamped, shot, place_.x + place_.width - 16, place_.y + 20, 16, place_.height - 20), 0)
+        << "a scroll bar at the right edge";
+    EXPECT_EQ(changed_pixels(clamped, shot, place_.x, place_.y + place_.height - 16, place_.width, 16), 0)
+        << "a scroll bar along the foot";
     quit();
 }
 
