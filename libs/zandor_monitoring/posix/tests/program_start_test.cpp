@@ -4,7 +4,12 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/program.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -125,6 +130,32 @@ TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
     ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
 }
+
+// A terminate request, an interrupt or a hang-up at any moment of the start
+// once its log began ends the program as a quit does: the signal comes
+// again and again from the log's first line until the program has started.
+class signalled_while_starting : public program_run, public ::testing::WithParamInterface<int> {};
+
+TEST_P(signalled_while_starting, it_ends_as_a_quit_does)
+{
+    program_process_ = start_program("program.txt");
+    while (log_text(folder_.path()).empty() && program_process_->running())
+        ::poll(nullptr, 0, 1);
+    int sent = 0;
+    const auto limit = std::chrono::steady_clock::now() + step_limit;
+    while (program_process_->running() && std::chrono::steady_clock::now() < limit &&
+           log_text(folder_.path()).find("zandor_monitoring started") == std::string::npos) {
+        program_process_->signal(GetParam());
+        ++sent;
+        ::poll(nullptr, 0, 1);
+    }
+    std::cout << sent << " signals sent" << std::endl;
+    EXPECT_TRUE(ends_saying_it_stopped(0)) << "ended by signal " << program_process_->end_signal();
+    EXPECT_TRUE(fs::exists(folder_ / "qor_zandor_monitoring.config"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, signalled_while_starting, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // The number in the program's "first frame drawn N ms after launch" line;
 // -1 while there is none.
