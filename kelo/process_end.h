@@ -41,11 +41,11 @@ inline constexpr std::chrono::seconds end_bound{3};
 // Claims the end for the caller's ordered end (the destructors that follow
 // its end tasks): an end begun on another thread first ends the process,
 // and this never returns. A later end_process_now on another thread waits
-// for this one, up to end_bound.
+// for this one; on this thread it ends the process at once.
 void begin_ordered_end();
 
-// True on the thread that runs the end of end_process_now: a fault there is
-// a fault of the end itself. Async-signal-safe.
+// True on the thread that ends the process, either way: a fault there is a
+// fault of the end itself. Async-signal-safe.
 bool this_thread_ends_the_process();
 
 }  // namespace kelo

@@ -35,7 +35,7 @@ end_task_list& end_tasks()
 enum end_kind : int { not_ending, ending_now, ending_in_order };
 
 std::atomic<int> process_ending{not_ending};
-// The thread of end_process_now's end; 0 before it.
+// The thread that ends the process, either way; 0 before.
 std::atomic<pid_t> ending_thread{0};
 thread_local bool ending_on_this_thread = false;
 
@@ -115,10 +115,8 @@ void end_process_now(int exit_code)
                 stop_logs_and_exit(exit_code);
             std::_Exit(exit_code);
         }
-        // The end under way ends the process; should it never get there
-        // (an ordered end with its thread stuck), this does.
-        std::this_thread::sleep_for(2 * end_bound);
-        std::_Exit(exit_code);
+        // The end under way ends the process.
+        wait_for_the_end();
     }
     ending_on_this_thread = true;
     ending_thread.store(current_thread_id());
@@ -137,6 +135,7 @@ void begin_ordered_end()
     int before = not_ending;
     if (process_ending.compare_exchange_strong(before, ending_in_order) || ending_on_this_thread) {
         ending_on_this_thread = true;
+        ending_thread.store(current_thread_id());
         return;
     }
     wait_for_the_end();
