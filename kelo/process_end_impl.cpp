@@ -39,7 +39,7 @@ std::atomic<int> process_ending{not_ending};
 std::atomic<pid_t> ending_thread{0};
 thread_local bool ending_on_this_thread = false;
 
-pid_t current_thread_id()
+pid_t kernel_thread_id()
 {
     return static_cast<pid_t>(::syscall(SYS_gettid));
 }
@@ -119,7 +119,7 @@ void end_process_now(int exit_code)
         wait_for_the_end();
     }
     ending_on_this_thread = true;
-    ending_thread.store(current_thread_id());
+    ending_thread.store(kernel_thread_id());
     end_anyway_after_the_bound(exit_code);
     {
         end_task_list& list = end_tasks();
@@ -135,7 +135,7 @@ void begin_ordered_end()
     int before = not_ending;
     if (process_ending.compare_exchange_strong(before, ending_in_order) || ending_on_this_thread) {
         ending_on_this_thread = true;
-        ending_thread.store(current_thread_id());
+        ending_thread.store(kernel_thread_id());
         return;
     }
     wait_for_the_end();
@@ -144,7 +144,7 @@ void begin_ordered_end()
 bool this_thread_ends_the_process()
 {
     const pid_t ending = ending_thread.load();
-    return ending != 0 && ending == current_thread_id();
+    return ending != 0 && ending == kernel_thread_id();
 }
 
 }  // namespace kelo
