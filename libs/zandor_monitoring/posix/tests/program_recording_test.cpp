@@ -255,7 +255,10 @@ TEST_P(chooser_open_at_the_end, ends_it_the_chooser_killed_and_the_recording_rem
     EXPECT_TRUE(ends_saying_it_stopped(0));
     std::cout << "ended " << std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count()
               << " s after it was asked (load " << load_average() << ")" << std::endl;
-    EXPECT_FALSE(::kill(chooser(), 0) == 0 || errno != ESRCH) << "the chooser " << chooser() << " still runs";
+    const bool chooser_runs = ::kill(chooser(), 0) == 0 || errno != ESRCH;
+    EXPECT_FALSE(chooser_runs) << "the chooser " << chooser() << " still runs";
+    if (chooser_runs)
+        ::kill(chooser(), SIGKILL);
     EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
     EXPECT_NE(removed_line().find(name), std::string::npos) << "no line names " << name << ":\n"
                                                              << log_text(folder_.path());
