@@ -110,7 +110,9 @@ pid_t spawn_box_process(int request_fd)
     char self[] = "/proc/self/exe";
     char* arguments[] = {program_invocation_name, nullptr};
 
-    const kelo::platform::child_spawn_attributes attributes;
+    // SDL's box forks a process of its own to show it: ended with the box
+    // process, it must not stay behind.
+    const kelo::platform::child_spawn_attributes attributes(true);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return -1;
@@ -151,7 +153,7 @@ box_given read_box_variable(const std::string& value)
 constexpr int end_check_ms = 100;
 
 // The program asked to end meanwhile does not wait for the box: the box
-// goes with it.
+// goes with it, as if closed.
 bool ended_showing_the_box(pid_t pid)
 {
     int status = 0;
@@ -162,10 +164,10 @@ bool ended_showing_the_box(pid_t pid)
         if (ended < 0 && errno != EINTR)
             return false;
         if (end_requested()) {
-            ::kill(pid, SIGKILL);
+            ::kill(-pid, SIGKILL);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            return false;
+            return true;
         }
         ::poll(nullptr, 0, end_check_ms);
     }

@@ -332,6 +332,25 @@ TEST_F(program_run, a_failed_start_shows_why_in_a_box_from_a_process_of_one_thre
     EXPECT_EQ(log.find("Message box not shown"), std::string::npos) << log;
 }
 
+// A terminate request while a failed start's box is shown ends the program
+// without waiting for the box, which goes with it, and SDL's own process
+// that shows it too.
+TEST_F(program_run, a_terminate_request_while_its_box_is_shown_ends_it_and_the_box)
+{
+    environment_ = environment_with({{"DISPLAY", display_},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"SDL_VIDEODRIVER", "no_such_driver"},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"}});
+    program_process_ = start_program("program.txt");
+    std::string box;
+    ASSERT_TRUE(wait_for_shown_window("zandor_monitoring", *program_process_, box));
+    ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "program.txt");
+    program_process_->signal(SIGTERM);
+    EXPECT_TRUE(ends_saying_it_stopped(1));
+    EXPECT_TRUE(poll_until([&] { return shown_top_level_window("zandor_monitoring").empty(); }, 30s))
+        << "the box is still shown";
+}
+
 // Only the program makes a process of its own a box process: the box
 // process's variable set by hand changes nothing, and the program shows its
 // window.
