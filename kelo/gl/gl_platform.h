@@ -47,6 +47,12 @@ bool pump_events(int wait_ms);
 // Ends a wait of pump_events at once, or the next one; any thread may call it.
 void wake_events();
 
+// True once the program was asked to end (a quit, its window destroyed from
+// outside): a wait outside the program's loop (a chooser's) asks it now
+// and then, and gives way. What asked stays queued for the loop. Main
+// thread only.
+bool end_asked();
+
 // The GL context current on the calling thread, or null.
 void* get_current_render_context();
 

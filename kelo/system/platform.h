@@ -51,6 +51,19 @@ void keep_freed_memory_for_reuse();
 // program starts.
 void end_on_hangup_as_on_terminate();
 
+// A terminate request (SIGTERM, a hang-up turned into one) and an
+// interrupt (SIGINT) are kept from now on, rather than ending the process
+// by the signal, whatever moment they come at: each is told to the handler
+// that set_end_request_handler gives, on a thread of its own, and one that
+// came before it is told once it is given. A signal ignored from the start
+// stays ignored. Called once, as the program starts, before anything (SDL)
+// would install handlers of its own.
+void take_end_requests();
+// The handler told of each end request; set once.
+void set_end_request_handler(void (*handler)());
+// True once an end request came. Async-signal-safe.
+bool end_requested();
+
 // A write to a pipe or socket whose reader is gone fails with its error
 // instead of ending the process: the connection to the display, when the
 // display goes away, is such a socket, and the program then ends as it

@@ -67,6 +67,31 @@ TEST_F(process_end_test, writes_the_logs_pending_lines_those_of_its_tasks_too)
                 "a line before the end.*said by a task ending with 4");
 }
 
+// A task that never returns holds the end up to its bound only: then the
+// process ends with its code, the log saying so.
+void end_with_a_task_that_never_returns(const std::string& folder)
+{
+    // A hang ends by this alarm's signal instead.
+    ::alarm(60);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    log_manager::set_log_directory(folder + "/");
+    log_manager* logs = log_manager::instance();
+    if (logs == nullptr || !logs->start_writing())
+        std::_Exit(2);
+    const end_task stuck([](int) {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    });
+    end_process_now(4);
+}
+
+TEST_F(process_end_test, a_task_that_never_returns_holds_the_end_up_to_its_bound_then_it_ends_with_its_code)
+{
+    test::temp_folder folder;
+    EXPECT_EXIT(end_with_a_task_that_never_returns(folder.path()), ::testing::ExitedWithCode(4),
+                "the end did not finish within [0-9]+ s.*exit code 4");
+}
+
 // A second end, from another thread while the first's tasks run, waits for
 // the first: its code is the process's.
 void end_twice_at_once()

@@ -100,6 +100,7 @@ int run_program(app_platform& desktop)
     if (claim == system_tools::instance_claim::unavailable)
         WARNING << application::program_name << " runs without its single-instance lock";
     install_unhandled_exception_filter();
+    platform::take_end_requests();
     platform::end_on_hangup_as_on_terminate();
     platform::ignore_broken_pipes();
     system_tools::change_directory(system_tools::get_executable_directory());
@@ -116,6 +117,8 @@ int run_program(app_platform& desktop)
         code = run_application(desktop, window);
         shut_down_in_order(std::move(window));
     }
+    // The display lost meanwhile may have begun the end on another thread.
+    begin_ordered_end();
     log_stopped(code);
     // Every other singleton goes now, on this thread, and the log manager
     // last: it writes what is pending, and no thread of ours outlives it.

@@ -2,6 +2,7 @@
 
 #include "kelo/gl/file_chooser.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,18 @@ public:
         program_kind kind = program_kind::zenity;
     };
 
+    // Asked now and then while a chooser runs: true ends its wait, the
+    // chooser killed, as if closed without a choice.
+    using end_check = std::function<bool()>;
+
     desktop_file_chooser();
-    explicit desktop_file_chooser(std::vector<program> programs);
+    explicit desktop_file_chooser(std::vector<program> programs, end_check end_asked = {});
 
     file_chooser_answer choose_file(const file_chooser_request& request) override;
 
 private:
     std::vector<program> programs_;
+    end_check end_asked_;
 };
 
 }  // namespace kelo::gl

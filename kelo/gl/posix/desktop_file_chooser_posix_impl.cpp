@@ -1,5 +1,6 @@
 #include "kelo/gl/posix/desktop_file_chooser.h"
 
+#include "kelo/gl/gl_platform.h"
 #include "kelo/outside_text.h"
 #include "kelo/system/error_string.h"
 #include "kelo/system/posix/child_spawn.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ struct run_result {
     std::string output;
     bool output_cut = false;  // the program wrote more than output_limit bytes
     std::string errors;  // its standard error, at most error_limit bytes
+    bool ended = false;  // killed: the program was asked to end
 };
 
 // One of the program's streams, read into a bounded text.
@@ -56,18 +59,25 @@ struct stream_reader {
     }
 };
 
+// How often a running chooser's wait asks whether the program must end.
+constexpr int end_check_ms = 100;
+
 // Both streams are read as they come until the program closes them: one
-// left unread could fill and block the program on it.
-void read_until_closed(stream_reader& output, stream_reader& errors)
+// left unread could fill and block the program on it. False when the end
+// check asked to stop first.
+bool read_until_closed(stream_reader& output, stream_reader& errors, const desktop_file_chooser::end_check& end_asked)
 {
     pollfd polled[2] = {{output.fd, POLLIN, 0}, {errors.fd, POLLIN, 0}};
     stream_reader* readers[2] = {&output, &errors};
     int open = 2;
     while (open > 0) {
-        if (::poll(polled, 2, -1) < 0) {
-            if (errno == EINTR)
+        if (end_asked && end_asked())
+            return false;
+        const int ready = ::poll(polled, 2, end_asked ? end_check_ms : -1);
+        if (ready <= 0) {
+            if (ready == 0 || errno == EINTR)
                 continue;
-            return;
+            return true;
         }
         for (int i = 0; i < 2; ++i) {
             if (polled[i].fd < 0 || polled[i].revents == 0)
@@ -79,9 +89,10 @@ void read_until_closed(stream_reader& output, stream_reader& errors)
             }
         }
     }
+    return true;
 }
 
-run_result run_capturing_output(std::vector<std::string> arguments)
+run_result run_capturing_output(std::vector<std::string> arguments, const desktop_file_chooser::end_check& end_asked)
 {
     run_result result;
     int output_ends[2] = {-1, -1};
@@ -118,7 +129,12 @@ run_result run_capturing_output(std::vector<std::string> arguments)
 
     stream_reader output{output_ends[0], result.output, output_limit};
     stream_reader errors{error_ends[0], result.errors, error_limit};
-    read_until_closed(output, errors);
+    const bool closed = read_until_closed(output, errors, end_asked);
+    // The program ends: the chooser goes with it, and is reaped below.
+    if (!closed) {
+        ::kill(pid, SIGKILL);
+        result.ended = true;
+    }
     result.output_cut = output.cut;
     ::close(output_ends[0]);
     ::close(error_ends[0]);
@@ -131,14 +147,20 @@ run_result run_capturing_output(std::vector<std::string> arguments)
     return result;
 }
 
-}  // namespace
-
-desktop_file_chooser::desktop_file_chooser()
-    : desktop_file_chooser({{"zenity", program_kind::zenity}, {"kdialog", program_kind::kdialog}})
+std::vector<desktop_file_chooser::program> desktop_programs()
 {
+    return {{"zenity", desktop_file_chooser::program_kind::zenity},
+            {"kdialog", desktop_file_chooser::program_kind::kdialog}};
 }
 
-desktop_file_chooser::desktop_file_chooser(std::vector<program> programs) : programs_(std::move(programs)) {}
+}  // namespace
+
+desktop_file_chooser::desktop_file_chooser() : desktop_file_chooser(desktop_programs()) {}
+
+desktop_file_chooser::desktop_file_chooser(std::vector<program> programs, end_check end_asked)
+    : programs_(std::move(programs)), end_asked_(std::move(end_asked))
+{
+}
 
 file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request& request)
 {
@@ -148,14 +170,17 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
         std::vector<std::string> arguments =
             program.kind == program_kind::zenity ? zenity_arguments(request) : kdialog_arguments(request);
         arguments[0] = program.name;
-        const run_result run = run_capturing_output(arguments);
+        const run_result run = run_capturing_output(arguments, end_asked_);
         if (run.spawn_error != 0) {
             // The detail is outside text as a whole: it is quoted where it is shown or logged.
             tried += (tried.empty() ? "" : ", ") + program.name + ": " +
                      kelo::platform::error_string(run.spawn_error).raw();
             continue;
         }
-        if (run.exit_status == 0) {
+        if (run.ended) {
+            // Nothing was chosen; the program's loop takes the end asked for.
+            answer.result = choice_outcome::cancelled;
+        } else if (run.exit_status == 0) {
             std::string path = run.output;
             // The programs end their answer with one line break.
             if (!path.empty() && path.back() == '\n')
@@ -186,7 +211,7 @@ file_chooser_answer desktop_file_chooser::choose_file(const file_chooser_request
 
 std::unique_ptr<file_chooser> make_desktop_file_chooser()
 {
-    return std::make_unique<desktop_file_chooser>();
+    return std::make_unique<desktop_file_chooser>(desktop_programs(), platform::end_asked);
 }
 
 }  // namespace kelo::gl

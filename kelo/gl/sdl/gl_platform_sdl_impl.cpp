@@ -6,10 +6,12 @@
 #include "kelo/gl/sdl/sdl_event_translator.h"
 #include "kelo/gl/sdl/sdl_system_pointer.h"
 #include "kelo/gl/sdl/sdl_video.h"
+#include "kelo/gl/sdl/sdl_window_loss.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 
@@ -73,6 +75,19 @@ sdl::sdl_event_translator& translator()
                                               window_geometry<SDL_GetWindowSize>, sdl::read_desktop_pointer,
                                               program_window);
     return instance;
+}
+
+std::atomic<bool> end_seen{false};
+
+// Sees each event as it is queued, on the thread that queues it.
+int SDLCALL watch_for_an_end(void*, SDL_Event* event)
+{
+    unsigned long gone = 0;
+    if (event->type == SDL_QUIT ||
+        (event->type == SDL_SYSWMEVENT && event->syswm.msg != nullptr &&
+         sdl::read_window_destroyed(*event->syswm.msg, gone) && program_window(gone) != 0))
+        end_seen.store(true);
+    return 1;
 }
 
 }  // namespace
@@ -155,6 +170,17 @@ void wake_events()
     SDL_Event wake{};
     wake.type = type;
     SDL_PushEvent(&wake);
+}
+
+bool end_asked()
+{
+    if (!sdl::is_video_running())
+        return false;
+    // A quit queued before the first call is in the queue still.
+    static const bool watching = (SDL_AddEventWatch(watch_for_an_end, nullptr), true);
+    (void)watching;
+    SDL_PumpEvents();
+    return end_seen.load() || SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
 void* get_current_render_context()

@@ -18,7 +18,8 @@ void end_on_display_loss();
 // A library that reads the display's answers without Xlib (the GL driver's)
 // does not tell Xlib of the loss; it faults on an answer that never came
 // instead. A fault while a connection has hung up is the display's loss
-// too: the process ends the same way, with no crash report.
+// too: the process ends the same way, with no crash report. A fault in the
+// work of that end is a crash, with its report.
 void watch_display_connections();
 
 }  // namespace kelo::gl::sdl

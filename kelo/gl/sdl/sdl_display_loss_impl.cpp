@@ -150,11 +150,12 @@ private:
     std::thread thread_;
 };
 
-// Async-signal-safe: only poll and write.
+// Async-signal-safe: only poll and write. A fault of the end's own work is
+// a crash: the end would wait for itself.
 bool explained_by_the_display(int)
 {
     const int fd = end_request_fd.load();
-    if (fd < 0 || !a_connection_hung_up())
+    if (fd < 0 || this_thread_ends_the_process() || !a_connection_hung_up())
         return false;
     const char end = 'e';
     return ::write(fd, &end, 1) == 1;

@@ -5,6 +5,7 @@
 #include "kelo/gl/sdl/sdl_display_loss.h"
 
 #include "kelo/log_stream.h"
+#include "kelo/system/platform.h"
 #include "kelo/system/sdl/sdl_video.h"
 
 #include <SDL.h>
@@ -18,6 +19,14 @@ namespace {
 
 std::mutex video_mutex;
 bool video_running = false;
+
+// Any thread: SDL's queue takes events from every thread.
+void post_quit()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
 
 }  // namespace
 
@@ -47,6 +56,9 @@ bool init_video()
     // Mouse messages carry the pointer's desktop point, which only the
     // window system's own events give.
     enable_system_pointer_events();
+    // A terminate request, also one that came during the start, is a quit,
+    // as SDL makes of one where nobody took the signal before it.
+    kelo::platform::set_end_request_handler(post_quit);
     video_running = true;
     return true;
 }

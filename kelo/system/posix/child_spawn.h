@@ -10,7 +10,9 @@ namespace kelo::platform {
 // child is given: nothing runs in the child before it execs.
 class child_spawn_attributes {
 public:
-    child_spawn_attributes();
+    // In a process group of its own, the child and what it starts can be
+    // ended together.
+    explicit child_spawn_attributes(bool own_process_group = false);
     ~child_spawn_attributes();
     child_spawn_attributes(const child_spawn_attributes&) = delete;
     child_spawn_attributes& operator=(const child_spawn_attributes&) = delete;

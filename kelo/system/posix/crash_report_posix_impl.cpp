@@ -164,11 +164,14 @@ struct sigaction fatal_signal_action()
 
 void on_fatal_signal(int signal_number, siginfo_t* info, void*)
 {
+    // Entering reset the handler: a fault of another thread meanwhile (the
+    // end's own work, once this one is explained) must meet it again, not
+    // end the process before its report.
+    const struct sigaction action = fatal_signal_action();
+    ::sigaction(signal_number, &action, nullptr);
     // Explained, it is no crash: this thread waits for the end asked for,
     // and a fault of another thread meanwhile is checked as this one was.
     if (bool (*explained)(int) = fault_explanation.load(); explained != nullptr && explained(signal_number)) {
-        const struct sigaction action = fatal_signal_action();
-        ::sigaction(signal_number, &action, nullptr);
         for (;;)
             ::pause();
     }
@@ -181,9 +184,7 @@ void on_fatal_signal(int signal_number, siginfo_t* info, void*)
             ::pause();
     }
     write_report_to_current_folder(signal_number, info ? info->si_addr : nullptr, nullptr);
-    // The handler was reset when it was entered: the signal now ends the
-    // process its default way (a fault re-raises when the instruction runs again).
-    ::raise(signal_number);
+    end_by_default_action(signal_number);
 }
 
 [[noreturn]] void on_terminate()

@@ -1,4 +1,5 @@
 #include "kelo/system/message_box.h"
+#include "kelo/system/platform.h"
 #include "kelo/system/posix/child_spawn.h"
 
 #include <atomic>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <dirent.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -107,7 +110,9 @@ pid_t spawn_box_process(int request_fd)
     char self[] = "/proc/self/exe";
     char* arguments[] = {program_invocation_name, nullptr};
 
-    const kelo::platform::child_spawn_attributes attributes;
+    // SDL's box forks a process of its own to show it: ended with the box
+    // process, it must not stay behind.
+    const kelo::platform::child_spawn_attributes attributes(true);
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return -1;
@@ -144,13 +149,28 @@ box_given read_box_variable(const std::string& value)
     return {parent == ::getppid() ? box_given::kind::box : box_given::kind::orphaned_box, fd};
 }
 
+// How often the wait for a box asks whether the program must end.
+constexpr int end_check_ms = 100;
+
+// The program asked to end meanwhile does not wait for the box: the box
+// goes with it, as if closed.
 bool ended_showing_the_box(pid_t pid)
 {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
+    for (;;) {
+        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return WIFEXITED(status) && WEXITSTATUS(status) == box_shown_status;
+        if (ended < 0 && errno != EINTR)
             return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == box_shown_status;
+        if (end_requested()) {
+            ::kill(-pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return true;
+        }
+        ::poll(nullptr, 0, end_check_ms);
+    }
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 #include "kelo/system/platform.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 namespace kelo::platform {
 
@@ -140,6 +145,70 @@ void end_on_hangup_as_on_terminate()
     sigemptyset(&hangup.sa_mask);
     hangup.sa_flags = SA_RESTART;
     sigaction(SIGHUP, &hangup, nullptr);
+}
+
+namespace {
+
+std::atomic<bool> end_asked{false};
+// Written by the signal handler, read by the thread that tells the handler.
+int end_request_pipe[2] = {-1, -1};
+
+// Only async-signal-safe calls here.
+void keep_end_request(int)
+{
+    const int saved_errno = errno;
+    end_asked.store(true);
+    if (end_request_pipe[1] >= 0)
+        while (::write(end_request_pipe[1], "e", 1) < 0 && errno == EINTR) {
+        }
+    errno = saved_errno;
+}
+
+void tell_end_requests(void (*handler)())
+{
+    for (;;) {
+        char request = 0;
+        const ssize_t got = ::read(end_request_pipe[0], &request, 1);
+        if (got == 1)
+            handler();
+        else if (got == 0 || errno != EINTR)
+            return;
+    }
+}
+
+}  // namespace
+
+void take_end_requests()
+{
+    if (::pipe2(end_request_pipe, O_CLOEXEC) != 0 || ::fcntl(end_request_pipe[1], F_SETFL, O_NONBLOCK) != 0)
+        return;
+    for (const int signal_number : {SIGTERM, SIGINT}) {
+        struct sigaction current {};
+        if (sigaction(signal_number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+            current.sa_handler != SIG_DFL)
+            continue;
+        struct sigaction request {};
+        request.sa_handler = keep_end_request;
+        sigemptyset(&request.sa_mask);
+        request.sa_flags = SA_RESTART;
+        sigaction(signal_number, &request, nullptr);
+    }
+}
+
+void set_end_request_handler(void (*handler)())
+{
+    if (end_request_pipe[0] < 0 || handler == nullptr)
+        return;
+    try {
+        std::thread([handler] { tell_end_requests(handler); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the requests are only kept.
+    }
+}
+
+bool end_requested()
+{
+    return end_asked.load();
 }
 
 void ignore_broken_pipes()

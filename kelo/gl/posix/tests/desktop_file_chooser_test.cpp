@@ -1,6 +1,7 @@
 #include "kelo/gl/open_file_dialog.h"
 #include "kelo/gl/posix/desktop_file_chooser.h"
 #include "kelo/outside_text.h"
+#include "kelo/tests/support/broken_pipes.h"
 #include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -55,6 +56,19 @@ protected:
     kelo::test::temp_folder temp_;
     const fs::path folder_{temp_.path()};
 };
+
+// The program ignores broken pipes; the chooser begins with the default, as
+// every program it starts.
+TEST_F(desktop_file_chooser_test, the_chooser_starts_with_broken_pipes_ending_it)
+{
+    const fs::path program = folder_ / "zenity";
+    std::ofstream(program) << "#!/bin/sh\ncat /proc/$$/status > \"$0.status\"\nexit 1\n";
+    ::chmod(program.c_str(), 0700);
+    desktop_file_chooser chooser({{program.string(), kind::zenity}});
+    const kelo::test::broken_pipes_ignored ignored;
+    EXPECT_EQ(chooser.choose_file({}).result, choice_outcome::cancelled);
+    EXPECT_EQ(kelo::test::ignores_broken_pipes(kelo::test::read_text_file(program.string() + ".status")), "no");
+}
 
 TEST_F(desktop_file_chooser_test, folder_and_filters_reach_the_program_verbatim_without_a_shell)
 {

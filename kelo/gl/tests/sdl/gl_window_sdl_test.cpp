@@ -4,6 +4,7 @@
 #include "kelo/gl/sdl/gl_window_sdl.h"
 #include "kelo/gl/tests/support/gl_test_window.h"
 #include "kelo/gl/tests/support/input_recorder.h"
+#include "kelo/log_manager.h"
 #include "kelo/process_end.h"
 #include "kelo/system/crash_report.h"
 #include "kelo/system/win32_messages.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -429,22 +431,92 @@ TEST(gl_window_sdl_loss, a_display_lost_on_any_connection_ends_the_process_throu
                 "end task ran with 1");
 }
 
-// The GL driver reads some answers without Xlib, and faults on one that
-// never came: a fault once the display is lost is the loss, not a crash
-// (which would end the process by its signal, after a report).
-TEST(gl_window_sdl_loss, a_fault_once_the_display_is_lost_ends_the_process_as_the_loss_does)
+// How a fault ends a process with a window: the GL driver reads some
+// answers without Xlib, and faults on one that never came, so a fault once
+// the display is lost is the loss, not a crash; with the display alive it
+// is a crash, and so is a fault of the end's own work after the loss (the
+// end would wait for itself). A crash writes its report and ends the
+// process by its signal.
+struct fault_case {
+    const char* name;
+    bool display_lost;
+    bool end_work_faults;
+    bool crash;
+};
+
+const fault_case fault_cases[] = {
+    {"display_alive", false, false, true},
+    {"display_lost", true, false, false},
+    {"end_work_after_the_loss", true, true, true},
+};
+
+void PrintTo(const fault_case& how, std::ostream* out)
+{
+    *out << how.name;
+}
+
+class gl_window_sdl_fault : public ::testing::TestWithParam<fault_case> {};
+
+// In a process of its own, in the folder, its log written there and on its
+// standard error.
+void fault_with_a_window(const std::string& folder, const fault_case& how)
+{
+    // A hang ends by this alarm's signal, which no case expects.
+    ::alarm(60);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    log_manager::set_log_directory(folder + "/");
+    log_manager* logs = log_manager::instance();
+    if (::chdir(folder.c_str()) != 0 || !install_unhandled_exception_filter() || logs == nullptr ||
+        !logs->start_writing())
+        std::_Exit(5);
+    // Older than the loss's own task: it runs after it.
+    const end_task faulting([&how](int) {
+        if (how.end_work_faults)
+            ::raise(SIGSEGV);
+    });
+    if (how.display_lost)
+        lose_the_display_then([](Display*) { ::raise(SIGSEGV); });
+    gl_window_sdl window("alive", 0, 0, 64, 64, ws_popup, true);
+    if (!window.is_valid())
+        std::_Exit(3);
+    ::raise(SIGSEGV);
+    std::_Exit(4);
+}
+
+bool holds_a_crash_report(const std::string& folder)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("qor_report_", 0) == 0)
+            return true;
+    return false;
+}
+
+// The death test's child runs the test again: the folder is named by the
+// parent's process id, which the child reads as its parent's.
+std::string fault_folder(pid_t test)
+{
+    return (std::filesystem::temp_directory_path() / ("kelo_fault_test_" + std::to_string(test))).string();
+}
+
+TEST_P(gl_window_sdl_fault, is_the_displays_loss_only_once_it_is_lost_and_outside_the_ends_own_work)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            // A report, should one be written, goes where nothing else does.
-            const std::string folder = std::filesystem::temp_directory_path().string();
-            if (::chdir(folder.c_str()) != 0 || !install_unhandled_exception_filter())
-                std::_Exit(5);
-            lose_the_display_then([](Display*) { ::raise(SIGSEGV); });
-        },
-        ::testing::ExitedWithCode(1), "end task ran with 1");
+    const fault_case& how = GetParam();
+    const std::string folder = fault_folder(::getpid());
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    if (how.crash)
+        EXPECT_EXIT(fault_with_a_window(fault_folder(::getppid()), how), ::testing::KilledBySignal(SIGSEGV), "");
+    else
+        EXPECT_EXIT(fault_with_a_window(fault_folder(::getppid()), how), ::testing::ExitedWithCode(1),
+                    "end task ran with 1.*the connection to the display was lost|"
+                    "the connection to the display was lost.*end task ran with 1");
+    EXPECT_EQ(holds_a_crash_report(folder), how.crash);
+    std::filesystem::remove_all(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(, gl_window_sdl_fault, ::testing::ValuesIn(fault_cases),
+                         [](const ::testing::TestParamInfo<fault_case>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kelo

@@ -1,6 +1,7 @@
 #include "kelo/system/platform.h"
 
 #include "kelo/system/posix/child_spawn.h"
+#include "kelo/tests/support/broken_pipes.h"
 #include "kelo/tests/support/frame_heap.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ extern char** environ;
 namespace {
 
 using kelo::test::frame_block_bytes;
+using kelo::test::ignores_broken_pipes;
 using kelo::test::frame_blocks;
 using kelo::test::use_and_free_a_frames_memory;
 
@@ -64,17 +66,6 @@ TEST(platform_posix, memory_a_frame_freed_serves_the_next_frame_without_faulting
     EXPECT_EQ(sbrk(0), heap_end_in_use) << "the heap's top went back to the system at the frame's end";
     const long frame_pages = static_cast<long>(frame_blocks * frame_block_bytes / 4096);
     EXPECT_LT(faults, frame_pages / 10) << "of the " << frame_pages << " pages a frame writes";
-}
-
-// Whether a process, as /proc shows it, ignores broken pipes; empty when
-// it cannot be read.
-std::string ignores_broken_pipes(const std::string& status)
-{
-    const std::size_t at = status.find("SigIgn:\t");
-    if (at == std::string::npos)
-        return "";
-    const unsigned long long ignored = std::strtoull(status.c_str() + at + 8, nullptr, 16);
-    return (ignored >> (SIGPIPE - 1)) & 1 ? "yes" : "no";
 }
 
 // cat's own status, started as the program starts its children.

@@ -1,5 +1,6 @@
 #include "kelo/system/system_tools.h"
 
+#include "kelo/tests/support/broken_pipes.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
 #include "kelo/tests/support/wait_until.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -361,6 +363,30 @@ TEST(system_tools, the_desktop_opener_gets_the_path_as_one_argument_without_a_sh
     std::getline(in, recorded);
     EXPECT_EQ(recorded, "[" + tricky + "]");
     EXPECT_FALSE(system_tools::file_exists(bin / "injected"));
+}
+
+// The program ignores broken pipes; the opener begins with the default, as
+// every program it starts.
+TEST(system_tools, the_desktop_opener_starts_with_broken_pipes_ending_it)
+{
+    temp_folder bin;
+    const std::string record = bin / "status";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\ncat /proc/$$/status > " << record << ".part && mv " << record
+                                    << ".part " << record << "\n";
+    ASSERT_EQ(::chmod((bin / "xdg-open").c_str(), 0700), 0);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin.path() + ":" + path).c_str(), 1);
+    bool started = false;
+    {
+        const kelo::test::broken_pipes_ignored ignored;
+        started = system_tools::open_with_desktop("/tmp/x.txt");
+    }
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(started);
+    kelo::test::wait_until([&] { return system_tools::file_exists(record); });
+    std::ifstream in(record);
+    const std::string status((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kelo::test::ignores_broken_pipes(status), "no");
 }
 
 TEST(system_tools, a_missing_desktop_opener_is_reported)

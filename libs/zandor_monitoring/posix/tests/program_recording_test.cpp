@@ -3,6 +3,13 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/posix/tests/support/scripted_chooser.h"
 
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -202,6 +209,8 @@ TEST_P(recording_at_the_end, is_removed_and_the_log_names_it)
     const std::string name = recordings_left().front().substr(0, recordings_left().front().find('.'));
     ASSERT_NO_FATAL_FAILURE(ask_to_end(id, g));
     EXPECT_TRUE(ends_saying_it_stopped(exit_code()));
+    // What a quit writes, the display lost or not.
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "qor_zandor_monitoring.config"));
     EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
     EXPECT_NE(removed_line().find(name), std::string::npos) << "no line names " << name << ":\n"
                                                              << log_text(folder_.path());
@@ -212,6 +221,52 @@ INSTANTIATE_TEST_SUITE_P(, recording_at_the_end,
                                            program_end::terminate_signal, program_end::interrupt_signal,
                                            program_end::hangup_signal, program_end::window_destroyed,
                                            program_end::display_lost),
+                         [](const ::testing::TestParamInfo<program_end>& info) { return name_of(info.param); });
+
+// Asked to end while the file chooser is open, the program does not wait
+// for the chooser: the chooser goes with it, and the recording as at any end.
+class chooser_open_at_the_end : public recording_at_the_end {
+protected:
+    // A chooser that never answers and says its process id.
+    void use_chooser_that_waits()
+    {
+        const std::string zenity = stand_in_folder() + "/zenity";
+        std::filesystem::create_directories(stand_in_folder());
+        write_text_file(zenity, "#!/bin/sh\necho $$ > '" + folder_ / "chooser.part" + "'\nmv '" +
+                                    folder_ / "chooser.part" + "' '" + folder_ / "chooser.pid" +
+                                    "'\nexec sleep 3600\n");
+        std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+    }
+    pid_t chooser() const { return static_cast<pid_t>(std::atoi(read_text_file(folder_ / "chooser.pid").c_str())); }
+};
+
+TEST_P(chooser_open_at_the_end, ends_it_the_chooser_killed_and_the_recording_removed)
+{
+    use_chooser_that_waits();
+    std::string id;
+    geometry g;
+    picture<4> shot;
+    ASSERT_NO_FATAL_FAILURE(start_and_record(id, g, shot));
+    const std::string name = recordings_left().front().substr(0, recordings_left().front().find('.'));
+    ASSERT_NO_FATAL_FAILURE(choose_open_recording(g, shot));
+    ASSERT_TRUE(poll_until([&] { return chooser() > 0; }, 60s)) << "no chooser";
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(ask_to_end(id, g));
+    EXPECT_TRUE(ends_saying_it_stopped(0));
+    std::cout << "ended " << std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count()
+              << " s after it was asked (load " << load_average() << ")" << std::endl;
+    const bool chooser_runs = ::kill(chooser(), 0) == 0 || errno != ESRCH;
+    EXPECT_FALSE(chooser_runs) << "the chooser " << chooser() << " still runs";
+    if (chooser_runs)
+        ::kill(chooser(), SIGKILL);
+    EXPECT_TRUE(recordings_left().empty()) << "left:" << left_text();
+    EXPECT_NE(removed_line().find(name), std::string::npos) << "no line names " << name << ":\n"
+                                                             << log_text(folder_.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(, chooser_open_at_the_end,
+                         ::testing::Values(program_end::terminate_signal, program_end::interrupt_signal,
+                                           program_end::hangup_signal, program_end::window_destroyed),
                          [](const ::testing::TestParamInfo<program_end>& info) { return name_of(info.param); });
 
 // Started with hang-ups ignored (nohup), the program keeps ignoring them:

@@ -4,7 +4,12 @@
 #include "libs/zandor_monitoring/posix/tests/support/screen_probes.h"
 #include "libs/zandor_monitoring/program.h"
 
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -125,6 +130,32 @@ TEST_F(program_run, a_terminate_request_ends_it_as_a_quit_does)
 {
     ASSERT_NO_FATAL_FAILURE(run_until_started_then_terminate());
 }
+
+// A terminate request, an interrupt or a hang-up at any moment of the start
+// once its log began ends the program as a quit does: the signal comes
+// again and again from the log's first line until the program has started.
+class signalled_while_starting : public program_run, public ::testing::WithParamInterface<int> {};
+
+TEST_P(signalled_while_starting, it_ends_as_a_quit_does)
+{
+    program_process_ = start_program("program.txt");
+    while (log_text(folder_.path()).empty() && program_process_->running())
+        ::poll(nullptr, 0, 1);
+    int sent = 0;
+    const auto limit = std::chrono::steady_clock::now() + step_limit;
+    while (program_process_->running() && std::chrono::steady_clock::now() < limit &&
+           log_text(folder_.path()).find("zandor_monitoring started") == std::string::npos) {
+        program_process_->signal(GetParam());
+        ++sent;
+        ::poll(nullptr, 0, 1);
+    }
+    std::cout << sent << " signals sent" << std::endl;
+    EXPECT_TRUE(ends_saying_it_stopped(0)) << "ended by signal " << program_process_->end_signal();
+    EXPECT_TRUE(fs::exists(folder_ / "qor_zandor_monitoring.config"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, signalled_while_starting, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // The number in the program's "first frame drawn N ms after launch" line;
 // -1 while there is none.
@@ -299,6 +330,25 @@ TEST_F(program_run, a_failed_start_shows_why_in_a_box_from_a_process_of_one_thre
     const std::string log = log_text(folder_.path());
     EXPECT_NE(log.find("zandor_monitoring cannot start: the window cannot be created"), std::string::npos) << log;
     EXPECT_EQ(log.find("Message box not shown"), std::string::npos) << log;
+}
+
+// A terminate request while a failed start's box is shown ends the program
+// without waiting for the box, which goes with it, and SDL's own process
+// that shows it too.
+TEST_F(program_run, a_terminate_request_while_its_box_is_shown_ends_it_and_the_box)
+{
+    environment_ = environment_with({{"DISPLAY", display_},
+                                     {"KELO_SKINS_DIR", ZANDOR_MONITORING_SKIN},
+                                     {"SDL_VIDEODRIVER", "no_such_driver"},
+                                     {"XDG_RUNTIME_DIR", folder_ / "run"}});
+    program_process_ = start_program("program.txt");
+    std::string box;
+    ASSERT_TRUE(wait_for_shown_window("zandor_monitoring", *program_process_, box));
+    ASSERT_FALSE(box.empty()) << read_text_file(folder_ / "program.txt");
+    program_process_->signal(SIGTERM);
+    EXPECT_TRUE(ends_saying_it_stopped(1));
+    EXPECT_TRUE(poll_until([&] { return shown_top_level_window("zandor_monitoring").empty(); }, 30s))
+        << "the box is still shown";
 }
 
 // Only the program makes a process of its own a box process: the box

@@ -53,6 +53,7 @@ bool stand_in_for_the_screen(const std::string& caption, const std::string& text
     write_text_file(in + "descriptors", open_descriptors());
     const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
     write_text_file(in + "threads", std::to_string(std::distance(begin(tasks), end(tasks))));
+    write_text_file(in + "status", read_text_file("/proc/self/status"));
     write_text_file(in + "caption", caption);
     write_text_file(in + "text", text);
     write_text_file(in + "icon", std::to_string(static_cast<int>(icon)));

@@ -1,6 +1,7 @@
 #include "kelo/system/message_box.h"
 #include "kelo/system/posix/tests/box_process/box_stand_in.h"
 #include "kelo/system/sdl/tests/support/zenity_stand_in.h"
+#include "kelo/tests/support/broken_pipes.h"
 #include "kelo/tests/support/environment_variable.h"
 #include "kelo/tests/support/log_capture.h"
 #include "kelo/tests/support/temp_folder.h"
@@ -87,6 +88,16 @@ TEST_F(message_box_process, a_box_reaches_its_process_whole_and_is_shown_from_it
         EXPECT_EQ(taken("threads"), "1") << c.what;
         EXPECT_EQ(capture.count_containing("Message box not shown"), 0) << c.what;
     }
+}
+
+// The program ignores broken pipes; its box process begins with the
+// default, as every program it starts.
+TEST_F(message_box_process, a_box_process_starts_with_broken_pipes_ending_it)
+{
+    scoped_environment_variable answer(stand_in_answer_variable, "shown");
+    const broken_pipes_ignored ignored;
+    EXPECT_TRUE(platform::show_message_box("caption", "text", message_box_icon::error));
+    EXPECT_EQ(ignores_broken_pipes(taken("status")), "no");
 }
 
 class throwing_thread : public threading::thread {
