@@ -555,6 +555,10 @@ TEST_P(program_above_a_panel, the_grip_pulled_past_the_foot_stops_at_the_panels_
 
     // The title bar dragged onto the panel stays above it, in reach.
     drag(1, 0, 1060 - (place_.y + 8));
+    // The pointer leaves once the drag has ended: while the manager still
+    // holds the press, the X server reports the release where the pointer
+    // went next.
+    ASSERT_TRUE(wait_until_still(id_, place_, shot, "dragged.png"));
     tool({"xdotool", "mousemove", "--sync", "1", "1"});
     ASSERT_TRUE(wait_until_still(id_, place_, shot, "dragged.png"));
     keep("dragged.png", "panel_dragged");
