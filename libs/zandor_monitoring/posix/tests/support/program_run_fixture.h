@@ -44,6 +44,8 @@ protected:
     // first frame and up to 60 s from its stop line to its end, most of it
     // the leak check.
     static constexpr std::chrono::seconds step_limit{300};
+    // How long a window manager has to end once asked to.
+    static constexpr std::chrono::seconds manager_grace{30};
 
     void SetUp() override;
     void TearDown() override;

@@ -60,6 +60,10 @@ void program_run::TearDown()
     program_process_.reset();
     if (manager_) {
         manager_->signal(SIGTERM);
+        // The test's helper, not what it checks: a manager that does not take
+        // the request in time (xfwm4 once under heavy load) is stopped outright.
+        if (!manager_->wait_exit(manager_grace).has_value())
+            manager_->signal(SIGKILL);
         EXPECT_TRUE(manager_->wait_exit(step_limit).has_value()) << "the window manager did not end";
         manager_.reset();
     }
